@@ -1,0 +1,41 @@
+#pragma once
+// The process's ANSI code page and the conversions through it. 8-bit text in
+// the program is in this code page: CP932 (Shift-JIS as Windows has it, 0x5C a
+// backslash) unless the environment variable ZORVA_CODEPAGE names another.
+#include <string>
+#include <string_view>
+
+enum class CodePage { Ansi, Utf8 };
+
+// The iconv name of the ANSI code page ("CP932", "UTF-8", ...).
+const char* GetAnsiCodePageName();
+// Switches the ANSI code page for the rest of the run (tests, start-up);
+// false, and nothing changed, when iconv does not know the name.
+// Also false for code pages the 8-bit text of the program cannot live in:
+// those whose bytes 0x00-0x7F are not ASCII each on their own (UTF-16,
+// UTF-7, ISO-2022-JP, glibc's SHIFT_JIS with its yen sign at 0x5C) and those
+// with characters longer than two bytes other than UTF-8 (EUC-JP, GB18030).
+bool SetAnsiCodePage(const char* name);
+
+// Whether c starts a two-byte character of the ANSI code page. Always false
+// for UTF-8, whose continuation bytes are never ASCII.
+bool IsDBCSLeadByte(unsigned char c);
+// Character stepping in ANSI text: CharNextA never steps past the terminator,
+// CharPrevA never steps before start.
+const char* CharNextA(const char* p);
+const char* CharPrevA(const char* start, const char* p);
+
+// Conversions between 8-bit text and wide text. Input that the code page
+// cannot represent or decode becomes the default substitute (U+FFFD towards
+// wide text, '?' towards ANSI); conversion stops at an embedded NUL.
+std::wstring MultiByteToWide(CodePage cp, std::string_view bytes);
+std::string WideToMultiByte(CodePage cp, std::wstring_view text);
+
+// The same conversions, telling whether anything was substituted: callers
+// that must not act on altered text (file paths) refuse a lossy result.
+// Towards UTF-8 the substitute for a non-character value (a lone surrogate,
+// a value above U+10FFFF) is U+FFFD. A wide character is representable only
+// when it converts back to itself: the converter's one-way "best fit"
+// mappings (U+00A5 to the backslash byte in CP932) give the substitute.
+std::wstring MultiByteToWide(CodePage cp, std::string_view bytes, bool& lossy);
+std::string WideToMultiByte(CodePage cp, std::wstring_view text, bool& lossy);

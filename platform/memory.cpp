@@ -1,0 +1,66 @@
+#include "platform/memory.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <sys/mman.h>
+
+namespace {
+
+std::atomic<bool> gFailureArmed{false};
+std::atomic<long> gSuccessesLeft{0};
+std::atomic<long> gFailuresLeft{0};
+
+bool ShouldFail()
+{
+    if (!gFailureArmed.load(std::memory_order_relaxed))
+        return false;
+    if (gSuccessesLeft.fetch_sub(1) > 0)
+        return false;
+    if (gFailuresLeft.fetch_sub(1) > 0)
+        return true;
+    gFailureArmed.store(false);
+    return false;
+}
+
+} // namespace
+
+void* HeapAllocBytes(size_t bytes)
+{
+    return ShouldFail() ? nullptr : std::malloc(bytes);
+}
+
+void* HeapReallocBytes(void* block, size_t bytes)
+{
+    return ShouldFail() ? nullptr : std::realloc(block, bytes);
+}
+
+void HeapFreeBytes(void* block)
+{
+    std::free(block);
+}
+
+void* VirtualAllocPages(size_t bytes)
+{
+    if (bytes == 0 || ShouldFail())
+        return nullptr;
+    void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return block == MAP_FAILED ? nullptr : block;
+}
+
+void VirtualFreePages(void* block, size_t bytes)
+{
+    if (block)
+        munmap(block, bytes);
+}
+
+void FailAllocationsAfter(long successes, long failures)
+{
+    gSuccessesLeft.store(successes);
+    gFailuresLeft.store(failures);
+    gFailureArmed.store(true);
+}
+
+void StopFailingAllocations()
+{
+    gFailureArmed.store(false);
+}

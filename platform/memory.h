@@ -1,0 +1,19 @@
+#pragma once
+// Raw memory for the containers: the heap for small buffers, whole pages for
+// very large ones. Every call can be made to fail on demand, so that the
+// out-of-memory paths of the callers are tested; Linux overcommits and would
+// otherwise never show them.
+#include <cstddef>
+
+void* HeapAllocBytes(size_t bytes);
+void* HeapReallocBytes(void* block, size_t bytes);
+void HeapFreeBytes(void* block);
+
+// Read/write pages (never executable), zero-filled; release with the same size.
+void* VirtualAllocPages(size_t bytes);
+void VirtualFreePages(void* block, size_t bytes);
+
+// Test hook: after `successes` further allocations succeed, the next
+// `failures` allocations fail (a heap or page request yields null).
+void FailAllocationsAfter(long successes, long failures);
+void StopFailingAllocations();
