@@ -1,0 +1,235 @@
+#pragma once
+// The growable arrays that hold nearly every list of the program: MVector of
+// plain records and MPtVector of owned pointers. Small buffers live on the
+// heap, very large ones in whole pages; a failed allocation asks the owning
+// object to release memory (the document drops undo levels) and tries again.
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "platform/memory.h"
+
+// Implemented by the document and the mesh object, which can give memory back.
+class MMemoryAllocator {
+public:
+    virtual void* Alloc(size_t size) = 0;
+    virtual void* Realloc(void* block, size_t size) = 0;
+    // True when something was released and a failed allocation may be retried.
+    virtual bool ReleaseMemory() = 0;
+    virtual ~MMemoryAllocator() = default;
+};
+
+template <typename T>
+class MVector {
+    static_assert(std::is_trivially_copyable_v<T>, "MVector moves its elements as raw bytes");
+
+public:
+    // Buffers of this many bytes or more are never resized in place.
+    static constexpr size_t kInPlaceLimitBytes = 0x40000;
+    // Buffers of this many elements or more come from whole pages.
+    static constexpr int kPageElements = 0x40000;
+
+    explicit MVector(MMemoryAllocator* allocator = nullptr) : allocator_(allocator) {}
+    MVector(const MVector&) = delete;
+    MVector& operator=(const MVector&) = delete;
+    MVector(MVector&& other) noexcept { TakeFrom(other); }
+    MVector& operator=(MVector&& other) noexcept
+    {
+        if (this != &other) {
+            FreeBuffer();
+            TakeFrom(other);
+        }
+        return *this;
+    }
+    virtual ~MVector()
+    {
+        FreeBuffer();
+        count_ = 0;
+    }
+
+    MMemoryAllocator* GetAllocator() const { return allocator_; }
+    void SetAllocator(MMemoryAllocator* allocator) { allocator_ = allocator; }
+
+    int GetCount() const { return count_; }
+    int GetCapacity() const { return capacity_; }
+    bool IsVirtualMemory() const { return virtual_; }
+    T* GetItems() { return items_; }
+    const T* GetItems() const { return items_; }
+    T& operator[](int index) { return items_[index]; }
+    const T& operator[](int index) const { return items_[index]; }
+    T* begin() { return items_; }
+    T* end() { return items_ + count_; }
+    const T* begin() const { return items_; }
+    const T* end() const { return items_ + count_; }
+
+    // Sets the capacity to exactly n elements; the count is not changed. On
+    // failure the vector is exactly as before.
+    bool ResizeBuffer(int n)
+    {
+        if (n == capacity_)
+            return true;
+        if (n < 0)
+            return false;
+        const uint64_t bytes = uint64_t(n) * sizeof(T);
+        if (bytes > uint64_t(PTRDIFF_MAX))
+            return false;
+        if (!virtual_ && bytes < kInPlaceLimitBytes) {
+            if (bytes == 0) {
+                HeapFreeBytes(items_);
+                items_ = nullptr;
+            } else {
+                void* block = Retry([&] { return HeapReallocBytes(items_, bytes); });
+                if (!block)
+                    return false;
+                items_ = static_cast<T*>(block);
+            }
+            capacity_ = n;
+            return true;
+        }
+        void* block = nullptr;
+        bool pages = false;
+        if (n >= kPageElements) {
+            block = Retry([&] { return VirtualAllocPages(bytes); });
+            pages = true;
+        } else if (n >= 1) {
+            block = Retry([&] { return HeapAllocBytes(bytes); });
+        }
+        if (n >= 1 && !block)
+            return false;
+        if (items_ && n >= 1)
+            std::memcpy(block, items_, size_t(n < capacity_ ? n : capacity_) * sizeof(T));
+        FreeBuffer();
+        items_ = static_cast<T*>(block);
+        virtual_ = pages;
+        capacity_ = n;
+        return true;
+    }
+
+    // Appends a copy of item, growing to count × 2 + 16 when full.
+    bool Add(const T& item)
+    {
+        if (count_ >= capacity_) {
+            const int64_t grown = int64_t(count_) * 2 + 16;
+            if (count_ == INT_MAX || !ResizeBuffer(grown > INT_MAX ? INT_MAX : int(grown)))
+                return false;
+        }
+        items_[count_++] = item;
+        return true;
+    }
+
+    // Resizes the buffer to n and makes n the count. On failure the count
+    // stays as it was, so no element is lost or exposed uninitialised.
+    bool SetCount(int n)
+    {
+        if (!ResizeBuffer(n))
+            return false;
+        count_ = n;
+        return true;
+    }
+
+    // Ensures room for n elements without shrinking.
+    bool Reserve(int n) { return n <= capacity_ || ResizeBuffer(n); }
+
+    // Removes the element at index, moving the later ones down by one.
+    void RemoveAt(int index)
+    {
+        std::memmove(items_ + index, items_ + index + 1, size_t(count_ - index - 1) * sizeof(T));
+        --count_;
+    }
+
+    // Makes this vector an element-for-element copy of other; false (and
+    // this vector unchanged) when the memory cannot be had.
+    bool CopyFrom(const MVector& other)
+    {
+        if (this == &other)
+            return true;
+        if (other.count_ > capacity_ && !ResizeBuffer(other.count_))
+            return false;
+        if (other.count_ > 0)
+            std::memcpy(items_, other.items_, size_t(other.count_) * sizeof(T));
+        count_ = other.count_;
+        return true;
+    }
+
+private:
+    template <typename Call>
+    void* Retry(Call call)
+    {
+        void* block = call();
+        while (!block && allocator_ && allocator_->ReleaseMemory())
+            block = call();
+        return block;
+    }
+
+    void FreeBuffer()
+    {
+        if (virtual_)
+            VirtualFreePages(items_, size_t(capacity_) * sizeof(T));
+        else
+            HeapFreeBytes(items_);
+        items_ = nullptr;
+        virtual_ = false;
+        capacity_ = 0;
+    }
+
+    void TakeFrom(MVector& other)
+    {
+        allocator_ = other.allocator_;
+        items_ = other.items_;
+        virtual_ = other.virtual_;
+        count_ = other.count_;
+        capacity_ = other.capacity_;
+        other.items_ = nullptr;
+        other.virtual_ = false;
+        other.count_ = 0;
+        other.capacity_ = 0;
+    }
+
+    MMemoryAllocator* allocator_ = nullptr;
+    T* items_ = nullptr;
+    bool virtual_ = false;
+    int count_ = 0;
+    int capacity_ = 0;
+};
+
+// An array of owned pointers: clearing or destroying it deletes every
+// non-null item; removing a pointer does not delete the item.
+template <typename T>
+class MPtVector {
+public:
+    MPtVector() = default;
+    MPtVector(const MPtVector&) = delete;
+    MPtVector& operator=(const MPtVector&) = delete;
+    virtual ~MPtVector() { Clear(); }
+
+    int GetCount() const { return pointers_.GetCount(); }
+    T*& operator[](int index) { return pointers_[index]; }
+    T* operator[](int index) const { return pointers_[index]; }
+    T** begin() { return pointers_.begin(); }
+    T** end() { return pointers_.end(); }
+    T* const* begin() const { return pointers_.begin(); }
+    T* const* end() const { return pointers_.end(); }
+
+    // On failure the caller still owns item.
+    bool Add(T* item) { return pointers_.Add(item); }
+    bool SetCount(int n) { return pointers_.SetCount(n); }
+    bool Reserve(int n) { return pointers_.Reserve(n); }
+    // Takes the pointer out of the array without deleting the item.
+    void RemoveAt(int index) { pointers_.RemoveAt(index); }
+    MVector<T*>& Pointers() { return pointers_; }
+
+    void Clear()
+    {
+        for (int i = 0; i < pointers_.GetCount(); ++i) {
+            T* item = pointers_[i];
+            pointers_[i] = nullptr;
+            delete item;
+        }
+        pointers_.SetCount(0);
+    }
+
+private:
+    MVector<T*> pointers_;
+};

@@ -1,0 +1,232 @@
+#include "foundation/mvector.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// Fails every allocation until it has released `releases` times.
+class CountingAllocator : public MMemoryAllocator {
+public:
+    explicit CountingAllocator(int releases) : releasesLeft(releases) {}
+    void* Alloc(size_t) override { return nullptr; }
+    void* Realloc(void*, size_t) override { return nullptr; }
+    bool ReleaseMemory() override
+    {
+        ++calls;
+        if (releasesLeft == 0)
+            return false;
+        --releasesLeft;
+        if (releasesLeft == 0 && healOnLastRelease)
+            StopFailingAllocations();
+        return true;
+    }
+    int releasesLeft;
+    int calls = 0;
+    bool healOnLastRelease = false;
+};
+
+struct FailingAllocations {
+    FailingAllocations() { FailAllocationsAfter(0, LONG_MAX); }
+    ~FailingAllocations() { StopFailingAllocations(); }
+};
+
+struct Record12 {
+    float x, y, z;
+};
+
+TEST(MVector, GrowsByTwiceCountPlusSixteen)
+{
+    MVector<int> v;
+    std::vector<int> capacities;
+    for (int i = 0; i < 250; ++i) {
+        ASSERT_TRUE(v.Add(i));
+        if (capacities.empty() || capacities.back() != v.GetCapacity())
+            capacities.push_back(v.GetCapacity());
+    }
+    EXPECT_EQ(capacities, (std::vector<int>{16, 48, 112, 240, 496}));
+    for (int i = 0; i < 250; ++i)
+        ASSERT_EQ(v[i], i);
+}
+
+TEST(MVector, ResizeBufferKeepsCountAndSameSizeIsNoOp)
+{
+    MVector<int> empty;
+    EXPECT_TRUE(empty.ResizeBuffer(0));
+    EXPECT_EQ(empty.GetItems(), nullptr);
+
+    MVector<int> v;
+    ASSERT_TRUE(v.SetCount(10));
+    int* items = v.GetItems();
+    EXPECT_TRUE(v.ResizeBuffer(10));
+    EXPECT_EQ(v.GetItems(), items);
+
+    EXPECT_TRUE(v.ResizeBuffer(0));
+    EXPECT_EQ(v.GetItems(), nullptr);
+    EXPECT_EQ(v.GetCapacity(), 0);
+    EXPECT_EQ(v.GetCount(), 10) << "the buffer size never changes the count";
+
+    EXPECT_TRUE(v.SetCount(0));
+    EXPECT_EQ(v.GetCount(), 0);
+    EXPECT_FALSE(v.ResizeBuffer(-1));
+}
+
+TEST(MVector, ChoosesHeapOrPagesByElementCount)
+{
+    MVector<Record12> heap;
+    ASSERT_TRUE(heap.SetCount(100000));  // 1,200,000 bytes, below 0x40000 elements
+    EXPECT_FALSE(heap.IsVirtualMemory());
+
+    MVector<uint8_t> pages;
+    ASSERT_TRUE(pages.SetCount(262144));
+    EXPECT_TRUE(pages.IsVirtualMemory());
+}
+
+TEST(MVector, ShrinkingFromPagesCopiesIntoTheHeap)
+{
+    MVector<int> v;
+    ASSERT_TRUE(v.SetCount(300000));
+    ASSERT_TRUE(v.IsVirtualMemory());
+    for (int i = 0; i < 300000; ++i)
+        v[i] = i * 7;
+    ASSERT_TRUE(v.SetCount(1000));
+    EXPECT_FALSE(v.IsVirtualMemory());
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(v[i], i * 7);
+}
+
+TEST(MVector, GrowingCopiesTheWholeOldBufferBeyondTheCount)
+{
+    // Large enough (>= 0x40000 bytes) to take the copy path, not realloc.
+    MVector<int> v;
+    ASSERT_TRUE(v.ResizeBuffer(70000));
+    for (int i = 0; i < 70000; ++i)
+        v.GetItems()[i] = i;
+    ASSERT_TRUE(v.SetCount(10));
+    ASSERT_TRUE(v.ResizeBuffer(80000));
+    EXPECT_EQ(v.GetCount(), 10);
+    EXPECT_EQ(v.GetItems()[69999], 69999);
+}
+
+TEST(MVector, RetriesAfterEachReleaseUntilNothingIsLeft)
+{
+    CountingAllocator allocator(2);
+    MVector<int> v(&allocator);
+    {
+        FailingAllocations failing;
+        EXPECT_FALSE(v.Add(1));
+    }
+    EXPECT_EQ(allocator.calls, 3) << "two releases that helped, a third that did not";
+    EXPECT_EQ(v.GetCount(), 0);
+    EXPECT_EQ(v.GetCapacity(), 0);
+
+    MVector<int> unowned;
+    {
+        FailingAllocations failing;
+        EXPECT_FALSE(unowned.Add(1));
+    }
+
+    CountingAllocator healing(2);
+    healing.healOnLastRelease = true;
+    MVector<int> retried(&healing);
+    FailingAllocations failing;
+    EXPECT_TRUE(retried.Add(5));
+    EXPECT_EQ(healing.calls, 2);
+    EXPECT_EQ(retried[0], 5);
+}
+
+TEST(MVector, FailedGrowthLeavesContentsAndCount)
+{
+    for (int pages : {0, 1}) {
+        MVector<int> v;
+        const int count = pages ? 300000 : 1000;
+        ASSERT_TRUE(v.SetCount(count));
+        for (int i = 0; i < count; ++i)
+            v[i] = i;
+        int* items = v.GetItems();
+        {
+            FailingAllocations failing;
+            EXPECT_FALSE(v.SetCount(count * 3));
+            EXPECT_FALSE(v.Add(-1)) << "capacity equals count, so Add must grow";
+        }
+        EXPECT_EQ(v.GetCount(), count) << "a failed SetCount keeps the count";
+        EXPECT_EQ(v.GetCapacity(), count);
+        EXPECT_EQ(v.GetItems(), items);
+        EXPECT_EQ(v[count - 1], count - 1);
+    }
+}
+
+TEST(MVector, HugeCountsNeverWrapToASmallBuffer)
+{
+    struct Face120 {
+        uint8_t bytes[120];
+    };
+    MVector<Face120> v;
+    // INT_MAX records are about 240 GiB: either the pages are refused or the
+    // whole range is really there; a wrapped 32-bit size would be neither.
+    if (v.ResizeBuffer(INT_MAX)) {
+        EXPECT_EQ(v.GetCapacity(), INT_MAX);
+        v.GetItems()[INT_MAX - 1].bytes[119] = 1;
+        EXPECT_EQ(v.GetItems()[INT_MAX - 1].bytes[119], 1);
+    } else {
+        EXPECT_EQ(v.GetCapacity(), 0);
+        EXPECT_EQ(v.GetItems(), nullptr);
+    }
+}
+
+TEST(MVector, RemoveAtAndCopyFrom)
+{
+    MVector<int> v;
+    for (int i = 0; i < 5; ++i)
+        v.Add(i);
+    v.RemoveAt(1);
+    EXPECT_EQ(std::vector<int>(v.begin(), v.end()), (std::vector<int>{0, 2, 3, 4}));
+
+    MVector<int> copy;
+    ASSERT_TRUE(copy.CopyFrom(v));
+    EXPECT_EQ(std::vector<int>(copy.begin(), copy.end()), (std::vector<int>{0, 2, 3, 4}));
+    MVector<int> big;
+    big.SetCount(100);
+    MVector<int> target;
+    target.Add(9);
+    FailingAllocations failing;
+    EXPECT_FALSE(target.CopyFrom(big));
+    ASSERT_EQ(target.GetCount(), 1);
+    EXPECT_EQ(target[0], 9);
+}
+
+struct Tracked {
+    explicit Tracked(int* deletions) : deletions(deletions) {}
+    ~Tracked() { ++*deletions; }
+    int* deletions;
+};
+
+TEST(MPtVector, ClearDeletesNonNullItemsAndRemoveDoesNot)
+{
+    int deletions = 0;
+    MPtVector<Tracked> v;
+    v.Add(new Tracked(&deletions));
+    v.Add(nullptr);
+    Tracked* kept = new Tracked(&deletions);
+    v.Add(kept);
+    v.Add(new Tracked(&deletions));
+    v.RemoveAt(2);
+    EXPECT_EQ(deletions, 0);
+    v.Clear();
+    EXPECT_EQ(deletions, 2);
+    EXPECT_EQ(v.GetCount(), 0);
+    EXPECT_EQ(v.Pointers().GetCapacity(), 0);
+    EXPECT_EQ(v.Pointers().GetItems(), nullptr);
+    delete kept;
+
+    {
+        MPtVector<Tracked> scoped;
+        scoped.Add(new Tracked(&deletions));
+    }
+    EXPECT_EQ(deletions, 4);
+}
+
+} // namespace
