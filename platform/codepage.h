@@ -16,6 +16,10 @@ const char* GetAnsiCodePageName();
 // UTF-7, ISO-2022-JP, glibc's SHIFT_JIS with its yen sign at 0x5C) and those
 // with characters longer than two bytes other than UTF-8 (EUC-JP, GB18030).
 bool SetAnsiCodePage(const char* name);
+// Chooses the code page from ZORVA_CODEPAGE as the first use does (CP932
+// when unset). False when the variable names a code page that cannot be
+// used; CP932 is then in force and a line on stderr says so.
+bool SelectAnsiCodePageFromEnvironment();
 
 // Whether c starts a two-byte character of the ANSI code page. Always false
 // for UTF-8, whose continuation bytes are never ASCII.
@@ -34,8 +38,8 @@ std::string WideToMultiByte(CodePage cp, std::wstring_view text);
 // The same conversions, telling whether anything was substituted: callers
 // that must not act on altered text (file paths) refuse a lossy result.
 // Towards UTF-8 the substitute for a non-character value (a lone surrogate,
-// a value above U+10FFFF) is U+FFFD. A wide character is representable only
-// when it converts back to itself: the converter's one-way "best fit"
-// mappings (U+00A5 to the backslash byte in CP932) give the substitute.
+// a value above U+10FFFF) is U+FFFD. A wide character outside ASCII never
+// becomes an ASCII byte: the converter's one-way mappings of U+00A5 and
+// U+203E to 0x5C and 0x7E in CP932 give the substitute instead.
 std::wstring MultiByteToWide(CodePage cp, std::string_view bytes, bool& lossy);
 std::string WideToMultiByte(CodePage cp, std::wstring_view text, bool& lossy);

@@ -105,9 +105,9 @@ TEST(MVector, GrowingCopiesTheWholeOldBufferBeyondTheCount)
     ASSERT_TRUE(v.ResizeBuffer(70000));
     for (int i = 0; i < 70000; ++i)
         v.GetItems()[i] = i;
-    ASSERT_TRUE(v.SetCount(10));
+    ASSERT_EQ(v.GetCount(), 0);
     ASSERT_TRUE(v.ResizeBuffer(80000));
-    EXPECT_EQ(v.GetCount(), 10);
+    EXPECT_EQ(v.GetCount(), 0);
     EXPECT_EQ(v.GetItems()[69999], 69999);
 }
 

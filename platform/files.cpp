@@ -1,0 +1,334 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <cwctype>
+#include <vector>
+
+#include "platform/codepage.h"
+
+namespace {
+
+// Case folding for names must not depend on the locale the program runs in:
+// the C locale folds ASCII only.
+wchar_t FoldCase(wchar_t c)
+{
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    if (c < 0x80)
+        return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+    return utf8 ? static_cast<wchar_t>(towlower_l(static_cast<wint_t>(c), utf8))
+                : static_cast<wchar_t>(towlower(static_cast<wint_t>(c)));
+}
+
+std::wstring Folded(const std::string& utf8Name)
+{
+    std::wstring wide = MultiByteToWide(CodePage::Utf8, utf8Name);
+    for (wchar_t& c : wide)
+        c = FoldCase(c);
+    return wide;
+}
+
+bool Exists(const std::string& path, struct stat* st = nullptr)
+{
+    struct stat local;
+    return ::stat(path.c_str(), st ? st : &local) == 0;
+}
+
+template <typename Visit>
+bool ForEachEntry(const std::string& folder, Visit visit)
+{
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return false;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        visit(std::string(entry->d_name));
+    }
+    ::closedir(dir);
+    return true;
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name)
+{
+    if (folder.empty())
+        return name;
+    if (folder.back() == '/')
+        return folder + name;
+    return folder + '/' + name;
+}
+
+// The entry of folder equal to name ignoring case, first in byte order.
+bool FindIgnoringCase(const std::string& folder, const std::string& name, std::string& found)
+{
+    const std::wstring want = Folded(name);
+    bool any = false;
+    ForEachEntry(folder, [&](const std::string& entry) {
+        if ((!any || entry < found) && Folded(entry) == want) {
+            found = entry;
+            any = true;
+        }
+    });
+    return any;
+}
+
+// Wildcard match as FindFirstFileW does it, on folded wide text. Greedy with
+// one backtrack point: each '*' resumes from the last one only.
+bool MatchWildcard(const std::wstring& pattern, const std::wstring& name)
+{
+    size_t p = 0, n = 0;
+    size_t star = std::wstring::npos, resume = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == L'?' || pattern[p] == name[n])) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == L'*') {
+            star = p++;
+            resume = n;
+        } else if (star != std::wstring::npos) {
+            p = star + 1;
+            n = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == L'*')
+        ++p;
+    return p == pattern.size();
+}
+
+uint64_t FileTimeOf(const struct stat& st)
+{
+    // Seconds between 1601-01-01 and 1970-01-01.
+    constexpr int64_t kEpochDifference = 11644473600LL;
+    int64_t ticks = (static_cast<int64_t>(st.st_mtim.tv_sec) + kEpochDifference) * 10000000LL +
+                    st.st_mtim.tv_nsec / 100;
+    return ticks < 0 ? 0 : static_cast<uint64_t>(ticks);
+}
+
+void SplitLast(const std::string& path, std::string& folder, std::string& name)
+{
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        folder.clear();
+        name = path;
+    } else {
+        folder = path.substr(0, slash == 0 ? 1 : slash);
+        name = path.substr(slash + 1);
+    }
+}
+
+bool WriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool CopyContents(int in, int out)
+{
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0)
+            return true;
+        if (!WriteAll(out, buffer.data(), static_cast<size_t>(n)))
+            return false;
+    }
+}
+
+std::atomic<uint32_t> gErrorMode{0};
+
+} // namespace
+
+bool WidePathToSystem(std::wstring_view path, std::string& out)
+{
+    bool lossy = false;
+    std::string utf8 = WideToMultiByte(CodePage::Utf8, path, lossy);
+    if (lossy)
+        return false;
+    for (char& c : utf8)
+        if (c == '\\')
+            c = '/';
+    out = std::move(utf8);
+    return true;
+}
+
+bool AnsiPathToSystem(std::string_view path, std::string& out)
+{
+    bool lossy = false;
+    std::wstring wide = MultiByteToWide(CodePage::Ansi, path, lossy);
+    if (lossy)
+        return false;
+    return WidePathToSystem(wide, out);
+}
+
+std::string ResolveSystemPath(const std::string& systemPath)
+{
+    if (systemPath.empty() || Exists(systemPath))
+        return systemPath;
+    std::string resolved = systemPath[0] == '/' ? "/" : "";
+    size_t pos = 0;
+    bool matching = true;  // false once a component matched nothing
+    while (pos < systemPath.size()) {
+        size_t slash = systemPath.find('/', pos);
+        size_t end = slash == std::string::npos ? systemPath.size() : slash;
+        std::string part = systemPath.substr(pos, end - pos);
+        pos = end + 1;
+        if (part.empty())
+            continue;
+        std::string candidate = JoinPath(resolved, part);
+        if (matching && part != "." && part != ".." && !Exists(candidate)) {
+            std::string found;
+            if (FindIgnoringCase(resolved, part, found))
+                candidate = JoinPath(resolved, found);
+            else
+                matching = false;
+        }
+        resolved = std::move(candidate);
+    }
+    if (systemPath.back() == '/' && !resolved.empty() && resolved.back() != '/')
+        resolved += '/';
+    return resolved;
+}
+
+bool FileExists(std::wstring_view path)
+{
+    std::string sys;
+    struct stat st;
+    return WidePathToSystem(path, sys) && Exists(ResolveSystemPath(sys), &st) && !S_ISDIR(st.st_mode);
+}
+
+bool DirectoryExists(std::wstring_view path)
+{
+    std::string sys;
+    struct stat st;
+    return WidePathToSystem(path, sys) && Exists(ResolveSystemPath(sys), &st) && S_ISDIR(st.st_mode);
+}
+
+bool CopyFileW(std::wstring_view from, std::wstring_view to, bool failIfExists)
+{
+    std::string source, target;
+    if (!WidePathToSystem(from, source) || !WidePathToSystem(to, target))
+        return false;
+    source = ResolveSystemPath(source);
+    target = ResolveSystemPath(target);
+    if (target.empty() || target.back() == '/')
+        return false;
+
+    int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    struct stat st;
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(in);
+        return false;
+    }
+
+    // Without failIfExists the copy goes to a temporary file beside the
+    // target and replaces it only when complete.
+    std::string written;
+    int out;
+    if (failIfExists) {
+        written = target;
+        out = ::open(written.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    } else {
+        written = target + ".XXXXXX";
+        out = ::mkostemp(written.data(), O_CLOEXEC);
+    }
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    bool ok = CopyContents(in, out) && ::fchmod(out, st.st_mode & 07777) == 0 &&
+              ::futimens(out, times) == 0 && ::fsync(out) == 0;
+    ok = (::close(out) == 0) && ok;
+    ::close(in);
+    if (ok && !failIfExists)
+        ok = ::rename(written.c_str(), target.c_str()) == 0;
+    if (!ok)
+        ::unlink(written.c_str());
+    return ok;
+}
+
+FILE* OpenFileW(std::wstring_view path, const char* mode)
+{
+    std::string sys;
+    if (!mode || !WidePathToSystem(path, sys)) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    return std::fopen(ResolveSystemPath(sys).c_str(), mode);
+}
+
+FILE* OpenFileA(const char* path, const char* mode)
+{
+    std::string sys;
+    if (!path || !mode || !AnsiPathToSystem(path, sys)) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    return std::fopen(ResolveSystemPath(sys).c_str(), mode);
+}
+
+bool FindFirstFileW(std::wstring_view pattern, FoundFile& out)
+{
+    std::string sys;
+    if (!WidePathToSystem(pattern, sys) || sys.empty() || sys.back() == '/')
+        return false;
+    std::string folder, name;
+    SplitLast(sys, folder, name);
+
+    std::string chosen;
+    if (name.find_first_of("*?") == std::string::npos) {
+        std::string resolved = ResolveSystemPath(sys);
+        std::string resolvedFolder;
+        SplitLast(resolved, resolvedFolder, chosen);
+        folder = std::move(resolvedFolder);
+    } else {
+        folder = ResolveSystemPath(folder);
+        std::wstring want = Folded(name == "*.*" ? std::string("*") : name);
+        bool any = false;
+        ForEachEntry(folder, [&](const std::string& entry) {
+            if ((!any || entry < chosen) && MatchWildcard(want, Folded(entry))) {
+                chosen = entry;
+                any = true;
+            }
+        });
+        if (!any)
+            return false;
+    }
+    struct stat st;
+    if (!Exists(JoinPath(folder, chosen), &st))
+        return false;
+    out.name = MultiByteToWide(CodePage::Utf8, chosen);
+    out.isDirectory = S_ISDIR(st.st_mode);
+    out.lastWriteTime = FileTimeOf(st);
+    return true;
+}
+
+uint32_t SetErrorMode(uint32_t mode)
+{
+    return gErrorMode.exchange(mode);
+}

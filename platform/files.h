@@ -1,0 +1,57 @@
+#pragma once
+// Files as the program names them: wide paths or 8-bit paths in the ANSI code
+// page, with '\\' or '/' as separators. The operating system gets UTF-8 with
+// '/'. Stored paths come from a case-insensitive file system, so a name that
+// does not exist as written is looked up again in its folder, ignoring case.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+// The system form of a path: separators become '/', the text UTF-8 (an ANSI
+// path goes through wide text). False, out untouched, when the path holds a
+// character that does not convert exactly (a lone surrogate, a byte sequence
+// the code page cannot decode): opening such a path would name another file.
+bool WidePathToSystem(std::wstring_view path, std::string& out);
+bool AnsiPathToSystem(std::string_view path, std::string& out);
+
+// The path as it exists on disk: unchanged when it exists as written; else
+// each component missing as written becomes the entry of its folder equal to
+// it ignoring case (the first in byte order when several are). Components
+// that match nothing stay as written, so a new file keeps its given name.
+std::string ResolveSystemPath(const std::string& systemPath);
+
+// A file that exists (not a folder), and a folder that exists.
+bool FileExists(std::wstring_view path);
+bool DirectoryExists(std::wstring_view path);
+
+// CopyFileW: copies the contents, permission bits and last-write time. With
+// failIfExists an existing target makes it fail. A failed copy leaves no
+// partial target behind and an existing target as it was.
+bool CopyFileW(std::wstring_view from, std::wstring_view to, bool failIfExists);
+
+// fopen for program paths; null (errno set) when the path cannot be converted
+// or the file cannot be opened.
+FILE* OpenFileW(std::wstring_view path, const char* mode);
+FILE* OpenFileA(const char* path, const char* mode);
+
+// One entry found by FindFirstFileW. Times are Windows file times:
+// 100-nanosecond intervals since 1601-01-01 UTC.
+struct FoundFile {
+    std::wstring name;  // as on disk, without its folder
+    bool isDirectory = false;
+    uint64_t lastWriteTime = 0;
+};
+
+// The first entry matching pattern. Wildcards ('*' any run, '?' one
+// character) may appear in the last component only, as for FindFirstFileW;
+// names match ignoring case, "*.*" matches every name, and "the first" is
+// the first in byte order of the names ("." and ".." are never entries).
+// False, out untouched, when nothing matches.
+bool FindFirstFileW(std::wstring_view pattern, FoundFile& out);
+
+// The process error mode of SetErrorMode. Linux never shows a critical-error
+// dialog for a missing disk, so the mode is only kept, not acted upon.
+constexpr uint32_t SEM_FAILCRITICALERRORS = 0x0001;
+// Sets the mode and returns the one before.
+uint32_t SetErrorMode(uint32_t mode);
