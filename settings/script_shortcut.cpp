@@ -1,0 +1,3 @@
+#include "settings/script_shortcut.h"
+
+MScriptShortcut* gScriptShortcuts = nullptr;
