@@ -1,0 +1,205 @@
+#pragma once
+// MDocument: the root of the model. It owns the object list with its
+// hierarchy, the temporary objects and materials of the tools, the materials
+// and their mapping images, the four view scenes, the metaballs, the lights,
+// the selection memory slots, the text labels and the undo buffer.
+//
+// It is also the allocator of the model: the arrays of the document and of
+// its objects ask it to release memory when an allocation fails, and it
+// gives memory back by dropping the oldest undo level while two or more
+// exist, so a shortage anywhere is met by giving up undo history first.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/mvector.h"
+#include "foundation/point.h"
+#include "model/select_records.h"
+
+class MBlobObject;
+class MMapping;
+class MMaterial;
+class MObject;
+class MScene;
+class MUndoBuffer;
+
+// An on-screen text label of a tool: its position in the view, as its
+// creator sets it, and its text.
+struct MStringObject {
+    float x = 0.0f;
+    float y = 0.0f;
+    std::wstring text;
+};
+
+class MDocument : public MMemoryAllocator {
+public:
+    static constexpr int kViewCount = 4;
+    static constexpr int kLightCount = 3;
+    static constexpr int kSelectMemorySlots = 4;
+    // Names built by setUniqueObjectName fit a buffer of this size.
+    static constexpr int kUniqueNameSize = 63;
+
+    // One empty object "obj1" (uid 1, current), no material, one white
+    // light, the perspective scene current.
+    MDocument();
+    MDocument(const MDocument&) = delete;
+    MDocument& operator=(const MDocument&) = delete;
+    ~MDocument() override;
+
+    // Heap blocks; a failure drops undo levels and retries. Free with
+    // HeapFreeBytes.
+    void* Alloc(size_t size) override;
+    void* Realloc(void* block, size_t size) override;
+    // Drops the oldest undo level while two or more exist. The newest level,
+    // the redo levels and the current snapshot are never released here.
+    bool ReleaseMemory() override;
+
+    // --- Change state ---
+    // Clears the change flags of the document and of everything in it; the
+    // objects drop their derived caches with it.
+    void clearModified();
+    bool isObjectModified() const;
+    // With includeTemp also a changed temporary material of group bit 2.
+    bool isMaterialModified(bool includeTemp) const;
+    bool isSceneModified() const;
+    void setSceneModified();
+
+    // --- Scenes ---
+    // Deletes the scene of the current view and takes over the given one in
+    // its place; null is refused (false), since every slot holds a scene.
+    bool replaceCurrentScene(MScene* scene);
+    // 0..3 for one of the four scenes, else -1.
+    int getSceneIndex(const MScene* scene) const;
+
+    // --- Names and paths ---
+    // A non-empty name empties importFileName.
+    void setFileName(const std::wstring& path);
+    // Only while fileName is empty.
+    void setImportFileName(const std::wstring& path);
+
+    // --- Diagnostics ---
+    // Writes the memory report to the debug log; returns the total in bytes.
+    uint64_t ReportMemoryStatus() const;
+
+    // --- Object list ---
+    // Stores object and returns its slot, or -1 (null object, memory short).
+    // With a reference in the list: insertAfter false makes it the last child
+    // of the reference, insertAfter true its next sibling after the whole
+    // subtree. Without one: first (insertAfter) or last, at depth 0. An
+    // object already in the list is not added again; its slot is returned.
+    int addObject(MObject* object, MObject* reference, bool insertAfter);
+    // Deletes the object in the slot and stores object there (null leaves the
+    // slot empty and moves the deleted object's subtree up one level).
+    bool replaceObject(int index, MObject* object);
+    // The slot stays empty until compaction.
+    bool deleteObject(int index);
+    // Exchanges two slots; depths are not changed.
+    bool swapObject(int a, int b);
+    // Deletes every object and frees the list.
+    void clearObject();
+    // Null for an empty slot; an index outside the list is also reported.
+    MObject* getObject(int index) const;
+    MObject* getCurrentObject() const;
+    // An index without an object makes the current object -1.
+    void setCurrentObjectIndex(int index);
+    // The object's stored index (-2-k for temporary object k), -1 for null.
+    int getObjectIndex(const MObject* object) const;
+    // Slots that hold an object.
+    int countObject() const;
+    // The first object whose name equals name ignoring ASCII case, or -1.
+    int getObjectIndexByName(const char* name) const;
+    // A name no object has, at most size - 1 bytes: base with its trailing
+    // number raised (box3 gives box4, box gives box1 or the next free one),
+    // "obj1" and up without a usable base. The base is cut on a character
+    // boundary so that it and the number fit. False, with out empty, when no
+    // number fits in size.
+    bool makeUniqueObjectName(char* out, int size, const char* base) const;
+    // Names object uniquely, from the current object's name when fromCurrent
+    // is set and another object is current.
+    void setUniqueObjectName(MObject* object, bool fromCurrent);
+
+    // --- Hierarchy: the list order and the depths encode it ---
+    // The nearest earlier object one level up, or -1.
+    int getParentObjectIndex(int index) const;
+    MObject* getParentObject(const MObject* object) const;
+    // Children (or all descendants) in list order into out; returns their
+    // count, or -1 with out empty when out cannot grow.
+    int getChildObjects(const MObject* object, MVector<MObject*>& out, bool allDescendants) const;
+    // An object is not its own ancestor.
+    bool isAncestorObject(const MObject* ancestor, const MObject* object) const;
+    // G = L(object) x L(parent) x ... x L(root), in double precision; an
+    // object outside the list has only its own local matrix, null the
+    // identity.
+    void getGlobalMatrixDouble(double out[16], const MObject* object) const;
+    void getGlobalMatrix(float out[16], const MObject* object) const;
+    // The same product over the rotations alone.
+    void getGlobalRotationMatrix(float out[16], const MObject* object) const;
+    void getGlobalInverseMatrixDouble(double out[16], const MObject* object) const;
+    void getGlobalInverseMatrix(float out[16], const MObject* object) const;
+
+    // --- Materials ---
+    // Deletes every material and frees the list; mapping images stay.
+    void clearMaterial();
+
+    // Fields. The hierarchy, file readers and plug-in interface read them
+    // directly; change the lists only through the operations above.
+    int nextObjectUid = 1;
+    int nextMaterialUid = 1;
+    int currentView = 0;
+    // 0 perspective, 1 top, 2 front, 3 left; owned, never null.
+    MScene* scenes[kViewCount] = {};
+    std::wstring fileName;
+    // The foreign file the document was imported from; kept only while
+    // fileName is empty.
+    std::wstring importFileName;
+    // Edits since the last load or save; negative after undoing past it.
+    int editCount = 0;
+    bool selectionChanged = false;
+    bool objectListChanged = false;
+    bool materialListChanged = false;
+    MPtVector<MObject> tempObjects;
+    MPtVector<MMaterial> tempMaterials;
+    MPtVector<MStringObject> stringObjects;
+    int currentObject = -1;
+    int currentMaterial = -1;
+    // Always scenes[currentView].
+    MScene* currentScene = nullptr;
+    float ambientColor[3] = {0.25f, 0.25f, 0.25f};
+    // View space, unit length.
+    MPoint lightDirections[kLightCount];
+    float lightColors[kLightCount][3] = {};
+    int lightCount = 1;
+    // Slots may be null; the objects are owned. The array comes from Alloc.
+    int objectCount = 0;
+    MObject** objects = nullptr;
+    // Never null after construction.
+    MBlobObject* blobs = nullptr;
+    MUndoBuffer* undoBuffer = nullptr;
+    MVector<MSelectID> selectVertexMemory[kSelectMemorySlots];
+    MVector<MSelectID> selectFaceMemory[kSelectMemorySlots];
+    // Slots may be null; the materials are owned. The array comes from Alloc.
+    int materialCount = 0;
+    MMaterial** materials = nullptr;
+    MPtVector<MMapping> mappings;
+
+private:
+    friend class MObjectHierarchy;
+
+    // The slot that holds object, or -1 (temporary and foreign objects).
+    int FindSlot(const MObject* object) const;
+    // The slot after the subtree of the object in slot index.
+    int EndOfSubtree(int index) const;
+    // Room for one more slot in the object list.
+    bool ReserveObjectSlot();
+    // Multiplies the local (or rotation-only) matrices from object up to the
+    // root.
+    void ChainProduct(double out[16], const MObject* object, bool rotationOnly) const;
+    // The parent slot of every slot (-1 for none), found in one pass.
+    std::vector<int> ParentSlots() const;
+    // getGlobalMatrix of the object in slot, its ancestors read from parents.
+    void GlobalMatrixFromParents(float out[16], int slot, const std::vector<int>& parents) const;
+
+    // Slots the object array holds; the list grows geometrically, so adding
+    // thousands of objects copies the pointers only a few dozen times.
+    int objectCapacity = 0;
+};

@@ -1,0 +1,207 @@
+#pragma once
+// MObject: one polygon mesh of a document. Vertex and face records live in
+// slot arrays that only grow: a deleted record keeps its slot (indices held by
+// tools, selections and undo stay valid) until Compact renumbers. Each vertex
+// has the list of faces that use it, and uid maps find records by their
+// object-unique ids. The arrays allocate through the object, which forwards a
+// shortage to its document so that undo levels are released first.
+#include <cstdint>
+
+#include "foundation/angle.h"
+#include "foundation/matrix.h"
+#include "foundation/mvector.h"
+#include "foundation/point.h"
+#include "model/mesh_records.h"
+
+class MDocument;
+class MGeometry;
+class MOctree;
+class MSubdivObject;
+
+// uid -> slot index, kept as entries sorted by uid.
+class MUidMap {
+public:
+    struct Entry {
+        uint32_t uid;
+        int32_t slot;
+    };
+
+    explicit MUidMap(MMemoryAllocator* allocator) : entries(allocator) {}
+
+    int GetCount() const { return count; }
+    bool IsEmpty() const { return count == 0; }
+    // The slot stored for uid, or -1.
+    int Find(uint32_t uid) const;
+    void Clear();
+    // Refills the map from the records of slots 0 .. slots - 1 for which
+    // uidOf(slot, uid&) is true, at most live of them; of equal uids the later
+    // slot wins. False, with the map emptied, when memory is short.
+    template <typename GetUid>
+    bool Build(int slots, int live, GetUid uidOf);
+
+private:
+    MVector<Entry> entries;
+    int count = 0;
+};
+
+class MObject : public MMemoryAllocator {
+public:
+    MObject();
+    explicit MObject(MDocument* document);
+    MObject(const MObject&) = delete;
+    MObject& operator=(const MObject&) = delete;
+    ~MObject() override;
+
+    void InitDefault();
+
+    // With a document these forward to it, so a shortage drops undo levels
+    // and retries; free-standing objects use the heap and release nothing.
+    void* Alloc(size_t size) override;
+    void* Realloc(void* block, size_t size) override;
+    bool ReleaseMemory() override;
+
+    int getIndex() const;
+
+    // Keeps at most 63 bytes, cut on a character boundary of the ANSI code
+    // page, so a double-byte character is never split.
+    void SetName(const char* text);
+    // The type is set once: only while it is still 0.
+    void SetType(unsigned char value);
+    void SetScaling(const MPoint& value);
+    void SetRotation(const ZRAngle& value);
+    void SetTranslation(const MPoint& value);
+    // All three at once, without marking the object modified.
+    void SetTransform(const MPoint& scale, const ZRAngle& angle, const MPoint& move);
+    void UpdateLocalMatrix();
+    void GetRotationMatrix(double out[16]) const;
+
+    void SetObjectColor(const float rgb[3]);
+    void GetObjectColor(float rgb[3]) const;
+    void GetSelectColor(float rgb[3]) const;
+
+    // Slot of the live record with that uid, or -1.
+    int getVertexIndexByID(unsigned id);
+    int getFaceIndexByID(unsigned id);
+    // False (and the map left dirty) when live records share a uid or memory
+    // is short.
+    bool RebuildVertexUIDMap();
+    bool RebuildFaceUIDMap();
+    void RaiseNextFaceUID(unsigned id);
+
+    // size >= 1: room for size slots; size < 1: room for one more, by
+    // doubling the capacity. Without exact, 64 spare slots are added.
+    bool ResizeVertexBuffer(int size, bool exact);
+    bool ResizeFaceBuffer(int size, bool exact);
+    // Slots the arrays hold, used or not.
+    int GetVertexCapacity() const;
+    int GetFaceCapacity() const { return faces.GetCount(); }
+
+    int AddVertex(const MPoint& p);
+    bool DeleteVertex(int i, bool deleteFaces);
+    // Only for a vertex that no face uses.
+    bool DeleteVertexImmediate(int i);
+    // These mark the vertex changed but not the object modified.
+    void SetVertexPos(int i, const MPoint& p);
+    void SetVertexX(int i, float value);
+    void SetVertexY(int i, float value);
+    void SetVertexZ(int i, float value);
+
+    // n corners, 1 to 4. -1, with nothing changed, for a bad corner or
+    // when memory is short.
+    int AddFace(int n, const int* vertexIndices);
+    int AddFace4(int n, int v0, int v1, int v2, int v3);
+    bool DeleteFace(int f, bool deleteVertices);
+
+    // Rebuilds every face list from the faces in slot order. False when a
+    // heap block cannot be had; the lists are then all empty.
+    bool RebuildFaceLists();
+
+    int CountVertex() const;
+    // kinds: bit 0 one corner, bit 1 lines, bit 2 triangles, bit 3 quads.
+    int CountFace(int kinds) const;
+    // Estimated bytes, for the undo budget.
+    uint64_t GetMemorySize() const;
+
+    // Deletes every vertex and face and frees all arrays and caches; the uid
+    // counters, settings and octree stay.
+    void ClearAll();
+
+    void SetModified() { modified = 1; }
+    // Also drops the derived data: relation, normals, companion and
+    // subdivision caches.
+    void ClearModified();
+    void SetSelectionChanged() { selectionChanged = 1; }
+    void ClearSelectionChanged();
+
+    int index;
+    MDocument* document;
+    int tempType;
+    uint8_t modified;
+    uint8_t selectionChanged;
+    uint32_t uid;
+    int depth;
+    uint8_t folding;
+    MPoint scaling;
+    ZRAngle rotation;
+    MPoint translation;
+    MDoubleMatrix localMatrix, localInverse;
+    MDoubleMatrix worldMatrix, worldInverse;
+    char name[64];
+    // 0 object, 1 point light, 2 directional light, 3 spot light.
+    uint8_t type;
+    uint32_t nextVertexUID, nextFaceUID;
+    uint8_t vertexUIDMapDirty, faceUIDMapDirty;
+    MUidMap vertexUIDMap, faceUIDMap;
+    // Their counts are the capacities; vertexSlots and faceSlots are in use.
+    MVector<MVertex> vertices;
+    MVector<MFace> faces;
+    int liveVertexCount, liveFaceCount;
+    int currentView;
+    MGeometry* geometry[4];
+    uint8_t relationValid;
+    // Parallel to vertices.
+    MVector<MRelateFaceForVertex> faceLists;
+    MVector<MPoint> faceNormals;
+    MVector<MFaceNormal> cornerNormals;
+    // 0 flat, 1 smooth.
+    uint8_t shading;
+    // 0 none, 3 Catmull-Clark subdivision, others B-spline patch.
+    uint8_t patchType;
+    int renderFlagsOn, renderFlagsOff;
+    // 0 the object colour of the settings, 1 color, 2 the temporary colour.
+    int colorValid;
+    float color[3];
+    int selectColorValid;
+    float selectColor[3];
+    MOctree* octree;
+    int vertexSlots, faceSlots;
+    uint8_t faceNormalsValid, smoothNormalsValid, smoothNormalsReset;
+    // A renderer's clone with the mirror applied; owned.
+    MObject* companion;
+    // Owned.
+    MSubdivObject* subdivision;
+    // Bit 0 vertices, bit 1 edges, bits 2 and 3 faces; 0 = hidden.
+    uint8_t visible;
+    uint8_t lock;
+    uint8_t mirrorType;
+    // Bit 0 X, bit 1 Y, bit 2 Z, bit 3 local axes.
+    uint8_t mirrorAxis;
+    int patchSegment;
+    float smoothAngle;
+    // 3.4e34 = no limit.
+    float mirrorDistance;
+    uint8_t latheType;
+    uint8_t latheAxis;
+    int latheSegment;
+
+private:
+    // Marks vertex i deleted (refCount 0) and takes it out of the octree.
+    void RemoveLiveVertex(int i);
+    bool AppendFaceToList(MRelateFaceForVertex& list, int face);
+    bool ReserveFaceList(MRelateFaceForVertex& list, int needed);
+    static void RemoveFaceFromList(MRelateFaceForVertex& list, int face);
+    static void FreeFaceList(MRelateFaceForVertex& list);
+    bool DeleteFaceExcept(int f, bool deleteVertices, int keepListOf);
+    void DeleteCaches();
+    bool GrowFaceLists(int target);
+};
