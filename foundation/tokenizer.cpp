@@ -31,37 +31,6 @@ bool IsCSpace(unsigned char c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-unsigned char FoldAscii(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
-}
-
-// stricmp for ANSI text: ASCII letters match without case; the trail byte of
-// a double-byte character is compared exactly, since it may be a letter.
-bool EqualNoCase(const char* a, const char* b)
-{
-    auto* x = reinterpret_cast<const unsigned char*>(a);
-    auto* y = reinterpret_cast<const unsigned char*>(b);
-    for (;;) {
-        const unsigned char cx = *x++, cy = *y++;
-        if (cx != cy) {
-            if (cx >= 0x80 || cy >= 0x80 || FoldAscii(cx) != FoldAscii(cy))
-                return false;
-            continue;
-        }
-        if (cx == 0)
-            return true;
-        if (cx >= 0x80 && IsDBCSLeadByte(cx)) {
-            if (*x != *y)
-                return false;
-            if (*x == 0)
-                return true;
-            ++x;
-            ++y;
-        }
-    }
-}
-
 locale_t CLocale()
 {
     static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
@@ -256,12 +225,12 @@ done:
 
 bool StringSeparator::MatchCommand(const char* keyword, int minimumCount) const
 {
-    return keyword && count >= 1 && count >= minimumCount && EqualNoCase(slots[0], keyword);
+    return keyword && count >= 1 && count >= minimumCount && EqualNoCaseA(slots[0], keyword);
 }
 
 bool StringSeparator::MatchToken(int index, const char* text) const
 {
-    return text && index >= 0 && index < count && EqualNoCase(slots[size_t(index)], text);
+    return text && index >= 0 && index < count && EqualNoCaseA(slots[size_t(index)], text);
 }
 
 int StringSeparator::GetInt(int index) const

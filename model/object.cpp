@@ -229,14 +229,7 @@ void MObject::SetName(const char* text)
         return;
     // A lead byte cut from its trail byte would swallow the closing quote
     // when the saved document is read back.
-    const char* end = text;
-    while (*end) {
-        const char* next = CharNextA(end);
-        if (next - text > int(sizeof name) - 1)
-            break;
-        end = next;
-    }
-    const size_t n = size_t(end - text);
+    const size_t n = CutOnCharBoundary(text, sizeof name - 1);
     std::memcpy(name, text, n);
     std::memset(name + n, 0, sizeof name - n);
     SetModified();

@@ -22,31 +22,7 @@ unsigned char FoldAscii(unsigned char c)
     return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
 }
 
-// Object names compare like stricmp in the ANSI code page: ASCII letters
-// without case, the trail byte of a double-byte character exactly (it may be
-// a letter).
-bool SameNameNoCase(const char* a, const char* b)
-{
-    auto* x = reinterpret_cast<const unsigned char*>(a);
-    auto* y = reinterpret_cast<const unsigned char*>(b);
-    for (;;) {
-        const unsigned char cx = *x++, cy = *y++;
-        if (FoldAscii(cx) != FoldAscii(cy))
-            return false;
-        if (cx == 0)
-            return true;
-        if (cx >= 0x80 && IsDBCSLeadByte(cx)) {
-            if (*x != *y)
-                return false;
-            if (*x == 0)
-                return true;
-            ++x;
-            ++y;
-        }
-    }
-}
-
-// The key under which SameNameNoCase finds a name equal.
+// The key under which EqualNoCaseA finds a name equal.
 std::string NameKey(const char* text)
 {
     std::string key;
@@ -61,21 +37,6 @@ std::string NameKey(const char* text)
 bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-// The longest head of text of at most limit bytes that ends on a character
-// boundary.
-size_t CutOnCharBoundary(const std::string& text, size_t limit)
-{
-    const char* start = text.c_str();
-    const char* end = start;
-    while (*end) {
-        const char* next = CharNextA(end);
-        if (size_t(next - start) > limit)
-            break;
-        end = next;
-    }
-    return size_t(end - start);
 }
 
 void Multiply(MDoubleMatrix& out, const MDoubleMatrix& a, const double* b)
@@ -320,7 +281,7 @@ int MDocument::getObjectIndexByName(const char* name) const
     if (!name)
         return -1;
     for (int i = 0; i < objectCount; ++i) {
-        if (objects[i] && SameNameNoCase(objects[i]->name, name))
+        if (objects[i] && EqualNoCaseA(objects[i]->name, name))
             return i;
     }
     return -1;
@@ -370,7 +331,7 @@ bool MDocument::makeUniqueObjectName(char* out, int size, const char* base) cons
             out[0] = '\0';
             return false;
         }
-        std::string candidate = prefix.substr(0, CutOnCharBoundary(prefix, limit - suffix.size()));
+        std::string candidate = prefix.substr(0, CutOnCharBoundary(prefix.c_str(), limit - suffix.size()));
         candidate += suffix;
         if (!taken.count(NameKey(candidate.c_str()))) {
             std::memcpy(out, candidate.c_str(), candidate.size() + 1);

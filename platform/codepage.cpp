@@ -498,6 +498,43 @@ const char* CharPrevA(const char* start, const char* p)
     return (run % 2 == 1) ? p - 2 : p - 1;
 }
 
+size_t CutOnCharBoundary(const char* text, size_t limit)
+{
+    const char* end = text;
+    while (*end) {
+        const char* next = CharNextA(end);
+        if (size_t(next - text) > limit)
+            break;
+        end = next;
+    }
+    return size_t(end - text);
+}
+
+bool EqualNoCaseA(const char* a, const char* b)
+{
+    const auto fold = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; };
+    auto* x = reinterpret_cast<const unsigned char*>(a);
+    auto* y = reinterpret_cast<const unsigned char*>(b);
+    for (;;) {
+        const unsigned char cx = *x++, cy = *y++;
+        if (cx != cy) {
+            if (cx >= 0x80 || cy >= 0x80 || fold(cx) != fold(cy))
+                return false;
+            continue;
+        }
+        if (cx == 0)
+            return true;
+        if (cx >= 0x80 && IsDBCSLeadByte(cx)) {
+            if (*x != *y)
+                return false;
+            if (*x == 0)
+                return true;
+            ++x;
+            ++y;
+        }
+    }
+}
+
 std::wstring MultiByteToWide(CodePage cp, std::string_view bytes, bool& lossy)
 {
     lossy = false;

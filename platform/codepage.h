@@ -28,6 +28,12 @@ bool IsDBCSLeadByte(unsigned char c);
 // CharPrevA never steps before start.
 const char* CharNextA(const char* p);
 const char* CharPrevA(const char* start, const char* p);
+// The length of the longest head of text, at most limit bytes, that ends on
+// a character boundary: a name cut there keeps no lone lead byte.
+size_t CutOnCharBoundary(const char* text, size_t limit);
+// stricmp for ANSI text: ASCII letters match without case; the trail byte of
+// a double-byte character is compared exactly, since it may be a letter.
+bool EqualNoCaseA(const char* a, const char* b);
 
 // Conversions between 8-bit text and wide text. Input that the code page
 // cannot represent or decode becomes the default substitute (U+FFFD towards
