@@ -229,6 +229,13 @@ int MDocument::getSceneIndex(const MScene* scene) const
     return -1;
 }
 
+void MDocument::initSceneSize(int width, int height)
+{
+    currentScene->InitSize(width, height);
+    currentScene->SetAmbientColor(ambientColor);
+    currentScene->SetLightDirection(lightDirections[0]);
+}
+
 // --- names and paths -------------------------------------------------------------
 
 void MDocument::setFileName(const std::wstring& path)

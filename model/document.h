@@ -21,6 +21,7 @@ class MMapping;
 class MMaterial;
 class MObject;
 class MScene;
+class MShadingInfo;
 class MUndoBuffer;
 
 // An on-screen text label of a tool: its position in the view, as its
@@ -70,6 +71,9 @@ public:
     bool replaceCurrentScene(MScene* scene);
     // 0..3 for one of the four scenes, else -1.
     int getSceneIndex(const MScene* scene) const;
+    // Sizes the current scene for its pane and hands it the ambient colour
+    // and the first light.
+    void initSceneSize(int width, int height);
 
     // --- Names and paths ---
     // A non-empty name empties importFileName.
@@ -137,9 +141,59 @@ public:
     void getGlobalInverseMatrixDouble(double out[16], const MObject* object) const;
     void getGlobalInverseMatrix(float out[16], const MObject* object) const;
 
-    // --- Materials ---
+    // --- Materials (document_materials.cpp) ---
+    // Names built by setUniqueMaterialName fit a buffer of this size.
+    static constexpr int kUniqueMaterialNameSize = 31;
+    // A non-empty slot whose material is stored (state above 0).
+    bool isValidMaterial(int index) const;
+    // A valid material; with allowSpecial also -1 for the default material
+    // and -2-k for temporary material k. Null, with a message, otherwise.
+    MMaterial* getMaterial(int index, bool allowSpecial) const;
+    MMaterial* getCurrentMaterial() const;
+    // An index without a valid material makes the current material -1.
+    void setCurrentMaterialIndex(int index);
+    // Stores material in a new last slot, giving it a uid when it has none,
+    // and returns the slot; -1 when the list cannot grow, the caller then
+    // still owning it. A material already in the list keeps its slot.
+    int addMaterial(MMaterial* material);
+    // Deletes the material in the slot and stores material there, keeping
+    // its uid.
+    bool replaceMaterial(int index, MMaterial* material);
+    // mergeMaterial (index, -1).
+    bool deleteMaterial(int index);
+    // Deletes source, leaving its slot empty, and gives its faces dest (-1
+    // for none).
+    bool mergeMaterial(int source, int dest);
+    // Moves the material in slot from to slot to, shifting the slots between
+    // and renumbering the faces and the current material alike.
+    bool moveMaterialIndex(int from, int to);
+    // Closes the empty slots, renumbering the faces.
+    void compactMaterial();
     // Deletes every material and frees the list; mapping images stay.
     void clearMaterial();
+    // Faces naming no valid material get -1.
+    void validateFaceMaterial();
+    // Whether a face with a vertex uses the valid material index.
+    bool isUsedMaterial(int index) const;
+    // Valid materials, one more with countNoMaterial when a face has none.
+    int countMaterial(bool countNoMaterial) const;
+    // Slots that faces use, plus faces without material with
+    // countNoMaterial; usedFlags (materialCount entries, one more with
+    // countNoMaterial) receives the flags. 0 when memory is short.
+    int countUsedMaterial(bool countNoMaterial, char* usedFlags) const;
+    // The first valid material whose name equals name ignoring ASCII case,
+    // or -1.
+    int getMaterialIndexByName(const char* name) const;
+    // The first "mat<n>" no material is named, at most size - 1 bytes; false,
+    // with out empty, when it does not fit.
+    bool makeUniqueMaterialName(char* out, int size) const;
+    void setUniqueMaterialName(MMaterial* material);
+
+    // --- Lights (document_lights.cpp) ---
+    // Points info's view direction along its scene's camera and, while it
+    // holds no light, adds the lights in use, turned to world space by the
+    // current scene.
+    void initShadingInfo(MShadingInfo* info) const;
 
     // Fields. The hierarchy, file readers and plug-in interface read them
     // directly; change the lists only through the operations above.

@@ -58,7 +58,7 @@ public:
 };
 
 // Counts its destructions, so ownership can be checked.
-class CountedBlob : public MBlob {
+class CountedBlob : public MBlobSphere {
 public:
     explicit CountedBlob(int& counter) : deleted(counter) {}
     ~CountedBlob() override { ++deleted; }
