@@ -14,3 +14,23 @@ function(zr_add_test_folder name)
     PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
   set_property(GLOBAL APPEND PROPERTY ZR_CORE_TEST_BINARIES $<TARGET_FILE:${name}>)
 endfunction()
+
+# zr_add_gui_test_folder(<name> <libraries...>): the same for widget tests,
+# which run headless on Qt's offscreen platform with a fixed style. They are
+# not among the core binaries that must link no GUI library.
+function(zr_add_gui_test_folder name)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
+  add_executable(${name} ${sources})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  target_link_libraries(${name} PRIVATE ${ARGN} Qt6::Widgets Qt6::Test GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    ZR_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
+    ZR_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT
+    "QT_QPA_PLATFORM=offscreen;QT_STYLE_OVERRIDE=Fusion;QT_FONT_DPI=96;ASAN_OPTIONS=detect_leaks=1")
+endfunction()
