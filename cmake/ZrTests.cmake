@@ -24,9 +24,10 @@ function(zr_add_gui_test_folder name)
     return()
   endif()
   find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
-  add_executable(${name} ${sources})
+  # The folder's test_main.cpp makes the QApplication the widgets need.
+  add_executable(${name} ${sources} ${CMAKE_CURRENT_SOURCE_DIR}/test_main.cpp)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
-  target_link_libraries(${name} PRIVATE ${ARGN} Qt6::Widgets Qt6::Test GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARGN} Qt6::Widgets Qt6::Test GTest::gtest)
   target_compile_definitions(${name} PRIVATE
     ZR_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
     ZR_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
