@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cerrno>
 #include <cstring>
 #include <cwctype>
@@ -269,6 +270,144 @@ bool CopyFileW(std::wstring_view from, std::wstring_view to, bool failIfExists)
         ok = ::rename(written.c_str(), target.c_str()) == 0;
     if (!ok)
         ::unlink(written.c_str());
+    return ok;
+}
+
+namespace {
+
+// The file a save replaces: the resolved path, or what a symbolic link there
+// names, so that the link stays in place.
+bool SaveTarget(std::wstring_view path, std::string& target)
+{
+    if (!WidePathToSystem(path, target))
+        return false;
+    target = ResolveSystemPath(target);
+    if (target.empty() || target.back() == '/')
+        return false;
+    struct stat st;
+    if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char* real = ::realpath(target.c_str(), nullptr);
+        if (!real)
+            return false;
+        target = real;
+        std::free(real);
+    }
+    return true;
+}
+
+// A present target without any write permission bit is read-only for every
+// user, root included, as a file with the read-only attribute is.
+bool IsReadOnlyTarget(const std::string& target, bool& exists, mode_t& mode)
+{
+    struct stat st;
+    exists = ::stat(target.c_str(), &st) == 0;
+    if (!exists)
+        return false;
+    mode = st.st_mode & 07777;
+    return !S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0;
+}
+
+std::string FolderOf(const std::string& target)
+{
+    std::string folder, name;
+    SplitLast(target, folder, name);
+    return folder.empty() ? std::string(".") : folder;
+}
+
+// A folder without any write permission bit is read-only in the same way.
+bool IsWritableFolder(const std::string& folder)
+{
+    struct stat st;
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & 0222) != 0;
+}
+
+} // namespace
+
+bool ReadWholeFile(std::wstring_view path, std::string& out, size_t maxBytes)
+{
+    std::string sys;
+    if (!WidePathToSystem(path, sys)) {
+        errno = EINVAL;
+        return false;
+    }
+    int fd = ::open(ResolveSystemPath(sys).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EISDIR;
+        return false;
+    }
+    std::string bytes;
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = errno;
+            ::close(fd);
+            if (n < 0) {
+                errno = error;
+                return false;
+            }
+            break;
+        }
+        if (bytes.size() + static_cast<size_t>(n) > maxBytes) {
+            ::close(fd);
+            errno = EFBIG;
+            return false;
+        }
+        bytes.append(buffer.data(), static_cast<size_t>(n));
+    }
+    out = std::move(bytes);
+    return true;
+}
+
+bool WriteFileReplacing(std::wstring_view path, std::string_view bytes)
+{
+    std::string target;
+    if (!SaveTarget(path, target))
+        return false;
+    bool exists = false;
+    mode_t mode = 0644;
+    if (IsReadOnlyTarget(target, exists, mode) || !IsWritableFolder(FolderOf(target)))
+        return false;
+
+    std::string written = target + ".XXXXXX";
+    int out = ::mkostemp(written.data(), O_CLOEXEC);
+    if (out < 0)
+        return false;
+    bool ok = WriteAll(out, bytes.data(), bytes.size()) && ::fchmod(out, mode) == 0 && ::fsync(out) == 0;
+    ok = (::close(out) == 0) && ok;
+    if (ok)
+        ok = ::rename(written.c_str(), target.c_str()) == 0;
+    if (!ok)
+        ::unlink(written.c_str());
+    return ok;
+}
+
+bool CanReplaceFile(std::wstring_view path)
+{
+    std::string target;
+    if (!SaveTarget(path, target))
+        return false;
+    bool exists = false;
+    mode_t mode = 0;
+    if (IsReadOnlyTarget(target, exists, mode))
+        return false;
+    const std::string folder = FolderOf(target);
+    if (!IsWritableFolder(folder))
+        return false;
+    // Permission bits do not tell about a read-only mount or a full disk.
+    std::string probe = JoinPath(folder, ".zorva-probe.XXXXXX");
+    int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = WriteAll(fd, "", 1) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ::unlink(probe.c_str());
     return ok;
 }
 

@@ -30,6 +30,24 @@ bool DirectoryExists(std::wstring_view path);
 // partial target behind and an existing target as it was.
 bool CopyFileW(std::wstring_view from, std::wstring_view to, bool failIfExists);
 
+// The whole file in out, when it holds at most maxBytes. False, out
+// untouched, when it cannot be read; errno is ENOENT for a missing file and
+// EFBIG for a larger one.
+bool ReadWholeFile(std::wstring_view path, std::string& out, size_t maxBytes);
+
+// Saves bytes as the new content of path: a temporary file in the same folder
+// is written, synced and renamed over the target only when every write
+// succeeded, so a failed save leaves the old file as it was. A target or
+// folder that is read-only (no write permission bit, for root as well, or not
+// writable by this process) is refused. A replaced file keeps its permission
+// bits, a new one gets 0644; a symbolic link keeps pointing at the file it
+// names, which is replaced.
+bool WriteFileReplacing(std::wstring_view path, std::string_view bytes);
+// Whether WriteFileReplacing could save path now: neither the target nor its
+// folder is read-only, and the folder takes a new file, which is tried with a
+// probe file that is removed again.
+bool CanReplaceFile(std::wstring_view path);
+
 // fopen for program paths; null (errno set) when the path cannot be converted
 // or the file cannot be opened.
 FILE* OpenFileW(std::wstring_view path, const char* mode);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -225,6 +226,63 @@ TEST_F(FilesTest, FindFirstFileMatchesWildcardsLikeWindows)
     f.name = L"kept";
     EXPECT_FALSE(FindFirstFileW(Wide(""), f));  // a folder with a trailing separator
     EXPECT_EQ(f.name, L"kept");
+}
+
+TEST_F(FilesTest, WholeFilesAreReadWithinALimit)
+{
+    Write(root / "a.txt", "0123456789");
+    std::string text = "kept";
+    ASSERT_TRUE(ReadWholeFile(Wide("A.TXT"), text, 10));
+    EXPECT_EQ(text, "0123456789");
+
+    text = "kept";
+    EXPECT_FALSE(ReadWholeFile(Wide("a.txt"), text, 9));
+    EXPECT_EQ(errno, EFBIG);
+    EXPECT_FALSE(ReadWholeFile(Wide("missing.txt"), text, 100));
+    EXPECT_EQ(errno, ENOENT);
+    fs::create_directories(root / "sub");
+    EXPECT_FALSE(ReadWholeFile(Wide("sub"), text, 100));
+    EXPECT_EQ(text, "kept");
+}
+
+TEST_F(FilesTest, ReplacingSavesWholeFilesAndRefusesReadOnlyTargets)
+{
+    // A new file, then a replaced one that keeps its mode; no temporary
+    // file is left beside them.
+    ASSERT_TRUE(WriteFileReplacing(Wide("new.ini"), "first"));
+    struct stat st;
+    ASSERT_EQ(::stat((root / "new.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    ::chmod((root / "new.ini").c_str(), 0600);
+    ASSERT_TRUE(WriteFileReplacing(Wide("NEW.ini"), "second"));
+    EXPECT_EQ(Read(root / "new.ini"), "second");
+    ASSERT_EQ(::stat((root / "new.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_TRUE(CanReplaceFile(Wide("new.ini")));
+
+    // A symbolic link stays and its file is replaced.
+    fs::create_symlink(root / "new.ini", root / "link.ini");
+    ASSERT_TRUE(WriteFileReplacing(Wide("link.ini"), "third"));
+    EXPECT_TRUE(fs::is_symlink(root / "link.ini"));
+    EXPECT_EQ(Read(root / "new.ini"), "third");
+
+    // Without any write bit the file is read-only, for root as well.
+    ::chmod((root / "new.ini").c_str(), 0444);
+    EXPECT_FALSE(CanReplaceFile(Wide("new.ini")));
+    EXPECT_FALSE(WriteFileReplacing(Wide("new.ini"), "fourth"));
+    EXPECT_EQ(Read(root / "new.ini"), "third");
+
+    // A folder without write bits takes no new file; a missing one neither.
+    fs::create_directories(root / "locked");
+    ::chmod((root / "locked").c_str(), 0555);
+    EXPECT_FALSE(CanReplaceFile(Wide("locked/a.ini")));
+    EXPECT_FALSE(WriteFileReplacing(Wide("locked/a.ini"), "x"));
+    EXPECT_FALSE(CanReplaceFile(Wide("missing/a.ini")));
+    EXPECT_FALSE(WriteFileReplacing(Wide("missing/a.ini"), "x"));
+    EXPECT_TRUE(CanReplaceFile(Wide("other.ini")));
+    ::chmod((root / "locked").c_str(), 0755);
+    EXPECT_EQ(Entries(root), (std::set<std::string>{"new.ini", "link.ini", "locked"}));
+    EXPECT_TRUE(fs::is_empty(root / "locked"));
 }
 
 TEST(ErrorMode, SetErrorModeReturnsThePreviousMode)
