@@ -1,0 +1,230 @@
+// Scan conversion of triangle edges into the per-row table: each edge is
+// walked top to bottom, its x stepped in integers, and each row keeps the
+// smallest x (left end) and the largest x - 1 (right end) of the edges that
+// reached it, with the values that the mode interpolates.
+#pragma once
+
+#include <emmintrin.h>
+
+#include <cstdint>
+
+#include "rasterizer/raster_state.h"
+
+namespace zrr {
+
+struct Vertex {
+    float fx, fy;  // as given (float calls)
+    int32_t x, y;  // as given, or rounded from fx, fy
+    float z;
+    float c[4];    // B, G, R, A
+    float u, v;
+};
+
+// The values an edge carries, clipped along with its ends.
+template <bool Z, bool C, bool T>
+struct EdgeValues {
+    float z = 0, c[4] = {0, 0, 0, 0}, u = 0, v = 0;
+
+    EdgeValues() = default;
+    explicit EdgeValues(const Vertex& p)
+    {
+        if constexpr (Z)
+            z = p.z;
+        if constexpr (C)
+            for (int k = 0; k < 4; ++k)
+                c[k] = p.c[k];
+        if constexpr (T) {
+            u = p.u;
+            v = p.v;
+        }
+    }
+    // Moves these values the fraction f of the way towards `other`.
+    void MoveTowards(const EdgeValues& other, float f)
+    {
+        if constexpr (Z)
+            z = z + (other.z - z) * f;
+        if constexpr (C)
+            for (int k = 0; k < 4; ++k)
+                c[k] = c[k] + (other.c[k] - c[k]) * f;
+        if constexpr (T) {
+            u = u + (other.u - u) * f;
+            v = v + (other.v - v) * f;
+        }
+    }
+};
+
+inline void ResetRows(int32_t first, int32_t last)
+{
+    ScanRow* rows = g_state.scanTable;
+    for (int32_t y = first; y <= last; ++y) {
+        rows[y].leftX = kLeftReset;
+        rows[y].rightX = kRightReset;
+    }
+}
+
+// Steps an edge whose ends lie on rows 0..height (yt < yb), writing the rows
+// yt to yb - 1. x moves by adx / (dy + 1) per row plus one pixel whenever
+// the error term wraps, so it lags the exact line on shallow edges. Colour
+// and u, v follow the row; depth follows x on shallow edges.
+template <bool Z, bool C, bool T>
+void StepEdge(int64_t xt, int64_t yt, int64_t xb, int64_t yb, EdgeValues<Z, C, T> top,
+              const EdgeValues<Z, C, T>& bottom)
+{
+    const int64_t dy = yb - yt;
+    if (dy <= 0)
+        return;
+    const int64_t adx = xb >= xt ? xb - xt : xt - xb;
+    const int64_t s = xb >= xt ? 1 : -1;
+    const int64_t step = adx / (dy + 1);
+    const int64_t rem = adx - (dy + 1) * step;
+    const int64_t xStep = s * step;
+    int64_t err = dy / 2;
+
+    float dzdx = 0.0f, zRow = 0.0f, du = 0.0f, dv = 0.0f;
+    const float dyF = static_cast<float>(dy);
+    const bool zFollowsX = adx > dy;
+    if constexpr (Z) {
+        if (zFollowsX) {
+            dzdx = (bottom.z - top.z) / static_cast<float>(adx);
+            zRow = static_cast<float>(step) * dzdx;
+        } else {
+            zRow = (bottom.z - top.z) / dyF;
+        }
+    }
+    // The four colour channels step together, one lane each.
+    [[maybe_unused]] __m128 colour = _mm_setzero_ps(), colourStep = _mm_setzero_ps();
+    if constexpr (C) {
+        colour = _mm_loadu_ps(top.c);
+        colourStep = _mm_div_ps(_mm_sub_ps(_mm_loadu_ps(bottom.c), colour), _mm_set1_ps(dyF));
+    }
+    if constexpr (T) {
+        // One division for both, a lane each.
+        const __m128 d = _mm_div_ps(_mm_setr_ps(bottom.u - top.u, bottom.v - top.v, 0.0f, 0.0f), _mm_set1_ps(dyF));
+        du = _mm_cvtss_f32(d);
+        dv = _mm_cvtss_f32(_mm_shuffle_ps(d, d, _MM_SHUFFLE(1, 1, 1, 1)));
+    }
+
+    ScanRow* row = g_state.scanTable + yt;
+    int64_t x = xt;
+    for (int64_t y = yt; y < yb; ++y, ++row) {
+        const int32_t xi = static_cast<int32_t>(x);
+        if (xi < row->leftX) {
+            row->leftX = xi;
+            if constexpr (Z)
+                row->leftZ = top.z;
+            if constexpr (C)
+                _mm_storeu_ps(row->leftC, colour);
+            if constexpr (T) {
+                row->leftU = top.u;
+                row->leftV = top.v;
+            }
+        }
+        if (xi - 1 > row->rightX) {
+            row->rightX = xi - 1;
+            if constexpr (Z)
+                row->rightZ = top.z;
+            if constexpr (C)
+                _mm_storeu_ps(row->rightC, colour);
+            if constexpr (T) {
+                row->rightU = top.u;
+                row->rightV = top.v;
+            }
+        }
+        x += xStep;
+        if constexpr (Z)
+            top.z += zRow;
+        err -= rem;
+        if (err < 0) {
+            err += dy;
+            x += s;
+            if constexpr (Z)
+                if (zFollowsX)
+                    top.z += dzdx;
+        }
+        if constexpr (C)
+            colour = _mm_add_ps(colour, colourStep);
+        if constexpr (T) {
+            top.u += du;
+            top.v += dv;
+        }
+    }
+}
+
+// The integer walk: clips the ends to rows 0 and height, then steps.
+template <bool Z, bool C, bool T>
+void WalkEdgeEnds(int64_t xa, int64_t ya, const EdgeValues<Z, C, T>& va, int64_t xb_, int64_t yb_,
+                  const EdgeValues<Z, C, T>& vb_)
+{
+    const RasterState& st = g_state;
+    if (ya == yb_)
+        return;
+    const bool aTop = ya < yb_;
+    int64_t xt = aTop ? xa : xb_, yt = aTop ? ya : yb_, xb = aTop ? xb_ : xa, yb = aTop ? yb_ : ya;
+    if (yb < 0 || yt > st.maxY)
+        return;
+    EdgeValues<Z, C, T> top = aTop ? va : vb_, bottom = aTop ? vb_ : va;
+    if (yt < 0) {
+        top.MoveTowards(bottom, static_cast<float>(-yt) / static_cast<float>(yb - yt));
+        xt = xt - ((xb - xt) * yt) / (yb - yt);
+        yt = 0;
+    }
+    if (yb > st.height) {
+        const int64_t h = st.height;
+        bottom.MoveTowards(top, static_cast<float>(h - yb) / static_cast<float>(yt - yb));
+        xb = xb + ((h - yb) * (xt - xb)) / (yt - yb);
+        yb = h;
+    }
+    StepEdge<Z, C, T>(xt, yt, xb, yb, top, bottom);
+}
+
+template <bool Z, bool C, bool T>
+inline void WalkEdge(const Vertex& a, const Vertex& b)
+{
+    WalkEdgeEnds<Z, C, T>(a.x, a.y, EdgeValues<Z, C, T>(a), b.x, b.y, EdgeValues<Z, C, T>(b));
+}
+
+// The float walk of the flat and depth-only calls: clips in floating point
+// at rows 0.0 and heightF, rounds the ends, then steps as the integer walk.
+template <bool Z>
+void WalkEdgeFloat(const Vertex& a, const Vertex& b)
+{
+    const RasterState& st = g_state;
+    const bool bTop = b.fy < a.fy;
+    const Vertex& topV = bTop ? b : a;
+    const Vertex& botV = bTop ? a : b;
+    float xt = topV.fx, yt = topV.fy, zt = Z ? topV.z : 0.0f;
+    float xb = botV.fx, yb = botV.fy, zb = Z ? botV.z : 0.0f;
+    if (yb < 0.0f)
+        return;
+    if constexpr (Z) {
+        if (yt > st.maxYF)
+            return;
+    } else if (yt >= st.heightF) {
+        return;  // would round below the last row; the integer walk refuses it too
+    }
+    if (yt < 0.0f) {
+        const float f = yt / (yb - yt);
+        xt = xt + (xt - xb) * f;
+        zt = zt + (zt - zb) * f;
+        yt = 0.0f;
+    }
+    if (yb > st.heightF) {
+        const float f = (st.heightF - yb) / (yt - yb);
+        xb = xb + (xt - xb) * f;
+        zb = zb + (zt - zb) * f;
+        yb = st.heightF;
+    }
+    const int64_t ixt = RoundF(xt), iyt = RoundF(yt), ixb = RoundF(xb), iyb = RoundF(yb);
+    EdgeValues<Z, false, false> top, bottom;
+    top.z = zt;
+    bottom.z = zb;
+    if constexpr (Z) {
+        if (iyt == iyb)
+            return;
+        StepEdge<true, false, false>(ixt, iyt, ixb, iyb, top, bottom);
+    } else {
+        WalkEdgeEnds<false, false, false>(ixt, iyt, top, ixb, iyb, bottom);
+    }
+}
+
+}  // namespace zrr
