@@ -81,6 +81,7 @@ MDocument::MDocument()
     blobs = new MBlobObject;
     currentMaterial = -1;
     undoBuffer = new MUndoBuffer;
+    undoBuffer->SetCurrent(CreateUndoObject(L""));
 
     editCount = 0;
     selectionChanged = false;

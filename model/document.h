@@ -23,6 +23,7 @@ class MObject;
 class MScene;
 class MShadingInfo;
 class MUndoBuffer;
+class MUndoObject;
 
 // An on-screen text label of a tool: its position in the view, as its
 // creator sets it, and its text.
@@ -194,6 +195,28 @@ public:
     // holds no light, adds the lights in use, turned to world space by the
     // current scene.
     void initShadingInfo(MShadingInfo* info) const;
+
+    // --- Undo (document_undo.cpp) ---
+    // A snapshot of the objects (empty slots kept), materials and metaballs;
+    // null when memory is short.
+    MUndoObject* CreateUndoObject(const std::wstring& name);
+    // Replaces the content by copies of s, which stays as it is; false, with
+    // the document unchanged, when memory is short.
+    bool RestoreUndoObject(const MUndoObject* s);
+    // Drops the history; the current snapshot is taken afresh.
+    void ResetUndo();
+    // Records an edit under name. False when no snapshot could be taken: the
+    // step cannot be undone, the history before it is gone and the current
+    // snapshot is taken afresh when memory allows; the edit still counts.
+    bool UpdateUndo(const std::wstring& name);
+    // Takes the current snapshot again, or with selectionOnly copies only
+    // the selection into it.
+    void UpdateCurrentUndo(bool selectionOnly);
+    void UpdateCurrentUndoSelection(int objectIndex);
+    // False, with document and history unchanged, without a level or when
+    // the restore fails.
+    bool Undo();
+    bool Redo();
 
     // Fields. The hierarchy, file readers and plug-in interface read them
     // directly; change the lists only through the operations above.

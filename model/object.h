@@ -125,6 +125,11 @@ public:
     // Deletes every vertex and face and frees all arrays and caches; the uid
     // counters, settings and octree stay.
     void ClearAll();
+    // A deep copy with every slot, deleted ones included, so indices and
+    // uids match the source's; uid 0, index -1, empty face lists (run
+    // RebuildFaceLists), no caches. Null when memory is short
+    // (object_clone.cpp).
+    MObject* Clone() const;
 
     void SetModified() { modified = 1; }
     // Also drops the derived data: relation, normals, companion and

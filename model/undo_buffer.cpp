@@ -36,6 +36,40 @@ void MUndoObject::SetBlob(MBlobObject* list)
     blobs = list ? list : new MBlobObject;
 }
 
+void MUndoObject::ClearMaterial()
+{
+    for (const MMaterial* material : materials) {
+        if (material)
+            size -= MMaterial::kMemorySize;
+    }
+    materials.Clear();
+}
+
+bool MUndoObject::SetMaterial(MMaterial* const* list, int count)
+{
+    ClearMaterial();
+    if (count <= 0)
+        return true;
+    if (!list || !materials.Reserve(count))
+        return false;
+    for (int i = 0; i < count; ++i) {
+        MMaterial* copy = nullptr;
+        if (list[i]) {
+            copy = MMaterial::Clone(list[i]);
+            if (!copy)
+                return false;
+            copy->uid = list[i]->uid;
+        }
+        if (!materials.Add(copy)) {
+            delete copy;
+            return false;
+        }
+        if (copy)
+            size += MMaterial::kMemorySize;
+    }
+    return true;
+}
+
 MUndoBuffer::MUndoBuffer()
 {
     SetMaxLevel(kDefaultMaxLevel);

@@ -34,6 +34,12 @@ public:
     // Deletes the held list and takes over blobs, or a new empty list for
     // null.
     void SetBlob(MBlobObject* blobs);
+    // Deletes the material copies and takes their estimate off size.
+    void ClearMaterial();
+    // Replaces the copies by copies of the count entries of list (null
+    // entries stay empty), each with the uid of its source. False as soon as
+    // a copy cannot be made; the copies made so far stay.
+    bool SetMaterial(MMaterial* const* list, int count);
 
     // Estimated bytes of the level.
     uint64_t size = kBaseSize;

@@ -66,9 +66,11 @@ public:
     int& deleted;
 };
 
-// Puts n levels on the undo stack (the first push only makes a current one).
+// Replaces the history by n levels on the undo stack (the first push only
+// makes a current one).
 void PushLevels(MDocument& doc, int n, uint64_t size = MUndoObject::kBaseSize)
 {
+    doc.undoBuffer->ClearAll();
     for (int i = 0; i <= n; ++i) {
         auto* level = new MUndoObject;
         level->size = size;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/blob.h"
+#include "model/material.h"
 #include "model/object.h"
 #include "settings/settings_record.h"
 
@@ -215,6 +216,34 @@ TEST_F(UndoBufferTest, LevelCountsItsClonesAndOwnsWhatItHolds)
     level->SetBlob(blobs);
     EXPECT_EQ(level->blobs, blobs);
     delete level; // the leak checker sees whatever it left
+}
+
+TEST_F(UndoBufferTest, MaterialCopiesKeepTheirSlotsAndUidsAndCountInTheSize)
+{
+    MMaterial red, blue;
+    red.uid = 7;
+    red.SetName("red");
+    red.color[1] = 0.0f;
+    blue.uid = 9;
+    MMaterial* list[] = {&red, nullptr, &blue};
+
+    MUndoObject level;
+    ASSERT_TRUE(level.SetMaterial(list, 3));
+    EXPECT_EQ(level.size, MUndoObject::kBaseSize + 2 * 464);
+    ASSERT_EQ(level.materials.GetCount(), 3);
+    ASSERT_NE(level.materials[0], &red) << "a copy, not the material";
+    EXPECT_EQ(level.materials[0]->uid, 7);
+    EXPECT_STREQ(level.materials[0]->name, "red");
+    EXPECT_EQ(level.materials[0]->color[1], 0.0f);
+    EXPECT_EQ(level.materials[1], nullptr);
+    EXPECT_EQ(level.materials[2]->uid, 9);
+
+    // Setting again replaces the copies; clearing takes their size off.
+    ASSERT_TRUE(level.SetMaterial(list, 1));
+    EXPECT_EQ(level.size, MUndoObject::kBaseSize + 464);
+    level.ClearMaterial();
+    EXPECT_EQ(level.size, MUndoObject::kBaseSize);
+    EXPECT_EQ(level.materials.GetCount(), 0);
 }
 
 } // namespace

@@ -1,0 +1,102 @@
+// MObject::Clone: the deep copy that undo levels, the clipboard and export
+// copies are made of.
+#include <cstring>
+#include <memory>
+
+#include "foundation/debug_print.h"
+#include "model/application_hooks.h"
+#include "model/document.h"
+#include "model/object.h"
+
+namespace {
+
+void ReportShortage(const wchar_t* message)
+{
+    DebugPrint(message, 1);
+    LogMemoryStatus(true);
+}
+
+} // namespace
+
+MObject* MObject::Clone() const
+{
+    std::unique_ptr<MObject> clone(new MObject(document));
+
+    clone->nextVertexUID = nextVertexUID;
+    clone->nextFaceUID = nextFaceUID;
+    // The maps are rebuilt on the first lookup.
+    clone->vertexUIDMapDirty = 1;
+    clone->faceUIDMapDirty = 1;
+    clone->depth = depth;
+    clone->folding = folding;
+    clone->scaling = scaling;
+    clone->rotation = rotation;
+    clone->translation = translation;
+    clone->localMatrix = localMatrix;
+    clone->localInverse = localInverse;
+
+    // A stored object's placement follows from the hierarchy as it is now;
+    // one outside the list (a temporary or a clone) has only its stored pair.
+    if (document) {
+        if (getIndex() >= 0) {
+            document->getGlobalMatrixDouble(clone->worldMatrix.m, this);
+            document->getGlobalInverseMatrixDouble(clone->worldInverse.m, this);
+        } else {
+            clone->worldMatrix = worldMatrix;
+            clone->worldInverse = worldInverse;
+        }
+    }
+
+    std::memcpy(clone->name, name, sizeof name);
+    clone->type = type;
+
+    // Exact reservations: an undo level is never edited, so spare slots would
+    // only eat the budget.
+    if (vertexSlots > 0) {
+        if (!clone->ResizeVertexBuffer(vertexSlots, true)) {
+            ReportShortage(L"MObject::Clone() : not enough memory for vertices.");
+            return nullptr;
+        }
+        MVertex* to = clone->vertices.GetItems();
+        std::memcpy(static_cast<void*>(to), vertices.GetItems(), size_t(vertexSlots) * sizeof(MVertex));
+        for (int i = 0; i < vertexSlots; ++i)
+            to[i].changed = 1;
+    }
+    clone->vertexSlots = vertexSlots;
+    clone->liveVertexCount = liveVertexCount;
+
+    if (faceSlots > 0) {
+        if (!clone->ResizeFaceBuffer(faceSlots, true)) {
+            ReportShortage(L"MObject::Clone() : not enough memory for faces.");
+            return nullptr;
+        }
+        MFace* to = clone->faces.GetItems();
+        std::memcpy(static_cast<void*>(to), faces.GetItems(), size_t(faceSlots) * sizeof(MFace));
+        for (int i = 0; i < faceSlots; ++i)
+            to[i].changed = 1;
+    }
+    clone->faceSlots = faceSlots;
+    clone->liveFaceCount = liveFaceCount;
+
+    clone->visible = visible;
+    clone->lock = lock;
+    clone->shading = shading;
+    clone->renderFlagsOn = renderFlagsOn;
+    clone->renderFlagsOff = renderFlagsOff;
+    clone->patchType = patchType;
+    clone->patchSegment = patchSegment;
+    clone->smoothAngle = smoothAngle;
+    clone->mirrorType = mirrorType;
+    clone->mirrorAxis = mirrorAxis;
+    clone->mirrorDistance = mirrorDistance;
+    clone->latheType = latheType;
+    clone->latheAxis = latheAxis;
+    clone->latheSegment = latheSegment;
+    clone->colorValid = colorValid;
+    std::memcpy(clone->color, color, sizeof color);
+    clone->selectColorValid = selectColorValid;
+    std::memcpy(clone->selectColor, selectColor, sizeof selectColor);
+
+    clone->SetModified();
+    return clone.release();
+}
