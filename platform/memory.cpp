@@ -10,6 +10,8 @@ std::atomic<bool> gFailureArmed{false};
 std::atomic<long> gSuccessesLeft{0};
 std::atomic<long> gFailuresLeft{0};
 
+constexpr size_t kHugePageBytes = size_t(2) << 20;
+
 bool ShouldFail()
 {
     if (!gFailureArmed.load(std::memory_order_relaxed))
@@ -44,7 +46,14 @@ void* VirtualAllocPages(size_t bytes)
     if (bytes == 0 || ShouldFail())
         return nullptr;
     void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    return block == MAP_FAILED ? nullptr : block;
+    if (block == MAP_FAILED)
+        return nullptr;
+    // Page buffers hold the big mesh arrays, which are filled front to back
+    // once: in 4 KB pages the first touch of each page cost more than filling
+    // it (a 1M-face document load spent most of its time in page faults).
+    if (bytes >= kHugePageBytes)
+        madvise(block, bytes, MADV_HUGEPAGE);
+    return block;
 }
 
 void VirtualFreePages(void* block, size_t bytes)

@@ -1,0 +1,301 @@
+// LoaderZRO: the Object chunk with its vertex, vertex attribute and face
+// blocks.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+#include "foundation/tokenizer.h"
+#include "model/document.h"
+#include "model/fileio/document_reader.h"
+#include "model/object.h"
+
+namespace {
+
+// A 32-bit float stored least significant byte first.
+float LittleEndianFloat(const unsigned char* b)
+{
+    const uint32_t bits = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// Slots for what an object holds and what a block announces.
+int Room(int used, int more)
+{
+    return int(std::min<int64_t>(int64_t(used) + more, INT_MAX));
+}
+
+// Vertices read from a binary block in one go.
+constexpr int kVertexBatch = 4096;
+
+} // namespace
+
+bool LoaderZRO::ReadObject(MObject* object)
+{
+    for (;;) {
+        const int n = NextTokens();
+        if (IsClosing()) {
+            object->UpdateLocalMatrix();
+            return true;
+        }
+        if (Match("uid", 2)) {
+            object->uid = GetUnsigned(1);
+        } else if (Match("patch", 2)) {
+            const uint32_t type = GetUnsigned(1);
+            if (type <= 3)
+                object->patchType = uint8_t(type);
+        } else if (Match("segment", 2)) {
+            const int segments = tokenizer->GetInt(1);
+            object->patchSegment = segments < 0 ? 1 : segments;
+        } else if (Match("visible", 2)) {
+            object->visible = uint8_t(tokenizer->GetInt(1));
+        } else if (Match("locking", 2)) {
+            object->lock = uint8_t(tokenizer->GetInt(1));
+        } else if (Match("shading", 2)) {
+            object->shading = uint8_t(tokenizer->GetInt(1));
+        } else if (Match("facet", 2)) {
+            object->smoothAngle = float(tokenizer->GetFloat(1));
+        } else if (Match("color", 4)) {
+            float rgb[3];
+            ColorAt(1, rgb);
+            object->SetObjectColor(rgb);
+        } else if (Match("color_type", 2)) {
+            object->colorValid = tokenizer->GetInt(1);
+        } else if (Match("mirror", 2)) {
+            const uint8_t mode = uint8_t(tokenizer->GetInt(1));
+            object->mirrorType = mode > 2 ? 0 : mode;
+        } else if (Match("mirror_axis", 2)) {
+            object->mirrorAxis = uint8_t(tokenizer->GetInt(1));
+        } else if (Match("mirror_dis", 2)) {
+            object->mirrorDistance = float(tokenizer->GetFloat(1));
+        } else if (Match("lathe", 2)) {
+            const uint8_t mode = uint8_t(tokenizer->GetInt(1));
+            object->latheType = mode > 3 ? 3 : mode;
+        } else if (Match("lathe_axis", 2)) {
+            const uint8_t axis = uint8_t(tokenizer->GetInt(1));
+            object->latheAxis = axis > 2 ? 0 : axis;
+        } else if (Match("lathe_seg", 2)) {
+            object->latheSegment = std::max(tokenizer->GetInt(1), 3);
+        } else if (Match("depth", 2)) {
+            // Checked against the objects before it once the chunk is read.
+            object->depth = tokenizer->GetInt(1);
+        } else if (Match("folding", 2)) {
+            object->folding = uint8_t(tokenizer->GetInt(1));
+        } else if (Match("scale", 4)) {
+            object->scaling = PointAt(1);
+        } else if (Match("rotation", 4)) {
+            const MPoint r = PointAt(1);
+            object->rotation = ZRAngle(r.x, r.y, r.z);
+        } else if (Match("translation", 4)) {
+            object->translation = PointAt(1);
+        } else if (Match("vertex", 3) || Match("BVertex", 3)) {
+            if (!EndsWithBrace())
+                return false;
+            const bool binary = Match("BVertex", 3);
+            const int reserve = ReserveCount(tokenizer->GetInt(1), binary ? 12 : 6);
+            if (reserve >= 1 && !object->ResizeVertexBuffer(Room(object->vertexSlots, reserve), false))
+                Raise(kZroCannotAdd);
+            if (!binary)
+                ReadVertex(object);
+            else if (!ReadBVertex(object))
+                return false;
+        } else if (Match("vertexattr", 2)) {
+            if (!EndsWithBrace())
+                return false;
+            const int reserve = n >= 3 ? ReserveCount(tokenizer->GetInt(1), 2) : 0;
+            if (reserve >= 1 && !object->ResizeVertexBuffer(reserve, false))
+                Raise(kZroCannotAdd);
+            ReadVertexAttr(object);
+        } else if (Match("face", 2)) {
+            if (!EndsWithBrace())
+                return false;
+            const int reserve = n >= 3 ? ReserveCount(tokenizer->GetInt(1), 7) : 0;
+            if (reserve >= 1 && !object->ResizeFaceBuffer(Room(object->faceSlots, reserve), false))
+                Raise(kZroCannotAdd);
+            ReadFace(object);
+        } else {
+            SkipBlock(n);
+        }
+    }
+}
+
+void LoaderZRO::ReadVertex(MObject* object)
+{
+    for (;;) {
+        const int n = NextTokens();
+        if (IsClosing())
+            return;
+        if (n >= 3 && object->AddVertex(PointAt(0)) < 0)
+            Raise(kZroCannotAdd);
+    }
+}
+
+bool LoaderZRO::ReadBVertex(MObject* object)
+{
+    for (;;) {
+        const int n = NextTokens();
+        if (IsClosing())
+            return true;
+        if (Match("Vector", 5)) {
+            if (!Is(n - 3, "[") || !Is(n - 1, "]"))
+                return false;
+            const int count = tokenizer->GetInt(1);
+            if (count > 0)
+                ReadVertexBlock(object, count);
+        } else if (Match("weit", 2)) {
+            // This block ends at the first line whose last token closes it.
+            for (;;) {
+                const int m = NextTokens();
+                if (std::strcmp(Token(m - 1), "}") == 0)
+                    break;
+                const int i = tokenizer->GetInt(0);
+                if (m >= 2 && i >= 0 && i < object->vertexSlots)
+                    object->vertices[i].weight = float(tokenizer->GetFloat(1));
+            }
+        } else {
+            SkipBlock(n);
+        }
+    }
+}
+
+void LoaderZRO::ReadVertexBlock(MObject* object, int count)
+{
+    // The raw records start right after the line's LF.
+    unsigned char batch[kVertexBatch * 12];
+    for (int done = 0; done < count;) {
+        const int n = std::min(count - done, kVertexBatch);
+        if (std::fread(batch, 12, size_t(n), file) != size_t(n))
+            Raise(kZroUnexpectedEnd);
+        for (int k = 0; k < n; ++k) {
+            const unsigned char* r = batch + 12 * k;
+            const MPoint p{LittleEndianFloat(r), LittleEndianFloat(r + 4), LittleEndianFloat(r + 8)};
+            if (object->AddVertex(p) < 0)
+                Raise(kZroCannotAdd);
+        }
+        done += n;
+    }
+}
+
+void LoaderZRO::ReadVertexAttr(MObject* object)
+{
+    // The sub-block lines need not end with "{".
+    for (;;) {
+        const int n = NextTokens();
+        if (IsClosing())
+            return;
+        if (Match("uid", 2))
+            ReadVertexUid(object);
+        else if (Match("color", 2))
+            SkipVertexColor();
+        else if (Match("weit", 2))
+            ReadVertexWeight(object);
+        else
+            SkipBlock(n);
+    }
+}
+
+void LoaderZRO::ReadVertexUid(MObject* object)
+{
+    // Every line is the next vertex, an empty one too. The writer puts one
+    // uid on a line; a line of two or more tokens carries it second.
+    for (int i = 0;; ++i) {
+        const int n = NextLine();
+        if (IsClosing())
+            break;
+        if (n >= 1 && i < object->vertexSlots && object->vertices[i].refCount != 0)
+            object->vertices[i].uid = GetUnsigned(n >= 2 ? 1 : 0);
+    }
+    object->vertexUIDMapDirty = 1;
+    object->RebuildVertexUIDMap();
+}
+
+void LoaderZRO::SkipVertexColor()
+{
+    do
+        NextTokens();
+    while (!IsClosing());
+}
+
+void LoaderZRO::ReadVertexWeight(MObject* object)
+{
+    for (;;) {
+        const int n = NextTokens();
+        if (IsClosing())
+            return;
+        const int i = tokenizer->GetInt(0);
+        if (n >= 2 && i >= 0 && i < object->vertexSlots)
+            object->vertices[i].weight = float(tokenizer->GetFloat(1));
+    }
+}
+
+void LoaderZRO::ReadFace(MObject* object)
+{
+    bool anyUid = false;
+    for (;;) {
+        NextTokens();
+        if (IsClosing())
+            break;
+        ReadFaceLine(object, anyUid);
+    }
+    if (anyUid)
+        object->RebuildFaceUIDMap();
+}
+
+void LoaderZRO::ReadFaceLine(MObject* object, bool& anyUid)
+{
+    const int count = tokenizer->TokenCount();
+    const int64_t n = tokenizer->GetInt(0);
+    if (!Is(1, "V") || count < n + 4)
+        Raise(kZroBadStructure);
+    // A face record holds one to four corners.
+    if (n == 0 || n > 4)
+        Raise(kZroBadStructure);
+    // A negative count fails this test too.
+    if (!Is(2, "(") || !Is(int(n + 3), ")"))
+        return;
+    const int corners = int(n);
+    int indices[4] = {};
+    for (int k = 0; k < corners; ++k)
+        indices[k] = tokenizer->GetInt(3 + k);
+    const int f = object->AddFace(corners, indices);
+    if (f < 0)
+        Raise(kZroCannotAdd);
+    MFace& face = object->faces[f];
+
+    // Each item is optional, in this order; one out of shape ends the line.
+    int j = corners + 4;
+    auto bracketed = [&](int close) { return Is(j + 1, "(") && Is(j + close, ")"); };
+    if (Is(j, "M") && count >= j + 4) {
+        if (!bracketed(3))
+            return;
+        const int material = tokenizer->GetInt(j + 2);
+        if (material >= 0 && material < document->materialCount)
+            face.material = material;
+        j += 4;
+    }
+    if (Is(j, "UID") && count >= j + 4) {
+        if (!bracketed(3))
+            return;
+        face.uid = GetUnsigned(j + 2);
+        object->RaiseNextFaceUID(face.uid);
+        anyUid = true;
+        j += 4;
+    }
+    if (Is(j, "UV") && count >= j + 2 * corners + 3) {
+        if (!bracketed(2 * corners + 2))
+            return;
+        for (int k = 0; k < corners; ++k) {
+            face.uv[k].u = float(tokenizer->GetFloat(j + 2 + 2 * k));
+            face.uv[k].v = float(tokenizer->GetFloat(j + 3 + 2 * k));
+        }
+        j += 2 * corners + 3;
+    }
+    if (Is(j, "COL") && count >= j + corners + 3) {
+        if (!bracketed(corners + 2))
+            return;
+        for (int k = 0; k < corners; ++k)
+            face.color[k] = GetUnsigned(j + 2 + k);
+    }
+}
