@@ -103,8 +103,6 @@ std::wstring FromFileText(std::string_view text)
 {
     std::wstring out;
     for (char c : text) {
-        if (c == '\0')
-            break;
         if (static_cast<unsigned char>(c) >= 0x80)
             return MultiByteToWide(CodePage::Ansi, text);
         out += static_cast<wchar_t>(c);
@@ -273,7 +271,13 @@ bool MIniFile::RawValue(std::wstring_view section, std::wstring_view key, std::s
 {
     const Line* line = FindKey(section, key);
     std::string_view name;
-    return line && SplitKeyLine(line->text, name, value);
+    if (!line || !SplitKeyLine(line->text, name, value))
+        return false;
+    // The value ends at a NUL, as text does everywhere else in the program;
+    // the blanks before it go too, or the value would read back otherwise
+    // once written.
+    value = Trim(value.substr(0, value.find('\0')));
+    return true;
 }
 
 bool MIniFile::SectionExists(std::wstring_view section) const

@@ -40,8 +40,8 @@ public:
     // The key is present, even with an empty value.
     bool ValueExists(std::wstring_view section, std::wstring_view key) const;
 
-    // The value with the blanks around it removed; defaultValue when the key
-    // is absent.
+    // The value up to any NUL, with the blanks around it removed;
+    // defaultValue when the key is absent. The numbers read the same text.
     std::wstring ReadString(std::wstring_view section, std::wstring_view key,
                             std::wstring_view defaultValue) const;
     // Decimal, or hexadecimal after 0x; defaultValue when absent or not a
@@ -87,7 +87,7 @@ private:
 
     const Section* FindSection(std::wstring_view section) const;
     const Line* FindKey(std::wstring_view section, std::wstring_view key) const;
-    // The value text of a present key, blanks around it removed.
+    // The value text of a present key, up to any NUL, blanks around it removed.
     bool RawValue(std::wstring_view section, std::wstring_view key, std::string_view& value) const;
     void IndexSection(Section& section);
     Section& AddSection(const std::string& name);

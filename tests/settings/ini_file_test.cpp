@@ -82,6 +82,27 @@ TEST_F(IniFileTest, ReadsTheValueFormsOfTheSettingsFiles)
     EXPECT_FALSE(ini.ReadBool(L"B", L"word", false));
 }
 
+TEST_F(IniFileTest, ValueEndsAtANulWithoutTheBlanksBeforeIt)
+{
+    MIniFile ini;
+    ini.Parse("[S]\r\ntab=English\t\0\0\0\r\nspaces= a b  \0 c\r\nnumber=0x20\0junk\r\nfirst=\0x\r\n"s);
+    EXPECT_EQ(ini.ReadString(L"S", L"tab", L"-"), L"English");
+    EXPECT_EQ(ini.ReadString(L"S", L"spaces", L"-"), L"a b");
+    EXPECT_EQ(ini.ReadInteger(L"S", L"number", 0), 32);
+    EXPECT_EQ(ini.ReadString(L"S", L"first", L"-"), L"");
+    EXPECT_TRUE(ini.ValueExists(L"S", L"first"));
+
+    // Written back, each value reads as it did.
+    for (const wchar_t* key : {L"tab", L"spaces", L"first"}) {
+        const std::wstring read = ini.ReadString(L"S", key, L"-");
+        ASSERT_TRUE(ini.WriteString(L"S", key, read));
+        MIniFile again;
+        again.Parse(ini.Text());
+        EXPECT_EQ(again.ReadString(L"S", key, L"-"), read) << key;
+    }
+    EXPECT_EQ(ini.Text(), "[S]\r\ntab=English\r\nspaces=a b\r\nnumber=0x20\0junk\r\nfirst=\r\n"s);
+}
+
 TEST_F(IniFileTest, NamesMatchWithoutCaseButDoubleByteCharactersExactly)
 {
     MIniFile ini;

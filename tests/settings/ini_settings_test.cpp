@@ -15,6 +15,7 @@
 namespace {
 
 using namespace settings_test;
+using namespace std::string_literals;
 
 // The program lives in root/prog; its ini file beside it.
 class IniSettingsTest : public SettingsFolderTest {
@@ -169,6 +170,23 @@ TEST_F(IniSettingsTest, ValuesAreReadAsTheFileHoldsThem)
         EXPECT_TRUE(c.check(gIniInfo)) << c.file;
         EXPECT_NE(ReadFile(ini).find(std::string("\r\n") + c.writtenBack + "\r\n"), std::string::npos) << c.file;
     }
+}
+
+TEST_F(IniSettingsTest, WriteBackReadsAsTheFileWasRead)
+{
+    // Blanks before a NUL would survive the read and be lost by the next one.
+    WriteFile(ini, "[Interface]\r\nLanguage=English\t\0\0\0\r\nStyleFile=Mine.style \0x\r\n"s);
+    LoadIniSettings();
+    EXPECT_STREQ(gIniInfo.Language, L"English");
+    EXPECT_STREQ(gIniInfo.StyleFile, L"Mine.style");
+    const std::string written = ReadFile(ini);
+    EXPECT_NE(written.find("\r\nLanguage=English\r\nStyleFile=Mine.style\r\n"), std::string::npos);
+
+    const std::string first = RecordText(gIniInfo);
+    gIniInfo.SetDefaults();
+    LoadIniSettings();
+    EXPECT_EQ(RecordText(gIniInfo), first);
+    EXPECT_EQ(ReadFile(ini), written);
 }
 
 TEST_F(IniSettingsTest, TextsTooLongForTheirFieldKeepTheDefault)
