@@ -190,6 +190,35 @@ public:
     bool makeUniqueMaterialName(char* out, int size) const;
     void setUniqueMaterialName(MMaterial* material);
 
+    // --- Mapping images (document_mapping.cpp) ---
+    // The path of a map's file name of kind 1 texture, 2 alpha, 3 bump (4
+    // and 5 have folders nothing sets): an absolute name as it is, a
+    // relative one beside the document or else the imported file where it
+    // exists there, otherwise in the settings folder of its kind, found or
+    // not. False for a null name or another kind.
+    bool FileMappingFile(std::wstring& out, const wchar_t* name, int kind) const;
+    // The slot of the image of name and kind, loaded once per path and kind
+    // and shared with one more reference; -1 when the name does not resolve
+    // or the file does not load.
+    int loadMapping(const wchar_t* name, int kind);
+    // Null outside the list and for an empty slot.
+    MMapping* getMapping(int index) const;
+    // Drops one reference; the last deletes the image and empties its slot.
+    bool releaseMapping(int index);
+    // The first image of kind loaded from path, ignoring case, or -1.
+    int findMapping(const wchar_t* path, int kind) const;
+    // Loads the three maps of a material (-1 the default, -2-k temporary
+    // material k). The indices held before are overwritten, not released:
+    // copies of materials carry indices they hold no reference for, so only
+    // updateMapping can bring the counts back in line.
+    void SetTextureToMaterial(int materialIndex);
+    // Counts every image's users afresh by binding every material and
+    // temporary material again, and deletes the images nobody uses.
+    void updateMapping();
+    // Loads again the images whose files changed on disk, unless they were
+    // edited in memory; returns how many were loaded again.
+    int reloadChangedMapping();
+
     // --- Lights (document_lights.cpp) ---
     // Points info's view direction along its scene's camera and, while it
     // holds no light, adds the lights in use, turned to world space by the
@@ -257,6 +286,7 @@ public:
     // Slots may be null; the materials are owned. The array comes from Alloc.
     int materialCount = 0;
     MMaterial** materials = nullptr;
+    // Slots may be null; the images are owned.
     MPtVector<MMapping> mappings;
 
 private:

@@ -157,6 +157,7 @@ int MDocument::addMaterial(MMaterial* material)
         else if (material->uid >= nextMaterialUid)
             nextMaterialUid = material->uid + 1;
         material->document = this;
+        SetTextureToMaterial(index);
     }
     materialListChanged = true;
     return index;
@@ -181,10 +182,16 @@ bool MDocument::replaceMaterial(int index, MMaterial* material)
             return false;
         }
     }
+    const int held[] = {old->textureMapping, old->alphaMapping, old->bumpMapping};
     delete old;
     materials[index] = material;
     material->state = 1;
     material->document = this;
+    SetTextureToMaterial(index);
+    // Released only after the new material is bound, so that an image both
+    // use is never unloaded in between.
+    for (int mapping : held)
+        releaseMapping(mapping);
     materialListChanged = true;
     return true;
 }
@@ -213,7 +220,10 @@ bool MDocument::mergeMaterial(int source, int dest)
     if (source == dest)
         return true;
 
-    delete materials[source];
+    const MMaterial* merged = materials[source];
+    for (int mapping : {merged->textureMapping, merged->alphaMapping, merged->bumpMapping})
+        releaseMapping(mapping);
+    delete merged;
     materials[source] = nullptr;
 
     RenumberFaces(*this, false, [&](int32_t& material) {

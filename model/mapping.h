@@ -1,14 +1,16 @@
 #pragma once
 // MMapping: a texture, alpha or bump image that the document loads for its
-// materials and shares among them. The image classes themselves belong to
-// the view renderers, which derive from this base; the document keeps them
+// materials and shares among them by reference count. The view renderers
+// build their device textures on these classes; the document keeps the maps
 // in its mapping list and owns them.
+#include <cstdint>
 #include <string>
 
 class DibStream;
 
 class MMapping {
 public:
+    // Empty: one reference, no file, no bitmap.
     MMapping() = default;
     MMapping(const MMapping&) = delete;
     MMapping& operator=(const MMapping&) = delete;
@@ -17,12 +19,44 @@ public:
 
     // 1 texture, 2 alpha map, 3 bump map.
     virtual int GetMappingType() const = 0;
+    // Reads the image file into the map, remembering the path and the file's
+    // time stamp, and clears edited. False when the file cannot be read or
+    // decoded: the map then holds no bitmap and no path.
+    virtual bool Load(const wchar_t* file);
+
+    // The new count.
+    int AddRef();
+    // The count left; the last reference deletes the map.
+    int Release();
+    // The file the map was loaded from exists with another time stamp than
+    // at the load; a file that is gone is not taken for a change.
+    bool IsFileModified() const;
 
     int refCount = 1;
-    // Where the image was loaded from.
+    // Where the image was loaded from; empty after a failed load.
     std::wstring path;
+    // Last-write time of path when it was loaded, 0 for a missing file.
+    uint64_t fileTime = 0;
     // Null until loaded; one reference is the map's.
     DibStream* bitmap = nullptr;
     // Changed in memory by the paint window since the last load.
     bool edited = false;
+
+private:
+    void ReleaseBitmap();
+};
+
+class MTexture : public MMapping {
+public:
+    int GetMappingType() const override { return 1; }
+};
+
+class MAlphaMap : public MMapping {
+public:
+    int GetMappingType() const override { return 2; }
+};
+
+class MBumpMap : public MMapping {
+public:
+    int GetMappingType() const override { return 3; }
 };
