@@ -1,0 +1,24 @@
+#pragma once
+// The filter lists of the file dialogs: one line per file type,
+// "description|patterns" (patterns separated by ';'), joined into the one
+// filter string the dialog shows, and the extension a file type gives a
+// typed file name.
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The lines joined with '|'; empty for no lines.
+std::wstring BuildFilterString(const std::vector<std::wstring>& lines);
+
+// The pattern list of the 1-based index-th filter of a filter string; empty
+// for an index outside the filters.
+std::wstring GetFilterByIndex(std::wstring_view filter, int index);
+
+// The extension, with its dot, that a pattern list gives a file name: the
+// text from the last '.' on ("*.bmp;*.jpg" gives ".jpg"). Empty when there
+// is none or it holds a wildcard ("*.*"): such a type names no extension.
+std::wstring FilterExtension(std::wstring_view patterns);
+
+// A typed file name with its extension replaced by extension, or extension
+// appended when it has none; an empty name stays empty.
+std::wstring ApplyFilterExtension(const std::wstring& name, const std::wstring& extension);
