@@ -190,6 +190,10 @@ public:
     bool makeUniqueMaterialName(char* out, int size) const;
     void setUniqueMaterialName(MMaterial* material);
 
+    // --- UV projection (object_material_projection.cpp) ---
+    // MObject::ApplyMaterialProjection for every object of the list.
+    void applyMaterialProjection();
+
     // --- Mapping images (document_mapping.cpp) ---
     // The path of a map's file name of kind 1 texture, 2 alpha, 3 bump (4
     // and 5 have folders nothing sets): an absolute name as it is, a

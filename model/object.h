@@ -138,6 +138,14 @@ public:
     void SetSelectionChanged() { selectionChanged = 1; }
     void ClearSelectionChanged();
 
+    // UVs from material projections (object_material_projection.cpp,
+    // uv_projection.cpp). Faces whose document material projects them get
+    // their UVs from it; nothing without a document.
+    void ApplyMaterialProjection();
+    // Spherical UVs round centre for every corner, the sphere turned by
+    // angle and not scaled; marks the object modified.
+    void SetSphericalUV(const MPoint* centre, const ZRAngle* angle);
+
     int index;
     MDocument* document;
     int tempType;

@@ -32,36 +32,6 @@ void AddRing(ShapeBuilder& shape, int segU, float dphi, float y, float radius)
         shape.AddVertex({std::sin(phi) * radius, y, std::cos(phi) * radius});
 }
 
-// Spherical UVs about the origin for the faces from firstFace on: u =
-// atan2(x, z) / 2pi, made continuous within each face against its first
-// corner, v = the angle from +Y over pi.
-void SetSphereUV(MObject* object, int firstFace)
-{
-    for (int f = firstFace; f < object->faceSlots; ++f) {
-        MFace& face = object->faces[f];
-        float u0 = 0.0f;
-        for (int c = 0; c < face.numVertex; ++c) {
-            const MPoint& d = object->vertices[face.index[c]].pos;
-            float u = d.z == 0.0f ? (d.x > 0.0f ? 0.25f : -0.25f)
-                                  : float(std::atan2(d.x, d.z) / kTwoPi);
-            const float v =
-                d.y == 0.0f ? 0.5f
-                            : std::fabs(float(std::atan2(std::sqrt(d.x * d.x + d.z * d.z), d.y) / kPi));
-            if (c == 0) {
-                if (u < 0.0f)
-                    u += 1.0f;
-                u0 = u;
-            } else if (u - u0 > 0.5f) {
-                u -= 1.0f;
-            } else if (u - u0 < -0.5f) {
-                u += 1.0f;
-            }
-            face.uv[c] = {u, v};
-        }
-    }
-    object->SetModified();
-}
-
 bool BuildUVSphere(ShapeBuilder& shape, int segU, int segV)
 {
     const RingSteps s(segU, segV);
@@ -106,7 +76,6 @@ bool BuildQuadSphere(ShapeBuilder& shape, int segU, bool uv)
 {
     MObject* object = shape.Object();
     const int firstVertex = object->vertexSlots;
-    const int firstFace = object->faceSlots;
     if (!BuildSegmentedBox(object, {-1.0f, -1.0f, -1.0f}, {1.0f, 1.0f, 1.0f}, segU, segU, segU,
                            false))
         return false;
@@ -115,8 +84,11 @@ bool BuildQuadSphere(ShapeBuilder& shape, int segU, bool uv)
         NormalizeVector3(p);
         object->SetVertexPos(i, p);
     }
-    if (uv)
-        SetSphereUV(object, firstFace);
+    if (uv) {
+        const MPoint origin;
+        const ZRAngle unturned;
+        object->SetSphericalUV(&origin, &unturned);
+    }
     return true;
 }
 
