@@ -10,6 +10,7 @@
 #include "foundation/octree.h"
 #include "model/application_hooks.h"
 #include "model/document.h"
+#include "model/geometry.h"
 #include "platform/codepage.h"
 #include "platform/debug_output.h"
 #include "platform/memory.h"
@@ -134,6 +135,10 @@ MObject::~MObject()
     delete octree;
     octree = nullptr;
     ClearAll();
+    for (MGeometry*& g : geometry) {
+        delete g;
+        g = nullptr;
+    }
     delete companion;
 }
 
@@ -163,7 +168,7 @@ void MObject::InitDefault()
     liveFaceCount = 0;
     currentView = 0;
     for (MGeometry*& g : geometry)
-        g = nullptr;
+        g = new MGeometry(this);
     relationValid = 0;
     shading = 1;
     patchType = 0;
@@ -811,6 +816,8 @@ uint64_t MObject::GetMemorySize() const
         size += fs * 16;
     size += uint64_t(faceNormals.GetCapacity()) * 12;
     size += uint64_t(cornerNormals.GetCapacity()) * 48;
+    for (const MGeometry* g : geometry)
+        size += g->GetMemorySize();
     if (companion)
         size += companion->GetMemorySize();
     return size;
@@ -839,6 +846,7 @@ void MObject::ClearAll()
     faceNormalsValid = 0;
     smoothNormalsValid = 0;
     DeleteCaches();
+    InvalidateGeometry();
     SetModified();
 }
 

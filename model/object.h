@@ -146,6 +146,19 @@ public:
     // angle and not scaled; marks the object modified.
     void SetSphericalUV(const MPoint* centre, const ZRAngle* angle);
 
+    // Projected geometry per view pane (object_geometry.cpp). Sizes the
+    // current view's geometry for the slots in use; state exactly 1 after.
+    bool AllocGeometry();
+    // view 0 to 3, on this object and its companion mesh.
+    void SetCurrentView(int view);
+    MGeometry* GetCurrentGeometry() const { return geometry[currentView]; }
+    // State 0 for the current view's geometry here and in the companion.
+    void InvalidateGeometry();
+    // state |= bits on the current geometry, which is returned.
+    MGeometry* AddGeometryState(int bits);
+    // Marks hidden every vertex that no visible face uses.
+    void UpdateHidePoints();
+
     int index;
     MDocument* document;
     int tempType;

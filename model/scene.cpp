@@ -5,7 +5,9 @@
 #include <cstdint>
 
 #include "foundation/debug_print.h"
+#include "model/geometry.h"
 #include "model/mesh_records.h"
+#include "model/object.h"
 
 namespace {
 
@@ -494,6 +496,17 @@ void MScene::ProjectVertices(const MVertex* vertices, int count, MPoint* screen,
         }
         flags[i] = uint8_t(clipped ? flags[i] | 2 : flags[i] & ~2);
     }
+}
+
+bool MScene::ProjectObject(MObject* object) const
+{
+    object->UpdateHidePoints();
+    if (!object->AllocGeometry())
+        return false;
+    MGeometry* g = object->AddGeometryState(MGEOM_ALLOC_GEOMETRY);
+    ProjectVertices(object->vertices.GetItems(), object->vertexSlots, g->points.GetItems(),
+                    g->inverseDepth.GetItems(), g->vertexFlags.GetItems());
+    return true;
 }
 
 // --- plane coordinates ----------------------------------------------------------

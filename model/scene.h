@@ -18,6 +18,7 @@
 #include "model/back_image.h"
 
 class MDocument;
+class MObject;
 struct MVertex;
 
 class MScene {
@@ -134,6 +135,10 @@ public:
     // they are.
     virtual void ProjectVertices(const MVertex* vertices, int count, MPoint* screen,
                                  float* inverseDepth, uint8_t* flags) const;
+    // Fills the object's geometry of its current view:
+    // hidden vertices recomputed, the geometry sized and marked projected,
+    // then ProjectVertices. False when the geometry cannot be sized.
+    virtual bool ProjectObject(MObject* object) const;
 
     // --- Plane coordinates ------------------------------------------------------
     // screen and pixel may be null; pixels round to the nearest, ties to even.
