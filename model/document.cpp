@@ -237,6 +237,23 @@ void MDocument::initSceneSize(int width, int height)
     currentScene->SetLightDirection(lightDirections[0]);
 }
 
+bool MDocument::setCurrentView(int view)
+{
+    if (view < 0 || view >= kViewCount)
+        return false;
+    currentView = view;
+    currentScene = scenes[view];
+    for (int i = 0; i < objectCount; ++i) {
+        if (objects[i])
+            objects[i]->SetCurrentView(view);
+    }
+    for (MObject* object : tempObjects) {
+        if (object)
+            object->SetCurrentView(view);
+    }
+    return true;
+}
+
 // --- names and paths -------------------------------------------------------------
 
 void MDocument::setFileName(const std::wstring& path)

@@ -75,6 +75,10 @@ public:
     // Sizes the current scene for its pane and hands it the ambient colour
     // and the first light.
     void initSceneSize(int width, int height);
+    // Makes view 0..3 current here and on every object and temporary object,
+    // so drawing and picking use that pane's projected geometry; false, with
+    // nothing changed, for another view.
+    bool setCurrentView(int view);
 
     // --- Names and paths ---
     // A non-empty name empties importFileName.
@@ -251,6 +255,106 @@ public:
     bool Undo();
     bool Redo();
 
+    // --- Temporary objects, materials and labels (document_temp.cpp) ---
+    // The tools' handles and previews: drawn like objects, never saved or
+    // recorded for undo. Temporary object k has the index -2-k, temporary
+    // material k the material index -2-k; the type bits name the group that
+    // a deletion by mask removes.
+    //
+    // A new temporary object of group type in a new last slot, in the
+    // temporary colour and on the current view; null, with the list as it
+    // was, when the list cannot grow.
+    MObject* createTemp(const char* name, int type);
+    // Deletes the temporary objects whose group shares a bit with typeMask,
+    // packs the others from slot 0 and deletes the materials of the group.
+    void deleteTempByType(int typeMask);
+    // The first of that name (compared case-sensitively); the other objects
+    // keep their slots.
+    bool deleteTemp(const char* name);
+    // Dropping the last slot shortens the list by that slot only.
+    bool deleteTemp(MObject* object);
+    // Null for an empty slot or k outside the list.
+    MObject* getTemp(int k) const;
+    MObject* findTemp(const char* name) const;
+    // Drops the empty slots at the end.
+    void trimTemp();
+    void clearTemp();
+    // Stores material in the first empty slot, or a new last one, and
+    // returns -2-k for its slot k; a material without group gets group 1.
+    // -1 for null or when the list cannot grow, the caller then still
+    // owning it.
+    int addTempMaterial(MMaterial* material);
+    // Slots of deleted materials stay empty, so the indices that faces of
+    // temporary objects hold stay valid.
+    void deleteTempMaterialByType(int typeMask);
+    bool deleteTempMaterial(MMaterial* material);
+    // index -2-k: the material in slot k; null for any other index.
+    MMaterial* getTempMaterial(int index) const;
+    void trimTempMaterial();
+    // A new label with empty text; null when the list cannot grow.
+    MStringObject* addStringObject();
+    MStringObject* getStringObject(int index) const;
+
+    // --- Selection (document_selection.cpp) ---
+    // The selection lives in the vertex and face records: bit 0 selected,
+    // bit 1 selection fixed (kept through clearing with flag 8 and through
+    // the delete operations). Walk a selection with the iterators of
+    // document_selection.h.
+    //
+    // flags: 1 vertices, 2 edges, 4 faces, 16 UVs; 8 keeps the elements whose
+    // selection is fixed. Always true.
+    bool clearSelect(int flags);
+    // Live selected elements; an edge selected on both of its faces counts
+    // twice.
+    int countSelectVertex() const;
+    int countSelectLine() const;
+    int countSelectFace() const;
+    // flags: 1 a vertex, 2 an edge, 4 a face of the object is selected.
+    bool hasSelect(int objectIndex, int flags) const;
+    // One byte per vertex slot: 1 for a selected vertex (flag 1), an end of a
+    // selected edge (2), a corner of a selected face (4); with 8 hidden
+    // elements do not count. At most size bytes are written; the result is
+    // the number of bytes the object needs (its vertex slots), so a result
+    // above size means the buffer was too small. -1 for a null buffer, a
+    // negative size or a missing object.
+    int getSelectVertexArray(int objectIndex, unsigned char* buf, int size, int flags) const;
+    // One byte of edge bits per face slot: the selected edges (flag 2), every
+    // edge of a selected face (4), with 16 also the same edge on the face
+    // across it; with 8 hidden faces do not count. False for a null buffer,
+    // a missing object, size below the object's face slots, or when the
+    // face relations for flag 16 cannot be built.
+    bool getSelectLineArray(int objectIndex, unsigned char* buf, int size, int flags);
+    // One byte per face slot, 1 for a selected face (flag 4; with 8 not when
+    // hidden). Size and result as for getSelectVertexArray, per face slot.
+    int getSelectFaceArray(int objectIndex, unsigned char* buf, int size, int flags) const;
+    // The n-th selected live vertex (face) in list and slot order, {-1, -1}
+    // past the last. Each call counts from the start; MSelectVertexIterator
+    // and MSelectFaceIterator walk the same order in one pass.
+    MSelectVertex getSelectVertex(int n) const;
+    MSelectFace getSelectFace(int n) const;
+    // Adding an element that does not exist gives false; deleting leaves an
+    // element whose selection is fixed selected. With updateUndo the element
+    // is changed in the current undo snapshot too, when the snapshot's entry
+    // at that index is the same object with as many records.
+    bool addSelectVertex(const MSelectVertex& v, bool updateUndo);
+    bool deleteSelectVertex(const MSelectVertex& v, bool updateUndo);
+    bool isSelectVertex(const MSelectVertex& v) const;
+    bool addSelectLine(const MSelectLine& l, bool updateUndo);
+    bool deleteSelectLine(const MSelectLine& l, bool updateUndo);
+    bool isSelectLine(const MSelectLine& l) const;
+    bool addSelectFace(const MSelectFace& f, bool updateUndo);
+    bool deleteSelectFace(const MSelectFace& f, bool updateUndo);
+    bool isSelectFace(const MSelectFace& f) const;
+    bool addSelectUVVertex(const MSelectUVVertex& uv, bool updateUndo);
+    bool deleteSelectUVVertex(const MSelectUVVertex& uv, bool updateUndo);
+    bool isSelectUVVertex(const MSelectUVVertex& uv) const;
+    // Memory slot 0..3 keeps the selected vertices and faces by uid; false,
+    // with the slot as it was, when nothing is selected.
+    bool storeSelect(int slot);
+    // Adds the stored elements that still exist to the selection, here and
+    // in the current undo snapshot; false for an empty slot.
+    bool restoreSelect(int slot);
+
     // Fields. The hierarchy, file readers and plug-in interface read them
     // directly; change the lists only through the operations above.
     int nextObjectUid = 1;
@@ -313,4 +417,7 @@ private:
     // Slots the object array holds; the list grows geometrically, so adding
     // thousands of objects copies the pointers only a few dozen times.
     int objectCapacity = 0;
+    // Every temporary material slot below this one is filled, so storing
+    // one need not search from slot 0 each time.
+    int firstFreeTempMaterial = 0;
 };
