@@ -10,6 +10,10 @@
 #include "foundation/point.h"
 
 class MObject;
+struct MBlobTriangle;
+
+// Receives each batch of the polygoniser's triangles.
+using MBlobTriangleCallback = void (*)(MBlobTriangle* buffer, int count, void* user);
 
 class MBlob {
 public:
@@ -169,6 +173,20 @@ public:
     void Compact();
     // Deletes every blob and leaves no slots.
     void ClearBlob() { blobs.Clear(); }
+
+    // The triangles of the blobs' iso-surface on a grid of cellSize
+    // (blob_polygonizer.cpp), in batches of at most capacity. With a
+    // callback every batch goes to it and the result is 0; without one the
+    // run stops when the buffer is full, so a result equal to capacity means
+    // the surface may go on past the buffer. -1, with no triangle
+    // delivered, for a bad argument, a grid above the sample caps of
+    // blob_polygonizer.h or a memory shortage. Brings every blob's world and
+    // inverse matrices up to date.
+    int Polygonize(float cellSize, MBlobTriangle* buffer, int capacity,
+                   MBlobTriangleCallback callback, void* user);
+    // A new free-standing object of the surface, three vertices a face; null
+    // when there is no triangle or Polygonize or the object fails.
+    MObject* CreateObject(float cellSize);
 
 private:
     MPtVector<MBlob> blobs;
