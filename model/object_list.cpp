@@ -183,6 +183,7 @@ bool MDocument::replaceObject(int index, MObject* object)
         object->document = this;
         object->index = index;
         object->depth = depth;
+        object->SetCurrentView(currentView);
     } else if (old) {
         // The deleted object's subtree moves up one level: its children
         // become children of its parent.

@@ -107,6 +107,10 @@ TEST_F(DocumentTempTest, SetCurrentViewSwitchesObjectsAndTemporaryObjects)
         EXPECT_EQ(doc.currentScene, doc.scenes[1]);
         EXPECT_EQ(temp->currentView, 1);
     }
+    // An object stored later joins the current view.
+    auto* third = new MObject(&doc);
+    ASSERT_GE(doc.addObject(third, nullptr, false), 0);
+    EXPECT_EQ(third->currentView, 1);
 }
 
 TEST_F(DocumentTempTest, DeletingByTypeRemovesTheGroupsObjectsAndMaterialsAndPacksTheRest)
