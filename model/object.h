@@ -146,6 +146,23 @@ public:
     // angle and not scaled; marks the object modified.
     void SetSphericalUV(const MPoint* centre, const ZRAngle* angle);
 
+    // Normals and edge relations (object_normals.cpp, object_relation.cpp).
+    // Reverses the corner order of a triangle or quad; false for any other.
+    bool InvertFace(int face);
+    // With null, brings faceNormals up to date, recomputing only the faces
+    // at changed vertices and marking their vertices normalDirty; otherwise
+    // writes every face's normal into out (faceSlots entries).
+    bool UpdateFaceNormal(MPoint* out);
+    // From the positions alone; zero for lines and deleted faces.
+    MPoint* GetFaceNormal(MPoint* out, int face) const;
+    // cornerNormals up to date: only around normalDirty vertices unless
+    // smoothNormalsReset asks for all; clears every change mark.
+    bool UpdateGouraudNormal();
+    // Asks for a full smooth-normal pass; does not mark the object modified.
+    void SetSmoothAngle(float degrees);
+    // Links every edge of a triangle or quad to the face running it the other
+    // way. Without force, nothing while the links are valid and unmodified.
+    bool UpdateRelation(bool force);
     // Projected geometry per view pane (object_geometry.cpp). Sizes the
     // current view's geometry for the slots in use; state exactly 1 after.
     bool AllocGeometry();

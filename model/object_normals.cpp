@@ -1,0 +1,184 @@
+// Face orientation, face normals and the smooth corner normals of MObject.
+// Both normal sets follow the change bytes: a moved vertex is `changed`, the
+// face pass recomputes the faces around it and marks their vertices
+// `normalDirty`, and the smooth pass recomputes only around those.
+#include <algorithm>
+#include <cstring>
+#include <cwchar>
+#include <utility>
+
+#include "foundation/debug_print.h"
+#include "foundation/geometry_queries.h"
+#include "model/object.h"
+#include "model/smooth_normals.h"
+#include "platform/debug_output.h"
+
+namespace {
+
+// Triangles and quads whose corners name vertex slots: plug-ins and scripts
+// write face records directly.
+bool IsSurface(const MFace& face, int vertexSlots)
+{
+    if (face.numVertex != 3 && face.numVertex != 4)
+        return false;
+    for (int c = 0; c < face.numVertex; ++c) {
+        if (unsigned(face.index[c]) >= unsigned(vertexSlots))
+            return false;
+    }
+    return true;
+}
+
+MPoint SurfaceNormal(const MFace& face, const MVertex* v)
+{
+    MPoint n;
+    if (face.numVertex == 3) {
+        GetTriangleNormal(n, v[face.index[0]].pos, v[face.index[1]].pos, v[face.index[2]].pos);
+        return n;
+    }
+    const MPoint& p0 = v[face.index[0]].pos;
+    const MPoint& p1 = v[face.index[1]].pos;
+    const MPoint& p2 = v[face.index[2]].pos;
+    const MPoint& p3 = v[face.index[3]].pos;
+    MPoint n012, n023, n123, n130;
+    GetTriangleNormal(n012, p0, p1, p2);
+    GetTriangleNormal(n023, p0, p2, p3);
+    GetTriangleNormal(n123, p1, p2, p3);
+    GetTriangleNormal(n130, p1, p3, p0);
+    // Split on the diagonal whose two halves agree better.
+    n = n123.Dot(n130) < n012.Dot(n023) ? n012 + n023 : n123 + n130;
+    NormalizeVector3(n);
+    return n;
+}
+
+// Sizes a normal array for every face slot, to the face array's capacity so
+// that adding faces does not regrow it each time; new entries are zero.
+template <typename T>
+bool CoverFaceSlots(MVector<T>& array, int faceSlots, int faceCapacity)
+{
+    const int old = array.GetCount();
+    if (old >= faceSlots)
+        return true;
+    if (!array.SetCount(std::max(faceCapacity, faceSlots)))
+        return false;
+    std::memset(static_cast<void*>(array.GetItems() + old), 0, size_t(array.GetCount() - old) * sizeof(T));
+    return true;
+}
+
+} // namespace
+
+bool MObject::InvertFace(int f)
+{
+    if (unsigned(f) >= unsigned(faceSlots)) {
+        wchar_t text[80];
+        std::swprintf(text, 80, L"MObject::InvertFace() : Invalid face index(%d).\r\n", f);
+        OutputDebugStringW(text);
+        return false;
+    }
+    MFace& face = faces[f];
+    if (face.numVertex != 3 && face.numVertex != 4)
+        return false;
+    const int last = face.numVertex - 1;
+    std::swap(face.index[1], face.index[last]);
+    std::swap(face.uv[1], face.uv[last]);
+    std::swap(face.color[1], face.color[last]);
+    // Each edge keeps its flag: edge 0 and the closing edge trade places,
+    // and in a quad the middle two do.
+    std::swap(face.edgeSelect[0], face.edgeSelect[last]);
+    if (last == 3)
+        std::swap(face.edgeSelect[1], face.edgeSelect[2]);
+    for (int c = 0; c <= last; ++c) {
+        if (unsigned(face.index[c]) < unsigned(vertexSlots))
+            vertices[face.index[c]].changed = 1;
+    }
+    SetModified();
+    return true;
+}
+
+MPoint* MObject::GetFaceNormal(MPoint* out, int f) const
+{
+    if (unsigned(f) < unsigned(faceSlots) && IsSurface(faces[f], vertexSlots))
+        *out = SurfaceNormal(faces[f], vertices.GetItems());
+    else
+        *out = MPoint{};
+    return out;
+}
+
+bool MObject::UpdateFaceNormal(MPoint* out)
+{
+    if (faceSlots == 0) {
+        if (!out) {
+            faceNormals.SetCount(0);
+            faceNormalsValid = 1;
+        }
+        return true;
+    }
+    MVertex* v = vertices.GetItems();
+    MFace* f = faces.GetItems();
+    if (out) {
+        for (int i = 0; i < faceSlots; ++i)
+            out[i] = IsSurface(f[i], vertexSlots) ? SurfaceNormal(f[i], v) : MPoint{};
+        return true;
+    }
+    if (faceNormalsValid && !modified)
+        return true;
+    faceNormalsValid = 0;
+    smoothNormalsValid = 0;
+    if (!CoverFaceSlots(faceNormals, faceSlots, GetFaceCapacity())) {
+        DebugPrint(L"MObject::UpdateFaceNormal() : not enough memory.", 1);
+        return false;
+    }
+    MPoint* normals = faceNormals.GetItems();
+    for (int i = 0; i < faceSlots; ++i) {
+        MFace& face = f[i];
+        if (!IsSurface(face, vertexSlots)) {
+            normals[i] = MPoint{};
+            continue;
+        }
+        bool moved = false;
+        for (int c = 0; c < face.numVertex; ++c)
+            moved |= v[face.index[c]].changed != 0;
+        if (!moved)
+            continue;
+        face.changed = 1;
+        for (int c = 0; c < face.numVertex; ++c)
+            v[face.index[c]].normalDirty = 1;
+        normals[i] = SurfaceNormal(face, v);
+    }
+    faceNormalsValid = 1;
+    return true;
+}
+
+bool MObject::UpdateGouraudNormal()
+{
+    if (!smoothNormalsReset && faceNormalsValid && smoothNormalsValid && !modified)
+        return true;
+    smoothNormalsValid = 0;
+    // Also when faceNormalsValid is still set: a modified object may have
+    // moved vertices since, and the marks cleared below would lose them.
+    if (!UpdateFaceNormal(nullptr))
+        return false;
+    if (!CoverFaceSlots(cornerNormals, faceSlots, GetFaceCapacity())) {
+        DebugPrint(L"MObject::UpdateGouraudNormal() : not enough memory.", 1);
+        return false;
+    }
+    if (faceSlots > 0 && !GetGouraudNormal(this, faceNormals.GetItems(), cornerNormals.GetItems(), false))
+        return false;
+    MVertex* v = vertices.GetItems();
+    for (int i = 0; i < vertexSlots; ++i) {
+        v[i].changed = 0;
+        v[i].normalDirty = 0;
+    }
+    MFace* f = faces.GetItems();
+    for (int i = 0; i < faceSlots; ++i)
+        f[i].changed = 0;
+    smoothNormalsValid = 1;
+    smoothNormalsReset = 0;
+    return true;
+}
+
+void MObject::SetSmoothAngle(float degrees)
+{
+    smoothAngle = degrees;
+    smoothNormalsValid = 0;
+    smoothNormalsReset = 1;
+}

@@ -1,0 +1,406 @@
+#include "model/smooth_normals.h"
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <cwchar>
+
+#include "foundation/debug_print.h"
+#include "foundation/mvector.h"
+#include "model/object.h"
+#include "platform/memory.h"
+
+namespace {
+
+// One crease group at a vertex: the sum of the face normals that joined it.
+struct MGouraudHash {
+    // The group's entry in the distinct-normal table (indexed variant).
+    int index;
+    MPoint sum;
+    int count;
+    // The vertex's next group; 0 ends the chain (no head is ever linked to).
+    int next;
+};
+
+float CosineLimit(const MObject* object, bool ignoreAngle)
+{
+    return ignoreAngle ? -1.0001f : std::cos(object->smoothAngle * 0.017453292f);
+}
+
+// The per-vertex grouping of face corners. Nodes 0 .. V - 1 are the heads of
+// the vertices' chains; further nodes are taken in order from one array
+// sized for the worst case, so no corner allocates.
+class GouraudGrouping {
+public:
+    GouraudGrouping(MMemoryAllocator* owner, float limit, bool zeroCosineJoins)
+        : nodes(owner), limit(limit), zeroCosineJoins(zeroCosineJoins)
+    {
+    }
+
+    // A node for every corner of the faces besides the heads, which are
+    // cleared.
+    bool Alloc(int vertices, int faces)
+    {
+        const int64_t n = 4 * int64_t(faces) + vertices;
+        if (n > INT_MAX || !nodes.SetCount(int(n)))
+            return false;
+        // Whole pages come zeroed; touching them would only fault them in.
+        if (!nodes.IsVirtualMemory())
+            std::memset(static_cast<void*>(nodes.GetItems()), 0, size_t(vertices) * sizeof(MGouraudHash));
+        used = vertices;
+        return true;
+    }
+
+    // The node that a corner at vertex v of a face with normal n (nn = |n|²)
+    // joins: the first group whose running sum lies within the limit, else a
+    // new one at the end of the chain.
+    int Join(int v, const MPoint& n, float nn)
+    {
+        MGouraudHash* h = nodes.GetItems();
+        if (h[v].count == 0) {
+            h[v].sum = n;
+            h[v].count = 1;
+            return v;
+        }
+        int i = v;
+        for (;;) {
+            MGouraudHash& node = h[i];
+            const float ss = node.sum.LengthSquared();
+            const bool joins = ss > 0.0f && nn > 0.0f ? node.sum.Dot(n) / std::sqrt(ss * nn) >= limit
+                                                      : zeroCosineJoins;
+            if (joins) {
+                node.sum += n;
+                ++node.count;
+                return i;
+            }
+            if (node.next == 0)
+                break;
+            i = node.next;
+        }
+        h[used] = MGouraudHash{0, n, 1, 0};
+        h[i].next = used;
+        return used++;
+    }
+
+    // A single face's normal is kept as it is.
+    void Normalise(int node)
+    {
+        MGouraudHash& h = nodes[node];
+        if (h.count > 1)
+            NormalizeVector3(h.sum);
+    }
+
+    MGouraudHash& operator[](int node) { return nodes[node]; }
+    int Used() const { return used; }
+
+private:
+    MVector<MGouraudHash> nodes;
+    int used = 0;
+    float limit;
+    bool zeroCosineJoins;
+};
+
+// Finds equal normals in one pass: keyed on the bits of the components, with
+// -0 taken as 0 since the two compare equal. A normal with a NaN equals none.
+class DistinctNormals {
+public:
+    DistinctNormals(MMemoryAllocator* owner, MPoint* normals, int capacity)
+        : slots(owner), normals(normals), capacity(capacity)
+    {
+    }
+
+    bool Alloc(int expected)
+    {
+        int64_t size = 16;
+        while (size < 2 * int64_t(expected))
+            size *= 2;
+        if (size > (int64_t(1) << 30) || !slots.SetCount(int(size)))
+            return false;
+        std::memset(slots.GetItems(), 0xFF, size_t(size) * sizeof(int32_t));
+        mask = uint32_t(size - 1);
+        return true;
+    }
+
+    // The table entry equal to p, appended when new; -1 when the table is full.
+    int Find(const MPoint& p)
+    {
+        if (std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z))
+            return Append(p);
+        int32_t* s = slots.GetItems();
+        for (uint32_t i = Hash(p) & mask;; i = (i + 1) & mask) {
+            if (s[i] < 0) {
+                const int entry = Append(p);
+                if (entry >= 0)
+                    s[i] = entry;
+                return entry;
+            }
+            if (normals[s[i]] == p)
+                return s[i];
+        }
+    }
+
+    int Count() const { return count; }
+
+private:
+    static uint32_t Bits(float x) { return x == 0.0f ? 0u : std::bit_cast<uint32_t>(x); }
+
+    static uint32_t Hash(const MPoint& p)
+    {
+        uint64_t h = Bits(p.x);
+        h = h * 0x9E3779B97F4A7C15ull ^ Bits(p.y);
+        h = h * 0x9E3779B97F4A7C15ull ^ Bits(p.z);
+        h *= 0x9E3779B97F4A7C15ull;
+        return uint32_t(h >> 32);
+    }
+
+    int Append(const MPoint& p)
+    {
+        if (count >= capacity)
+            return -1;
+        normals[count] = p;
+        return count++;
+    }
+
+    MVector<int32_t> slots;
+    MPoint* normals;
+    int capacity;
+    int count = 0;
+    uint32_t mask = 0;
+};
+
+void Report(const wchar_t* format, int a, int b = 0)
+{
+    wchar_t text[96];
+    std::swprintf(text, 96, format, a, b);
+    DebugPrint(text, 1);
+}
+
+// The object's own face normals when asked for with null; null when they are
+// not valid.
+const MPoint* FaceNormalsOf(const MObject* object, const MPoint* faceNormals)
+{
+    if (faceNormals)
+        return faceNormals;
+    if (!object->faceNormalsValid || object->faceNormals.GetCount() < object->faceSlots)
+        return nullptr;
+    return object->faceNormals.GetItems();
+}
+
+} // namespace
+
+bool GetGouraudNormal(MObject* object, const MPoint* faceNormals, MFaceNormal* out, bool ignoreAngle)
+{
+    if (!object)
+        return false;
+    const int faceCount = object->faceSlots;
+    const int vertexCount = object->vertexSlots;
+    if (faceCount == 0)
+        return true;
+    faceNormals = FaceNormalsOf(object, faceNormals);
+    if (!out || !faceNormals)
+        return false;
+    // Only the groups at vertices whose faces were recomputed can differ
+    // from what the object's own corner normals already hold.
+    const bool incremental = faceNormals == object->faceNormals.GetItems() &&
+                             out == object->cornerNormals.GetItems() && !object->smoothNormalsReset;
+
+    // The node each corner joined, then the faces that have such corners.
+    MVector<int32_t> work(object);
+    if (int64_t(faceCount) * 5 > INT_MAX || !work.SetCount(faceCount * 5)) {
+        Report(L"GetGouraudNormal() : not enough memory. (f=%d)\n", faceCount);
+        return false;
+    }
+    GouraudGrouping grouping(object, CosineLimit(object, ignoreAngle), false);
+    if (!grouping.Alloc(vertexCount, faceCount)) {
+        Report(L"GetGouraudNormal() : not enough memory. (v=%d f=%d)\n", vertexCount, faceCount);
+        return false;
+    }
+    int32_t* joined = work.GetItems();
+    int32_t* touched = joined + 4 * size_t(faceCount);
+    int touchedCount = 0;
+    const MVertex* v = object->vertices.GetItems();
+    const MFace* faces = object->faces.GetItems();
+    const auto treated = [&](int vertex) { return !incremental || v[vertex].normalDirty; };
+
+    for (int f = 0; f < faceCount; ++f) {
+        const int n = std::min(faces[f].numVertex, 4);
+        if (n < 3)
+            continue;
+        const MPoint& normal = faceNormals[f];
+        float nn = 0.0f;
+        bool touches = false;
+        for (int k = 0; k < n; ++k) {
+            const int vertex = faces[f].index[k];
+            if (unsigned(vertex) >= unsigned(vertexCount)) {
+                Report(L"GetGouraudNormal() : Illegal index of vertex(%d).\n", vertex);
+                return false;
+            }
+            if (!treated(vertex))
+                continue;
+            if (!touches) {
+                nn = normal.LengthSquared();
+                touches = true;
+            }
+            joined[4 * f + k] = grouping.Join(vertex, normal, nn);
+        }
+        if (touches)
+            touched[touchedCount++] = f;
+    }
+    for (int i = 0; i < vertexCount; ++i) {
+        if (treated(i))
+            grouping.Normalise(i);
+    }
+    for (int i = vertexCount; i < grouping.Used(); ++i)
+        grouping.Normalise(i);
+
+    for (int t = 0; t < touchedCount; ++t) {
+        const int f = touched[t];
+        const int n = std::min(faces[f].numVertex, 4);
+        for (int k = 0; k < n; ++k) {
+            if (treated(faces[f].index[k]))
+                out[f].normal[k] = grouping[joined[4 * f + k]].sum;
+        }
+    }
+    return true;
+}
+
+bool GetIndexedGouraudNormal(int* outCount, MObject* object, const MPoint* faceNormals, int indices[][4],
+                             MPoint* normals, int capacity, bool ignoreAngle)
+{
+    if (!object || !outCount)
+        return false;
+    const int faceCount = object->faceSlots;
+    const int vertexCount = object->vertexSlots;
+    if (faceCount == 0) {
+        *outCount = 0;
+        return true;
+    }
+    faceNormals = FaceNormalsOf(object, faceNormals);
+    if (!faceNormals || !indices || !normals)
+        return false;
+    // Flat shading: no two faces ever share a group.
+    float limit = object->shading == 0 ? 1.01f : CosineLimit(object, false);
+    if (ignoreAngle)
+        limit = -1.0001f;
+    // A zero normal's cosine counts as 0.
+    GouraudGrouping grouping(object, limit, 0.0f >= limit);
+    if (!grouping.Alloc(vertexCount, faceCount))
+        return false;
+
+    // indices holds the joined node of each corner until the table is made.
+    const MFace* faces = object->faces.GetItems();
+    for (int f = 0; f < faceCount; ++f) {
+        const int n = std::min(faces[f].numVertex, 4);
+        const MPoint& normal = faceNormals[f];
+        const float nn = normal.LengthSquared();
+        for (int k = 0; k < n; ++k) {
+            const int vertex = faces[f].index[k];
+            if (unsigned(vertex) >= unsigned(vertexCount))
+                return false;
+            indices[f][k] = grouping.Join(vertex, normal, nn);
+        }
+    }
+    for (int i = 0; i < grouping.Used(); ++i)
+        grouping.Normalise(i);
+
+    // Every node in array order, the zero heads of unused vertices included,
+    // so the table's order is that of first use.
+    DistinctNormals table(object, normals, capacity);
+    if (!table.Alloc(std::min(grouping.Used(), capacity)))
+        return false;
+    for (int i = 0; i < grouping.Used(); ++i) {
+        const int entry = table.Find(grouping[i].sum);
+        if (entry < 0)
+            return false;
+        grouping[i].index = entry;
+    }
+    for (int f = 0; f < faceCount; ++f) {
+        const int n = std::min(faces[f].numVertex, 4);
+        for (int k = 0; k < n; ++k)
+            indices[f][k] = grouping[indices[f][k]].index;
+    }
+    *outCount = table.Count();
+    return true;
+}
+
+// --- holders -------------------------------------------------------------------
+// Their arrays come from the object's allocator, whose blocks are heap blocks.
+
+void MNormalInfo::Clear()
+{
+    HeapFreeBytes(normals);
+    normals = nullptr;
+}
+
+bool MNormalInfo::Build(MObject* object)
+{
+    Clear();
+    if (!object)
+        return false;
+    const int faceCount = object->faceSlots;
+    if (faceCount == 0)
+        return true;
+    auto* faceNormals = static_cast<MPoint*>(object->Alloc(size_t(faceCount) * sizeof(MPoint)));
+    auto* corners = static_cast<MFaceNormal*>(object->Alloc(size_t(faceCount) * sizeof(MFaceNormal)));
+    // Lines and deleted faces get no corner normals written.
+    if (corners)
+        std::memset(static_cast<void*>(corners), 0, size_t(faceCount) * sizeof(MFaceNormal));
+    const bool built = faceNormals && corners && object->UpdateFaceNormal(faceNormals) &&
+                       GetGouraudNormal(object, faceNormals, corners, false);
+    HeapFreeBytes(faceNormals);
+    if (!built) {
+        HeapFreeBytes(corners);
+        return false;
+    }
+    normals = corners;
+    return true;
+}
+
+void MIndexedNormalInfo::Clear()
+{
+    HeapFreeBytes(indices);
+    HeapFreeBytes(normals);
+    indices = nullptr;
+    normals = nullptr;
+    count = 0;
+}
+
+bool MIndexedNormalInfo::Build(MObject* object)
+{
+    Clear();
+    if (!object)
+        return false;
+    const int faceCount = object->faceSlots;
+    if (faceCount == 0)
+        return true;
+    if (int64_t(faceCount) * 4 > INT_MAX)
+        return false;
+    const int capacity = faceCount * 4;
+    auto* faceNormals = static_cast<MPoint*>(object->Alloc(size_t(faceCount) * sizeof(MPoint)));
+    auto* table = static_cast<MPoint*>(object->Alloc(size_t(capacity) * sizeof(MPoint)));
+    auto* rows = static_cast<int(*)[4]>(object->Alloc(size_t(faceCount) * sizeof(int[4])));
+    // Corners beyond a face's count are not written.
+    if (rows)
+        std::memset(static_cast<void*>(rows), 0, size_t(faceCount) * sizeof(int[4]));
+    int distinct = 0;
+    const bool built = faceNormals && table && rows && object->UpdateFaceNormal(faceNormals) &&
+                       GetIndexedGouraudNormal(&distinct, object, faceNormals, rows, table, capacity, false);
+    HeapFreeBytes(faceNormals);
+    if (!built) {
+        HeapFreeBytes(table);
+        HeapFreeBytes(rows);
+        return false;
+    }
+    if (distinct < capacity) {
+        // A failed shrink keeps the larger block, which is as good.
+        if (void* shrunk = object->Realloc(table, size_t(std::max(distinct, 1)) * sizeof(MPoint)))
+            table = static_cast<MPoint*>(shrunk);
+    }
+    indices = rows;
+    normals = table;
+    count = distinct;
+    return true;
+}
