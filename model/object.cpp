@@ -845,6 +845,10 @@ void MObject::ClearAll()
     liveFaceCount = 0;
     faceNormalsValid = 0;
     smoothNormalsValid = 0;
+    // The octree stays attached but empty: its items named slots that are
+    // gone, past the freed arrays.
+    if (octree)
+        octree->DeleteAll();
     DeleteCaches();
     InvalidateGeometry();
     SetModified();

@@ -16,6 +16,8 @@
 class MDocument;
 class MGeometry;
 class MOctree;
+class MPatch;
+struct MBoundingBox;
 class MSubdivObject;
 
 // uid -> slot index, kept as entries sorted by uid.
@@ -131,20 +133,58 @@ public:
     // (object_clone.cpp).
     MObject* Clone() const;
 
+    // Editing over whole objects (object_edit.cpp, object_weld.cpp) and
+    // spatial helpers (object_spatial.cpp).
+    // Compacts this object and appends other's live vertices and faces, with
+    // new uids; other is left as it was. False, with both objects as they
+    // were, for a bad face of other or when memory is short.
+    bool MergeObject(MObject* other);
+    // Reclaims deleted slots, renumbering vertices and faces (uids stay);
+    // with removeUnused also deletes vertices that no face uses.
+    bool Compact(bool removeUnused);
+    // refCount from the faces alone; vertices no face uses are deleted.
+    void RecountVertexReference();
+    // Moves one corner of face f to vertex; with deleteUnused the old vertex
+    // is deleted once no face uses it.
+    bool ReplaceFaceVertex(int f, int corner, int vertex, bool deleteUnused);
+    // Welds each vertex (filter[i] non-zero, when given) to an earlier
+    // surviving one closer than distance and mends the faces; the number
+    // welded.
+    int OptimizeVertex(float distance, const unsigned char* filter);
+    // A root octree over the live vertices, kept current by vertex edits.
+    bool CreateOctree();
+    void FreeOctree();
+    bool BuildOctree(MOctree* root, int maxItems, int maxDepth);
+    bool SplitOctreeNode(MOctree* node, const MBoundingBox& box, int depth, int maxItems, int maxDepth);
+    // Extends box by every live vertex; false when none.
+    bool GetBoundingBox(MBoundingBox& box) const;
+    // These mark vertices changed; callers mark the object modified. axes:
+    // 1 X, 2 Y, 4 Z. Flipping an odd number of axes inverts every face.
+    bool MoveVertices(const MPoint& offset);
+    bool CenterVertices(int axes);
+    bool FlipVertices(int axes);
+    // Every quad into two triangles, then Compact; count gets the quads split.
+    bool TriangulateQuads(int* count);
+    // remove's corner of face f becomes keep; a face left with a repeated
+    // corner is degenerate (a quad leaves a triangle when the two met).
+    bool MergeVertexInFace(int f, int keep, int remove, bool deleteUnused, bool deleteDegenerate,
+                           bool* degenerate);
+    // keep takes remove's faces and moves to position (the midpoint when
+    // null); remove is deleted.
+    bool MergeVertex(int keep, int remove, const MPoint* position);
+    // The first face in from .. to (-1: first and last slot) running face f's
+    // corners the other way round, or -1.
+    int FindReverseFace(int f, int from, int to) const;
+    // The first live face of n corners holding the cycle of vertices from any
+    // corner (or backwards with alsoReversed), or -1.
+    int FindFace(int n, const int* vertices, bool alsoReversed, int from, int to) const;
+
     void SetModified() { modified = 1; }
     // Also drops the derived data: relation, normals, companion and
     // subdivision caches.
     void ClearModified();
     void SetSelectionChanged() { selectionChanged = 1; }
     void ClearSelectionChanged();
-
-    // UVs from material projections (object_material_projection.cpp,
-    // uv_projection.cpp). Faces whose document material projects them get
-    // their UVs from it; nothing without a document.
-    void ApplyMaterialProjection();
-    // Spherical UVs round centre for every corner, the sphere turned by
-    // angle and not scaled; marks the object modified.
-    void SetSphericalUV(const MPoint* centre, const ZRAngle* angle);
 
     // Normals and edge relations (object_normals.cpp, object_relation.cpp).
     // Reverses the corner order of a triangle or quad; false for any other.
@@ -163,6 +203,15 @@ public:
     // Links every edge of a triangle or quad to the face running it the other
     // way. Without force, nothing while the links are valid and unmodified.
     bool UpdateRelation(bool force);
+
+    // UVs from material projections (object_material_projection.cpp,
+    // uv_projection.cpp). Faces whose document material projects them get
+    // their UVs from it; nothing without a document.
+    void ApplyMaterialProjection();
+    // Spherical UVs round centre for every corner, the sphere turned by
+    // angle and not scaled; marks the object modified.
+    void SetSphericalUV(const MPoint* centre, const ZRAngle* angle);
+
     // Projected geometry per view pane (object_geometry.cpp). Sizes the
     // current view's geometry for the slots in use; state exactly 1 after.
     bool AllocGeometry();
@@ -247,4 +296,12 @@ private:
     bool DeleteFaceExcept(int f, bool deleteVertices, int keepListOf);
     void DeleteCaches();
     bool GrowFaceLists(int target);
+    // Compact's pass through the two maps, keeping room for at least the
+    // given slots (object_edit.cpp).
+    void CompactSlots(bool removeUnused, int32_t* vertexMap, int32_t* faceMap, int keepVertices, int keepFaces);
+    // OptimizeVertex's pass over the faces below faceCount: corners move
+    // through the weld map, and faces left with a repeated corner are mended
+    // (object_weld.cpp).
+    void MendWeldedFaces(const int32_t* map, int faceCount);
+    void MendCollapsedFace(int f);
 };

@@ -1,13 +1,16 @@
 #pragma once
-// Checks on built meshes shared by the shape and metaball tests: whether a
-// mesh is closed and consistently wound, and whether every face faces away
-// from the shape's inside by the system's face normal rule.
+// Checks on built meshes shared by the shape, metaball and editing tests:
+// whether a mesh is closed and consistently wound, whether every face faces
+// away from the shape's inside by the system's face normal rule, and whether
+// an object's reference counts and face lists agree with its faces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "foundation/geometry_queries.h"
 #include "model/object.h"
@@ -78,6 +81,55 @@ inline ::testing::AssertionResult FacesOutwards(const MObject& o, const InsideOf
             }
         }
     }
+    return ::testing::AssertionSuccess();
+}
+
+// The object's bookkeeping agrees with its records: live faces have one to
+// four corners naming live vertices, every live vertex has refCount 1 + the
+// corners naming it and a face list holding exactly those faces (a deleted
+// one none), the live counts are right and spare slots are empty.
+inline ::testing::AssertionResult IsConsistent(const MObject& o)
+{
+    std::vector<std::vector<int>> uses(size_t(std::max(o.vertexSlots, 0)));
+    int liveFaces = 0;
+    for (int f = 0; f < o.faceSlots; ++f) {
+        const MFace& face = o.faces[f];
+        if (face.numVertex <= 0)
+            continue;
+        ++liveFaces;
+        if (face.numVertex > 4)
+            return ::testing::AssertionFailure() << "face " << f << " has " << face.numVertex << " corners";
+        for (int c = 0; c < face.numVertex; ++c) {
+            const int v = face.index[c];
+            if (v < 0 || v >= o.vertexSlots || o.vertices[v].refCount <= 0)
+                return ::testing::AssertionFailure() << "face " << f << " corner " << c << " names vertex " << v;
+            uses[v].push_back(f);
+        }
+    }
+    int liveVertices = 0;
+    for (int v = 0; v < o.vertexSlots; ++v) {
+        const MRelateFaceForVertex& list = o.faceLists[v];
+        std::vector<int> listed(list.faces(), list.faces() + list.count);
+        std::sort(listed.begin(), listed.end());
+        if (listed != uses[v])
+            return ::testing::AssertionFailure() << "vertex " << v << " lists " << listed.size() << " faces, "
+                                                 << uses[v].size() << " corners name it";
+        if (o.vertices[v].refCount <= 0)
+            continue;
+        ++liveVertices;
+        if (o.vertices[v].refCount != 1 + int(uses[v].size()))
+            return ::testing::AssertionFailure() << "vertex " << v << " refCount " << o.vertices[v].refCount
+                                                 << " for " << uses[v].size() << " corners";
+    }
+    if (liveVertices != o.liveVertexCount || liveFaces != o.liveFaceCount)
+        return ::testing::AssertionFailure() << "live counts " << o.liveVertexCount << "/" << o.liveFaceCount
+                                             << ", records " << liveVertices << "/" << liveFaces;
+    for (int v = o.vertexSlots; v < o.GetVertexCapacity(); ++v)
+        if (o.vertices[v].refCount != 0 || o.faceLists[v].count != 0)
+            return ::testing::AssertionFailure() << "spare vertex slot " << v << " is in use";
+    for (int f = o.faceSlots; f < o.GetFaceCapacity(); ++f)
+        if (o.faces[f].numVertex != 0)
+            return ::testing::AssertionFailure() << "spare face slot " << f << " is in use";
     return ::testing::AssertionSuccess();
 }
 
