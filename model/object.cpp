@@ -11,6 +11,7 @@
 #include "model/application_hooks.h"
 #include "model/document.h"
 #include "model/geometry.h"
+#include "model/subdiv_object.h"
 #include "platform/codepage.h"
 #include "platform/debug_output.h"
 #include "platform/memory.h"
@@ -820,6 +821,8 @@ uint64_t MObject::GetMemorySize() const
         size += g->GetMemorySize();
     if (companion)
         size += companion->GetMemorySize();
+    if (subdivision)
+        size += subdivision->GetMemorySize();
     return size;
 }
 
@@ -858,6 +861,8 @@ void MObject::DeleteCaches()
 {
     delete companion;
     companion = nullptr;
+    delete subdivision;
+    subdivision = nullptr;
 }
 
 void MObject::ClearModified()

@@ -204,6 +204,19 @@ public:
     // way. Without force, nothing while the links are valid and unmodified.
     bool UpdateRelation(bool force);
 
+    // Catmull-Clark subdivision (subdiv_object.cpp, subdiv_freeze.cpp).
+    // All patchSegment levels (at least one) as a new level that the caller
+    // deletes; null when memory is short or a level passes the subdivision
+    // budget (subdiv_object.h).
+    MSubdivObject* CreateCCSInfo(bool withRelation);
+    // The level after previous, which stays the caller's; null when previous
+    // has no neighbour records or memory is short.
+    MSubdivObject* CreateMoreCCSInfo(const MSubdivObject& previous, bool withRelation);
+    // One step on the object itself: its triangles and quads are replaced by
+    // sub-quads, then Compact. False, with the object as it was, when memory
+    // is short or the result passes the budget.
+    bool SubdivideCCS();
+
     // UVs from material projections (object_material_projection.cpp,
     // uv_projection.cpp). Faces whose document material projects them get
     // their UVs from it; nothing without a document.

@@ -11,6 +11,7 @@
 #include "foundation/debug_print.h"
 #include "foundation/mvector.h"
 #include "model/object.h"
+#include "model/subdiv_object.h"
 #include "platform/memory.h"
 
 namespace {
@@ -263,6 +264,42 @@ bool GetGouraudNormal(MObject* object, const MPoint* faceNormals, MFaceNormal* o
             if (treated(faces[f].index[k]))
                 out[f].normal[k] = grouping[joined[4 * f + k]].sum;
         }
+    }
+    return true;
+}
+
+bool GetSubdivGouraudNormal(MObject* object, MSubdivObject* level, const MPoint* faceNormals, MFaceNormal* out,
+                            bool ignoreAngle)
+{
+    if (!object || !level || !faceNormals || !out)
+        return false;
+    const int faceCount = level->faceCount;
+    const int pointCount = level->pointCount;
+    MVector<int32_t> joined(object);
+    if (int64_t(faceCount) * 4 > INT_MAX || !joined.SetCount(faceCount * 4))
+        return false;
+    GouraudGrouping grouping(object, CosineLimit(object, ignoreAngle), false);
+    if (!grouping.Alloc(pointCount, faceCount))
+        return false;
+    const MSubdivFace* faces = level->faces.GetItems();
+    int32_t* node = joined.GetItems();
+    for (int f = 0; f < faceCount; ++f) {
+        const MPoint& normal = faceNormals[f];
+        const float nn = normal.LengthSquared();
+        for (int k = 0; k < 4; ++k) {
+            // A level names only its own points; this only keeps a damaged
+            // one from reading outside the nodes.
+            const int point = faces[f].index[k];
+            if (unsigned(point) >= unsigned(pointCount))
+                return false;
+            node[4 * f + k] = grouping.Join(point, normal, nn);
+        }
+    }
+    for (int i = 0; i < grouping.Used(); ++i)
+        grouping.Normalise(i);
+    for (int f = 0; f < faceCount; ++f) {
+        for (int k = 0; k < 4; ++k)
+            out[f].normal[k] = grouping[node[4 * f + k]].sum;
     }
     return true;
 }

@@ -9,12 +9,20 @@
 #include "model/mesh_records.h"
 
 class MObject;
+class MSubdivObject;
 
 // faceNormals: one per face slot, or null for the object's own valid cache.
 // out: one MFaceNormal per face slot; entries of lines and deleted faces are
 // not written. When both arrays are the object's own and it does not ask for
 // a full pass, only corners at normalDirty vertices are written.
 bool GetGouraudNormal(MObject* object, const MPoint* faceNormals, MFaceNormal* out, bool ignoreAngle);
+
+// The same over the used faces of a subdivision level (subdiv_object.h), all
+// four corners of each, by the object's smoothing angle; faceNormals and out
+// hold one entry per used face. False for a null argument or when memory is
+// short, without a message.
+bool GetSubdivGouraudNormal(MObject* object, MSubdivObject* level, const MPoint* faceNormals, MFaceNormal* out,
+                            bool ignoreAngle);
 
 // The same grouping over every face (lines too), with flat shading grouping
 // nothing; normals receives each distinct normal once, in the order of first

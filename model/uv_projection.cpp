@@ -5,7 +5,7 @@
 #include "foundation/matrix.h"
 #include "model/material.h"
 #include "model/object.h"
-#include "model/subdiv_face.h"
+#include "model/subdiv_object.h"
 
 namespace {
 
@@ -114,6 +114,12 @@ void ApplyMaterialProjectionSubdiv(const MPoint* points, int pointCount, MSubdiv
     const ZRMatrix& inverse = material->projectionInverse;
     ProjectCorners(material->projectionType, 4, face->uv,
                    [&](int c) { return ToProjection(inverse, points[face->index[c]]); });
+}
+
+void ApplyMaterialProjectionSubdiv(MSubdivObject* level, MSubdivFace* face, const MMaterial* material)
+{
+    if (level)
+        ApplyMaterialProjectionSubdiv(level->points.GetItems(), level->pointCount, face, material);
 }
 
 void ProjectMaterialUV(const MPoint* point, float uv[2], const float* referenceU,

@@ -10,6 +10,7 @@
 struct MPoint;
 struct MFace;
 struct MSubdivFace;
+class MSubdivObject;
 class MMaterial;
 class MObject;
 
@@ -22,6 +23,9 @@ void ApplyMaterialProjectionFace(MObject* object, MFace* face, const MMaterial* 
 // points are the pointCount entries of points.
 void ApplyMaterialProjectionSubdiv(const MPoint* points, int pointCount, MSubdivFace* face,
                                    const MMaterial* material);
+// The same with the points of level, the subdivision level face belongs to
+// (subdiv_object.h).
+void ApplyMaterialProjectionSubdiv(MSubdivObject* level, MSubdivFace* face, const MMaterial* material);
 
 // The UV of one point: the first point of a polygon with a null
 // referenceU, the later ones with the first one's u there so that they
