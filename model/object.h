@@ -217,6 +217,24 @@ public:
     // is short or the result passes the budget.
     bool SubdivideCCS();
 
+    // B-spline patch surfaces (patch_surface.cpp, patch_freeze.cpp).
+    // Evaluates every quad, and every triangle surrounded by quads, into
+    // patch; false, with patch empty, when n < 1 or memory is short.
+    bool SetPatch(MPatch* patch);
+    // The 4x4 control net of quad face and the flags of its synthesised
+    // outer corners; false for a face that is not a quad.
+    bool GetPatchControlNet(int face, MPoint net[16], uint8_t cornerFlags[4]) const;
+    // Makes adjacent quad blocks agree on shared corners and edges.
+    bool WeldPatchSeams(MPatch* patch);
+    // Bakes the surface into polygons (faces without a surface are kept),
+    // patch type 0 after; a B-spline freeze that fails leaves the object as
+    // it was.
+    bool FreezePatch();
+    // Polygons of the surface; -1 and 0 take the object's own settings.
+    int CountPatchPolygons(int type, int segments);
+    // A negative n is stored as 1; marks the object modified.
+    void SetPatchSegment(int n);
+
     // UVs from material projections (object_material_projection.cpp,
     // uv_projection.cpp). Faces whose document material projects them get
     // their UVs from it; nothing without a document.
