@@ -235,6 +235,37 @@ public:
     // A negative n is stored as 1; marks the object modified.
     void SetPatchSegment(int n);
 
+    // Mirror and lathe (object_mirror.cpp, object_lathe.cpp) and freezing
+    // (object_freeze.cpp). Mirroring and Lathe bake their settings into the
+    // object and consume them; a failure leaves what was already added.
+    bool Mirroring();
+    // The mirrored faces of one plane (map: each vertex's image, itself on
+    // the plane) and, for mirror type 2, the faces joining the open borders
+    // whose ends are both near the plane.
+    bool AddMirrorFace(const int32_t* map, const uint8_t* nearPlane);
+    // Every line swept round latheAxis into latheSegment quads; the lines
+    // and their unused vertices are deleted, nothing is compacted.
+    bool Lathe();
+    // A type other than 0, 1 or 2 is ignored; all of these mark the object
+    // modified.
+    void SetMirrorType(int type);
+    void SetMirrorAxisX(bool on);
+    void SetMirrorAxisY(bool on);
+    void SetMirrorAxisZ(bool on);
+    void SetMirrorAxisLocal(bool on);
+    void SetMirrorDistance(float distance);
+    // What a renderer draws for an object with a mirror or a lathe: a clone,
+    // mirrored and then lathed; owned by the caller, null when it cannot be
+    // made.
+    MObject* CreateSurfaceClone() const;
+    // While the mirror is active without a lathe: that clone, kept as the
+    // companion until the object changes; otherwise null.
+    MObject* GetMirrorCompanion();
+    // kinds: 1 patch, 2 mirror, 4 lathe. Freeze runs the mirror, the patch
+    // and the lathe in that order and stops at the first failure.
+    bool CanFreeze(int kinds) const;
+    bool Freeze(int kinds);
+
     // UVs from material projections (object_material_projection.cpp,
     // uv_projection.cpp). Faces whose document material projects them get
     // their UVs from it; nothing without a document.
