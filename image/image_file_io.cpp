@@ -4,12 +4,8 @@
 #include "image/dib_stream.h"
 #include "platform/files.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -29,68 +25,6 @@ bool ReadAndClose(FILE* file, DibStream* dib, ImageReader read, ImageProgressPro
     std::fclose(file);
     return ok;
 }
-
-// The file a save goes to, written beside its target and renamed over it
-// only once complete, with the rules of WriteFileReplacing: the target and
-// folder must be writable (CanReplaceFile), a symbolic link keeps pointing at
-// the file it names, a replaced file keeps its permission bits and a new one
-// gets 0644. Streaming spares the copy of the whole file in memory that
-// WriteFileReplacing takes.
-class ReplacingFile {
-public:
-    ReplacingFile() = default;
-    ReplacingFile(const ReplacingFile&) = delete;
-    ReplacingFile& operator=(const ReplacingFile&) = delete;
-    ~ReplacingFile()
-    {
-        if (file_)
-            std::fclose(file_);
-        if (!temporary_.empty())
-            ::unlink(temporary_.c_str());
-    }
-
-    FILE* Open(const std::wstring& path)
-    {
-        if (!CanReplaceFile(path) || !WidePathToSystem(path, target_))
-            return nullptr;
-        target_ = ResolveSystemPath(target_);
-        struct stat st;
-        if (::lstat(target_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-            char* real = ::realpath(target_.c_str(), nullptr);
-            if (!real)
-                return nullptr;
-            target_ = real;
-            std::free(real);
-        }
-        mode_ = ::stat(target_.c_str(), &st) == 0 ? st.st_mode & 07777 : 0644;
-        std::string name = target_ + ".XXXXXX";
-        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-        if (fd < 0)
-            return nullptr;
-        temporary_ = name;
-        file_ = ::fdopen(fd, "wb");
-        if (!file_)
-            ::close(fd);
-        return file_;
-    }
-
-    bool Commit()
-    {
-        bool ok = std::fflush(file_) == 0 && !std::ferror(file_) && ::fchmod(::fileno(file_), mode_) == 0 &&
-                  ::fsync(::fileno(file_)) == 0;
-        ok = std::fclose(file_) == 0 && ok;
-        file_ = nullptr;
-        if (ok && ::rename(temporary_.c_str(), target_.c_str()) == 0)
-            temporary_.clear();
-        return temporary_.empty();
-    }
-
-private:
-    FILE* file_ = nullptr;
-    std::string target_;
-    std::string temporary_;
-    mode_t mode_ = 0644;
-};
 
 bool WriteThrough(const std::wstring& path, DibStream* dib, ImageWriter write, ImageProgressProc progress, int user)
 {

@@ -365,27 +365,57 @@ bool ReadWholeFile(std::wstring_view path, std::string& out, size_t maxBytes)
     return true;
 }
 
-bool WriteFileReplacing(std::wstring_view path, std::string_view bytes)
+ReplacingFile::~ReplacingFile()
 {
-    std::string target;
-    if (!SaveTarget(path, target))
-        return false;
+    if (file_)
+        std::fclose(file_);
+    if (!temporary_.empty())
+        ::unlink(temporary_.c_str());
+}
+
+FILE* ReplacingFile::Open(std::wstring_view path)
+{
+    if (file_)
+        return nullptr;
     bool exists = false;
     mode_t mode = 0644;
-    if (IsReadOnlyTarget(target, exists, mode) || !IsWritableFolder(FolderOf(target)))
-        return false;
+    if (!SaveTarget(path, target_) || IsReadOnlyTarget(target_, exists, mode) ||
+        !IsWritableFolder(FolderOf(target_)))
+        return nullptr;
+    mode_ = mode;
+    std::string name = target_ + ".XXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    temporary_ = name;
+    file_ = ::fdopen(fd, "wb");
+    if (!file_)
+        ::close(fd);
+    return file_;
+}
 
-    std::string written = target + ".XXXXXX";
-    int out = ::mkostemp(written.data(), O_CLOEXEC);
-    if (out < 0)
+bool ReplacingFile::Commit()
+{
+    if (!file_)
         return false;
-    bool ok = WriteAll(out, bytes.data(), bytes.size()) && ::fchmod(out, mode) == 0 && ::fsync(out) == 0;
-    ok = (::close(out) == 0) && ok;
-    if (ok)
-        ok = ::rename(written.c_str(), target.c_str()) == 0;
-    if (!ok)
-        ::unlink(written.c_str());
-    return ok;
+    bool ok = std::fflush(file_) == 0 && !std::ferror(file_) && ::fchmod(::fileno(file_), mode_t(mode_)) == 0 &&
+              ::fsync(::fileno(file_)) == 0;
+    ok = std::fclose(file_) == 0 && ok;
+    file_ = nullptr;
+    if (ok && ::rename(temporary_.c_str(), target_.c_str()) == 0)
+        temporary_.clear();
+    return temporary_.empty();
+}
+
+bool WriteFileReplacing(std::wstring_view path, std::string_view bytes)
+{
+    ReplacingFile target;
+    FILE* file = target.Open(path);
+    if (!file)
+        return false;
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
+        return false;
+    return target.Commit();
 }
 
 bool CanReplaceFile(std::wstring_view path)

@@ -43,6 +43,29 @@ bool ReadWholeFile(std::wstring_view path, std::string& out, size_t maxBytes);
 // bits, a new one gets 0644; a symbolic link keeps pointing at the file it
 // names, which is replaced.
 bool WriteFileReplacing(std::wstring_view path, std::string_view bytes);
+
+// The streaming form of WriteFileReplacing, with the same rules: Open gives
+// the stream of a temporary file beside the target (null when the target or
+// folder is read-only or no file can be made there); Commit flushes, syncs
+// and renames it over the target and says whether all of that succeeded.
+// Without a successful Commit the temporary file is removed and the target
+// stays as it was.
+class ReplacingFile {
+public:
+    ReplacingFile() = default;
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+    ~ReplacingFile();
+
+    FILE* Open(std::wstring_view path);
+    bool Commit();
+
+private:
+    FILE* file_ = nullptr;
+    std::string target_;
+    std::string temporary_;
+    unsigned mode_ = 0644;
+};
 // Whether WriteFileReplacing could save path now: neither the target nor its
 // folder is read-only, and the folder takes a new file, which is tried with a
 // probe file that is removed again.
