@@ -20,10 +20,16 @@ struct Vertex {
     float u, v;
 };
 
-// The values an edge carries, clipped along with its ends.
+// The values an edge carries, clipped along with its ends: the colour
+// channels and u, v in the lanes of a register each. The walk is inlined
+// into the triangle call, so whole registers pass from the vertices to the
+// rows, never narrow stores read back wide (which stall store forwarding).
+// Each lane computes the single-precision expression of its own channel.
 template <bool Z, bool C, bool T>
 struct EdgeValues {
-    float z = 0, c[4] = {0, 0, 0, 0}, u = 0, v = 0;
+    float z = 0;
+    __m128 c = _mm_setzero_ps();   // B, G, R, A
+    __m128 uv = _mm_setzero_ps();  // u, v, 0, 0
 
     EdgeValues() = default;
     explicit EdgeValues(const Vertex& p)
@@ -31,12 +37,9 @@ struct EdgeValues {
         if constexpr (Z)
             z = p.z;
         if constexpr (C)
-            for (int k = 0; k < 4; ++k)
-                c[k] = p.c[k];
-        if constexpr (T) {
-            u = p.u;
-            v = p.v;
-        }
+            c = _mm_loadu_ps(p.c);
+        if constexpr (T)
+            uv = _mm_setr_ps(p.u, p.v, 0.0f, 0.0f);
     }
     // Moves these values the fraction f of the way towards `other`.
     void MoveTowards(const EdgeValues& other, float f)
@@ -44,12 +47,9 @@ struct EdgeValues {
         if constexpr (Z)
             z = z + (other.z - z) * f;
         if constexpr (C)
-            for (int k = 0; k < 4; ++k)
-                c[k] = c[k] + (other.c[k] - c[k]) * f;
-        if constexpr (T) {
-            u = u + (other.u - u) * f;
-            v = v + (other.v - v) * f;
-        }
+            c = _mm_add_ps(c, _mm_mul_ps(_mm_sub_ps(other.c, c), _mm_set1_ps(f)));
+        if constexpr (T)
+            uv = _mm_add_ps(uv, _mm_mul_ps(_mm_sub_ps(other.uv, uv), _mm_set1_ps(f)));
     }
 };
 
@@ -67,20 +67,22 @@ inline void ResetRows(int32_t first, int32_t last)
 // the error term wraps, so it lags the exact line on shallow edges. Colour
 // and u, v follow the row; depth follows x on shallow edges.
 template <bool Z, bool C, bool T>
-void StepEdge(int64_t xt, int64_t yt, int64_t xb, int64_t yb, EdgeValues<Z, C, T> top,
-              const EdgeValues<Z, C, T>& bottom)
+__attribute__((always_inline)) inline void StepEdge(int64_t xt, int64_t yt, int64_t xb, int64_t yb,
+                                                    EdgeValues<Z, C, T> top, const EdgeValues<Z, C, T>& bottom)
 {
     const int64_t dy = yb - yt;
     if (dy <= 0)
         return;
+    // Clipped ends lie within +-2^30 and rows within the frame: a 32-bit
+    // division gives the same quotient.
     const int64_t adx = xb >= xt ? xb - xt : xt - xb;
     const int64_t s = xb >= xt ? 1 : -1;
-    const int64_t step = adx / (dy + 1);
+    const int64_t step = static_cast<uint32_t>(adx) / static_cast<uint32_t>(dy + 1);
     const int64_t rem = adx - (dy + 1) * step;
     const int64_t xStep = s * step;
     int64_t err = dy / 2;
 
-    float dzdx = 0.0f, zRow = 0.0f, du = 0.0f, dv = 0.0f;
+    float dzdx = 0.0f, zRow = 0.0f;
     const float dyF = static_cast<float>(dy);
     const bool zFollowsX = adx > dy;
     if constexpr (Z) {
@@ -91,18 +93,11 @@ void StepEdge(int64_t xt, int64_t yt, int64_t xb, int64_t yb, EdgeValues<Z, C, T
             zRow = (bottom.z - top.z) / dyF;
         }
     }
-    // The four colour channels step together, one lane each.
-    [[maybe_unused]] __m128 colour = _mm_setzero_ps(), colourStep = _mm_setzero_ps();
-    if constexpr (C) {
-        colour = _mm_loadu_ps(top.c);
-        colourStep = _mm_div_ps(_mm_sub_ps(_mm_loadu_ps(bottom.c), colour), _mm_set1_ps(dyF));
-    }
-    if constexpr (T) {
-        // One division for both, a lane each.
-        const __m128 d = _mm_div_ps(_mm_setr_ps(bottom.u - top.u, bottom.v - top.v, 0.0f, 0.0f), _mm_set1_ps(dyF));
-        du = _mm_cvtss_f32(d);
-        dv = _mm_cvtss_f32(_mm_shuffle_ps(d, d, _MM_SHUFFLE(1, 1, 1, 1)));
-    }
+    [[maybe_unused]] __m128 colourStep = _mm_setzero_ps(), uvStep = _mm_setzero_ps();
+    if constexpr (C)
+        colourStep = _mm_div_ps(_mm_sub_ps(bottom.c, top.c), _mm_set1_ps(dyF));
+    if constexpr (T)
+        uvStep = _mm_div_ps(_mm_sub_ps(bottom.uv, top.uv), _mm_set1_ps(dyF));
 
     ScanRow* row = g_state.scanTable + yt;
     int64_t x = xt;
@@ -113,22 +108,18 @@ void StepEdge(int64_t xt, int64_t yt, int64_t xb, int64_t yb, EdgeValues<Z, C, T
             if constexpr (Z)
                 row->leftZ = top.z;
             if constexpr (C)
-                _mm_storeu_ps(row->leftC, colour);
-            if constexpr (T) {
-                row->leftU = top.u;
-                row->leftV = top.v;
-            }
+                _mm_storeu_ps(row->leftC, top.c);
+            if constexpr (T)
+                _mm_storel_pi(reinterpret_cast<__m64*>(&row->leftU), top.uv);
         }
         if (xi - 1 > row->rightX) {
             row->rightX = xi - 1;
             if constexpr (Z)
                 row->rightZ = top.z;
             if constexpr (C)
-                _mm_storeu_ps(row->rightC, colour);
-            if constexpr (T) {
-                row->rightU = top.u;
-                row->rightV = top.v;
-            }
+                _mm_storeu_ps(row->rightC, top.c);
+            if constexpr (T)
+                _mm_storel_pi(reinterpret_cast<__m64*>(&row->rightU), top.uv);
         }
         x += xStep;
         if constexpr (Z)
@@ -142,18 +133,16 @@ void StepEdge(int64_t xt, int64_t yt, int64_t xb, int64_t yb, EdgeValues<Z, C, T
                     top.z += dzdx;
         }
         if constexpr (C)
-            colour = _mm_add_ps(colour, colourStep);
-        if constexpr (T) {
-            top.u += du;
-            top.v += dv;
-        }
+            top.c = _mm_add_ps(top.c, colourStep);
+        if constexpr (T)
+            top.uv = _mm_add_ps(top.uv, uvStep);
     }
 }
 
 // The integer walk: clips the ends to rows 0 and height, then steps.
 template <bool Z, bool C, bool T>
-void WalkEdgeEnds(int64_t xa, int64_t ya, const EdgeValues<Z, C, T>& va, int64_t xb_, int64_t yb_,
-                  const EdgeValues<Z, C, T>& vb_)
+__attribute__((always_inline)) inline void WalkEdgeEnds(int64_t xa, int64_t ya, const EdgeValues<Z, C, T>& va,
+                                                        int64_t xb_, int64_t yb_, const EdgeValues<Z, C, T>& vb_)
 {
     const RasterState& st = g_state;
     if (ya == yb_)
@@ -178,7 +167,7 @@ void WalkEdgeEnds(int64_t xa, int64_t ya, const EdgeValues<Z, C, T>& va, int64_t
 }
 
 template <bool Z, bool C, bool T>
-inline void WalkEdge(const Vertex& a, const Vertex& b)
+__attribute__((always_inline)) inline void WalkEdge(const Vertex& a, const Vertex& b)
 {
     WalkEdgeEnds<Z, C, T>(a.x, a.y, EdgeValues<Z, C, T>(a), b.x, b.y, EdgeValues<Z, C, T>(b));
 }

@@ -29,6 +29,8 @@ constinit RasterState g_state = {
     .textureWidth = 1, .textureHeight = 1, .textureStride = 4,
     .alphaMap = kDefaultTexel,
     .alphaMapWidth = 1, .alphaMapHeight = 1, .alphaMapStride = 1,
+    .textureWrapU = TexelWrap::Of(1), .textureWrapV = TexelWrap::Of(1),
+    .alphaMapWrapU = TexelWrap::Of(1), .alphaMapWrapV = TexelWrap::Of(1),
     .scanTable = nullptr,
     .scanCapacity = 0,
 };
@@ -98,10 +100,9 @@ ZRR_API void zrrAlphaEnable(int32_t on) { g_state.alphaEnabled = on != 0; }
 ZRR_API void zrrSetTexture(const void* data, int32_t width, int32_t height, int32_t stride)
 {
     if (!data) {
-        g_state.texture = kDefaultTexel;
-        g_state.textureWidth = g_state.textureHeight = 1;
-        g_state.textureStride = 4;
-        return;
+        data = kDefaultTexel;
+        width = height = 1;
+        stride = 4;
     }
     const int64_t absStride = stride < 0 ? -int64_t(stride) : int64_t(stride);
     if (width <= 0 || height <= 0 || absStride < int64_t(width) * 4)
@@ -110,15 +111,15 @@ ZRR_API void zrrSetTexture(const void* data, int32_t width, int32_t height, int3
     g_state.textureWidth = width;
     g_state.textureHeight = height;
     g_state.textureStride = stride;
+    g_state.textureWrapU = TexelWrap::Of(width);
+    g_state.textureWrapV = TexelWrap::Of(height);
 }
 
 ZRR_API void zrrSetAlphaMap(const void* data, int32_t width, int32_t height, int32_t stride)
 {
     if (!data) {
-        g_state.alphaMap = kDefaultTexel;
-        g_state.alphaMapWidth = g_state.alphaMapHeight = 1;
-        g_state.alphaMapStride = 1;
-        return;
+        data = kDefaultTexel;
+        width = height = stride = 1;
     }
     const int64_t absStride = stride < 0 ? -int64_t(stride) : int64_t(stride);
     if (width <= 0 || height <= 0 || absStride < int64_t(width))
@@ -127,6 +128,8 @@ ZRR_API void zrrSetAlphaMap(const void* data, int32_t width, int32_t height, int
     g_state.alphaMapWidth = width;
     g_state.alphaMapHeight = height;
     g_state.alphaMapStride = stride;
+    g_state.alphaMapWrapU = TexelWrap::Of(width);
+    g_state.alphaMapWrapV = TexelWrap::Of(height);
 }
 
 }  // extern "C"

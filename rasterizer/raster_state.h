@@ -38,6 +38,30 @@ struct ScanRow {
 constexpr int32_t kLeftReset = INT32_MAX;
 constexpr int32_t kRightReset = INT32_MIN;
 
+// Repeat wrapping of a texel index into 0..size-1 (the remainder taken
+// non-negative) without a division: the index is moved by a multiple of the
+// size to a non-negative 32-bit value and multiplied by 2^64 / size rounded
+// up, which gives the remainder exactly for every 32-bit dividend and size.
+// Texture repeats are common, and each texel that enters a new repeat needs
+// one.
+struct TexelWrap {
+    uint32_t size;
+    uint32_t offset;   // the least multiple of size >= 2^30
+    uint64_t inverse;  // wraps to 0 for size 1, whose remainder is always 0
+
+    static constexpr TexelWrap Of(int32_t s)
+    {
+        const uint32_t n = static_cast<uint32_t>(s);
+        return {n, ((uint32_t(1) << 30) + n - 1) / n * n, ~uint64_t(0) / n + 1};
+    }
+    // For indices strictly within +-2^30.
+    uint32_t operator()(int32_t i) const
+    {
+        const uint32_t a = static_cast<uint32_t>(i) + offset;
+        return static_cast<uint32_t>(static_cast<unsigned __int128>(inverse * a) * size >> 64);
+    }
+};
+
 struct RasterState {
     DibStream* frameBuffer;
     float* zBuffer;
@@ -63,6 +87,8 @@ struct RasterState {
     int32_t textureWidth, textureHeight, textureStride;
     const uint8_t* alphaMap;
     int32_t alphaMapWidth, alphaMapHeight, alphaMapStride;
+    // The wraps of the sizes above, formed when they are set.
+    TexelWrap textureWrapU, textureWrapV, alphaMapWrapU, alphaMapWrapV;
 
     // Sized from the frame buffer by zrrInitBuffer; only grows.
     ScanRow* scanTable;

@@ -35,25 +35,34 @@ inline void StoreWord(uint8_t* p, uint32_t w)
     std::memcpy(p, &v, 2);
 }
 
-// Repeat wrapping of a rounded texture coordinate into 0..s-1.
-__attribute__((always_inline)) inline int32_t WrapIndex(float f, int32_t s)
+// Repeat wrapping of a texture coordinate f already scaled by the size s, i
+// its rounding by the 32-bit conversion (the minimum int32 for NaN and for
+// values beyond). Within +-2^30 (i and f are within it together) the
+// remainder is exact in integers.
+__attribute__((always_inline)) inline int32_t WrapIndex(int32_t i, float f, const TexelWrap& wrap)
 {
-    if (f > -kCoordLimitF && f < kCoordLimitF) {
-        const int32_t i = RoundF(f);
-        if (static_cast<uint32_t>(i) < static_cast<uint32_t>(s))
-            return i;
-        if (i >= 0)
-            return i % s;
-        const int32_t m = (-i) % s;
-        return m == 0 ? 0 : s - m;
-    }
+    if (i > -(1 << 30) && i < (1 << 30))
+        return static_cast<int32_t>(wrap(i));
+    const int32_t s = static_cast<int32_t>(wrap.size);
     if (!std::isfinite(f))
         return 0;
     // Floats this large are whole numbers, so their remainder is exact.
-    int32_t i = static_cast<int32_t>(std::fmod(f, static_cast<float>(s)));
-    if (i < 0)
-        i += s;
-    return i >= 0 && i < s ? i : 0;
+    int32_t r = static_cast<int32_t>(std::fmod(f, static_cast<float>(s)));
+    if (r < 0)
+        r += s;
+    return r >= 0 && r < s ? r : 0;
+}
+
+// The rounding of WrapIndex: to nearest through 32 bits, the minimum int32
+// for NaN and values beyond.
+inline int32_t RoundIndex(float f) { return _mm_cvtss_si32(_mm_set_ss(f)); }
+
+// The multiple of s that the index i lies beyond its wrap, so that the next
+// indices of that repeat wrap by one subtraction; 0 (no repeat) where i or s
+// is so large that an index of the repeat could leave +-2^30.
+inline int32_t RepeatOf(int32_t i, int32_t wrapped, int32_t s)
+{
+    return i > -(1 << 29) && i < (1 << 29) && s <= (1 << 29) ? i - wrapped : 0;
 }
 
 struct TextureView {
@@ -61,10 +70,12 @@ struct TextureView {
     int32_t w, h;
     int64_t stride;
     float wF, hF;
+    TexelWrap wrapU, wrapV;
     const uint8_t* alpha;
     int32_t aw, ah;
     int64_t aStride;
     float awF, ahF;
+    TexelWrap alphaWrapU, alphaWrapV;
     bool hasAlphaMap, sameSize;
 
     static TextureView Current()
@@ -77,12 +88,16 @@ struct TextureView {
         tv.stride = st.textureStride;
         tv.wF = static_cast<float>(tv.w);
         tv.hF = static_cast<float>(tv.h);
+        tv.wrapU = st.textureWrapU;
+        tv.wrapV = st.textureWrapV;
         tv.alpha = st.alphaMap;
         tv.aw = st.alphaMapWidth;
         tv.ah = st.alphaMapHeight;
         tv.aStride = st.alphaMapStride;
         tv.awF = static_cast<float>(tv.aw);
         tv.ahF = static_cast<float>(tv.ah);
+        tv.alphaWrapU = st.alphaMapWrapU;
+        tv.alphaWrapV = st.alphaMapWrapV;
         tv.hasAlphaMap = st.alphaMap != kDefaultTexel;
         tv.sameSize = tv.w == tv.aw && tv.h == tv.ah;
         return tv;
@@ -94,7 +109,8 @@ struct TextureView {
             return texel[3];
         if (sameSize)
             return alpha[V * aStride + U];
-        const int32_t U2 = WrapIndex(u * awF, aw), V2 = WrapIndex(v * ahF, ah);
+        const float fu = u * awF, fv = v * ahF;
+        const int32_t U2 = WrapIndex(RoundIndex(fu), fu, alphaWrapU), V2 = WrapIndex(RoundIndex(fv), fv, alphaWrapV);
         return alpha[V2 * aStride + U2];
     }
 };
@@ -374,13 +390,13 @@ inline bool ShadePixel(uint8_t* p, F4 c, const uint8_t* tx, int32_t a, const Con
     }
 }
 
-// Rows are filled top to bottom; a row's first and last pixels and depths,
-// and its first texel, are asked for a few rows ahead, so that their cache
-// misses overlap with the work on the rows before.
-constexpr int32_t kPrefetchRows = 4;
-
-template <int Bytes, bool Z, bool Texture>
-inline void PrefetchRow(int32_t y, const TextureView& tv, __m128 texSize)
+// Rows are filled top to bottom; the first and last pixels and depths of a
+// row that the writer reads, and its first texel, are asked for
+// kPrefetchRows rows ahead, so that their cache misses overlap with the work
+// on the rows before. Always inlined, or the compiler drops the call (see
+// PrefetchRows of the triangle calls).
+template <int Bytes, bool Colour, bool Z, bool Texture>
+__attribute__((always_inline)) inline void PrefetchRow(int32_t y, const TextureView& tv, __m128 texSize)
 {
     const RasterState& st = g_state;
     const ScanRow& row = st.scanTable[y];
@@ -388,8 +404,10 @@ inline void PrefetchRow(int32_t y, const TextureView& tv, __m128 texSize)
     if (L > st.maxX || R < 0 || L > R)
         return;
     const int64_t x0 = L < 0 ? 0 : L, x1 = R > st.maxX ? st.maxX : R;
-    __builtin_prefetch(PixelAt(x0, y, Bytes), 1);
-    __builtin_prefetch(PixelAt(x1, y, Bytes), 1);
+    if constexpr (Colour) {
+        __builtin_prefetch(PixelAt(x0, y, Bytes), 1);
+        __builtin_prefetch(PixelAt(x1, y, Bytes), 1);
+    }
     if constexpr (Z) {
         __builtin_prefetch(st.zBuffer + int64_t(y) * st.width + x0, 1);
         __builtin_prefetch(st.zBuffer + int64_t(y) * st.width + x1, 1);
@@ -413,6 +431,7 @@ void Fill(int32_t first, int32_t last)
     constexpr bool kTexture = (S == ColourSource::Texture || S == ColourSource::TextureGouraud) && Bpp != 8;
     constexpr bool kParam = kColour || kTexture;
     constexpr bool kBlendAlpha = B && kTexture;
+    constexpr bool kReadsPixels = ReadsPixels(B, Bpp);
     // The Gouraud blends let equal depths through so that a second coplanar
     // layer blends over the first.
     constexpr bool kLessEqual = Z && B && kColour;
@@ -421,10 +440,14 @@ void Fill(int32_t first, int32_t last)
     const TextureView tv = TextureView::Current();
     [[maybe_unused]] const F4 texSize = _mm_setr_ps(tv.wF, tv.hF, 0.0f, 0.0f);
     const int64_t maxX = st.maxX;
+    // The repeat of the texture that the last texel lay in: texture repeats
+    // run on along a span, so most texels need no wrap beyond it.
+    [[maybe_unused]] int32_t repeatU = 0, repeatV = 0;
 
     for (int32_t y = first; y <= last; ++y) {
-        if (y + kPrefetchRows <= last)
-            PrefetchRow<kBytes, Z, kTexture>(y + kPrefetchRows, tv, texSize);
+        if constexpr (kReadsPixels || Z || kTexture)
+            if (y + kPrefetchRows <= last)
+                PrefetchRow<kBytes, kReadsPixels, Z, kTexture>(y + kPrefetchRows, tv, texSize);
         const ScanRow& row = st.scanTable[y];
         const int64_t L = row.leftX, R = row.rightX;
         if (L > maxX || R < 0 || L > R)
@@ -484,16 +507,21 @@ void Fill(int32_t first, int32_t last)
                     if constexpr (kTexture) {
                         // u and v in lanes 0 and 1, scaled by the texture size;
                         // the rounded texel is used directly when it lies
-                        // inside the texture, else wrapped.
+                        // inside the texture's last repeat, else wrapped.
                         const F4 uv = _mm_add_ps(_mm_mul_ps(Splat(om), leftUV), _mm_mul_ps(Splat(tHere), rightUV));
                         const F4 scaled = _mm_mul_ps(uv, texSize);
                         const __m128i rounded = _mm_cvtps_epi32(scaled);
-                        int32_t U = _mm_cvtsi128_si32(rounded);
-                        int32_t V = _mm_cvtsi128_si32(_mm_shuffle_epi32(rounded, _MM_SHUFFLE(1, 1, 1, 1)));
+                        const int32_t iu = _mm_cvtsi128_si32(rounded);
+                        const int32_t iv = _mm_cvtsi128_si32(_mm_shuffle_epi32(rounded, _MM_SHUFFLE(1, 1, 1, 1)));
+                        int32_t U = static_cast<int32_t>(static_cast<uint32_t>(iu) - static_cast<uint32_t>(repeatU));
+                        int32_t V = static_cast<int32_t>(static_cast<uint32_t>(iv) - static_cast<uint32_t>(repeatV));
                         if (static_cast<uint32_t>(U) >= static_cast<uint32_t>(tv.w) ||
                             static_cast<uint32_t>(V) >= static_cast<uint32_t>(tv.h)) {
-                            U = WrapIndex(_mm_cvtss_f32(scaled), tv.w);
-                            V = WrapIndex(_mm_cvtss_f32(_mm_shuffle_ps(scaled, scaled, _MM_SHUFFLE(1, 1, 1, 1))), tv.h);
+                            U = WrapIndex(iu, _mm_cvtss_f32(scaled), tv.wrapU);
+                            V = WrapIndex(iv, _mm_cvtss_f32(_mm_shuffle_ps(scaled, scaled, _MM_SHUFFLE(1, 1, 1, 1))),
+                                          tv.wrapV);
+                            repeatU = RepeatOf(iu, U, tv.w);
+                            repeatV = RepeatOf(iv, V, tv.h);
                         }
                         tx = tv.texels + V * tv.stride + int64_t(U) * 4;
                         if constexpr (kBlendAlpha) {

@@ -1,6 +1,8 @@
 // The 24 triangle calls. Each orders its vertices by y, resets the rows it
 // can touch, walks its three edges into the edge table and fills the rows
 // with the span writer of its mode.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -15,12 +17,13 @@ namespace {
 // calls clip in floating point; the other float calls round their vertices.
 enum class Walk { Int, Float, FloatRounded };
 
+// One store of all four, so that the edge walk's load of them is served
+// from that store.
 void SplitColour(uint32_t c, float out[4])
 {
-    out[0] = static_cast<float>(c & 0xFF);
-    out[1] = static_cast<float>((c >> 8) & 0xFF);
-    out[2] = static_cast<float>((c >> 16) & 0xFF);
-    out[3] = static_cast<float>(c >> 24);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bytes = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(c)), zero);
+    _mm_storeu_ps(out, _mm_cvtepi32_ps(_mm_unpacklo_epi16(bytes, zero)));
 }
 
 bool VertexInLimit(const Vertex& p, bool isFloat)
@@ -31,19 +34,26 @@ bool VertexInLimit(const Vertex& p, bool isFloat)
 }
 
 // The rows a triangle will fill are mostly not in the cache (a view draws
-// faces wherever they lie): asking for their first and last lines now lets
-// the loads overlap with the edge walks instead of stalling the spans.
-void PrefetchRows(const Vertex v[3], bool isFloat, int32_t first, int32_t last, bool depth)
+// faces wherever they lie): asking for the first and last lines that its
+// writer reads (pixels, depths) now lets the loads overlap with the edge
+// walks instead of stalling the spans. Always inlined: the compiler takes a
+// function that only prefetches for one without effect and drops its calls.
+__attribute__((always_inline)) inline void PrefetchRows(const Vertex v[3], bool isFloat, int32_t first, int32_t last,
+                                                        bool colour, bool depth)
 {
     const RasterState& st = g_state;
+    if (!colour && !depth)
+        return;
     float lo = isFloat ? std::min({v[0].fx, v[1].fx, v[2].fx}) : float(std::min({v[0].x, v[1].x, v[2].x}));
     float hi = isFloat ? std::max({v[0].fx, v[1].fx, v[2].fx}) : float(std::max({v[0].x, v[1].x, v[2].x}));
     const int64_t x0 = int64_t(std::clamp(lo, 0.0f, st.maxXF)), x1 = int64_t(std::clamp(hi, 0.0f, st.maxXF));
     const int bytes = st.frameBpp / 8;
     for (int64_t y = first; y <= last; ++y) {
-        const uint8_t* row = st.bits + y * st.stride;
-        __builtin_prefetch(row + x0 * bytes, 1);
-        __builtin_prefetch(row + x1 * bytes, 1);
+        if (colour) {
+            const uint8_t* row = st.bits + y * st.stride;
+            __builtin_prefetch(row + x0 * bytes, 1);
+            __builtin_prefetch(row + x1 * bytes, 1);
+        }
         if (depth) {
             const float* zRow = st.zBuffer + y * st.width;
             __builtin_prefetch(zRow + x0, 1);
@@ -53,6 +63,27 @@ void PrefetchRows(const Vertex v[3], bool isFloat, int32_t first, int32_t last, 
 }
 
 bool BlendsFlat() { return g_state.alphaEnabled && (g_state.color >> 24) < 255; }
+
+// The span writer of a call, known before the walk so that the prefetch
+// asks only for what it reads.
+template <bool Z, bool C, bool T>
+SpanMode ModeOf(const Vertex v[3])
+{
+    const RasterState& st = g_state;
+    SpanMode mode;
+    mode.depth = Z;
+    if constexpr (T) {
+        mode.source = C ? ColourSource::TextureGouraud : ColourSource::Texture;
+        mode.blend = st.alphaEnabled != 0;
+    } else if constexpr (C) {
+        mode.source = ColourSource::Gouraud;
+        mode.blend = st.alphaEnabled && (v[0].c[3] < 255.0f || v[1].c[3] < 255.0f || v[2].c[3] < 255.0f);
+    } else {
+        mode.source = ColourSource::Flat;
+        mode.blend = BlendsFlat();
+    }
+    return mode;
+}
 
 template <bool Z, bool C, bool T>
 void Rasterize(Vertex v[3], Walk walk)
@@ -97,7 +128,8 @@ void Rasterize(Vertex v[3], Walk walk)
     if (first > last)
         return;  // no edge can reach a row either
     ResetRows(first, last);
-    PrefetchRows(v, isFloat, first, last, Z);
+    const SpanMode mode = ModeOf<Z, C, T>(v);
+    PrefetchRows(v, isFloat, first, std::min(last, first + kPrefetchRows - 1), ReadsPixels(mode.blend, st.frameBpp), Z);
 
     if (walk == Walk::Float) {
         if constexpr (!C && !T) {
@@ -113,25 +145,15 @@ void Rasterize(Vertex v[3], Walk walk)
                 v[i].x = RoundF(v[i].fx);
                 v[i].y = RoundF(v[i].fy);
             }
-        if (walkTop)
-            WalkEdge<Z, C, T>(*p0, *p1);
-        if (walkBottom)
-            WalkEdge<Z, C, T>(*p1, *p2);
-        WalkEdge<Z, C, T>(*p0, *p2);
+        // The edges in their order, top, bottom, long; one loop keeps a
+        // single copy of the inlined walk.
+        const Vertex* const ends[3][2] = {{p0, p1}, {p1, p2}, {p0, p2}};
+        const bool walks[3] = {walkTop, walkBottom, true};
+        for (int e = 0; e < 3; ++e)
+            if (walks[e])
+                WalkEdge<Z, C, T>(*ends[e][0], *ends[e][1]);
     }
 
-    SpanMode mode;
-    mode.depth = Z;
-    if constexpr (T) {
-        mode.source = C ? ColourSource::TextureGouraud : ColourSource::Texture;
-        mode.blend = st.alphaEnabled != 0;
-    } else if constexpr (C) {
-        mode.source = ColourSource::Gouraud;
-        mode.blend = st.alphaEnabled && (v[0].c[3] < 255.0f || v[1].c[3] < 255.0f || v[2].c[3] < 255.0f);
-    } else {
-        mode.source = ColourSource::Flat;
-        mode.blend = BlendsFlat();
-    }
     FillSpans(mode, first, last);
 }
 
