@@ -6,7 +6,7 @@
 
 MMapping::~MMapping()
 {
-    ReleaseBitmap();
+    ReleaseDib();
 }
 
 bool MMapping::Load(const wchar_t* file)
@@ -14,26 +14,26 @@ bool MMapping::Load(const wchar_t* file)
     // A reload passes the map's own path, which the assignment below would
     // overwrite while it is read.
     const std::wstring source = file ? file : L"";
-    path = source;
+    fileName = source;
     // Taken before reading, so that a file written again during the read
     // counts as changed afterwards.
     GetFileLastWriteTime(source.c_str(), fileTime);
 
     MImageLibrary& images = GetImageLibrary();
-    if (!bitmap)
-        bitmap = images.NewDibStream();
-    if (!bitmap) {
-        path.clear();
+    if (!dib)
+        dib = images.NewDibStream();
+    if (!dib) {
+        fileName.clear();
         fileTime = 0;
         return false;
     }
-    if (images.LoadImageFile(source, bitmap)) {
+    if (images.LoadImageFile(source, dib)) {
         edited = false;
         return true;
     }
     DebugPrint((L"Failed to load a texture image '" + source + L"'.").c_str(), 1);
-    ReleaseBitmap();
-    path.clear();
+    ReleaseDib();
+    fileName.clear();
     fileTime = 0;
     return false;
 }
@@ -55,13 +55,13 @@ int MMapping::Release()
 bool MMapping::IsFileModified() const
 {
     uint64_t time = 0;
-    return !path.empty() && GetFileLastWriteTime(path.c_str(), time) && time != fileTime;
+    return !fileName.empty() && GetFileLastWriteTime(fileName.c_str(), time) && time != fileTime;
 }
 
-void MMapping::ReleaseBitmap()
+void MMapping::ReleaseDib()
 {
-    if (bitmap)
-        GetImageLibrary().Release(bitmap);
-    bitmap = nullptr;
+    if (dib)
+        GetImageLibrary().Release(dib);
+    dib = nullptr;
     edited = false;
 }

@@ -18,7 +18,7 @@ public:
     virtual ~MMapping();
 
     // 1 texture, 2 alpha map, 3 bump map.
-    virtual int GetMappingType() const = 0;
+    virtual int GetKind() const = 0;
     // Reads the image file into the map, remembering the path and the file's
     // time stamp, and clears edited. False when the file cannot be read or
     // decoded: the map then holds no bitmap and no path.
@@ -34,29 +34,34 @@ public:
 
     int refCount = 1;
     // Where the image was loaded from; empty after a failed load.
-    std::wstring path;
+    std::wstring fileName;
     // Last-write time of path when it was loaded, 0 for a missing file.
     uint64_t fileTime = 0;
     // Null until loaded; one reference is the map's.
-    DibStream* bitmap = nullptr;
+    DibStream* dib = nullptr;
     // Changed in memory by the paint window since the last load.
     bool edited = false;
+    int imageWidth = 0;
+    // Absolute.
+    int imageHeight = 0;
+    // As the file delivered it, before the map converted it for its kind.
+    int imageBitCount = 0;
 
 private:
-    void ReleaseBitmap();
+    void ReleaseDib();
 };
 
 class MTexture : public MMapping {
 public:
-    int GetMappingType() const override { return 1; }
+    int GetKind() const override { return 1; }
 };
 
 class MAlphaMap : public MMapping {
 public:
-    int GetMappingType() const override { return 2; }
+    int GetKind() const override { return 2; }
 };
 
 class MBumpMap : public MMapping {
 public:
-    int GetMappingType() const override { return 3; }
+    int GetKind() const override { return 3; }
 };

@@ -74,8 +74,8 @@ protected:
     {
         MMapping* map = document->getMapping(mapping);
         EXPECT_NE(map, nullptr);
-        EXPECT_NE(map->bitmap, nullptr);
-        return *map->bitmap;
+        EXPECT_NE(map->dib, nullptr);
+        return *map->dib;
     }
 
     TempFolder folder;

@@ -95,7 +95,7 @@ protected:
 
     static const std::string& Bytes(const MDocument& doc, int index)
     {
-        return FakeImageFiles::Picture(doc.getMapping(index)->bitmap).bytes;
+        return FakeImageFiles::Picture(doc.getMapping(index)->dib).bytes;
     }
 
     fs::path folder;
@@ -183,12 +183,12 @@ TEST_F(DocumentMappingTest, MaterialsNamingOneFileShareOneImageUntilTheLastIsDel
         EXPECT_EQ(b->textureMapping, a->textureMapping);
         const int texture = a->textureMapping;
         EXPECT_EQ(doc.getMapping(texture)->refCount, 2);
-        EXPECT_EQ(doc.getMapping(texture)->GetMappingType(), 1);
+        EXPECT_EQ(doc.getMapping(texture)->GetKind(), 1);
         EXPECT_EQ(Reads("wood.png"), 2) << "once as texture, once as alpha map";
         // The same file as an alpha map is an image of its own kind.
         ASSERT_GE(b->alphaMapping, 0);
         EXPECT_NE(b->alphaMapping, texture);
-        EXPECT_EQ(doc.getMapping(b->alphaMapping)->GetMappingType(), 2);
+        EXPECT_EQ(doc.getMapping(b->alphaMapping)->GetKind(), 2);
         EXPECT_EQ(b->bumpMapping, -1);
         EXPECT_EQ(Images(doc), 2);
 
@@ -374,7 +374,7 @@ TEST_F(DocumentMappingTest, ChangedFilesAreReadAgainUnlessEditedInMemory)
     // changes the drawing as well.
     Rewrite("tex/bark.png", "bad now");
     EXPECT_EQ(doc.reloadChangedMapping(), 1);
-    EXPECT_EQ(doc.getMapping(bark)->bitmap, nullptr);
+    EXPECT_EQ(doc.getMapping(bark)->dib, nullptr);
     EXPECT_EQ(doc.reloadChangedMapping(), 0);
 }
 
@@ -388,7 +388,7 @@ TEST_F(DocumentMappingTest, SetTextureToMaterialTakesTemporaryMaterialsAndRefuse
     ASSERT_TRUE(doc.tempMaterials.Add(temp));
     doc.SetTextureToMaterial(-3);
     ASSERT_GE(temp->bumpMapping, 0);
-    EXPECT_EQ(doc.getMapping(temp->bumpMapping)->GetMappingType(), 3);
+    EXPECT_EQ(doc.getMapping(temp->bumpMapping)->GetKind(), 3);
     EXPECT_TRUE(temp->changed);
 
     for (int bad : {0, -2, -4}) {

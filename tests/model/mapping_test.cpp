@@ -73,10 +73,10 @@ TEST_F(MappingTest, EachKindStartsEmptyWithOneReference)
     };
     for (const auto& [make, kind] : kinds) {
         std::unique_ptr<MMapping> mapping(make());
-        EXPECT_EQ(mapping->GetMappingType(), kind);
+        EXPECT_EQ(mapping->GetKind(), kind);
         EXPECT_EQ(mapping->refCount, 1);
-        EXPECT_TRUE(mapping->path.empty());
-        EXPECT_EQ(mapping->bitmap, nullptr);
+        EXPECT_TRUE(mapping->fileName.empty());
+        EXPECT_EQ(mapping->dib, nullptr);
         EXPECT_FALSE(mapping->edited);
         EXPECT_FALSE(mapping->IsFileModified()) << "no file, no change";
     }
@@ -107,22 +107,22 @@ TEST_F(MappingTest, LoadReadsTheFileAndRemembersItsPathAndTime)
     MTexture mapping;
     mapping.edited = true;
     ASSERT_TRUE(mapping.Load(path.c_str()));
-    EXPECT_EQ(mapping.path, path);
+    EXPECT_EQ(mapping.fileName, path);
     EXPECT_EQ(mapping.fileTime, FileTime(path));
     EXPECT_FALSE(mapping.edited);
-    ASSERT_NE(mapping.bitmap, nullptr);
-    EXPECT_EQ(FakeImageFiles::Picture(mapping.bitmap).bytes, "grain");
+    ASSERT_NE(mapping.dib, nullptr);
+    EXPECT_EQ(FakeImageFiles::Picture(mapping.dib).bytes, "grain");
 
     // A reload from the map's own path takes the new picture into the one
     // bitmap the map holds.
     Write("wood.bmp", "knots");
     Touch(path, 10);
     mapping.edited = true;
-    ASSERT_TRUE(mapping.Load(mapping.path.c_str()));
-    EXPECT_EQ(mapping.path, path);
+    ASSERT_TRUE(mapping.Load(mapping.fileName.c_str()));
+    EXPECT_EQ(mapping.fileName, path);
     EXPECT_EQ(mapping.fileTime, FileTime(path));
     EXPECT_FALSE(mapping.edited);
-    EXPECT_EQ(FakeImageFiles::Picture(mapping.bitmap).bytes, "knots");
+    EXPECT_EQ(FakeImageFiles::Picture(mapping.dib).bytes, "knots");
     EXPECT_EQ(files.alive, 1);
     EXPECT_TRUE(log.empty());
 }
@@ -141,9 +141,9 @@ TEST_F(MappingTest, AFailedLoadLeavesNeitherPictureNorPath)
         log.clear();
 
         EXPECT_FALSE(mapping.Load(path.c_str()));
-        EXPECT_EQ(mapping.bitmap, nullptr);
+        EXPECT_EQ(mapping.dib, nullptr);
         EXPECT_EQ(files.alive, 0);
-        EXPECT_TRUE(mapping.path.empty());
+        EXPECT_TRUE(mapping.fileName.empty());
         EXPECT_EQ(mapping.fileTime, 0u);
         EXPECT_FALSE(mapping.edited);
         EXPECT_FALSE(mapping.IsFileModified());
@@ -157,8 +157,8 @@ TEST_F(MappingTest, WithoutAnImageLibraryNothingLoads)
 {
     MTexture mapping;
     EXPECT_FALSE(mapping.Load(Write("wood.bmp", "grain").c_str()));
-    EXPECT_EQ(mapping.bitmap, nullptr);
-    EXPECT_TRUE(mapping.path.empty());
+    EXPECT_EQ(mapping.dib, nullptr);
+    EXPECT_TRUE(mapping.fileName.empty());
 }
 
 TEST_F(MappingTest, IsFileModifiedFollowsTheTimeStampOfTheFile)
