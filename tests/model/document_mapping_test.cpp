@@ -315,9 +315,11 @@ TEST_F(DocumentMappingTest, WhatCannotBeLoadedGivesNoIndexAndLeavesNoImage)
         const wchar_t* name;
         int kind;
     };
-    // Kinds 4 and 5 resolve but have no image class.
+    // Kinds 4 and 5 resolve but have no image class. A missing file only
+    // fails when its extension has no reader of its own (a missing .png
+    // gives the white placeholder).
     const Case cases[] = {{L"wood.png", 4}, {L"wood.png", 5}, {L"wood.png", 9},
-                          {L"missing.png", 1}, {L"damaged.png", 2}};
+                          {L"missing.xyz", 1}, {L"damaged.png", 2}};
     for (const Case& c : cases) {
         EXPECT_EQ(doc.loadMapping(c.name, c.kind), -1) << c.kind;
         EXPECT_EQ(Images(doc), 0);
@@ -325,7 +327,7 @@ TEST_F(DocumentMappingTest, WhatCannotBeLoadedGivesNoIndexAndLeavesNoImage)
     }
     EXPECT_EQ(doc.loadMapping(nullptr, 1), -1);
 
-    const int index = Add(doc, L"missing.png", L"wood.png", L"damaged.png");
+    const int index = Add(doc, L"missing.xyz", L"wood.png", L"damaged.png");
     EXPECT_EQ(doc.materials[index]->textureMapping, -1);
     EXPECT_GE(doc.materials[index]->alphaMapping, 0);
     EXPECT_EQ(doc.materials[index]->bumpMapping, -1);

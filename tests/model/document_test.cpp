@@ -54,6 +54,7 @@ public:
 
 class TestMapping : public MMapping {
 public:
+    bool ConvertImage() override { return true; }
     int GetKind() const override { return 1; }
 };
 
