@@ -7,12 +7,19 @@
 #include <set>
 #include <tuple>
 
+#include <gtest/gtest.h>
+
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
 #include "model/document.h"
 #include "model/object.h"
+
+// assimp's own LightWave reader leaks what it builds; those blocks are not
+// ours to report. The hook is asked once per binary, so it is defined in
+// one test file (lwo_loader_test.cpp).
+extern "C" const char* __lsan_default_suppressions();
 
 struct ModelSummary {
     size_t triangles = 0;
@@ -45,14 +52,17 @@ inline ModelSummary SummariseDocument(const MDocument& doc)
     return s;
 }
 
-// Null summary (no scene) reports as zero triangles.
-inline ModelSummary SummariseWithAssimp(const std::string& path)
+// No scene gives zero triangles. mirrorZ undoes assimp's own change of
+// handedness.
+inline ModelSummary SummariseWithAssimp(const std::string& path, bool mirrorZ = false)
 {
     ModelSummary s;
     Assimp::Importer importer;
     const aiScene* scene = importer.ReadFile(path, aiProcess_Triangulate);
-    if (!scene)
+    if (!scene) {
+        ADD_FAILURE() << "assimp: " << importer.GetErrorString();
         return s;
+    }
     for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
         const aiMesh* mesh = scene->mMeshes[m];
         for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
@@ -62,7 +72,7 @@ inline ModelSummary SummariseWithAssimp(const std::string& path)
             ++s.triangles;
             for (unsigned k = 0; k < 3; ++k) {
                 const aiVector3D& p = mesh->mVertices[face.mIndices[k]];
-                s.positions.insert(RoundedPosition(p.x, p.y, p.z));
+                s.positions.insert(RoundedPosition(p.x, p.y, mirrorZ ? -p.z : p.z));
             }
         }
     }
