@@ -6,6 +6,13 @@
 #include "model/document.h"
 #include "plugin/script/script_module.h"
 
+// The interpreter keeps some blocks of its own past Py_FinalizeEx; only
+// those are not leaks.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libpython3\n";
+}
+
 namespace {
 
 // The interpreter lives for the whole test run, as in a host program.
