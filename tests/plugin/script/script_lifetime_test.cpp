@@ -2,7 +2,12 @@
 // every use of a stale wrapper raises, and nothing is freed twice.
 #include "model/material.h"
 #include "model/object.h"
+#include "plugin/script/script_types.h"
 #include "tests/plugin/script/script_test_host.h"
+
+#if ZR_SEES_FREED_MEMORY
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace {
 
@@ -92,6 +97,18 @@ TEST_F(ScriptLifetimeTest, AddedObjectsBelongToTheDocument)
 
 TEST_F(ScriptLifetimeTest, FreeObjectsGoWithTheirLastWrapper)
 {
+#if ZR_SEES_FREED_MEMORY
+    ASSERT_EQ(Exec("o = newObject()\nv = o.vertex\nm = newMaterial()"), "");
+    const MObject* object = reinterpret_cast<PyZRObject*>(Global("o"))->owned;
+    const MMaterial* material = reinterpret_cast<PyZRMaterial*>(Global("m"))->owned;
+    ASSERT_NE(object, nullptr);
+    ASSERT_EQ(Exec("del o\ndel m"), "");
+    EXPECT_FALSE(__asan_address_is_poisoned(object)) << "the vertex view keeps the object";
+    EXPECT_TRUE(__asan_address_is_poisoned(material));
+    ASSERT_EQ(Exec("del v"), "");
+    EXPECT_TRUE(__asan_address_is_poisoned(object));
+#endif
+
     // The views hold the object wrapper: the object lives until the last
     // of them goes (a leak or a double free would show under the sanitizers).
     ASSERT_EQ(Exec("vs = newObject().vertex\nn = len(vs)\np = None\n"

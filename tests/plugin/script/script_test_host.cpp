@@ -6,8 +6,9 @@
 #include "model/document.h"
 #include "plugin/script/script_module.h"
 
-// The interpreter keeps some blocks of its own past Py_FinalizeEx; only
-// those are not leaks.
+// The interpreter keeps some blocks of its own past Py_FinalizeEx. The
+// pattern also hides what the binding allocates below the interpreter's
+// frames, so the ownership tests check freed memory directly.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libpython3\n";
@@ -102,6 +103,11 @@ std::string ScriptTest::Eval(const std::string& expression)
     Py_DECREF(text);
     // A call that succeeds must not leave an error behind.
     return PyErr_Occurred() ? "pending error: " + TakeError() : out;
+}
+
+void* ScriptTest::Global(const char* name)
+{
+    return PyDict_GetItemString(static_cast<PyObject*>(globals), name);
 }
 
 void ScriptTest::ReplaceDocument()

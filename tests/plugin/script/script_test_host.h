@@ -8,6 +8,13 @@
 
 #include <gtest/gtest.h>
 
+// Whether freed memory can be told from live memory in this build.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZR_SEES_FREED_MEMORY 1
+#else
+#define ZR_SEES_FREED_MEMORY 0
+#endif
+
 #include "model/document.h"
 #include "plugin/script/script_host.h"
 
@@ -43,6 +50,8 @@ protected:
     std::string Exec(const std::string& code);
     // repr of the expression's value, or "Class: message".
     std::string Eval(const std::string& expression);
+    // A name of the test's namespace (borrowed), or null.
+    void* Global(const char* name);
     // Replaces the main window's document with a new one.
     void ReplaceDocument();
     // Runs every case with a fresh document and namespace; failures name
