@@ -154,13 +154,15 @@ void ReportScriptError()
 {
     PyObject *type, *value, *traceback;
     PyErr_Fetch(&type, &value, &traceback);
+    // Normalised first: an error raised without a value gets its instance.
+    if (type)
+        PyErr_NormalizeException(&type, &value, &traceback);
     if (!type || !value) {
         Py_XDECREF(type);
         Py_XDECREF(value);
         Py_XDECREF(traceback);
         return;
     }
-    PyErr_NormalizeException(&type, &value, &traceback);
     PyObject* doc = ErrorAttribute(type, "__doc__");
     if (doc && PyUnicode_Check(doc))
         AppendLog(ToLogText(doc));

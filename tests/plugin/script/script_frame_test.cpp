@@ -106,9 +106,14 @@ TEST_F(ScriptFrameTest, OtherErrorsLogTheirClassText)
     ReportScriptError();
     EXPECT_EQ(window.log, (std::vector<std::wstring>{L"Second argument to a division or modulo operation was zero."}));
     EXPECT_EQ(window.errorLine, -1);
+    // An error without a value still reports its class.
+    PyErr_SetNone(PyExc_KeyboardInterrupt);
+    ReportScriptError();
+    EXPECT_EQ(window.log.back(), L"Program interrupted by user.");
+    EXPECT_FALSE(PyErr_Occurred());
     // Nothing pending: nothing reported.
     ReportScriptError();
-    EXPECT_EQ(window.log.size(), 1u);
+    EXPECT_EQ(window.log.size(), 2u);
 }
 
 TEST_F(ScriptFrameTest, TupleLogWalksNestedTuplesDepthFirst)
