@@ -6,7 +6,11 @@
 
 ScriptDocumentRef HoldDocument(MDocument* document)
 {
-    return {document, GetLiveDocumentSerial(document), GetDocumentRemovalCount()};
+    // The count is read first: a document that goes meanwhile is seen by
+    // the next check.
+    const uint64_t removals = GetDocumentRemovalCount();
+    const uint64_t serial = GetLiveDocumentSerial(document);
+    return {document, serial, serial != 0 ? removals : UINT64_MAX};
 }
 
 MDocument* ResolveDocument(ScriptDocumentRef& ref)
