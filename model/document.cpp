@@ -326,11 +326,11 @@ uint64_t MDocument::ReportMemoryStatus() const
     int mappingTotal = 0;
     uint64_t mappingBytes = 0;
     for (const MMapping* mapping : mappings) {
-        if (mapping && mapping->bitmap) {
+        if (mapping && mapping->dib) {
             ++mappingTotal;
-            const int64_t height = images.GetHeight(mapping->bitmap);
+            const int64_t height = images.GetHeight(mapping->dib);
             const int64_t rows = height < 0 ? -height : height;
-            const int64_t stride = images.GetStride(mapping->bitmap);
+            const int64_t stride = images.GetStride(mapping->dib);
             mappingBytes += uint64_t(rows) * uint64_t(stride > 0 ? stride : 0);
         }
     }

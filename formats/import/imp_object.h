@@ -1,0 +1,73 @@
+#pragma once
+// ImpObject: the binary reader under the chunked importers. Values are read
+// through a buffer in file order, byte-swapped for a big-endian file; a read
+// that meets the end of the file throws import_exception -2, which the
+// format's entry catches. Chunks are walked with NextChunk and SkipChunk
+// around a format's own ReadChunkHeader.
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+class MDocument;
+class MObject;
+
+class import_exception {
+public:
+    explicit import_exception(int code) : code(code) {}
+    int code;
+};
+
+class ImpObject {
+public:
+    ImpObject();
+    ImpObject(const ImpObject&) = delete;
+    ImpObject& operator=(const ImpObject&) = delete;
+    virtual ~ImpObject();
+
+    // Read-only; false when the file cannot be opened.
+    bool Open(const wchar_t* path);
+    void Close();
+    uint32_t GetFileSize() const { return fileSize; }
+    // Offset of the next byte to be read.
+    uint32_t GetPosition() const { return bufferStart + uint32_t(bufferPos); }
+    // Bytes between the read position and the end of the file.
+    uint32_t GetBytesLeft() const { return fileSize - GetPosition(); }
+
+    virtual int ReadBytes(void* buffer, int count);
+    virtual uint8_t ReadInt8();
+    virtual uint16_t ReadInt16();
+    virtual uint32_t ReadInt32();
+    virtual float ReadFloat();
+    virtual bool TryReadBytes(void* buffer, int count);
+    // 0 at the end of the file; else reads the header and returns the size
+    // of the chunk's data.
+    virtual uint32_t NextChunk();
+    // Moves to the end of the current chunk's data (the file's end at most)
+    // and returns that position.
+    virtual uint32_t SkipChunk();
+    virtual uint32_t ReadChunkHeader() = 0;
+
+    // The chunk whose data is being read.
+    uint32_t chunkDataPosition = 0;
+    uint32_t chunkDataSize = 0;
+    // 1: values stored little-endian, 0: big-endian.
+    char byteOrder = 1;
+    MDocument* document = nullptr;
+    MObject* currentObject = nullptr;
+
+protected:
+    // Positions beyond the file end stop at it.
+    void Seek(uint32_t position);
+
+private:
+    bool Fill();
+
+    static constexpr size_t kBufferSize = 1 << 16;
+    FILE* file = nullptr;
+    uint32_t fileSize = 0;
+    std::unique_ptr<unsigned char[]> buffer;
+    // File offset of buffer[0]; bytes of the buffer in use; next to read.
+    uint32_t bufferStart = 0;
+    size_t bufferLength = 0;
+    size_t bufferPos = 0;
+};
