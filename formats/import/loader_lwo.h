@@ -170,7 +170,9 @@ private:
     std::vector<MCoordinate> pointUVs;
     std::vector<uint32_t> pointColors;
     std::vector<int> facePolygons;
+    // The corners of the latest POLS chunk, mapped on the first VMAD.
     LWOApexManager apexes;
+    bool apexesBuilt = false;
     std::map<uint32_t, std::string> clips;
     // The faces and polygon count of the latest POLS chunk of the layer,
     // which PTAG and VMAD polygon numbers refer to.
