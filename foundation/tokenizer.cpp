@@ -7,6 +7,7 @@
 #include <cstring>
 #include <locale.h>
 #include <stdio.h>
+#include <string>
 
 #include "platform/codepage.h"
 
@@ -233,20 +234,19 @@ bool StringSeparator::MatchToken(int index, const char* text) const
     return text && index >= 0 && index < count && EqualNoCaseA(slots[size_t(index)], text);
 }
 
-int StringSeparator::GetInt(int index) const
+int TokenToInt(const char* begin, const char* end)
 {
-    if (index < 0 || index >= count)
-        return 0;
-    auto* p = reinterpret_cast<const unsigned char*>(slots[size_t(index)]);
-    while (IsCSpace(*p))
+    auto* p = reinterpret_cast<const unsigned char*>(begin);
+    auto* e = reinterpret_cast<const unsigned char*>(end);
+    while (p < e && IsCSpace(*p))
         ++p;
     bool negative = false;
-    if (*p == '+' || *p == '-')
+    if (p < e && (*p == '+' || *p == '-'))
         negative = *p++ == '-';
     // Saturates like the 32-bit long of the original platform.
     constexpr int64_t kLimit = int64_t(INT_MAX) + 1;
     int64_t v = 0;
-    for (; *p >= '0' && *p <= '9'; ++p)
+    for (; p < e && *p >= '0' && *p <= '9'; ++p)
         if (v < kLimit)
             v = v * 10 + (*p - '0');
     if (negative)
@@ -254,27 +254,23 @@ int StringSeparator::GetInt(int index) const
     return v >= kLimit ? INT_MAX : int(v);
 }
 
-double StringSeparator::GetFloat(int index) const
+double TokenToFloat(const char* begin, const char* end)
 {
-    if (index < 0 || index >= count)
-        return 0.0;
-    const char* token = slots[size_t(index)];
-    const char* p = token;
-    while (IsCSpace(static_cast<unsigned char>(*p)))
+    const char* p = begin;
+    while (p < end && IsCSpace(static_cast<unsigned char>(*p)))
         ++p;
     const char* q = p;
     bool negative = false;
-    if (*q == '+' || *q == '-')
+    if (q < end && (*q == '+' || *q == '-'))
         negative = *q++ == '-';
     // from_chars takes neither a '+' nor the hex prefix, but does take a
     // '-': a second sign is not a number for atof.
-    if (*q == '+' || *q == '-')
+    if (q < end && (*q == '+' || *q == '-'))
         return 0.0;
-    const char* end = q + std::strlen(q);
     double v = 0.0;
     std::from_chars_result r;
-    if (q[0] == '0' && (q[1] == 'x' || q[1] == 'X')) {
-        if (q[2] == '+' || q[2] == '-')
+    if (end - q >= 2 && q[0] == '0' && (q[1] == 'x' || q[1] == 'X')) {
+        if (end - q >= 3 && (q[2] == '+' || q[2] == '-'))
             return negative ? -0.0 : 0.0;
         r = std::from_chars(q + 2, end, v, std::chars_format::hex);
         if (r.ec == std::errc::invalid_argument)
@@ -284,9 +280,28 @@ double StringSeparator::GetFloat(int index) const
         if (r.ec == std::errc::invalid_argument)
             return 0.0;
     }
-    if (r.ec == std::errc::result_out_of_range)
-        return strtod_l(p, nullptr, CLocale());  // HUGE_VAL or the underflow value
+    if (r.ec == std::errc::result_out_of_range) {
+        // HUGE_VAL or the underflow value, as strtod gives them.
+        const std::string text(p, end);
+        return strtod_l(text.c_str(), nullptr, CLocale());
+    }
     return negative ? -v : v;
+}
+
+int StringSeparator::GetInt(int index) const
+{
+    if (index < 0 || index >= count)
+        return 0;
+    const char* token = slots[size_t(index)];
+    return TokenToInt(token, token + std::strlen(token));
+}
+
+double StringSeparator::GetFloat(int index) const
+{
+    if (index < 0 || index >= count)
+        return 0.0;
+    const char* token = slots[size_t(index)];
+    return TokenToFloat(token, token + std::strlen(token));
 }
 
 FileStringSeparator::FileStringSeparator(FILE* file) : file(file) {}

@@ -4,6 +4,7 @@
 
 #include "foundation/debug_print.h"
 #include "model/blob.h"
+#include "model/document_registry.h"
 #include "model/image_library.h"
 #include "model/mapping.h"
 #include "model/material.h"
@@ -47,6 +48,7 @@ void PrintSizeLine(const wchar_t* format, uint64_t kiloBytes)
 
 MDocument::MDocument()
 {
+    RegisterLiveDocument(this);
     for (int i = 0; i < kSelectMemorySlots; ++i) {
         selectVertexMemory[i].SetAllocator(this);
         selectFaceMemory[i].SetAllocator(this);
@@ -91,6 +93,7 @@ MDocument::MDocument()
 
 MDocument::~MDocument()
 {
+    UnregisterLiveDocument(this);
     for (MScene*& scene : scenes) {
         delete scene;
         scene = nullptr;
@@ -323,11 +326,11 @@ uint64_t MDocument::ReportMemoryStatus() const
     int mappingTotal = 0;
     uint64_t mappingBytes = 0;
     for (const MMapping* mapping : mappings) {
-        if (mapping && mapping->bitmap) {
+        if (mapping && mapping->dib) {
             ++mappingTotal;
-            const int64_t height = images.GetHeight(mapping->bitmap);
+            const int64_t height = images.GetHeight(mapping->dib);
             const int64_t rows = height < 0 ? -height : height;
-            const int64_t stride = images.GetStride(mapping->bitmap);
+            const int64_t stride = images.GetStride(mapping->dib);
             mappingBytes += uint64_t(rows) * uint64_t(stride > 0 ? stride : 0);
         }
     }

@@ -147,7 +147,7 @@ int MDocument::findMapping(const wchar_t* path, int kind) const
         return -1;
     for (int i = 0; i < mappings.GetCount(); ++i) {
         const MMapping* mapping = mappings[i];
-        if (mapping && mapping->GetMappingType() == kind && CompareWideNoCase(mapping->path.c_str(), path) == 0)
+        if (mapping && mapping->GetKind() == kind && CompareWideNoCase(mapping->fileName.c_str(), path) == 0)
             return i;
     }
     return -1;
@@ -198,7 +198,7 @@ int MDocument::reloadChangedMapping()
     int reloaded = 0;
     for (MMapping* mapping : mappings) {
         if (mapping && !mapping->edited && mapping->IsFileModified()) {
-            mapping->Load(mapping->path.c_str());
+            mapping->Load(mapping->fileName.c_str());
             ++reloaded;
         }
     }

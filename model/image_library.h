@@ -24,11 +24,26 @@ public:
     // Bytes per pixel row.
     virtual int GetStride(const DibStream* bitmap) const = 0;
 
+    virtual int GetBitCount(const DibStream*) const { return 0; }
     virtual bool ConvertBitCount(DibStream* bitmap, int bitCount, int method) = 0;
     virtual bool SetTopDown(DibStream* bitmap, bool topDown) = 0;
     // Reads an image file, the reader chosen by its extension; false leaves
     // the bitmap without a picture.
     virtual bool LoadImageFile(const std::wstring& path, DibStream* bitmap) = 0;
+
+    // What the texture maps use besides; a library without them saves,
+    // copies and makes nothing.
+    //
+    // Writes by the extension; false, with nothing written, for one without
+    // a writer or when the writer fails.
+    virtual bool SaveImageFile(const std::wstring&, DibStream*) { return false; }
+    // A copy with one reference, or null.
+    virtual DibStream* Clone(const DibStream*) { return nullptr; }
+    // Makes the bitmap size x size at 8 bits with a grey-ramp colour table,
+    // every pixel 255, top-down.
+    virtual bool MakeWhite(DibStream*, int) { return false; }
+    // The fixed English name of the bitmap's last error; empty for none.
+    virtual std::wstring GetErrorName(const DibStream*) const { return {}; }
 };
 
 // Not owned; null puts the empty library back.

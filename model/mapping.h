@@ -1,62 +1,124 @@
 #pragma once
 // MMapping: a texture, alpha or bump image that the document loads for its
-// materials and shares among them by reference count. The view renderers
-// build their device textures on these classes; the document keeps the maps
-// in its mapping list and owns them.
+// materials and shares among them by reference count, with the device
+// textures the view renderers made of it. The model knows no renderer: a
+// device entry names its owner only by pointer, and its release goes to the
+// function the renderer of its apiKind registered.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class DibStream;
 
 class MMapping {
 public:
-    // Empty: one reference, no file, no bitmap.
+    // One device texture: the key is the owning device (a GL library or a
+    // Direct3D paint box), the handle an OpenGL name or a texture pointer.
+    struct TextureHandleObject {
+        int32_t apiKind = 0;
+        void* ownerDevice = nullptr;
+        uintptr_t textureHandle = 0;
+    };
+    static constexpr int kApiOpenGL = 2;
+    static constexpr int kApiDirect3D9 = 6;
+    // Frees the texture of an entry of the registered apiKind; entries of a
+    // kind without one are only dropped.
+    using DeviceTextureRelease = void (*)(TextureHandleObject& entry);
+    static void RegisterDeviceTextureRelease(int apiKind, DeviceTextureRelease release);
+
+    // Empty: one reference, no file, no image, sizes 0.
     MMapping() = default;
+    // Takes the image over (its reference becomes the map's) with its size
+    // and bit count; null gives sizes 0.
+    explicit MMapping(DibStream* image);
     MMapping(const MMapping&) = delete;
     MMapping& operator=(const MMapping&) = delete;
-    // Gives back the map's reference to its bitmap.
+    // Releases the device textures, then the image.
     virtual ~MMapping();
 
+    // The image to the depth the kind is drawn at: 32 bits for a texture,
+    // 8 grey levels for alpha and bump maps.
+    virtual bool ConvertImage() = 0;
     // 1 texture, 2 alpha map, 3 bump map.
-    virtual int GetMappingType() const = 0;
-    // Reads the image file into the map, remembering the path and the file's
-    // time stamp, and clears edited. False when the file cannot be read or
-    // decoded: the map then holds no bitmap and no path.
-    virtual bool Load(const wchar_t* file);
+    virtual int GetKind() const = 0;
+    // Reads the image file by its extension (bmp, ppm, tga, png, jpg, jpeg,
+    // iff, else the image plug-ins) and converts it for the kind. A missing
+    // file of an extension with its own reader gives a white 256 x 256
+    // placeholder and true. Any other failure reports the path (and the
+    // reader's error name) to the debug log, leaves no image and no path,
+    // and returns false.
+    virtual bool Load(const wchar_t* path);
+    // Writes the image back to fileName by its extension; false, with the
+    // file and the map as they were, when the writer fails or the extension
+    // has none. A 24-bit file keeps 24 bits; an 8-bit map is never written
+    // over a file that held colour.
+    virtual bool Save();
 
     // The new count.
     int AddRef();
     // The count left; the last reference deletes the map.
     int Release();
+    // Releases the held image and takes image over without a reference.
+    void SetDib(DibStream* image);
+    void ReleaseDib();
     // The file the map was loaded from exists with another time stamp than
     // at the load; a file that is gone is not taken for a change.
     bool IsFileModified() const;
+    // The file exists and the user may not write it.
+    bool IsReadOnly() const;
+
+    TextureHandleObject* FindDeviceTexture(const void* device);
+    bool HasDeviceTexture(const void* device) const;
+    // The device's entry, appended without a texture when it has none yet;
+    // null while the map holds no image.
+    TextureHandleObject* AddDeviceTexture(int apiKind, void* device);
+    // Frees the device's texture and removes its entry, the later ones
+    // keeping their order; false without an entry.
+    bool ReleaseDeviceTexture(const void* device);
+    void ReleaseDeviceTextures();
 
     int refCount = 1;
-    // Where the image was loaded from; empty after a failed load.
-    std::wstring path;
-    // Last-write time of path when it was loaded, 0 for a missing file.
+    // Where the image was loaded from; empty after a failed load and for a
+    // map made from an image.
+    std::wstring fileName;
+    // Last-write time of the file at the load or the last save, 0 for a
+    // missing file.
     uint64_t fileTime = 0;
-    // Null until loaded; one reference is the map's.
-    DibStream* bitmap = nullptr;
-    // Changed in memory by the paint window since the last load.
+    // Changed in memory by the paint window since the last load or save.
     bool edited = false;
+    std::vector<TextureHandleObject> deviceTextures;
+    // Null until loaded; one reference is the map's.
+    DibStream* dib = nullptr;
+    int imageWidth = 0;
+    // Absolute.
+    int imageHeight = 0;
+    // As the file delivered it, before the map converted it for its kind.
+    int imageBitCount = 0;
 
 private:
-    void ReleaseBitmap();
+    // The 256 x 256 white image of a missing file.
+    bool MakePlaceholder(const std::wstring& extension);
+    void TakeImageSize();
 };
 
 class MTexture : public MMapping {
 public:
-    int GetMappingType() const override { return 1; }
+    MTexture() = default;
+    explicit MTexture(DibStream* image) : MMapping(image) {}
+    bool ConvertImage() override;
+    int GetKind() const override { return 1; }
 };
 
 class MAlphaMap : public MMapping {
 public:
-    int GetMappingType() const override { return 2; }
+    MAlphaMap() = default;
+    explicit MAlphaMap(DibStream* image) : MMapping(image) {}
+    bool ConvertImage() override;
+    int GetKind() const override { return 2; }
 };
 
 class MBumpMap : public MMapping {
 public:
-    int GetMappingType() const override { return 3; }
+    bool ConvertImage() override;
+    int GetKind() const override { return 3; }
 };

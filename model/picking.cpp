@@ -359,3 +359,14 @@ int GetFrontFace(MObject* object, MScene* scene, const MPoint& p, MPoint* hit, i
         *hit = {p.x, p.y, search.best};
     return search.face;
 }
+
+bool EnsureObjectProjection(MObject* object, MScene* scene, int flags)
+{
+    if (!(flags & (MGEOM_ALLOC_GEOMETRY | MGEOM_ALLOC_FRONT)))
+        return true;
+    if (!(object->GetCurrentGeometry()->state & MGEOM_ALLOC_GEOMETRY) && !scene->ProjectObject(object))
+        return false;
+    if ((flags & MGEOM_ALLOC_FRONT) && !(object->GetCurrentGeometry()->state & MGEOM_ALLOC_FRONT))
+        UpdateFront(object);
+    return true;
+}

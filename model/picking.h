@@ -54,3 +54,10 @@ float GetNearLine2D(MObject* object, MScene* scene, const MPoint& p, MLineHit* h
 // the lower slot at equal depth; hit, when given, gets (p.x, p.y, depth).
 // -1 when none.
 int GetFrontFace(MObject* object, MScene* scene, const MPoint& p, MPoint* hit, int flags);
+
+// Brings the object's geometry of its current view up to the state a query
+// or a renderer needs: flags bit 2 the projected points with their clip and
+// hidden flags, bit 8 also the front flags (callers pass 2 or 10). Work
+// already done since the last invalidation is not repeated. False when the
+// scene cannot project the object for lack of memory.
+bool EnsureObjectProjection(MObject* object, MScene* scene, int flags);

@@ -19,6 +19,7 @@
 #include "model/image_library.h"
 #include "model/mapping.h"
 #include "model/material.h"
+#include "platform/files.h"
 #include "settings/fixed_text.h"
 #include "settings/settings_record.h"
 
@@ -74,8 +75,8 @@ protected:
     {
         MMapping* map = document->getMapping(mapping);
         EXPECT_NE(map, nullptr);
-        EXPECT_NE(map->bitmap, nullptr);
-        return *map->bitmap;
+        EXPECT_NE(map->dib, nullptr);
+        return *map->dib;
     }
 
     TempFolder folder;
@@ -111,7 +112,13 @@ TEST_F(MappingFilesTest, PicturesBesideTheDocumentAreReadOncePerPathAndKind)
         EXPECT_EQ(std::abs(images.GetHeight(&picture)), e.height);
     }
     EXPECT_EQ(GetBgr(Picture(a->textureMapping), 0, 0), Rgb(200, 10, 20));
-    EXPECT_EQ(GetBgr(Picture(a->bumpMapping), 2, 3), Rgb(0x33, 0x66, 0x99));
+    // Textures are held at 32 bits, alpha and bump maps as grey levels.
+    EXPECT_EQ(Picture(a->textureMapping).GetBitCount(), 32);
+    EXPECT_EQ(Picture(a->alphaMapping).GetBitCount(), 8);
+    ASSERT_EQ(Picture(a->bumpMapping).GetBitCount(), 8);
+    const Bgr relief = GetBgr(Picture(a->bumpMapping), 2, 3);
+    EXPECT_EQ(relief, Rgb(relief.red, relief.red, relief.red));
+    EXPECT_NE(relief, Rgb(0, 0, 0));
 
     const int mask = a->alphaMapping;
     const int texture = a->textureMapping;
@@ -148,12 +155,108 @@ TEST_F(MappingFilesTest, DamagedAndUnreadableFilesGiveNoMap)
     SavePicture("leaf.png", 2, 2, Rgb(1, 2, 3));
     fs::copy_file(folder.File("leaf.png"), folder.File("leaf.gif"));
 
-    for (const char* name : {"damaged.png", "wood.bmp", "leaf.gif", "missing.png"}) {
+    for (const char* name : {"damaged.png", "wood.bmp", "leaf.gif", "missing.xyz"}) {
         const std::wstring wide(name, name + std::strlen(name));
         EXPECT_EQ(document->loadMapping(wide.c_str(), 1), -1) << name;
     }
     for (const MMapping* mapping : document->mappings)
         EXPECT_EQ(mapping, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+class MappingSaveTest : public MappingFilesTest {
+protected:
+    void SetUp() override
+    {
+        MappingFilesTest::SetUp();
+        SetDebugPrintSink([this](const wchar_t* text, int quiet) { log.emplace_back(text, quiet); });
+    }
+    static int FileBitCount(const std::wstring& path)
+    {
+        DibStream read;
+        return LoadImageFile(path.c_str(), &read) ? read.GetBitCount() : 0;
+    }
+    std::vector<std::pair<std::wstring, int>> log;
+};
+
+TEST_F(MappingSaveTest, ExtensionsAreMatchedIgnoringCase)
+{
+    SavePicture("Wood.JPEG", 8, 8, Rgb(250, 250, 250));
+    MTexture mapping;
+    ASSERT_TRUE(mapping.Load(folder.WideFile("Wood.JPEG").c_str()));
+    EXPECT_EQ(mapping.imageWidth, 8);
+    EXPECT_EQ(mapping.imageBitCount, 24);
+    EXPECT_EQ(mapping.dib->GetBitCount(), 32);
+    EXPECT_TRUE(mapping.dib->IsTopDown());
+}
+
+TEST_F(MappingSaveTest, TheMissingBmpPlaceholderSavesAsAWhite24BitFile)
+{
+    const std::wstring path = folder.WideFile("wood.bmp");
+    MTexture mapping;
+    ASSERT_TRUE(mapping.Load(path.c_str()));
+    EXPECT_EQ(mapping.imageBitCount, 24);
+    EXPECT_EQ(mapping.dib->GetBitCount(), 32);
+    EXPECT_EQ(mapping.dib->GetWidth(), 256);
+    EXPECT_EQ(mapping.dib->GetHeight(), 256);
+    ASSERT_TRUE(mapping.Save());
+    DibStream read;
+    ASSERT_TRUE(read.LoadBmpFileW(path.c_str(), 0x3F));
+    EXPECT_EQ(read.GetBitCount(), 24);
+    EXPECT_EQ(GetBgr(read, 17, 200), Rgb(255, 255, 255));
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(MappingSaveTest, A24BitFileKeepsItsDepthUnlessSavedAsPng)
+{
+    SavePicture("wood.bmp", 5, 3, Rgb(10, 20, 30));
+    MTexture mapping;
+    ASSERT_TRUE(mapping.Load(folder.WideFile("wood.bmp").c_str()));
+    EXPECT_EQ(mapping.dib->GetBitCount(), 32);
+    ASSERT_TRUE(mapping.Save());
+    EXPECT_EQ(FileBitCount(folder.WideFile("wood.bmp")), 24);
+    EXPECT_EQ(mapping.imageBitCount, 24);
+    EXPECT_EQ(mapping.dib->GetBitCount(), 32) << "the map keeps drawing at 32 bits";
+    EXPECT_FALSE(mapping.IsFileModified()) << "the save took the new time stamp";
+
+    mapping.fileName = folder.WideFile("wood.png");
+    ASSERT_TRUE(mapping.Save());
+    EXPECT_EQ(mapping.imageBitCount, 32);
+    EXPECT_EQ(FileBitCount(folder.WideFile("wood.png")), 32);
+}
+
+TEST_F(MappingSaveTest, ADamagedFileReportsItsErrorName)
+{
+    WriteBytes(folder.File("wood.png"), {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13});
+    const std::wstring path = folder.WideFile("wood.png");
+    MTexture mapping;
+    EXPECT_FALSE(mapping.Load(path.c_str()));
+    EXPECT_TRUE(mapping.fileName.empty());
+    EXPECT_FALSE(mapping.IsFileModified());
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0], std::make_pair(L"Failed to load a texture image '" + path + L"'.", 1));
+    EXPECT_FALSE(log[1].first.empty());
+    EXPECT_EQ(log[1].second, 1);
+}
+
+TEST_F(MappingSaveTest, AnAlphaMapIsNotWrittenOverItsColourPicture)
+{
+    SavePicture("leaf.png", 4, 4, Rgb(200, 30, 40));
+    const std::wstring path = folder.WideFile("leaf.png");
+    std::string before;
+    ASSERT_TRUE(ReadWholeFile(path, before, 1 << 20));
+    MAlphaMap mapping;
+    ASSERT_TRUE(mapping.Load(path.c_str()));
+    EXPECT_EQ(mapping.dib->GetBitCount(), 8);
+    mapping.edited = true;
+    EXPECT_FALSE(mapping.Save());
+    std::string after;
+    ASSERT_TRUE(ReadWholeFile(path, after, 1 << 20));
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(mapping.edited);
 }
 
 } // namespace

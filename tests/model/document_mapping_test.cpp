@@ -95,7 +95,7 @@ protected:
 
     static const std::string& Bytes(const MDocument& doc, int index)
     {
-        return FakeImageFiles::Picture(doc.getMapping(index)->bitmap).bytes;
+        return FakeImageFiles::Picture(doc.getMapping(index)->dib).bytes;
     }
 
     fs::path folder;
@@ -183,12 +183,12 @@ TEST_F(DocumentMappingTest, MaterialsNamingOneFileShareOneImageUntilTheLastIsDel
         EXPECT_EQ(b->textureMapping, a->textureMapping);
         const int texture = a->textureMapping;
         EXPECT_EQ(doc.getMapping(texture)->refCount, 2);
-        EXPECT_EQ(doc.getMapping(texture)->GetMappingType(), 1);
+        EXPECT_EQ(doc.getMapping(texture)->GetKind(), 1);
         EXPECT_EQ(Reads("wood.png"), 2) << "once as texture, once as alpha map";
         // The same file as an alpha map is an image of its own kind.
         ASSERT_GE(b->alphaMapping, 0);
         EXPECT_NE(b->alphaMapping, texture);
-        EXPECT_EQ(doc.getMapping(b->alphaMapping)->GetMappingType(), 2);
+        EXPECT_EQ(doc.getMapping(b->alphaMapping)->GetKind(), 2);
         EXPECT_EQ(b->bumpMapping, -1);
         EXPECT_EQ(Images(doc), 2);
 
@@ -315,9 +315,11 @@ TEST_F(DocumentMappingTest, WhatCannotBeLoadedGivesNoIndexAndLeavesNoImage)
         const wchar_t* name;
         int kind;
     };
-    // Kinds 4 and 5 resolve but have no image class.
+    // Kinds 4 and 5 resolve but have no image class. A missing file only
+    // fails when its extension has no reader of its own (a missing .png
+    // gives the white placeholder).
     const Case cases[] = {{L"wood.png", 4}, {L"wood.png", 5}, {L"wood.png", 9},
-                          {L"missing.png", 1}, {L"damaged.png", 2}};
+                          {L"missing.xyz", 1}, {L"damaged.png", 2}};
     for (const Case& c : cases) {
         EXPECT_EQ(doc.loadMapping(c.name, c.kind), -1) << c.kind;
         EXPECT_EQ(Images(doc), 0);
@@ -325,7 +327,7 @@ TEST_F(DocumentMappingTest, WhatCannotBeLoadedGivesNoIndexAndLeavesNoImage)
     }
     EXPECT_EQ(doc.loadMapping(nullptr, 1), -1);
 
-    const int index = Add(doc, L"missing.png", L"wood.png", L"damaged.png");
+    const int index = Add(doc, L"missing.xyz", L"wood.png", L"damaged.png");
     EXPECT_EQ(doc.materials[index]->textureMapping, -1);
     EXPECT_GE(doc.materials[index]->alphaMapping, 0);
     EXPECT_EQ(doc.materials[index]->bumpMapping, -1);
@@ -374,7 +376,7 @@ TEST_F(DocumentMappingTest, ChangedFilesAreReadAgainUnlessEditedInMemory)
     // changes the drawing as well.
     Rewrite("tex/bark.png", "bad now");
     EXPECT_EQ(doc.reloadChangedMapping(), 1);
-    EXPECT_EQ(doc.getMapping(bark)->bitmap, nullptr);
+    EXPECT_EQ(doc.getMapping(bark)->dib, nullptr);
     EXPECT_EQ(doc.reloadChangedMapping(), 0);
 }
 
@@ -388,7 +390,7 @@ TEST_F(DocumentMappingTest, SetTextureToMaterialTakesTemporaryMaterialsAndRefuse
     ASSERT_TRUE(doc.tempMaterials.Add(temp));
     doc.SetTextureToMaterial(-3);
     ASSERT_GE(temp->bumpMapping, 0);
-    EXPECT_EQ(doc.getMapping(temp->bumpMapping)->GetMappingType(), 3);
+    EXPECT_EQ(doc.getMapping(temp->bumpMapping)->GetKind(), 3);
     EXPECT_TRUE(temp->changed);
 
     for (int bad : {0, -2, -4}) {

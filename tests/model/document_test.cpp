@@ -54,7 +54,8 @@ public:
 
 class TestMapping : public MMapping {
 public:
-    int GetMappingType() const override { return 1; }
+    bool ConvertImage() override { return true; }
+    int GetKind() const override { return 1; }
 };
 
 // Counts its destructions, so ownership can be checked.
@@ -418,7 +419,7 @@ TEST_F(DocumentTest, MemoryReportSumsEveryPartIn64Bits)
 
     FakeBitmap bitmap{-100, 400};
     auto* loaded = new TestMapping;
-    loaded->bitmap = Handle(bitmap);
+    loaded->dib = Handle(bitmap);
     ASSERT_TRUE(doc.mappings.Add(loaded));
     ASSERT_TRUE(doc.mappings.Add(new TestMapping)); // not loaded: no bitmap
 
@@ -471,7 +472,7 @@ TEST_F(DocumentTest, DestructionDeletesEverythingItOwns)
         StoreMaterial(doc, new MMaterial);
         ASSERT_TRUE(doc.stringObjects.Add(new MStringObject{1.0f, 2.0f, L"label"}));
         auto* mapping = new TestMapping;
-        mapping->bitmap = Handle(bitmap);
+        mapping->dib = Handle(bitmap);
         ASSERT_TRUE(doc.mappings.Add(mapping));
         ASSERT_EQ(doc.blobs->AddBlob(new CountedBlob(blobsDeleted)), 0);
         PushLevels(doc, 2);

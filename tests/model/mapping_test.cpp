@@ -73,10 +73,10 @@ TEST_F(MappingTest, EachKindStartsEmptyWithOneReference)
     };
     for (const auto& [make, kind] : kinds) {
         std::unique_ptr<MMapping> mapping(make());
-        EXPECT_EQ(mapping->GetMappingType(), kind);
+        EXPECT_EQ(mapping->GetKind(), kind);
         EXPECT_EQ(mapping->refCount, 1);
-        EXPECT_TRUE(mapping->path.empty());
-        EXPECT_EQ(mapping->bitmap, nullptr);
+        EXPECT_TRUE(mapping->fileName.empty());
+        EXPECT_EQ(mapping->dib, nullptr);
         EXPECT_FALSE(mapping->edited);
         EXPECT_FALSE(mapping->IsFileModified()) << "no file, no change";
     }
@@ -107,22 +107,22 @@ TEST_F(MappingTest, LoadReadsTheFileAndRemembersItsPathAndTime)
     MTexture mapping;
     mapping.edited = true;
     ASSERT_TRUE(mapping.Load(path.c_str()));
-    EXPECT_EQ(mapping.path, path);
+    EXPECT_EQ(mapping.fileName, path);
     EXPECT_EQ(mapping.fileTime, FileTime(path));
     EXPECT_FALSE(mapping.edited);
-    ASSERT_NE(mapping.bitmap, nullptr);
-    EXPECT_EQ(FakeImageFiles::Picture(mapping.bitmap).bytes, "grain");
+    ASSERT_NE(mapping.dib, nullptr);
+    EXPECT_EQ(FakeImageFiles::Picture(mapping.dib).bytes, "grain");
 
     // A reload from the map's own path takes the new picture into the one
     // bitmap the map holds.
     Write("wood.bmp", "knots");
     Touch(path, 10);
     mapping.edited = true;
-    ASSERT_TRUE(mapping.Load(mapping.path.c_str()));
-    EXPECT_EQ(mapping.path, path);
+    ASSERT_TRUE(mapping.Load(mapping.fileName.c_str()));
+    EXPECT_EQ(mapping.fileName, path);
     EXPECT_EQ(mapping.fileTime, FileTime(path));
     EXPECT_FALSE(mapping.edited);
-    EXPECT_EQ(FakeImageFiles::Picture(mapping.bitmap).bytes, "knots");
+    EXPECT_EQ(FakeImageFiles::Picture(mapping.dib).bytes, "knots");
     EXPECT_EQ(files.alive, 1);
     EXPECT_TRUE(log.empty());
 }
@@ -131,7 +131,9 @@ TEST_F(MappingTest, AFailedLoadLeavesNeitherPictureNorPath)
 {
     FakeImageFiles files;
     const std::wstring good = Write("good.bmp", "grain");
-    const std::wstring missing = (folder / "missing.bmp").wstring();
+    // An extension without a reader of its own goes to the image plug-ins,
+    // which give no placeholder for a missing file.
+    const std::wstring missing = (folder / "missing.xyz").wstring();
     const std::wstring damaged = Write("damaged.bmp", "bad bytes");
     for (const std::wstring& path : {missing, damaged}) {
         SCOPED_TRACE(std::string(path.begin(), path.end()));
@@ -141,9 +143,9 @@ TEST_F(MappingTest, AFailedLoadLeavesNeitherPictureNorPath)
         log.clear();
 
         EXPECT_FALSE(mapping.Load(path.c_str()));
-        EXPECT_EQ(mapping.bitmap, nullptr);
+        EXPECT_EQ(mapping.dib, nullptr);
         EXPECT_EQ(files.alive, 0);
-        EXPECT_TRUE(mapping.path.empty());
+        EXPECT_TRUE(mapping.fileName.empty());
         EXPECT_EQ(mapping.fileTime, 0u);
         EXPECT_FALSE(mapping.edited);
         EXPECT_FALSE(mapping.IsFileModified());
@@ -153,12 +155,133 @@ TEST_F(MappingTest, AFailedLoadLeavesNeitherPictureNorPath)
     }
 }
 
+TEST_F(MappingTest, AMissingFileWithItsOwnReaderGivesTheWhitePlaceholder)
+{
+    FakeImageFiles files;
+    struct Case {
+        const char* name;
+        std::function<MMapping*()> make;
+        int bitCount;
+    };
+    const std::vector<Case> cases = {
+        {"wood.bmp", [] { return new MTexture; }, 24},
+        {"wood.PPM", [] { return new MTexture; }, 24},
+        {"wood.png", [] { return new MTexture; }, 32},
+        {"mask.bmp", [] { return new MAlphaMap; }, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring path = (folder / c.name).wstring();
+        std::unique_ptr<MMapping> mapping(c.make());
+        log.clear();
+        ASSERT_TRUE(mapping->Load(path.c_str()));
+        EXPECT_EQ(mapping->fileName, path) << "the missing file's name is kept";
+        EXPECT_EQ(mapping->imageWidth, 256);
+        EXPECT_EQ(mapping->imageHeight, 256);
+        EXPECT_EQ(mapping->imageBitCount, c.bitCount);
+        EXPECT_EQ(FakeImageFiles::Picture(mapping->dib).bytes, std::string(256, 'W'));
+        EXPECT_TRUE(log.empty());
+    }
+}
+
+TEST_F(MappingTest, SaveKeepsTheFilesDepthAndRefusesToGreyAColourFile)
+{
+    FakeImageFiles files;
+    MTexture texture;
+    ASSERT_TRUE(texture.Load(Write("wood.bmp", "grain").c_str()));
+    EXPECT_EQ(texture.imageBitCount, 24);
+    EXPECT_EQ(FakeImageFiles::Picture(texture.dib).bitCount, 32) << "textures are held at 32 bits";
+    texture.edited = true;
+    ASSERT_TRUE(texture.Save());
+    ASSERT_EQ(files.saved.size(), 1u);
+    EXPECT_EQ(files.saved[0].second, 24) << "a 24-bit file stays 24 bits";
+    EXPECT_EQ(texture.imageBitCount, 24);
+    EXPECT_FALSE(texture.edited);
+    EXPECT_EQ(files.alive, 1) << "the converted copy is given back";
+
+    // The paint window edits an alpha map made from a colour picture.
+    const std::wstring colour = Write("leaf.png", "colour");
+    MAlphaMap alpha;
+    ASSERT_TRUE(alpha.Load(colour.c_str()));
+    FakeImageFiles::Picture(alpha.dib).bytes = "grey";
+    alpha.edited = true;
+    log.clear();
+    EXPECT_FALSE(alpha.Save());
+    EXPECT_EQ(files.saved.size(), 1u) << "nothing written";
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(colour, bytes, 100));
+    EXPECT_EQ(bytes, "colour");
+    EXPECT_TRUE(alpha.edited) << "the edit is not lost";
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].second, 0);
+
+    MTexture unknown;
+    ASSERT_TRUE(unknown.Load(Write("wood.bmp", "grain").c_str()));
+    unknown.fileName = (folder / "wood.xyz").wstring();
+    EXPECT_FALSE(unknown.Save()) << "no writer for the extension";
+}
+
+TEST_F(MappingTest, ReadOnlyFilesAreReported)
+{
+    FakeImageFiles files;
+    MTexture mapping;
+    EXPECT_FALSE(mapping.IsReadOnly());
+    const std::wstring path = Write("wood.bmp", "grain");
+    ASSERT_TRUE(mapping.Load(path.c_str()));
+    EXPECT_FALSE(mapping.IsReadOnly());
+    fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    // Root may write anything: the answer is what the user may do.
+    EXPECT_EQ(mapping.IsReadOnly(), ::access(fs::path(path).c_str(), W_OK) != 0);
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_FALSE(mapping.IsReadOnly());
+}
+
+struct ReleasedEntry {
+    static inline std::vector<uintptr_t> released;
+    static void Release(MMapping::TextureHandleObject& entry) { released.push_back(entry.textureHandle); }
+};
+
+TEST_F(MappingTest, DeviceEntriesOnePerOwnerReleasedOnce)
+{
+    FakeImageFiles files;
+    MMapping::RegisterDeviceTextureRelease(MMapping::kApiOpenGL, &ReleasedEntry::Release);
+    ReleasedEntry::released.clear();
+    int deviceA = 0, deviceB = 0;
+    {
+        MTexture mapping;
+        EXPECT_EQ(mapping.AddDeviceTexture(MMapping::kApiOpenGL, &deviceA), nullptr) << "no image yet";
+        ASSERT_TRUE(mapping.Load(Write("wood.bmp", "grain").c_str()));
+        MMapping::TextureHandleObject* a = mapping.AddDeviceTexture(MMapping::kApiOpenGL, &deviceA);
+        ASSERT_NE(a, nullptr);
+        a->textureHandle = 7;
+        EXPECT_EQ(mapping.AddDeviceTexture(MMapping::kApiOpenGL, &deviceA), a);
+        mapping.AddDeviceTexture(MMapping::kApiOpenGL, &deviceB)->textureHandle = 9;
+        EXPECT_EQ(mapping.deviceTextures.size(), 2u);
+        EXPECT_TRUE(mapping.HasDeviceTexture(&deviceB));
+
+        EXPECT_TRUE(mapping.ReleaseDeviceTexture(&deviceA));
+        EXPECT_FALSE(mapping.ReleaseDeviceTexture(&deviceA));
+        EXPECT_EQ(ReleasedEntry::released, std::vector<uintptr_t>{7});
+        ASSERT_EQ(mapping.deviceTextures.size(), 1u);
+        EXPECT_EQ(mapping.deviceTextures[0].ownerDevice, &deviceB);
+
+        // A load starts from no device textures.
+        ASSERT_TRUE(mapping.Load(mapping.fileName.c_str()));
+        EXPECT_TRUE(mapping.deviceTextures.empty());
+        EXPECT_EQ(ReleasedEntry::released, (std::vector<uintptr_t>{7, 9}));
+        mapping.AddDeviceTexture(MMapping::kApiOpenGL, &deviceA)->textureHandle = 11;
+    }
+    EXPECT_EQ(ReleasedEntry::released, (std::vector<uintptr_t>{7, 9, 11})) << "the destructor releases";
+    MMapping::RegisterDeviceTextureRelease(MMapping::kApiOpenGL, nullptr);
+}
+
 TEST_F(MappingTest, WithoutAnImageLibraryNothingLoads)
 {
     MTexture mapping;
     EXPECT_FALSE(mapping.Load(Write("wood.bmp", "grain").c_str()));
-    EXPECT_EQ(mapping.bitmap, nullptr);
-    EXPECT_TRUE(mapping.path.empty());
+    EXPECT_EQ(mapping.dib, nullptr);
+    EXPECT_TRUE(mapping.fileName.empty());
 }
 
 TEST_F(MappingTest, IsFileModifiedFollowsTheTimeStampOfTheFile)

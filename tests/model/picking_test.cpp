@@ -924,3 +924,50 @@ TEST_F(PickingTest, AgreesWithBruteForceOnRandomMeshesAndViews)
 }
 
 } // namespace
+
+namespace {
+
+// Counts the projections it is asked for and can refuse them, as a shortage
+// would.
+class CountingScene : public MOrthoScene {
+public:
+    CountingScene() : MOrthoScene(nullptr) { InitSize(100, 100); }
+    bool ProjectObject(MObject* object) const override
+    {
+        ++projections;
+        return !refuse && MOrthoScene::ProjectObject(object);
+    }
+    mutable int projections = 0;
+    bool refuse = false;
+};
+
+TEST_F(PickingTest, EnsureObjectProjectionDoesOnlyWhatIsMissing)
+{
+    MObject o;
+    AddVertices(o, 3);
+    o.vertices[1].pos = {0, 10, 0};
+    o.AddFace4(3, 0, 1, 2, -1);
+    CountingScene scene;
+
+    EXPECT_TRUE(EnsureObjectProjection(&o, &scene, 0));
+    EXPECT_EQ(scene.projections, 0);
+    EXPECT_TRUE(EnsureObjectProjection(&o, &scene, 2));
+    EXPECT_TRUE(EnsureObjectProjection(&o, &scene, 2));
+    EXPECT_EQ(scene.projections, 1) << "kept until invalidated";
+    EXPECT_EQ(o.GetCurrentGeometry()->state & MGEOM_ALLOC_FRONT, 0);
+    EXPECT_TRUE(EnsureObjectProjection(&o, &scene, 10));
+    EXPECT_EQ(scene.projections, 1);
+    EXPECT_NE(o.GetCurrentGeometry()->state & MGEOM_ALLOC_FRONT, 0);
+
+    o.InvalidateGeometry();
+    EXPECT_TRUE(EnsureObjectProjection(&o, &scene, 10));
+    EXPECT_EQ(scene.projections, 2);
+    EXPECT_NE(o.GetCurrentGeometry()->state & MGEOM_ALLOC_FRONT, 0) << "flag 8 projects first";
+
+    o.InvalidateGeometry();
+    scene.refuse = true;
+    EXPECT_FALSE(EnsureObjectProjection(&o, &scene, 10));
+    EXPECT_EQ(o.GetCurrentGeometry()->state & MGEOM_ALLOC_FRONT, 0);
+}
+
+} // namespace
