@@ -28,6 +28,13 @@ public:
         return *this;
     }
     ZROWriteStream& EndLine() { return Text("\r\n"); }
+    // Appends n bytes for the caller to fill and returns where they start.
+    char* Extend(size_t n)
+    {
+        char* at = Room(n);
+        used_ += n;
+        return at;
+    }
     ZROWriteStream& Int(int64_t value);
     ZROWriteStream& Unsigned(uint64_t value);
     // printf's "%.<decimals>f".
