@@ -1,12 +1,58 @@
 #include "model/fileio/zro_output.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 
 namespace {
 
 // The longest fixed text of a double: 309 digits before the point, a sign,
 // the point and the decimals the writer asks for.
 constexpr size_t kNumberRoom = 400;
+
+constexpr uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+
+// printf's "%.<decimals>f" for a value that is a float of magnitude below
+// 2^40, with up to six decimals: the exact binary value times 10^decimals,
+// rounded half to even as printf rounds, fits in 64 bits. Null for other
+// values.
+char* FixedFloat(char* at, double value, int decimals)
+{
+    if (decimals < 0 || decimals > 6 || !(std::fabs(value) < 1099511627776.0) || double(float(value)) != value)
+        return nullptr;
+    int exponent = 0;
+    // value = fraction * 2^exponent with |fraction| in [0.5, 1): 24 bits.
+    const double fraction = std::frexp(std::fabs(value), &exponent);
+    const uint64_t mantissa = uint64_t(std::ldexp(fraction, 24));
+    const int shift = 24 - exponent;
+    const unsigned __int128 scaled = (unsigned __int128)(mantissa) * kPowersOfTen[decimals];
+    uint64_t q;
+    if (shift <= 0) {
+        q = uint64_t(scaled << -shift);
+    } else if (shift >= 127) {
+        q = 0;
+    } else {
+        q = uint64_t(scaled >> shift);
+        const unsigned __int128 rest = scaled - ((unsigned __int128)(q) << shift);
+        const unsigned __int128 half = (unsigned __int128)(1) << (shift - 1);
+        if (rest > half || (rest == half && (q & 1)))
+            ++q;
+    }
+    if (std::signbit(value))
+        *at++ = '-';
+    const uint64_t unit = kPowersOfTen[decimals];
+    at = std::to_chars(at, at + 24, q / unit).ptr;
+    if (decimals > 0) {
+        *at++ = '.';
+        uint64_t rest = q % unit;
+        for (int d = decimals - 1; d >= 0; --d) {
+            at[d] = char('0' + rest % 10);
+            rest /= 10;
+        }
+        at += decimals;
+    }
+    return at;
+}
 
 } // namespace
 
@@ -45,6 +91,10 @@ ZROWriteStream& ZROWriteStream::Unsigned(uint64_t value)
 ZROWriteStream& ZROWriteStream::Fixed(double value, int decimals)
 {
     char* at = Room(kNumberRoom);
+    if (char* end = FixedFloat(at, value, decimals)) {
+        used_ = size_t(end - buffer_.get());
+        return *this;
+    }
     const auto r = std::to_chars(at, at + kNumberRoom, value, std::chars_format::fixed, decimals);
     used_ = size_t(r.ptr - buffer_.get());
     return *this;
