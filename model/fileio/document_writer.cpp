@@ -34,7 +34,8 @@ template <typename Line>
 void WriteLines(int count, size_t bytesPerLine, ZROWriteStream& out, const Line& line)
 {
     FThreadPool& pool = SharedThreadPool();
-    const int chunks = std::clamp(count / kLinesPerChunk, 1, pool.ThreadCount() * kChunksPerThread);
+    const int threads = pool.ThreadCount();
+    const int chunks = threads == 1 ? 1 : std::clamp(count / kLinesPerChunk, 1, threads * kChunksPerThread);
     if (chunks == 1) {
         for (int i = 0; i < count; ++i)
             line(i, out);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -20,25 +21,26 @@ char* FixedFloat(char* at, double value, int decimals)
 {
     if (decimals < 0 || decimals > 6 || !(std::fabs(value) < 1099511627776.0) || double(float(value)) != value)
         return nullptr;
-    int exponent = 0;
-    // value = fraction * 2^exponent with |fraction| in [0.5, 1): 24 bits.
-    const double fraction = std::frexp(std::fabs(value), &exponent);
-    const uint64_t mantissa = uint64_t(std::ldexp(fraction, 24));
-    const int shift = 24 - exponent;
-    const unsigned __int128 scaled = (unsigned __int128)(mantissa) * kPowersOfTen[decimals];
-    uint64_t q;
+    // value = mantissa * 2^-shift, the mantissa of 24 bits at most.
+    const float f = float(value);
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    const int biased = int(bits >> 23 & 0xFF);
+    const uint64_t mantissa = biased ? (bits & 0x7FFFFFu) | 0x800000u : bits & 0x7FFFFFu;
+    const int shift = biased ? 150 - biased : 149;
+    // Below 2^44: shifts of 64 and more leave less than a half.
+    const uint64_t scaled = mantissa * kPowersOfTen[decimals];
+    uint64_t q = 0;
     if (shift <= 0) {
-        q = uint64_t(scaled << -shift);
-    } else if (shift >= 127) {
-        q = 0;
-    } else {
-        q = uint64_t(scaled >> shift);
-        const unsigned __int128 rest = scaled - ((unsigned __int128)(q) << shift);
-        const unsigned __int128 half = (unsigned __int128)(1) << (shift - 1);
+        q = scaled << -shift;
+    } else if (shift < 64) {
+        q = scaled >> shift;
+        const uint64_t rest = scaled - (q << shift);
+        const uint64_t half = uint64_t(1) << (shift - 1);
         if (rest > half || (rest == half && (q & 1)))
             ++q;
     }
-    if (std::signbit(value))
+    if (bits >> 31)
         *at++ = '-';
     const uint64_t unit = kPowersOfTen[decimals];
     at = std::to_chars(at, at + 24, q / unit).ptr;
