@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
+#include <cstdio>
 #include <new>
 #include <vector>
 
@@ -28,8 +28,8 @@ constexpr int kLinesPerChunk = 16384;
 constexpr int kChunksPerThread = 4;
 
 // line(i, out) for every i in [0, count), in order into out. Large blocks are
-// formatted in chunks on the shared pool into buffers of their own, which are
-// then copied into out in order.
+// formatted in chunks on the shared pool into pieces of their own, which out
+// then takes over in order.
 template <typename Line>
 void WriteLines(int count, size_t bytesPerLine, ZROWriteStream& out, const Line& line)
 {
@@ -49,14 +49,8 @@ void WriteLines(int count, size_t bytesPerLine, ZROWriteStream& out, const Line&
         for (int i = first(c); i < first(c + 1); ++i)
             line(i, piece);
     });
-    std::vector<size_t> offsets(size_t(chunks) + 1, 0);
-    for (int c = 0; c < chunks; ++c)
-        offsets[size_t(c) + 1] = offsets[size_t(c)] + pieces[size_t(c)].Bytes().size();
-    char* to = out.Extend(offsets.back());
-    pool.Run(chunks, [&](int c) {
-        const std::string_view bytes = pieces[size_t(c)].Bytes();
-        std::memcpy(to + offsets[size_t(c)], bytes.data(), bytes.size());
-    });
+    for (ZROWriteStream& piece : pieces)
+        out.Append(std::move(piece));
 }
 
 // The slot of each valid material in the written list, -1 for the others:
@@ -465,7 +459,15 @@ bool SaveDocumentFile(const std::wstring& path, const MDocument* document, int f
     try {
         ZROWriteStream out;
         WriteDocument(document, flags, xmlName, out);
-        return WriteFileReplacing(path, out.Bytes());
+        ReplacingFile file;
+        FILE* stream = file.Open(path);
+        if (!stream)
+            return false;
+        for (const std::string_view piece : out.Pieces()) {
+            if (std::fwrite(piece.data(), 1, piece.size(), stream) != piece.size())
+                return false;
+        }
+        return file.Commit();
     } catch (const std::bad_alloc&) {
         return false;
     }

@@ -76,6 +76,57 @@ void ZROWriteStream::Grow(size_t n)
     capacity_ = capacity;
 }
 
+void ZROWriteStream::EndPiece()
+{
+    if (used_ > 0)
+        pieces_.push_back({std::move(buffer_), used_});
+    buffer_.reset();
+    capacity_ = 0;
+    used_ = 0;
+}
+
+void ZROWriteStream::Append(ZROWriteStream&& piece)
+{
+    piece.EndPiece();
+    if (piece.pieces_.empty())
+        return;
+    EndPiece();
+    for (Piece& p : piece.pieces_)
+        pieces_.push_back(std::move(p));
+    piece.pieces_.clear();
+}
+
+std::vector<std::string_view> ZROWriteStream::Pieces() const
+{
+    std::vector<std::string_view> all;
+    for (const Piece& p : pieces_)
+        all.emplace_back(p.bytes.get(), p.size);
+    if (used_ > 0)
+        all.emplace_back(buffer_.get(), used_);
+    return all;
+}
+
+std::string_view ZROWriteStream::Bytes()
+{
+    if (!pieces_.empty()) {
+        EndPiece();
+        size_t total = 0;
+        for (const Piece& p : pieces_)
+            total += p.size;
+        std::unique_ptr<char[]> joined(new char[total]);
+        size_t at = 0;
+        for (const Piece& p : pieces_) {
+            std::memcpy(joined.get() + at, p.bytes.get(), p.size);
+            at += p.size;
+        }
+        pieces_.clear();
+        buffer_ = std::move(joined);
+        capacity_ = total;
+        used_ = total;
+    }
+    return {buffer_.get(), used_};
+}
+
 ZROWriteStream& ZROWriteStream::Int(int64_t value)
 {
     char* at = Room(24);
