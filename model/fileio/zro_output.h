@@ -2,12 +2,14 @@
 // ZROWriteStream: the bytes of a native document as the writer builds them.
 // Numbers are formatted without the locale ('.' always); quoted texts lose
 // the characters that would end the quote or the line, since the format has
-// no escape. The document is written to disk whole once it is complete.
+// no escape. Blocks formatted apart are taken over as pieces without a copy;
+// the document is written to disk, piece after piece, once it is complete.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 class ZROWriteStream {
 public:
@@ -40,7 +42,13 @@ public:
     // quote, and CR or LF a blank.
     ZROWriteStream& Quoted(const char* ansiText);
 
-    std::string_view Bytes() const { return {buffer_.get(), used_}; }
+    // Moves piece's bytes to the end of this stream without copying them;
+    // piece is left empty.
+    void Append(ZROWriteStream&& piece);
+    // The bytes in order, in one or more pieces.
+    std::vector<std::string_view> Pieces() const;
+    // All the bytes at once; appended pieces are joined first.
+    std::string_view Bytes();
 
 private:
     char* Room(size_t n)
@@ -51,6 +59,15 @@ private:
     }
     void Grow(size_t n);
 
+    // Closes the buffer being written as a piece of its own.
+    void EndPiece();
+
+    struct Piece {
+        std::unique_ptr<char[]> bytes;
+        size_t size;
+    };
+    // The bytes before the buffer being written.
+    std::vector<Piece> pieces_;
     std::unique_ptr<char[]> buffer_;
     size_t capacity_ = 0;
     size_t used_ = 0;
