@@ -12,6 +12,7 @@
 #include "image/dib_stream.h"
 #include "image/image_library_adapter.h"
 #include "image/text_bitmap.h"
+#include "model/blob.h"
 #include "model/document.h"
 #include "model/mapping.h"
 #include "model/material.h"
@@ -415,6 +416,45 @@ TEST_F(ZrrRenderTest, TextureAndAlphaMapOnlyWithTexturesShown)
     zrrTriangle3fg(s[0].x, s[0].y, s[0].z, s[2].x, s[2].y, s[2].z, s[3].x, s[3].y, s[3].z);
     EndReference(expected);
     EXPECT_TRUE(plain == expected);
+}
+
+TEST_F(ZrrRenderTest, FarAndNotANumberVerticesDrawWithoutFault)
+{
+    const float nan = __builtin_nanf("");
+    AddQuad({{-1e30f, -1e30f, 0}, {-1e30f, 1e30f, 0}, {1e30f, 1e30f, 0}, {1e30f, -1e30f, 0}});
+    AddQuad({{nan, 0, 0}, {0, nan, 0}, {1, 1, nan}, {1, 0, 0}});
+    for (int view : {0, 2}) {
+        doc.setCurrentView(view);
+        doc.initSceneSize(kW, kH);
+        for (int i = 0; i < doc.objectCount; ++i)
+            if (doc.objects[i])
+                doc.objects[i]->SetCurrentView(view);
+        for (int bpp : {16, 32}) {
+            const CapturedFrame frame = Draw(kDrawVertex | kDrawEdge | kDrawFace | kDrawSmooth | kDrawPrecise, bpp);
+            EXPECT_EQ(frame.blits, 1);
+        }
+    }
+}
+
+TEST_F(ZrrRenderTest, MetaballSurfaceIsGreyWithFacesAndAbsentWithoutAnyElement)
+{
+    auto* blob = new MBlobSphere;
+    blob->scale = {8 * Unit(), 8 * Unit(), 8 * Unit()};
+    ASSERT_GE(doc.blobs->AddBlob(blob), 0);
+    gIniInfo.BlobGrid = 2 * Unit();
+    const auto grey = [](const CapturedFrame& frame) {
+        int count = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const uint32_t c = frame.Rgb(x, y);
+                count += c != 0x1E415Au && (c & 0xFF) == ((c >> 8) & 0xFF) && (c & 0xFF) == (c >> 16);
+            }
+        return count;
+    };
+    EXPECT_GT(grey(Draw(kDrawFace)), 20);
+    EXPECT_TRUE(Draw(0) == Draw(kDrawTemp)) << "metaballs only with vertices, edges or faces";
+    EXPECT_EQ(grey(Draw(kDrawEdge)), 0) << "as lines in ColorBlobPlus without faces";
+    EXPECT_FALSE(Draw(kDrawEdge) == Draw(0));
 }
 
 // A fixed font for the label test: every character a 2 x 3 block of white
