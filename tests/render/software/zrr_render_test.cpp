@@ -12,6 +12,7 @@
 #include "image/dib_stream.h"
 #include "image/image_library_adapter.h"
 #include "image/text_bitmap.h"
+#include "model/back_image.h"
 #include "model/blob.h"
 #include "model/document.h"
 #include "model/mapping.h"
@@ -455,6 +456,39 @@ TEST_F(ZrrRenderTest, MetaballSurfaceIsGreyWithFacesAndAbsentWithoutAnyElement)
     EXPECT_TRUE(Draw(0) == Draw(kDrawTemp)) << "metaballs only with vertices, edges or faces";
     EXPECT_EQ(grey(Draw(kDrawEdge)), 0) << "as lines in ColorBlobPlus without faces";
     EXPECT_FALSE(Draw(kDrawEdge) == Draw(0));
+}
+
+TEST_F(ZrrRenderTest, BackgroundImagesGoThroughTheLibrarysImageCall)
+{
+    auto* image = new MBackImage;
+    image->bitmap = new DibStream;
+    ASSERT_TRUE(image->bitmap->Create(2, -1, 24));
+    const uint8_t pixels[6] = {0, 0, 255, 255, 0, 0};
+    std::memcpy(image->bitmap->GetBits(), pixels, 6);
+    ASSERT_TRUE(scene->backImages.Add(image));
+    struct Case {
+        float x1, y1, x2, y2;
+    };
+    // Plane corners in order, reversed, and hanging over the left edge.
+    for (const Case& c : {Case{-5, -4, 6, 5}, Case{6, 5, -5, -4}, Case{-50, -4, 3, 5}}) {
+        const float k = 1.0f / scene->scale2D;
+        image->placement.min = {c.x1 * k, c.y1 * k};
+        image->placement.max = {c.x2 * k, c.y2 * k};
+        for (int bpp : {16, 24, 32}) {
+            const CapturedFrame drawn = Draw(kDrawBackImage, bpp);
+            CapturedFrame expected;
+            BeginReference(bpp, false, kW, kH, SettingColorToARGB(kBackground, 0));
+            const float a[2] = {image->placement.min.x, image->placement.min.y};
+            const float b[2] = {image->placement.max.x, image->placement.max.y};
+            int p1[2], p2[2];
+            scene->Plane2DToScreenXY(a, nullptr, p1);
+            scene->Plane2DToScreenXY(b, nullptr, p2);
+            zrrImage2D(p1[0], p1[1], p2[0], p2[1], 2, 1, 24, image->bitmap->GetBits());
+            EndReference(expected);
+            EXPECT_TRUE(drawn == expected) << c.x1 << " " << bpp;
+        }
+    }
+    EXPECT_EQ(Draw(0).Rgb(kW / 2, kH / 2), 0x1E415Au) << "only with the background-image flag";
 }
 
 // A fixed font for the label test: every character a 2 x 3 block of white
