@@ -8,6 +8,7 @@
 #include "foundation/debug_print.h"
 #include "image/text_bitmap.h"
 #include "model/document.h"
+#include "model/scene.h"
 #include "render/opengl/gl_lib.h"
 #include "render/opengl/rend_gl_internal.h"
 #include "settings/settings_record.h"
@@ -56,6 +57,9 @@ void RenderTextureFont()
     gl.glEnable(GL_ALPHA_TEST);
     info.blendOn = true;
 
+    const MScene* scene = info.scene;
+    const float dx = static_cast<float>(scene->centerX) - static_cast<float>(scene->width) / 2.0f;
+    const float dy = static_cast<float>(scene->height) / 2.0f - static_cast<float>(scene->centerY);
     for (int i = 0; i < doc->stringObjects.GetCount(); ++i) {
         const MStringObject* label = doc->stringObjects[i];
         if (!label || !bitmap->SetText(label->text))
@@ -86,10 +90,12 @@ void RenderTextureFont()
             info.texture0Height = kLabelRows;
             gl.glTexImage2D(GL_TEXTURE_2D, 0, 4, T, kLabelRows, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.get());
         }
-        const float X0 = (label->x - 0.5f) * info.pixelToClipX;
-        const float X1 = (label->x - 0.5f + static_cast<float>(T)) * info.pixelToClipX;
-        const float Y0 = (label->y + 0.5f) * info.pixelToClipY;
-        const float Y1 = (label->y + 0.5f - static_cast<float>(kLabelRows)) * info.pixelToClipY;
+        // Window pixel borders lie at whole numbers from the pane's integer
+        // centre, so a whole-numbered position puts every texel on one pixel.
+        const float X0 = (label->x + dx) * info.pixelToClipX;
+        const float X1 = (label->x + dx + static_cast<float>(T)) * info.pixelToClipX;
+        const float Y0 = (label->y + dy) * info.pixelToClipY;
+        const float Y1 = (label->y + dy - static_cast<float>(kLabelRows)) * info.pixelToClipY;
         gl.glBegin(GL_QUADS);
         gl.glTexCoord2f(0.0f, 1.0f);
         gl.glVertex3f(X0, Y0, 0.0f);
