@@ -10,10 +10,8 @@ TGLPaintBox::TGLPaintBox(QWidget* owner) : TRendPaintBox(owner), FGLLib(new GLLi
 
 TGLPaintBox::~TGLPaintBox()
 {
-    // Textures die with the context; the context is current only while
-    // made so.
-    if (context())
-        disconnect(context(), nullptr, this, nullptr);
+    // The base lets the context go after this body, when the GLLib is gone:
+    // its pending deletions run here, in the context that made the names.
     if (context() && context()->isValid()) {
         makeCurrent();
         FGLLib->ContextLost();
@@ -67,28 +65,13 @@ void TGLPaintBox::GetClientSize(int& width, int& height) const
     height = static_cast<int>(this->height() * ratio);
 }
 
-void TGLPaintBox::initializeGL()
-{
-    // Every new context (the first, and one after a re-parent) tells the box
-    // before it goes.
-    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &TGLPaintBox::DestroyWindowHandle,
-            Qt::DirectConnection);
-}
-
-void TGLPaintBox::resizeGL(int, int)
-{
-    WMSize();
-}
-
-void TGLPaintBox::WMSize()
+void TGLPaintBox::WMSize(int, int)
 {
     FGLLib->UpdateViewport();
 }
 
 void TGLPaintBox::DestroyWindowHandle()
 {
-    makeCurrent();
     FGLLib->ContextLost();
-    doneCurrent();
     FGLLib->Disable();
 }

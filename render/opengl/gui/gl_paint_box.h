@@ -27,10 +27,8 @@ public:
     GLLib* FGLLib;
 
 protected:
-    void initializeGL() override;
-    void resizeGL(int width, int height) override;
-    // The size handler of the box.
-    void WMSize();
-    // The context is about to go (the box is re-parented or torn down).
-    void DestroyWindowHandle();
+    void WMSize(int width, int height) override;
+    // The context is about to go (the box is re-parented or torn down):
+    // its textures go with it.
+    void DestroyWindowHandle() override;
 };

@@ -235,6 +235,25 @@ TEST_F(GdiRenderTest, MetaballsOnlyWhileEdgesAreShown)
     EXPECT_EQ(count(kDrawVertex), 0);
 }
 
+TEST_F(GdiRenderTest, FarAndNotANumberVerticesDrawWithoutFault)
+{
+    const float nan = __builtin_nanf("");
+    AddObject({{-1e30f, -1e30f, 0}, {-1e30f, 1e30f, 0}, {1e30f, 1e30f, 0}, {1e30f, -1e30f, 0}}, {{0, 1, 2, 3}});
+    AddObject({{nan, 0, 0}, {0, nan, 0}, {1, 1, nan}, At(3, 3)}, {{0, 1, 2, 3}, {2, 3}});
+    gIniInfo.MeshSize2 = 1e30f;
+    gIniInfo.MeshInterval = 1e29f;
+    for (int view : {0, 2}) {
+        doc.setCurrentView(view);
+        doc.initSceneSize(kW, kH);
+        scene = doc.currentScene;
+        for (int i = 0; i < doc.objectCount; ++i)
+            if (doc.objects[i])
+                doc.objects[i]->SetCurrentView(view);
+        const QImage image = Draw(kDrawVertex | kDrawEdge | kDrawMeshXY | kDrawAxis);
+        EXPECT_EQ(image.width(), kW);
+    }
+}
+
 TEST_F(GdiRenderTest, LabelsAreBlackTextLeavingTheBackground)
 {
     MStringObject* label = doc.addStringObject();
