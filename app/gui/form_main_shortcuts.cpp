@@ -59,10 +59,17 @@ bool TFormMain::DispatchShortcut(uint16_t key, TShiftState shift)
     for (QAction* action : MenuMain->findChildren<QAction*>()) {
         if (action->menu() || action->isSeparator() || !(ActionShortCut(*action) == pressed))
             continue;
-        if (!action->isEnabled())
-            return false;
-        action->trigger();
-        return true;
+        // An item hidden by beginner mode keeps its key; Qt disables hidden
+        // actions, so its own enabled state shows while it is visible.
+        const bool hidden = !action->isVisible();
+        if (hidden)
+            action->setVisible(true);
+        const bool enabled = action->isEnabled();
+        if (enabled)
+            action->trigger();
+        if (hidden)
+            action->setVisible(false);
+        return enabled;
     }
     return false;
 }
