@@ -78,10 +78,3 @@ bool OpenHelpPage(const wchar_t* page, const wchar_t* compiledPage)
     ShowMessageBox(text, GetLangText("Help", L"ヘルプ"), MBoxIcon::Warning);
     return false;
 }
-
-std::wstring WithoutTrailingSeparator(std::wstring folder)
-{
-    if (folder.size() > 1 && folder.back() == L'/')
-        folder.pop_back();
-    return folder;
-}

@@ -1,6 +1,5 @@
 #pragma once
-// Help pages of the user documentation and the folder strings of the folder
-// browser. The help lies under the program folder in help/<language>/ (the
+// Help pages of the user documentation. The help lies under the program folder in help/<language>/ (the
 // Language setting, "japanese" for the built-in texts); there is no viewer
 // of compiled help on this system, so every page opens as an HTML file,
 // html/<page>, in the desktop's browser, an anchor after '#' becoming the
@@ -24,7 +23,3 @@ std::string FileUrl(const std::string& systemPath, const std::wstring& fragment)
 // help where it has another name, may be null. False, after a warning box
 // ("NoHelp"), when the page is missing or no browser could be started.
 bool OpenHelpPage(const wchar_t* page, const wchar_t* compiledPage);
-
-// A folder as the folder browser hands it over: a trailing '/' dropped,
-// except from the root "/".
-std::wstring WithoutTrailingSeparator(std::wstring folder);

@@ -1,7 +1,5 @@
 #include "ui/palette_file.h"
 
-#include <sys/stat.h>
-
 #include "foundation/tokenizer.h"
 #include "platform/files.h"
 
@@ -53,11 +51,11 @@ void SkipBlock(StringSeparator& tokens)
 // negative or runs past the end of the file.
 bool SkipBytes(FILE* file, int count)
 {
-    struct stat info;
     const long here = std::ftell(file);
-    if (count < 0 || here < 0 || fstat(fileno(file), &info) != 0 || count > info.st_size - here)
+    if (count < 0 || here < 0 || std::fseek(file, 0, SEEK_END) != 0)
         return false;
-    return std::fseek(file, count, SEEK_CUR) == 0;
+    const long end = std::ftell(file);
+    return end >= here && count <= end - here && std::fseek(file, here + count, SEEK_SET) == 0;
 }
 
 } // namespace

@@ -54,3 +54,22 @@ TEST_F(ColorLibraryTest, NoFileReadsNothing)
     EXPECT_FALSE(LoadColorLibrary(categories));
     EXPECT_TRUE(categories.empty());
 }
+
+TEST_F(ColorLibraryTest, TheShippedLibraryHasEveryLineInACategory)
+{
+    FILE* file = std::fopen(ZR_SOURCE_DIR "/data/ColorLib.txt", "rb");
+    ASSERT_NE(file, nullptr);
+    int lines = 0;
+    for (int c; (c = std::fgetc(file)) != EOF;)
+        lines += c == '\n';
+    std::rewind(file);
+    std::vector<ColorCategory> categories;
+    ReadColorLibrary(file, categories);
+    std::fclose(file);
+    int colours = 0;
+    for (const ColorCategory& category : categories) {
+        EXPECT_GT(category.Count(), 0) << category.Name.size();
+        colours += category.Count();
+    }
+    EXPECT_EQ(int(categories.size()) + colours, lines);
+}

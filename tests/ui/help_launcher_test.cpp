@@ -78,11 +78,3 @@ TEST(HelpLauncher, FileUrlsEncodeWhatIsNotPlain)
               "file:///opt/zorva/help/japanese/html/a%20b%23%25.htm#x%20y");
     EXPECT_EQ(FileUrl("/h/\xE6\x97\xA5.htm", L""), "file:///h/%E6%97%A5.htm");
 }
-
-TEST(HelpLauncher, FolderSeparators)
-{
-    EXPECT_EQ(WithoutTrailingSeparator(L"/home/user/textures/"), L"/home/user/textures");
-    EXPECT_EQ(WithoutTrailingSeparator(L"/home/user"), L"/home/user");
-    EXPECT_EQ(WithoutTrailingSeparator(L"/"), L"/");
-    EXPECT_EQ(WithoutTrailingSeparator(L""), L"");
-}
