@@ -11,3 +11,4 @@ using ImportProgressCallback = bool (*)(float fraction, void* user);
 MDocument* ImportOBJFile(const wchar_t* path, ImportProgressCallback progress, void* user);
 MDocument* ImportLWOFile(const wchar_t* path, ImportProgressCallback progress, void* user);
 MDocument* ImportCOBFile(const wchar_t* path, ImportProgressCallback progress, void* user);
+MDocument* ImportDXFFile(const wchar_t* path, ImportProgressCallback progress, void* user);
