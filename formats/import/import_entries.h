@@ -12,3 +12,4 @@ MDocument* ImportOBJFile(const wchar_t* path, ImportProgressCallback progress, v
 MDocument* ImportLWOFile(const wchar_t* path, ImportProgressCallback progress, void* user);
 MDocument* ImportCOBFile(const wchar_t* path, ImportProgressCallback progress, void* user);
 MDocument* ImportDXFFile(const wchar_t* path, ImportProgressCallback progress, void* user);
+MDocument* ImportSUFFile(const wchar_t* path, ImportProgressCallback progress, void* user);
