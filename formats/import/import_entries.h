@@ -13,3 +13,4 @@ MDocument* ImportLWOFile(const wchar_t* path, ImportProgressCallback progress, v
 MDocument* ImportCOBFile(const wchar_t* path, ImportProgressCallback progress, void* user);
 MDocument* ImportDXFFile(const wchar_t* path, ImportProgressCallback progress, void* user);
 MDocument* ImportSUFFile(const wchar_t* path, ImportProgressCallback progress, void* user);
+MDocument* ImportROKFile(const wchar_t* path, ImportProgressCallback progress, void* user);
