@@ -1,7 +1,9 @@
 #include "formats/import/text_import.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "foundation/text_encoding.h"
 #include "foundation/tokenizer.h"
@@ -52,6 +54,28 @@ float ReadCoordinate(const StringSeparator& tokens, int index)
         d = tokens.GetFloat(index);
     const float v = float(d);
     return std::isfinite(v) ? v : 0.0f;
+}
+
+bool ReadStrictNumber(const char* token, float& out)
+{
+    const char* begin = token;
+    const char* end = token + std::strlen(token);
+    if (begin < end && *begin == '+') {
+        ++begin;
+        if (begin < end && *begin == '-')
+            return false;
+    }
+    // from_chars would take "inf", "nan" and hexadecimal forms: digits and
+    // the decimal point only.
+    for (const char* p = begin; p < end; ++p)
+        if (!((*p >= '0' && *p <= '9') || *p == '.' || *p == '-' || *p == '+' || *p == 'e' || *p == 'E'))
+            return false;
+    float value;
+    const auto result = std::from_chars(begin, end, value, std::chars_format::general);
+    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value))
+        return false;
+    out = value;
+    return true;
 }
 
 std::string DocumentName(const char* name, bool utf8)
