@@ -1,4 +1,4 @@
-#include "model/fileio/zro_output.h"
+#include "foundation/text_output.h"
 
 #include <charconv>
 
@@ -10,13 +10,13 @@ constexpr size_t kNumberRoom = 400;
 
 } // namespace
 
-void ZROWriteStream::Reserve(size_t bytes)
+void MTextOutput::Reserve(size_t bytes)
 {
     if (bytes > capacity_)
         Grow(bytes - used_);
 }
 
-void ZROWriteStream::Grow(size_t n)
+void MTextOutput::Grow(size_t n)
 {
     size_t capacity = capacity_ ? capacity_ : 4096;
     while (capacity - used_ < n)
@@ -28,21 +28,21 @@ void ZROWriteStream::Grow(size_t n)
     capacity_ = capacity;
 }
 
-ZROWriteStream& ZROWriteStream::Int(int64_t value)
+MTextOutput& MTextOutput::Int(int64_t value)
 {
     char* at = Room(24);
     used_ = size_t(std::to_chars(at, at + 24, value).ptr - buffer_.get());
     return *this;
 }
 
-ZROWriteStream& ZROWriteStream::Unsigned(uint64_t value)
+MTextOutput& MTextOutput::Unsigned(uint64_t value)
 {
     char* at = Room(24);
     used_ = size_t(std::to_chars(at, at + 24, value).ptr - buffer_.get());
     return *this;
 }
 
-ZROWriteStream& ZROWriteStream::Fixed(double value, int decimals)
+MTextOutput& MTextOutput::Fixed(double value, int decimals)
 {
     char* at = Room(kNumberRoom);
     const auto r = std::to_chars(at, at + kNumberRoom, value, std::chars_format::fixed, decimals);
@@ -50,21 +50,21 @@ ZROWriteStream& ZROWriteStream::Fixed(double value, int decimals)
     return *this;
 }
 
-ZROWriteStream& ZROWriteStream::Exact(float value)
+MTextOutput& MTextOutput::Exact(float value)
 {
     char* at = Room(32);
     used_ = size_t(std::to_chars(at, at + 32, value).ptr - buffer_.get());
     return *this;
 }
 
-ZROWriteStream& ZROWriteStream::Fixed3(const float v[3], int decimals)
+MTextOutput& MTextOutput::Fixed3(const float v[3], int decimals)
 {
     for (int i = 0; i < 3; ++i)
         Char(' ').Fixed(v[i], decimals);
     return *this;
 }
 
-ZROWriteStream& ZROWriteStream::Quoted(const char* ansiText)
+MTextOutput& MTextOutput::Quoted(const char* ansiText)
 {
     // No trail byte of the supported code pages is below 0x40, so these
     // bytes are always characters of their own.
