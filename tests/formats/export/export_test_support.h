@@ -2,9 +2,16 @@
 // The exporter tests' fixtures: a fake option dialog that answers with given
 // values, a settings ini in a temporary folder, and the small document the
 // golden files were written for.
+#include <array>
+#include <clocale>
+#include <cmath>
+#include <csignal>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+
+#include <sys/resource.h>
 
 #include "../import/import_test_support.h"
 #include "formats/export/export_dialog.h"
@@ -146,4 +153,81 @@ inline MExportOptionValues ExportValues(MExportDialogKind kind, float scale = 1.
     v.scale = scale;
     v.conversion = UpdateConversion(v.axisX, v.axisY, v.axisZ, v.checkFlipX, v.checkInvertFace);
     return v;
+}
+
+// Faults of the files written: a limit on the size of every file this
+// process writes, with SIGXFSZ ignored so that the write fails with EFBIG.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, savedHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved{};
+    void (*savedHandler)(int) = nullptr;
+};
+
+// A locale whose decimal point is a comma for the test's life; false from
+// Active when the system has none.
+class CommaLocale {
+public:
+    CommaLocale() : saved(std::setlocale(LC_ALL, nullptr))
+    {
+        active = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    }
+    ~CommaLocale() { std::setlocale(LC_ALL, saved.c_str()); }
+    bool Active() const { return active; }
+
+private:
+    std::string saved;
+    bool active = false;
+};
+
+// A mirror that freezes, then a patch that cannot (no segments): Freeze
+// stops after the mirror.
+inline void MakeFreezeFail(MObject& object)
+{
+    object.mirrorType = 1;
+    object.mirrorAxis = 1;
+    object.patchType = 1;
+    object.patchSegment = 0;
+}
+
+// The distinct positions that faces of 3 or 4 corners of the chosen objects
+// use, converted as the writers convert them and rounded to 1e-4.
+inline std::array<long, 3> RoundPosition(float x, float y, float z)
+{
+    return {std::lround(double(x) * 1e4), std::lround(double(y) * 1e4), std::lround(double(z) * 1e4)};
+}
+inline std::set<std::array<long, 3>> ExpectedPositions(const MDocument& document, const MExportOptionValues& v)
+{
+    const MFileConversion& c = v.conversion;
+    std::set<std::array<long, 3>> out;
+    for (int i = 0; i < document.objectCount; ++i) {
+        const MObject* o = document.objects[i];
+        if (!o || (v.checkVisible && !o->visible))
+            continue;
+        for (int f = 0; f < o->faceSlots; ++f) {
+            if (o->faces[f].numVertex < 3)
+                continue;
+            for (int k = 0; k < o->faces[f].numVertex; ++k) {
+                const MPoint p = o->vertices[o->faces[f].index[k]].pos;
+                out.insert(RoundPosition(v.scale * c.rowX.Dot(p), v.scale * c.rowY.Dot(p), v.scale * c.rowZ.Dot(p)));
+            }
+        }
+    }
+    return out;
 }
