@@ -1,4 +1,4 @@
-#include "model/fileio/zro_output.h"
+#include "foundation/text_output.h"
 
 #include <charconv>
 #include <cmath>
@@ -58,13 +58,13 @@ char* FixedFloat(char* at, double value, int decimals)
 
 } // namespace
 
-void ZROWriteStream::Reserve(size_t bytes)
+void MTextOutput::Reserve(size_t bytes)
 {
     if (bytes > capacity_)
         Grow(bytes - used_);
 }
 
-void ZROWriteStream::Grow(size_t n)
+void MTextOutput::Grow(size_t n)
 {
     size_t capacity = capacity_ ? capacity_ : 4096;
     while (capacity - used_ < n)
@@ -76,7 +76,7 @@ void ZROWriteStream::Grow(size_t n)
     capacity_ = capacity;
 }
 
-void ZROWriteStream::EndPiece()
+void MTextOutput::EndPiece()
 {
     if (used_ > 0)
         pieces_.push_back({std::move(buffer_), used_});
@@ -85,7 +85,7 @@ void ZROWriteStream::EndPiece()
     used_ = 0;
 }
 
-void ZROWriteStream::Append(ZROWriteStream&& piece)
+void MTextOutput::Append(MTextOutput&& piece)
 {
     piece.EndPiece();
     if (piece.pieces_.empty())
@@ -96,7 +96,7 @@ void ZROWriteStream::Append(ZROWriteStream&& piece)
     piece.pieces_.clear();
 }
 
-std::vector<std::string_view> ZROWriteStream::Pieces() const
+std::vector<std::string_view> MTextOutput::Pieces() const
 {
     std::vector<std::string_view> all;
     for (const Piece& p : pieces_)
@@ -106,7 +106,15 @@ std::vector<std::string_view> ZROWriteStream::Pieces() const
     return all;
 }
 
-std::string_view ZROWriteStream::Bytes()
+size_t MTextOutput::Size() const
+{
+    size_t total = used_;
+    for (const Piece& p : pieces_)
+        total += p.size;
+    return total;
+}
+
+std::string_view MTextOutput::Bytes()
 {
     if (!pieces_.empty()) {
         EndPiece();
@@ -127,21 +135,21 @@ std::string_view ZROWriteStream::Bytes()
     return {buffer_.get(), used_};
 }
 
-ZROWriteStream& ZROWriteStream::Int(int64_t value)
+MTextOutput& MTextOutput::Int(int64_t value)
 {
     char* at = Room(24);
     used_ = size_t(std::to_chars(at, at + 24, value).ptr - buffer_.get());
     return *this;
 }
 
-ZROWriteStream& ZROWriteStream::Unsigned(uint64_t value)
+MTextOutput& MTextOutput::Unsigned(uint64_t value)
 {
     char* at = Room(24);
     used_ = size_t(std::to_chars(at, at + 24, value).ptr - buffer_.get());
     return *this;
 }
 
-ZROWriteStream& ZROWriteStream::Fixed(double value, int decimals)
+MTextOutput& MTextOutput::Fixed(double value, int decimals)
 {
     char* at = Room(kNumberRoom);
     if (char* end = FixedFloat(at, value, decimals)) {
@@ -153,21 +161,21 @@ ZROWriteStream& ZROWriteStream::Fixed(double value, int decimals)
     return *this;
 }
 
-ZROWriteStream& ZROWriteStream::Exact(float value)
+MTextOutput& MTextOutput::Exact(float value)
 {
     char* at = Room(32);
     used_ = size_t(std::to_chars(at, at + 32, value).ptr - buffer_.get());
     return *this;
 }
 
-ZROWriteStream& ZROWriteStream::Fixed3(const float v[3], int decimals)
+MTextOutput& MTextOutput::Fixed3(const float v[3], int decimals)
 {
     for (int i = 0; i < 3; ++i)
         Char(' ').Fixed(v[i], decimals);
     return *this;
 }
 
-ZROWriteStream& ZROWriteStream::Quoted(const char* ansiText)
+MTextOutput& MTextOutput::Quoted(const char* ansiText)
 {
     // No trail byte of the supported code pages is below 0x40, so these
     // bytes are always characters of their own.
