@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <vector>
 
 #include "foundation/debug_print.h"
 #include "foundation/octree.h"
+#include "foundation/thread_pool.h"
 #include "model/application_hooks.h"
 #include "model/document.h"
 #include "model/geometry.h"
@@ -808,6 +810,69 @@ int MObject::CommitFaceSlots(int n)
         SetModified();
     }
     return done;
+}
+
+int MObject::CommitFaceSlots(int n, FThreadPool& pool)
+{
+    const int tasks = pool.ThreadCount();
+    if (tasks == 1 || n <= 0)
+        return CommitFaceSlots(n);
+    const MFace* added = faces.GetItems() + faceSlots;
+    MVertex* v = vertices.GetItems();
+    MRelateFaceForVertex* lists = faceLists.GetItems();
+    const int count = vertexSlots;
+    auto range = [&](int t, int& from, int& to) {
+        from = int(int64_t(count) * t / tasks);
+        to = int(int64_t(count) * (t + 1) / tasks);
+    };
+    // Each task counts the corners its vertices gain and names the lists
+    // that lack the room.
+    std::vector<int32_t> gain(static_cast<size_t>(count));
+    std::vector<std::vector<int>> grow(static_cast<size_t>(tasks));
+    pool.Run(tasks, [&](int t) {
+        int from, to;
+        range(t, from, to);
+        for (int f = 0; f < n; ++f) {
+            for (int c = 0; c < added[f].numVertex; ++c) {
+                const int i = added[f].index[c];
+                if (i >= from && i < to)
+                    ++gain[size_t(i)];
+            }
+        }
+        for (int i = from; i < to; ++i) {
+            const MRelateFaceForVertex& list = lists[i];
+            if (list.count + gain[size_t(i)] > (list.onHeap ? list.capacity : MRelateFaceForVertex::kInlineFaces))
+                grow[size_t(t)].push_back(i);
+        }
+    });
+    for (const std::vector<int>& needed : grow) {
+        for (int i : needed) {
+            if (!ReserveFaceList(lists[i], lists[i].count + gain[size_t(i)])) {
+                OutputDebugStringW(L"MObject::AddFace() : Not enough memory.\r\n");
+                return 0;
+            }
+        }
+    }
+    const int first = faceSlots;
+    pool.Run(tasks, [&](int t) {
+        int from, to;
+        range(t, from, to);
+        for (int f = 0; f < n; ++f) {
+            for (int c = 0; c < added[f].numVertex; ++c) {
+                const int i = added[f].index[c];
+                if (i < from || i >= to)
+                    continue;
+                ++v[i].refCount;
+                v[i].changed = 1;
+                lists[i].faces()[lists[i].count++] = first + f;
+            }
+        }
+    });
+    liveFaceCount += n;
+    faceSlots += n;
+    faceUIDMapDirty = 1;
+    SetModified();
+    return n;
 }
 
 bool MObject::DeleteFace(int f, bool deleteVertices)

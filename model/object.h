@@ -13,6 +13,7 @@
 #include "foundation/point.h"
 #include "model/mesh_records.h"
 
+class FThreadPool;
 class MDocument;
 class MGeometry;
 class MOctree;
@@ -130,6 +131,10 @@ public:
     // The faces' corners must name live vertices. Returns how many faces
     // were committed: fewer than n when a face list could not grow.
     int CommitFaceSlots(int n);
+    // CommitFaceSlots on the pool's threads, each taking the face lists of
+    // one range of vertices; the lists that must grow are grown on the
+    // calling thread first. All n faces or, when memory is short, none.
+    int CommitFaceSlots(int n, FThreadPool& pool);
 
     // Rebuilds every face list from the faces in slot order. False when a
     // heap block cannot be had; the lists are then all empty.

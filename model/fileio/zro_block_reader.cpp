@@ -392,7 +392,7 @@ int ReadZroFaceLines(FILE* file, int64_t fileEnd, MObject* object, int materialC
     } else {
         object->TakeFaceUIDs(made);
     }
-    if (object->CommitFaceSlots(made) != made)
+    if (object->CommitFaceSlots(made, SharedThreadPool()) != made)
         return kZroCannotAdd;
     return block.closed ? kZroOk : kZroUnexpectedEnd;
 }
