@@ -19,6 +19,7 @@
 #include "platform/ticks.h"
 #include "settings/primary_screen.h"
 #include "settings/settings_paths.h"
+#include "ui/gui/dlg_choose_lang.h"
 #include "ui/gui/qt_ui_services.h"
 
 namespace {
@@ -86,6 +87,7 @@ int main(int argc, char** argv)
         QScreen* screen = QGuiApplication::primaryScreen();
         return screen ? screen->geometry().height() : 0;
     });
+    SetLanguageChoiceDialogFactory([] { return std::make_unique<TLanguageChoiceDialog>(); });
     InstallImageLibrary();
     TQtUiServices uiServices;
     SetUiServices(&uiServices);
