@@ -25,12 +25,17 @@ bool ReadLanguageList(const std::wstring& path, std::vector<std::wstring>& langu
     FILE* file = OpenFileW(path, "rb");
     if (!file)
         return false;
+    ReadLanguageLines(file, languages);
+    std::fclose(file);
+    return true;
+}
+
+void ReadLanguageLines(FILE* file, std::vector<std::wstring>& languages)
+{
     AsciiFileString reader(file);
     while (reader.ReadLine() >= 0)
         if (reader.TokenCount() > 0)
             languages.push_back(AnsiToWide(reader.Token(0)));
-    std::fclose(file);
-    return true;
 }
 
 bool IsJapaneseSystem()
