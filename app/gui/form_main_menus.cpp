@@ -24,8 +24,6 @@ struct MenuRow {
     bool shift = false;
 };
 
-constexpr uint16_t kCtrl = 1;
-
 // The designed menus, each item after its parent.
 const MenuRow kMenuRows[] = {
     {"", "MenuFile", L"ファイル(&F)", Kind::Submenu, true},
