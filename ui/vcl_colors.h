@@ -51,6 +51,9 @@ constexpr TColor clWhite = RGB(255, 255, 255);
 constexpr TColor clRed = RGB(255, 0, 0);
 constexpr TColor clGray = RGB(128, 128, 128);
 constexpr TColor clSilver = RGB(192, 192, 192);
+constexpr TColor clMaroon = RGB(128, 0, 0);
+constexpr TColor clGreen = RGB(0, 128, 0);
+constexpr TColor clNavy = RGB(0, 0, 128);
 
 // A system colour as its palette value (an unknown index gives black); any
 // other colour without its top byte.

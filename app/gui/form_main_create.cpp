@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include "app/gui/form_main.h"
+#include "app/gui/program_images.h"
 #include "app/start_log.h"
 #include "foundation/debug_print.h"
 #include "model/application_hooks.h"
@@ -18,6 +19,7 @@
 #include "settings/setting_xml.h"
 #include "settings/settings_record.h"
 #include "settings/version_info.h"
+#include "ui/gui/dlg_about.h"
 #include "ui/gui/file_dialogs.h"
 #include "ui/gui/form_debug.h"
 #include "ui/gui/max_button.h"
@@ -210,7 +212,9 @@ void TFormMain::MenuExitClick()
 
 void TFormMain::MenuAboutClick()
 {
-
+    TDlgAbout dialog(QCoreApplication::instance(), ProgramIcon());
+    SetFormFont(&dialog);
+    dialog.ShowModal();
 }
 
 void TFormMain::MenuCommandPanelClick()

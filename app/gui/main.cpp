@@ -5,6 +5,7 @@
 #include <memory>
 #include <thread>
 
+#include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -19,9 +20,13 @@
 #include "platform/ticks.h"
 #include "settings/primary_screen.h"
 #include "settings/settings_paths.h"
+#include "ui/gui/dlg_choose_lang.h"
 #include "ui/gui/qt_ui_services.h"
 
 namespace {
+
+// A close signal arrived.
+bool closeRequested = false;
 
 class TSystemClock : public MStartClock {
 public:
@@ -51,14 +56,11 @@ public:
     void CloseSplash() override { splash.reset(); }
     void Run() override
     {
-        InstallCloseSignals(mainWindow.get(), [this] {
-            // A box the window is waiting on is answered as its close box
-            // would, so that the window can close.
-            while (QWidget* modal = QApplication::activeModalWidget())
-                if (!modal->close())
-                    break;
+        // A signal that came during the start closes the window at once.
+        if (closeRequested) {
             mainWindow->close();
-        });
+            return;
+        }
         mainWindow->OnClosed = [](QObject*) { QCoreApplication::quit(); };
         mainWindow->show();
         QApplication::exec();
@@ -86,9 +88,26 @@ int main(int argc, char** argv)
         QScreen* screen = QGuiApplication::primaryScreen();
         return screen ? screen->geometry().height() : 0;
     });
+    SetLanguageChoiceDialogFactory([] { return std::make_unique<TLanguageChoiceDialog>(); });
     InstallImageLibrary();
     TQtUiServices uiServices;
     SetUiServices(&uiServices);
+
+    // A signal closes the window once it exists; before, it answers the
+    // question being asked (the first start's language) and ends the start.
+    InstallCloseSignals(&application, [] {
+        closeRequested = true;
+        while (QWidget* modal = QApplication::activeModalWidget()) {
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->done(QDialog::Rejected);
+            else
+                modal->close();
+            if (QApplication::activeModalWidget() == modal)
+                break;
+        }
+        if (FormMain)
+            FormMain->close();
+    });
 
     InitPathsAndLanguage();
 

@@ -1,0 +1,66 @@
+#!/bin/bash
+# The built program as a new user meets it, on a virtual screen: a fresh
+# program folder, the language question, the splash, then the main window; SIGTERM closes it
+# with exit code 0 and both settings files written.
+# Usage: program_under_xvfb.sh <zorva executable> <source data folder>
+set -u
+
+pixel() { convert "$1" -format "%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]" -crop "1x1+$2+$3" info:; }
+
+# Inside the virtual screen: start, answer, watch the screen, SIGTERM.
+if [ "${1:-}" = --inside ]; then
+    cd "$2"
+    splash=$(pixel Data/zorva.png 200 120)
+    ASAN_OPTIONS=detect_leaks=0 ./zorva > run.log 2>&1 &
+    pid=$!
+    # The first start asks for the language; OK keeps the Japanese texts.
+    for _ in $(seq 100); do
+        dialog=$(xdotool search --name '^Language$' 2>/dev/null | head -1)
+        [ -n "$dialog" ] && break
+        sleep 0.2
+    done
+    [ -n "$dialog" ] && touch asked
+    sleep 0.5
+    xdotool key --window "$dialog" Return
+    # The splash's centre lies at the screen's centre until the window is up.
+    for _ in $(seq 100); do
+        import -window root splash.png
+        [ "$(pixel splash.png 512 384)" = "$splash" ] && break
+        sleep 0.2
+    done
+    for _ in $(seq 150); do
+        sleep 0.2
+        import -window root main.png
+        [ "$(pixel main.png 512 384)" != "$splash" ] && [ "$(pixel main.png 2 2)" != "0,0,0" ] && break
+    done
+    sleep 1
+    import -window root main.png
+    kill -TERM "$pid"
+    wait "$pid"
+    echo "$?" > exit_code
+    exit 0
+fi
+
+program=$1
+data=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$program" "$work/zorva"
+cp -r "$data" "$work/Data"
+xvfb-run -a -s "-screen 0 1024x768x24" "$0" --inside "$work"
+
+fail() { echo "FAIL: $*"; cat "$work/run.log"; exit 1; }
+
+[ -e "$work/asked" ] || fail "no language question"
+[ "$(cat "$work/exit_code")" = 0 ] || fail "exit code $(cat "$work/exit_code")"
+[ -s "$work/Zorva.ini" ] || fail "no Zorva.ini"
+[ -s "$work/Zorva.setting.xml" ] || fail "no Zorva.setting.xml"
+grep -q '^BasicMode=1' "$work/Zorva.ini" || fail "the first start is not in beginner mode"
+tr -d '\r' < "$work/Zorva.ini" | grep -q '^Language=$' || fail "a language other than Japanese was stored"
+# The splash: the screen's centre is the picture's centre.
+expected=$(pixel "$data/zorva.png" 200 120)
+[ "$(pixel "$work/splash.png" 512 384)" = "$expected" ] || fail "no splash at the centre"
+# The main window: its menu bar at the top left, the splash gone.
+[ "$(pixel "$work/main.png" 2 2)" != "0,0,0" ] || fail "no main window"
+[ "$(pixel "$work/main.png" 512 384)" != "$expected" ] || fail "the splash is still up"
+echo "ok"
