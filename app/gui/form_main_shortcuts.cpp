@@ -9,6 +9,7 @@
 
 #include "app/gui/form_main.h"
 #include "settings/settings_paths.h"
+#include "ui/gui/form_snap.h"
 #include "ui/gui/max_button.h"
 #include "ui/gui/menu_item_ref.h"
 #include "ui/gui/vcl_font.h"
@@ -43,7 +44,8 @@ void TFormMain::SetButtonShortcutLabel(TMaxButton* button, int buttonId, bool wi
 bool TFormMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == this && !QApplication::activePopupWidget()) {
+        static_cast<QWidget*>(watched)->window() == this && !QApplication::activePopupWidget() &&
+        !IsOnToolWindow(static_cast<QWidget*>(watched))) {
         auto* keyEvent = static_cast<QKeyEvent*>(event);
         const uint16_t key = VirtualKeyOf(*keyEvent);
         if (key && DispatchShortcut(key, ShiftStateOf(keyEvent->modifiers())))
