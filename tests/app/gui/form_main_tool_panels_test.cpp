@@ -27,6 +27,8 @@
 #include "settings/settings_record.h"
 #include "tests/platform/fake_ui_services.h"
 #include "ui/gui/form_edit_panel.h"
+#include "ui/gui/max_edit.h"
+#include "app/gui/option_panel_controls.h"
 
 namespace fs = std::filesystem;
 
@@ -191,6 +193,37 @@ TEST_F(ToolPanelsTest, CloseAndRestartKeepBothPlaces)
     EXPECT_EQ(again.FormOptionPanel->pos(), QPoint(150, 20));
     EXPECT_TRUE(gIniInfo.EditPanelVisible);
     EXPECT_EQ(gIniInfo.OptionPanelLeft, 150);
+}
+
+TEST_F(ToolPanelsTest, KeysTypedInTheOptionPanelRunShortcutsOnlyWhenTheEditLeavesThem)
+{
+    // The fixture binds the digit 1 to MenuPreciseView and Z to MenuDebug.
+    fs::copy_file(fs::path(ZR_FIXTURES) / "app" / "layouts_shortcut.dat", folder / "Data" / "shortcut.dat",
+                  fs::copy_options::overwrite_existing);
+    for (const char* inside : {"1", "0"}) {
+        WriteIni(std::string("[Interface]\nPanelsInMainWindow=") + inside + "\n");
+        TFormMain& form = OpenShown();
+        TFormOptionPanel& option = *form.FormOptionPanel;
+        option.Init(L"", nullptr);
+        MOptionNumberEdit* edit = option.AddNumberEdit(nullptr);
+        edit->SetMax(100);
+        option.ShowPanel();
+        TMaxEdit* text = static_cast<TOptionNumberEdit*>(edit)->GetEdit();
+        text->setFocus();
+        text->selectAll();
+        QAction* precise = form.FindAction("MenuPreciseView");
+        QAction* debug = form.FindAction("MenuDebug");
+        const bool wasPrecise = precise->isChecked();
+        QTest::keyClick(text, Qt::Key_1, Qt::NoModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(precise->isChecked(), wasPrecise) << inside;
+        EXPECT_EQ(text->text(), QString("1")) << inside;
+        ASSERT_FALSE(debug->isChecked());
+        QTest::keyClick(text, Qt::Key_Z, Qt::NoModifier);
+        QApplication::processEvents();
+        EXPECT_TRUE(debug->isChecked()) << inside;  // once: it toggles
+        window.reset();
+    }
 }
 
 TEST_F(ToolPanelsTest, ScreenshotsInJapaneseAndEnglish)
