@@ -85,6 +85,9 @@ public:
     // edit panel by its stored Visible.
     void ShowToolPanels();
     void StoreToolPanelPlaces();
+    // The tool windows inside the client area are kept inside it, their
+    // left and top edges first.
+    void FormResize();
     // The files dropped on the window or on a tool window it owns, by the
     // setting DropFile; nothing while no target is installed.
     void WMDropFiles(const std::vector<std::wstring>& paths);
@@ -194,6 +197,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Key presses anywhere in the window reach the shortcut table.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 

@@ -10,6 +10,7 @@
 #include "app/gui/form_main.h"
 #include "app/gui/form_option_panel.h"
 #include "settings/settings_record.h"
+#include "tools/option_panel_layout.h"
 #include "ui/gui/form_edit_panel.h"
 
 void TFormMain::CreateToolPanels()
@@ -47,6 +48,26 @@ void TFormMain::StoreToolPanelPlaces()
     gIniInfo.EditPanelTop = FormEditPanel->GetTop();
     gIniInfo.OptionPanelLeft = FormOptionPanel->GetLeft();
     gIniInfo.OptionPanelTop = FormOptionPanel->GetTop();
+}
+
+void TFormMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TFormMain::FormResize()
+{
+    if (width() < 1 || height() < 1)
+        return;
+    for (QObject* child : PanelClient->children()) {
+        auto* form = qobject_cast<TFormSnap*>(child);
+        if (!form || form->isWindow())
+            continue;
+        const MPlace place = ClampIntoArea(form->x(), form->y(), form->width(), form->height(), 0, 0,
+                                           PanelClient->width(), PanelClient->height());
+        form->move(place.left, place.top);
+    }
 }
 
 MDropTarget* TFormMain::SetDropTarget(MDropTarget* target)

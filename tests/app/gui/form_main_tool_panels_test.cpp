@@ -144,6 +144,23 @@ TEST_F(ToolPanelsTest, InsideTheWindowBothPanelsAreChildrenAndTheEditPanelSnaps)
     EXPECT_EQ(edit.x() + edit.width(), option.x());
 }
 
+TEST_F(ToolPanelsTest, ShrinkingTheWindowKeepsTheToolWindowsInside)
+{
+    WriteIni("[Interface]\nPanelsInMainWindow=1\n[EditPanel]\nVisible=1\nLeft=500\nTop=400\n");
+    TFormMain& form = OpenShown();
+    TFormEditPanel& edit = *form.FormEditPanel;
+    ASSERT_EQ(edit.pos(), QPoint(500, 400));
+    form.resize(450, 340);
+    QApplication::processEvents();
+    EXPECT_EQ(edit.x() + edit.width(), form.PanelClient->width());
+    EXPECT_EQ(edit.y() + edit.height(), form.PanelClient->height());
+    // Smaller than the window: its left and top edges stay in view.
+    edit.SetClientSize(800, 800);
+    form.resize(460, 350);
+    QApplication::processEvents();
+    EXPECT_EQ(edit.pos(), QPoint(0, 0));
+}
+
 TEST_F(ToolPanelsTest, FloatingWithoutPanelsInMainWindow)
 {
     WriteIni("[Interface]\nPanelsInMainWindow=0\n");
