@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <QMainWindow>
 
@@ -23,11 +24,14 @@
 #include "ui/gui/vcl_events.h"
 
 class MDocument;
+class MDropTarget;
 class QAction;
 class QActionGroup;
 class QMenu;
 class QMenuBar;
 class TAlignLayout;
+class TFormEditPanel;
+class TFormOptionPanel;
 class TMaxButton;
 class TMaxGroupBox;
 class TMenuItemRef;
@@ -70,6 +74,27 @@ public:
     void MenuDebugClick();
     void DebugWindowShow();
     void DebugWindowClose();
+
+    // --- Tool windows and dropped files (form_main_tool_panels.cpp) ---
+    // Both owned by the window, key target the window.
+    void CreateToolPanels();
+    // Inside the client area with PanelsInMainWindow, else floating; at the
+    // stored places.
+    void PlaceToolPanels();
+    // The first showing: the option panel may show itself from now on; the
+    // edit panel by its stored Visible.
+    void ShowToolPanels();
+    void StoreToolPanelPlaces();
+    // The tool windows inside the client area are kept inside it, their
+    // left and top edges first.
+    void FormResize();
+    // The files dropped on the window or on a tool window it owns, by the
+    // setting DropFile; nothing while no target is installed.
+    void WMDropFiles(const std::vector<std::wstring>& paths);
+    // Where dropped files are opened and inserted; returns the previous one.
+    MDropTarget* SetDropTarget(MDropTarget* target);
+    TFormEditPanel* FormEditPanel = nullptr;
+    TFormOptionPanel* FormOptionPanel = nullptr;
 
     // --- Settings ---
     void ApplySettings(bool full);
@@ -172,6 +197,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Key presses anywhere in the window reach the shortcut table.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void FormCreate();
@@ -204,6 +232,7 @@ private:
     QActionGroup* lineUncurrentGroup = nullptr;
     MPerDrawCallback perDrawCallback = nullptr;
     void* perDrawUserData = nullptr;
+    MDropTarget* dropTarget = nullptr;
     bool shownOnce = false;
     bool closing = false;
 };

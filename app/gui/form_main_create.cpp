@@ -46,6 +46,7 @@ TFormMain::TFormMain(QObject* owner) : QMainWindow(nullptr), TVclComponent(this,
     setWindowTitle("Zorvane");
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     FormCreate();
+    setAcceptDrops(true);
 
     FormDebug = new TFormDebug(QCoreApplication::instance());
     FormDebug->OnShow = [this](QObject*) { DebugWindowShow(); };
@@ -67,6 +68,8 @@ TFormMain::TFormMain(QObject* owner) : QMainWindow(nullptr), TVclComponent(this,
     LoadSettingXml();
     if (gIniInfo.Language[0])
         ApplyLanguage(gIniInfo.Language);
+
+    CreateToolPanels();
 
     SetDocument(new MDocument());
     ResetDocumentViews(document.get());
@@ -164,6 +167,7 @@ void TFormMain::FormShow()
     if (shownOnce)
         return;
     shownOnce = true;
+    ShowToolPanels();
     if (gIniInfo.BasicMode)
         ShowMessageBox(GetLangText("BasicMode", L"現在は入門モードになっています。\n"
                                                 L"入門モードでは必要最低限のコマンドのみ表示されます。\n"

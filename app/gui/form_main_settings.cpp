@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include "app/gui/form_main.h"
+#include "app/gui/form_option_panel.h"
 #include "app/window_settings.h"
 #include "image/susie_plugin.h"
 #include "model/document.h"
@@ -15,6 +16,7 @@
 #include "settings/setting_xml.h"
 #include "settings/settings_record.h"
 #include "ui/gui/form_debug.h"
+#include "ui/gui/form_edit_panel.h"
 #include "ui/gui/image_dialogs.h"
 #include "ui/gui/max_button.h"
 #include "ui/gui/max_group_box.h"
@@ -115,8 +117,10 @@ void TFormMain::ApplySettings(bool full)
     gIniInfo.UiFont = DescriptionOf(FontOf(*this));
     if (fontChanged) {
         SetFormFont(this);
+        SetFormFont(FormEditPanel);
         if (FormDebug)
             SetFormFont(FormDebug);
+        SetFormFont(FormOptionPanel);
     }
 
     // 4. Style file.
@@ -181,6 +185,9 @@ void TFormMain::ApplySettings(bool full)
     // 17. Dock width.
     if (gIniInfo.PanelDockWidth > 0)
         PanelDock->resize(gIniInfo.PanelDockWidth, PanelDock->height());
+
+    // 19. Edit and option panels.
+    PlaceToolPanels();
 
     // 21. Command panel.
     PaintScrollCommand->setVisible(gIniInfo.CommandPanelScroll);
@@ -257,6 +264,9 @@ void TFormMain::StoreSettings(bool withXml)
     for (int bit = 0; bit < 6; ++bit)
         if (panes[0].buttons[bit]->GetDown())
             gIniInfo.VisibleFlag[0] |= 1 << bit;
+
+    // 10. Edit and option panels.
+    StoreToolPanelPlaces();
 
     // 11. The files.
     SaveIniSettings();

@@ -11,6 +11,7 @@
 #include "settings/key_info.h"
 #include "settings/language.h"
 #include "settings/settings_paths.h"
+#include "ui/gui/form_snap.h"
 #include "ui/gui/max_button.h"
 #include "ui/gui/menu_item_ref.h"
 #include "ui/gui/vcl_font.h"
@@ -60,7 +61,8 @@ std::wstring TFormMain::ButtonTableCaption(int buttonId) const
 bool TFormMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == this && !QApplication::activePopupWidget()) {
+        static_cast<QWidget*>(watched)->window() == this && !QApplication::activePopupWidget() &&
+        !IsOnToolWindow(static_cast<QWidget*>(watched))) {
         auto* keyEvent = static_cast<QKeyEvent*>(event);
         const uint16_t key = VirtualKeyOf(*keyEvent);
         if (key && DispatchShortcut(key, ShiftStateOf(keyEvent->modifiers())))

@@ -1,0 +1,39 @@
+#include "app/gui/option_panel_controls.h"
+
+#include <QIcon>
+#include <QPixmap>
+
+#include "ui/gui/dib_draw.h"
+#include "ui/gui/vcl_font.h"
+
+void TOptionLabel::SetAlignment(MOptionAlignment alignment)
+{
+    TLabel::SetAlignment(alignment == MOptionAlignment::Right    ? taRightJustify
+                         : alignment == MOptionAlignment::Center ? taCenter
+                                                                 : taLeftJustify);
+}
+
+TColor TOptionLabel::GetFontColor() const
+{
+    return FontOf(*this).Color;
+}
+
+void TOptionLabel::SetFontColor(TColor color)
+{
+    TFont font = FontOf(*this);
+    font.Color = color;
+    SetFont(*this, font);
+}
+
+void TOptionSpeedButton::SetGlyph(DibStream* glyph)
+{
+    const QImage image = glyph ? DibStreamImage(*glyph) : QImage();
+    if (image.isNull()) {
+        setIcon(QIcon());
+        setToolButtonStyle(Qt::ToolButtonTextOnly);
+        return;
+    }
+    setIcon(QIcon(QPixmap::fromImage(image)));
+    setIconSize(image.size());
+    setToolButtonStyle(Qt::ToolButtonIconOnly);
+}
