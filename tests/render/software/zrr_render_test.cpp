@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -581,6 +582,7 @@ TEST_F(ZrrRenderTest, ShortageSkipsWhatItMustWithItsQuietFlag)
         {L"[RendZRR] RenderFont: not enough memory.\n", 1},
     };
     const int flags = kDrawVertex | kDrawEdge | kDrawFace | kDrawTemp;
+    std::set<std::pair<std::wstring, int>> seen;
     for (long successes = 0; successes < 200; successes += 3) {
         log.clear();
         o->ClearModified();
@@ -594,11 +596,13 @@ TEST_F(ZrrRenderTest, ShortageSkipsWhatItMustWithItsQuietFlag)
                 continue;
             EXPECT_NE(std::find(known.begin(), known.end(), line), known.end())
                 << std::string(line.first.begin(), line.first.end()) << " quiet " << line.second;
+            seen.insert(line);
         }
         if (frame.blits) {
             EXPECT_EQ(frame.width, kW);
         }
     }
+    EXPECT_GE(seen.size(), 4u) << "the shortage reaches the renderer's own arrays";
 }
 
 } // namespace
