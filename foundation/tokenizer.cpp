@@ -7,6 +7,7 @@
 #include <cstring>
 #include <locale.h>
 #include <stdio.h>
+#include <string>
 
 #include "platform/codepage.h"
 
@@ -35,6 +36,33 @@ locale_t CLocale()
 {
     static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
     return c;
+}
+
+// The powers of ten a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The common [-]digits[.digits] form with few digits, read without from_chars:
+// the digits form an integer a double holds, and one division by an exact
+// power of ten rounds correctly, to the value from_chars gives. False for
+// any other text.
+bool ReadShortDecimal(const char* p, const char* end, double& value)
+{
+    const bool negative = p < end && *p == '-';
+    p += negative;
+    uint64_t digits = 0;
+    int count = 0, decimals = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p, ++count)
+        digits = digits * 10 + uint64_t(*p - '0');
+    if (p < end && *p == '.') {
+        for (++p; p < end && *p >= '0' && *p <= '9'; ++p, ++count, ++decimals)
+            digits = digits * 10 + uint64_t(*p - '0');
+    }
+    if (p != end || count == 0 || count > 15 || decimals > 22)
+        return false;
+    const double v = double(digits) / kExactPowersOfTen[decimals];
+    value = negative ? -v : v;
+    return true;
 }
 
 }  // namespace
@@ -233,20 +261,19 @@ bool StringSeparator::MatchToken(int index, const char* text) const
     return text && index >= 0 && index < count && EqualNoCaseA(slots[size_t(index)], text);
 }
 
-int StringSeparator::GetInt(int index) const
+int TokenToInt(const char* begin, const char* end)
 {
-    if (index < 0 || index >= count)
-        return 0;
-    auto* p = reinterpret_cast<const unsigned char*>(slots[size_t(index)]);
-    while (IsCSpace(*p))
+    auto* p = reinterpret_cast<const unsigned char*>(begin);
+    auto* e = reinterpret_cast<const unsigned char*>(end);
+    while (p < e && IsCSpace(*p))
         ++p;
     bool negative = false;
-    if (*p == '+' || *p == '-')
+    if (p < e && (*p == '+' || *p == '-'))
         negative = *p++ == '-';
     // Saturates like the 32-bit long of the original platform.
     constexpr int64_t kLimit = int64_t(INT_MAX) + 1;
     int64_t v = 0;
-    for (; *p >= '0' && *p <= '9'; ++p)
+    for (; p < e && *p >= '0' && *p <= '9'; ++p)
         if (v < kLimit)
             v = v * 10 + (*p - '0');
     if (negative)
@@ -254,27 +281,25 @@ int StringSeparator::GetInt(int index) const
     return v >= kLimit ? INT_MAX : int(v);
 }
 
-double StringSeparator::GetFloat(int index) const
+double TokenToFloat(const char* begin, const char* end)
 {
-    if (index < 0 || index >= count)
-        return 0.0;
-    const char* token = slots[size_t(index)];
-    const char* p = token;
-    while (IsCSpace(static_cast<unsigned char>(*p)))
+    const char* p = begin;
+    while (p < end && IsCSpace(static_cast<unsigned char>(*p)))
         ++p;
+    if (double v; ReadShortDecimal(p, end, v))
+        return v;
     const char* q = p;
     bool negative = false;
-    if (*q == '+' || *q == '-')
+    if (q < end && (*q == '+' || *q == '-'))
         negative = *q++ == '-';
     // from_chars takes neither a '+' nor the hex prefix, but does take a
     // '-': a second sign is not a number for atof.
-    if (*q == '+' || *q == '-')
+    if (q < end && (*q == '+' || *q == '-'))
         return 0.0;
-    const char* end = q + std::strlen(q);
     double v = 0.0;
     std::from_chars_result r;
-    if (q[0] == '0' && (q[1] == 'x' || q[1] == 'X')) {
-        if (q[2] == '+' || q[2] == '-')
+    if (end - q >= 2 && q[0] == '0' && (q[1] == 'x' || q[1] == 'X')) {
+        if (end - q >= 3 && (q[2] == '+' || q[2] == '-'))
             return negative ? -0.0 : 0.0;
         r = std::from_chars(q + 2, end, v, std::chars_format::hex);
         if (r.ec == std::errc::invalid_argument)
@@ -284,9 +309,28 @@ double StringSeparator::GetFloat(int index) const
         if (r.ec == std::errc::invalid_argument)
             return 0.0;
     }
-    if (r.ec == std::errc::result_out_of_range)
-        return strtod_l(p, nullptr, CLocale());  // HUGE_VAL or the underflow value
+    if (r.ec == std::errc::result_out_of_range) {
+        // HUGE_VAL or the underflow value, as strtod gives them.
+        const std::string text(p, end);
+        return strtod_l(text.c_str(), nullptr, CLocale());
+    }
     return negative ? -v : v;
+}
+
+int StringSeparator::GetInt(int index) const
+{
+    if (index < 0 || index >= count)
+        return 0;
+    const char* token = slots[size_t(index)];
+    return TokenToInt(token, token + std::strlen(token));
+}
+
+double StringSeparator::GetFloat(int index) const
+{
+    if (index < 0 || index >= count)
+        return 0.0;
+    const char* token = slots[size_t(index)];
+    return TokenToFloat(token, token + std::strlen(token));
 }
 
 FileStringSeparator::FileStringSeparator(FILE* file) : file(file) {}

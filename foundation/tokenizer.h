@@ -11,6 +11,12 @@
 #include <memory>
 #include <vector>
 
+// The number readers of StringSeparator on the token text [begin, end):
+// atol clamped to the int range and atof with '.' as decimal point, each 0
+// for text that is not a number.
+int TokenToInt(const char* begin, const char* end);
+double TokenToFloat(const char* begin, const char* end);
+
 class StringSeparator {
 public:
     StringSeparator();

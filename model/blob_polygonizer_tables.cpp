@@ -18,14 +18,28 @@ constexpr int kEdgeCorners[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5,
 constexpr int kFaceCycles[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
                                    {3, 7, 6, 2}, {0, 4, 7, 3}, {1, 2, 6, 5}};
 
+// The edge joining two corners, -1 for none. Built once as a table: looking
+// edges up by search in every row of the triangle table runs past the
+// constant-evaluation step limit of some compilers.
+constexpr std::array<std::array<int8_t, 8>, 8> MakeCornerEdges()
+{
+    std::array<std::array<int8_t, 8>, 8> edges{};
+    for (auto& row : edges)
+        row.fill(-1);
+    for (int e = 0; e < 12; ++e) {
+        edges[kEdgeCorners[e][0]][kEdgeCorners[e][1]] = int8_t(e);
+        edges[kEdgeCorners[e][1]][kEdgeCorners[e][0]] = int8_t(e);
+    }
+    return edges;
+}
+
+constexpr auto kCornerEdges = MakeCornerEdges();
+
 constexpr int EdgeBetween(int a, int b)
 {
-    for (int e = 0; e < 12; ++e) {
-        if ((kEdgeCorners[e][0] == a && kEdgeCorners[e][1] == b) ||
-            (kEdgeCorners[e][0] == b && kEdgeCorners[e][1] == a))
-            return e;
-    }
-    throw "corners without an edge";
+    if (kCornerEdges[a][b] < 0)
+        throw "corners without an edge";
+    return kCornerEdges[a][b];
 }
 
 constexpr std::array<uint16_t, 256> MakeEdgeTable()
@@ -42,20 +56,25 @@ constexpr std::array<uint16_t, 256> MakeEdgeTable()
     return table;
 }
 
-constexpr bool ShareFace(int e1, int e2)
+// Whether two edges lie on one face of the cell.
+constexpr std::array<std::array<bool, 12>, 12> MakeSharedFaces()
 {
+    std::array<std::array<bool, 12>, 12> shared{};
     for (const auto& face : kFaceCycles) {
-        bool has1 = false, has2 = false;
-        for (int j = 0; j < 4; ++j) {
-            const int e = EdgeBetween(face[j], face[(j + 1) % 4]);
-            has1 = has1 || e == e1;
-            has2 = has2 || e == e2;
+        int edges[4] = {};
+        for (int j = 0; j < 4; ++j)
+            edges[j] = EdgeBetween(face[j], face[(j + 1) % 4]);
+        for (int e1 : edges) {
+            for (int e2 : edges)
+                shared[e1][e2] = true;
         }
-        if (has1 && has2)
-            return true;
     }
-    return false;
+    return shared;
 }
+
+constexpr auto kSharedFaces = MakeSharedFaces();
+
+constexpr bool ShareFace(int e1, int e2) { return kSharedFaces[e1][e2]; }
 
 // Where to fan a loop from. A diagonal between two edges of one face would
 // also be drawn by the cell across that face, which makes an edge of four

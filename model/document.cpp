@@ -4,6 +4,7 @@
 
 #include "foundation/debug_print.h"
 #include "model/blob.h"
+#include "model/document_registry.h"
 #include "model/image_library.h"
 #include "model/mapping.h"
 #include "model/material.h"
@@ -47,6 +48,7 @@ void PrintSizeLine(const wchar_t* format, uint64_t kiloBytes)
 
 MDocument::MDocument()
 {
+    RegisterLiveDocument(this);
     for (int i = 0; i < kSelectMemorySlots; ++i) {
         selectVertexMemory[i].SetAllocator(this);
         selectFaceMemory[i].SetAllocator(this);
@@ -91,6 +93,7 @@ MDocument::MDocument()
 
 MDocument::~MDocument()
 {
+    UnregisterLiveDocument(this);
     for (MScene*& scene : scenes) {
         delete scene;
         scene = nullptr;

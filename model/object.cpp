@@ -563,28 +563,8 @@ int MObject::AddVertex(const MPoint& p)
         return -1;
     }
     const int i = vertexSlots;
-    MVertex& v = vertices[i];
-    v.uid = nextVertexUID++;
-    if (nextVertexUID == 0)
-        OutputDebugStringW(L"MObject::AddVertex() : Overflow vertexID\r\n");
-    v.refCount = 1;
-    v.pos = p;
-    v.weight = 0.0f;
-    v.hidden = 0;
-    v.fixed = 0;
-    v.select = 0;
-    v.changed = 1;
-    MRelateFaceForVertex& list = faceLists[i];
-    list.count = 0;
-    list.capacity = 0;
-    list.heapFaces = nullptr;
-    list.onHeap = 0;
-    SetModified();
-    vertexUIDMapDirty = 1;
-    if (octree)
-        octree->InsertItem(p, i);
-    ++liveVertexCount;
-    ++vertexSlots;
+    InitVertexSlot(i, p, TakeVertexUIDs(1));
+    CommitVertexSlots(1);
     return i;
 }
 
@@ -712,28 +692,8 @@ int MObject::AddFace(int n, const int* v)
         }
     }
     const int f = faceSlots;
-    for (int c = 0; c < n; ++c) {
-        MVertex& vertex = vertices[v[c]];
-        ++vertex.refCount;
-        vertex.changed = 1;
-        MRelateFaceForVertex& list = faceLists[v[c]];
-        list.faces()[list.count++] = f;
-    }
-    MFace& face = faces[f];
-    face = DefaultFace;
-    face.uid = nextFaceUID++;
-    if (nextFaceUID == 0)
-        OutputDebugStringW(L"MObject::AddFace() : Overflow faceID\r\n");
-    faceUIDMapDirty = 1;
-    face.numVertex = n;
-    for (int c = 0; c < n; ++c)
-        face.index[c] = v[c];
-    for (uint32_t& c : face.color)
-        c = 0xFFFFFFFFu;
-    face.changed = 1;
-    SetModified();
-    ++liveFaceCount;
-    ++faceSlots;
+    InitFaceSlot(f, n, v, TakeFaceUIDs(1));
+    CommitFaceSlots(1);
     return f;
 }
 
@@ -741,6 +701,113 @@ int MObject::AddFace4(int n, int v0, int v1, int v2, int v3)
 {
     const int v[4] = {v0, v1, v2, v3};
     return AddFace(n, v);
+}
+
+// --- slots filled in bulk ----------------------------------------------------
+
+void MObject::InitVertexSlot(int i, const MPoint& p, uint32_t uid)
+{
+    MVertex& v = vertices[i];
+    v.uid = uid;
+    v.refCount = 1;
+    v.pos = p;
+    v.weight = 0.0f;
+    v.hidden = 0;
+    v.fixed = 0;
+    v.select = 0;
+    v.changed = 1;
+    MRelateFaceForVertex& list = faceLists[i];
+    list.count = 0;
+    list.capacity = 0;
+    list.heapFaces = nullptr;
+    list.onHeap = 0;
+}
+
+void MObject::InitFaceSlot(int f, int n, const int* v, uint32_t uid)
+{
+    MFace& face = faces[f];
+    face = DefaultFace;
+    face.uid = uid;
+    face.numVertex = n;
+    for (int c = 0; c < n; ++c)
+        face.index[c] = v[c];
+    for (uint32_t& c : face.color)
+        c = 0xFFFFFFFFu;
+    face.changed = 1;
+}
+
+uint32_t MObject::TakeVertexUIDs(int n)
+{
+    const uint32_t first = nextVertexUID;
+    nextVertexUID += uint32_t(n);
+    // The counter wrapped when it passed over 0.
+    if (n > 0 && (nextVertexUID == 0 || nextVertexUID < first))
+        OutputDebugStringW(L"MObject::AddVertex() : Overflow vertexID\r\n");
+    return first;
+}
+
+uint32_t MObject::TakeFaceUIDs(int n)
+{
+    const uint32_t first = nextFaceUID;
+    nextFaceUID += uint32_t(n);
+    if (n > 0 && (nextFaceUID == 0 || nextFaceUID < first))
+        OutputDebugStringW(L"MObject::AddFace() : Overflow faceID\r\n");
+    return first;
+}
+
+void MObject::CommitVertexSlots(int n)
+{
+    if (n <= 0)
+        return;
+    SetModified();
+    vertexUIDMapDirty = 1;
+    if (octree) {
+        for (int i = vertexSlots; i < vertexSlots + n; ++i)
+            octree->InsertItem(vertices[i].pos, i);
+    }
+    liveVertexCount += n;
+    vertexSlots += n;
+}
+
+int MObject::CommitFaceSlots(int n)
+{
+    MVertex* v = vertices.GetItems();
+    MRelateFaceForVertex* lists = faceLists.GetItems();
+    int done = 0;
+    for (; done < n; ++done) {
+        const int f = faceSlots;
+        const MFace& face = faces[f];
+        const int corners = face.numVertex;
+        // Room in every corner's list first, so a shortage leaves this face
+        // out whole. Most lists have room for all the corners at once.
+        bool room = true;
+        for (int c = 0; c < corners && room; ++c) {
+            const MRelateFaceForVertex& list = lists[face.index[c]];
+            room = list.count + corners <= (list.onHeap ? list.capacity : MRelateFaceForVertex::kInlineFaces);
+        }
+        for (int c = 0; c < corners && !room; ++c) {
+            int uses = 0;
+            for (int k = 0; k < corners; ++k)
+                uses += face.index[k] == face.index[c];
+            MRelateFaceForVertex& list = lists[face.index[c]];
+            if (!ReserveFaceList(list, list.count + uses)) {
+                OutputDebugStringW(L"MObject::AddFace() : Not enough memory.\r\n");
+                return done;
+            }
+        }
+        for (int c = 0; c < corners; ++c) {
+            MVertex& vertex = v[face.index[c]];
+            ++vertex.refCount;
+            vertex.changed = 1;
+            MRelateFaceForVertex& list = lists[face.index[c]];
+            list.faces()[list.count++] = f;
+        }
+        ++liveFaceCount;
+        ++faceSlots;
+        faceUIDMapDirty = 1;
+        SetModified();
+    }
+    return done;
 }
 
 bool MObject::DeleteFace(int f, bool deleteVertices)

@@ -114,6 +114,23 @@ public:
     int AddFace4(int n, int v0, int v1, int v2, int v3);
     bool DeleteFace(int f, bool deleteVertices);
 
+    // Bulk building for readers that fill the slots past vertexSlots and
+    // faceSlots on several threads, each slot by one thread, after growing
+    // the buffers. Init...Slot writes the record Add... would write, with the
+    // given uid; it changes nothing else, so distinct slots may be filled at
+    // once. Commit... then makes the first n filled slots records, in slot
+    // order, as the Add... calls would have.
+    void InitVertexSlot(int i, const MPoint& p, uint32_t uid);
+    void InitFaceSlot(int f, int n, const int* vertexIndices, uint32_t uid);
+    // Advances nextVertexUID or nextFaceUID by n and returns the first uid
+    // passed over.
+    uint32_t TakeVertexUIDs(int n);
+    uint32_t TakeFaceUIDs(int n);
+    void CommitVertexSlots(int n);
+    // The faces' corners must name live vertices. Returns how many faces
+    // were committed: fewer than n when a face list could not grow.
+    int CommitFaceSlots(int n);
+
     // Rebuilds every face list from the faces in slot order. False when a
     // heap block cannot be had; the lists are then all empty.
     bool RebuildFaceLists();

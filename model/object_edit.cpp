@@ -82,8 +82,10 @@ void MObject::CompactSlots(bool removeUnused, int32_t* vertexMap, int32_t* faceM
         }
         vertexMap[i] = n++;
     }
-    // Slots past the new count are spare again.
-    std::memset(static_cast<void*>(v + n), 0, size_t(vertexSlots - n) * sizeof(MVertex));
+    // Slots past the new count are spare again. An object without vertices
+    // has no array to clear.
+    if (n < vertexSlots)
+        std::memset(static_cast<void*>(v + n), 0, size_t(vertexSlots - n) * sizeof(MVertex));
     if (vertexUIDMapDirty)
         vertexUIDMap.Clear();
     const int vertexTarget = std::max(n, keepVertices);
@@ -132,7 +134,8 @@ void MObject::CompactSlots(bool removeUnused, int32_t* vertexMap, int32_t* faceM
         }
         faceMap[k] = m++;
     }
-    std::memset(static_cast<void*>(f + m), 0, size_t(faceSlots - m) * sizeof(MFace));
+    if (m < faceSlots)
+        std::memset(static_cast<void*>(f + m), 0, size_t(faceSlots - m) * sizeof(MFace));
     if (faceUIDMapDirty)
         faceUIDMap.Clear();
     const int faceTarget = std::max(m, keepFaces);

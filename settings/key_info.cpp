@@ -1,13 +1,13 @@
 #include "settings/key_info.h"
 
 #include <iterator>
-#include <map>
 #include <utility>
 
 #include "foundation/text_encoding.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "settings/language.h"
+#include "settings/menu_tree.h"
 #include "settings/shortcut_file.h"
 
 namespace {
@@ -207,45 +207,21 @@ std::wstring WithoutAccelerator(std::wstring caption)
     return caption;
 }
 
-// The named items below the menu's root, a parent before its sub-items and
-// the sub-items from the last to the first; of two items with one name the
-// first met is kept.
-class MKeyMenuTree {
+// The menu tree of the shortcut file: every named item loses its key before
+// the file's keys are set.
+class MKeyMenuTree : public MMenuTree {
 public:
-    explicit MKeyMenuTree(MMenuItemRef* root)
-    {
-        if (root)
-            AddChildren(root);
-    }
-    MMenuItemRef* FindByName(const std::wstring& name) const
-    {
-        const auto found = items.find(name);
-        return found == items.end() ? nullptr : found->second;
-    }
+    using MMenuTree::MMenuTree;
     void ClearShortcuts() const
     {
-        for (const auto& [name, item] : items)
+        std::vector<MMenuItemRef*> named;
+        CollectItems(named);
+        for (MMenuItemRef* item : named)
             item->SetShortCut(MKeyRecord{});
     }
-
-private:
-    void AddChildren(MMenuItemRef* parent)
-    {
-        for (int i = parent->GetSubItemCount() - 1; i >= 0; --i) {
-            MMenuItemRef* item = parent->GetSubItem(i);
-            if (!item)
-                continue;
-            const std::wstring name = item->GetName();
-            if (!name.empty())
-                items.emplace(name, item);
-            AddChildren(item);
-        }
-    }
-
-    std::map<std::wstring, MMenuItemRef*> items;
 };
 
-// The plug-in entries below the menu's root, in the order of MKeyMenuTree.
+// The plug-in entries below the menu's root, in the order of the menu tree's walk.
 class MPluginMenuList {
 public:
     explicit MPluginMenuList(MMenuItemRef* root)

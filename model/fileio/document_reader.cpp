@@ -3,7 +3,6 @@
 #include "model/fileio/document_reader.h"
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -12,6 +11,7 @@
 #include "foundation/tokenizer.h"
 #include "model/back_image.h"
 #include "model/blob.h"
+#include "model/fileio/zro_lines.h"
 #include "model/document.h"
 #include "model/material.h"
 #include "model/object.h"
@@ -125,19 +125,7 @@ void LoaderZRO::ColorAt(int first, float rgb[3]) const
 
 uint32_t LoaderZRO::GetUnsigned(int index) const
 {
-    const char* p = Token(index);
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
-        ++p;
-    // A negative value wraps, as a signed read taken as unsigned does.
-    if (*p == '-')
-        return uint32_t(tokenizer->GetInt(index));
-    if (*p == '+')
-        ++p;
-    uint64_t value = 0;
-    const auto r = std::from_chars(p, p + std::strlen(p), value);
-    if (r.ec == std::errc::result_out_of_range || value > UINT32_MAX)
-        return UINT32_MAX;
-    return r.ec == std::errc() ? uint32_t(value) : 0;
+    return ZroUnsignedToken(SeparatorTokens(*tokenizer), index);
 }
 
 // --- entry ---------------------------------------------------------------------------

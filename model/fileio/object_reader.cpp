@@ -8,6 +8,8 @@
 #include "foundation/tokenizer.h"
 #include "model/document.h"
 #include "model/fileio/document_reader.h"
+#include "model/fileio/zro_block_reader.h"
+#include "model/fileio/zro_lines.h"
 #include "model/object.h"
 
 namespace {
@@ -123,6 +125,12 @@ bool LoaderZRO::ReadObject(MObject* object)
 
 void LoaderZRO::ReadVertex(MObject* object)
 {
+    if (fileEnd > 0) {
+        if (const int code = ReadZroVertexLines(file, fileEnd, object); code != kZroOk)
+            Raise(code);
+        NextTokens();  // the closing line
+        return;
+    }
     for (;;) {
         const int n = NextTokens();
         if (IsClosing())
@@ -162,6 +170,11 @@ bool LoaderZRO::ReadBVertex(MObject* object)
 
 void LoaderZRO::ReadVertexBlock(MObject* object, int count)
 {
+    if (fileEnd > 0) {
+        if (const int code = ReadZroVertexRecords(file, fileEnd, object, count); code != kZroOk)
+            Raise(code);
+        return;
+    }
     // The raw records start right after the line's LF.
     unsigned char batch[kVertexBatch * 12];
     for (int done = 0; done < count;) {
@@ -233,11 +246,17 @@ void LoaderZRO::ReadVertexWeight(MObject* object)
 void LoaderZRO::ReadFace(MObject* object)
 {
     bool anyUid = false;
-    for (;;) {
-        NextTokens();
-        if (IsClosing())
-            break;
-        ReadFaceLine(object, anyUid);
+    if (fileEnd > 0) {
+        if (const int code = ReadZroFaceLines(file, fileEnd, object, document->materialCount, anyUid); code != kZroOk)
+            Raise(code);
+        NextTokens();  // the closing line
+    } else {
+        for (;;) {
+            NextTokens();
+            if (IsClosing())
+                break;
+            ReadFaceLine(object, anyUid);
+        }
     }
     if (anyUid)
         object->RebuildFaceUIDMap();
@@ -245,57 +264,24 @@ void LoaderZRO::ReadFace(MObject* object)
 
 void LoaderZRO::ReadFaceLine(MObject* object, bool& anyUid)
 {
-    const int count = tokenizer->TokenCount();
-    const int64_t n = tokenizer->GetInt(0);
-    if (!Is(1, "V") || count < n + 4)
-        Raise(kZroBadStructure);
-    // A face record holds one to four corners.
-    if (n == 0 || n > 4)
-        Raise(kZroBadStructure);
-    // A negative count fails this test too.
-    if (!Is(2, "(") || !Is(int(n + 3), ")"))
+    ZroFaceLine line;
+    if (const int code = ReadZroFaceLine(SeparatorTokens(*tokenizer), line); code != kZroOk)
+        Raise(code);
+    if (line.corners == 0)
         return;
-    const int corners = int(n);
-    int indices[4] = {};
-    for (int k = 0; k < corners; ++k)
-        indices[k] = tokenizer->GetInt(3 + k);
-    const int f = object->AddFace(corners, indices);
+    const int f = object->AddFace(line.corners, line.index);
     if (f < 0)
         Raise(kZroCannotAdd);
     MFace& face = object->faces[f];
-
-    // Each item is optional, in this order; one out of shape ends the line.
-    int j = corners + 4;
-    auto bracketed = [&](int close) { return Is(j + 1, "(") && Is(j + close, ")"); };
-    if (Is(j, "M") && count >= j + 4) {
-        if (!bracketed(3))
-            return;
-        const int material = tokenizer->GetInt(j + 2);
-        if (material >= 0 && material < document->materialCount)
-            face.material = material;
-        j += 4;
-    }
-    if (Is(j, "UID") && count >= j + 4) {
-        if (!bracketed(3))
-            return;
-        face.uid = GetUnsigned(j + 2);
+    if (line.hasMaterial && line.material >= 0 && line.material < document->materialCount)
+        face.material = line.material;
+    if (line.hasUid) {
+        face.uid = line.uid;
         object->RaiseNextFaceUID(face.uid);
         anyUid = true;
-        j += 4;
     }
-    if (Is(j, "UV") && count >= j + 2 * corners + 3) {
-        if (!bracketed(2 * corners + 2))
-            return;
-        for (int k = 0; k < corners; ++k) {
-            face.uv[k].u = float(tokenizer->GetFloat(j + 2 + 2 * k));
-            face.uv[k].v = float(tokenizer->GetFloat(j + 3 + 2 * k));
-        }
-        j += 2 * corners + 3;
-    }
-    if (Is(j, "COL") && count >= j + corners + 3) {
-        if (!bracketed(corners + 2))
-            return;
-        for (int k = 0; k < corners; ++k)
-            face.color[k] = GetUnsigned(j + 2 + k);
-    }
+    if (line.hasUv)
+        std::copy(line.uv, line.uv + line.corners, face.uv);
+    if (line.hasColor)
+        std::copy(line.color, line.color + line.corners, face.color);
 }

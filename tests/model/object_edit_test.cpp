@@ -224,6 +224,12 @@ TEST_F(ObjectEditTest, CompactRenumbersSlotsAndKeepsUids)
     ASSERT_TRUE(o.Compact(false));
     EXPECT_NE(debugOut.find(L"MObject::Compact() : Vertex Count Error (3:7)\r\n"), std::wstring::npos);
     EXPECT_NE(debugOut.find(L"MObject::Compact() : Face Count Error (1:0)\r\n"), std::wstring::npos);
+
+    // An object that never had a vertex has no arrays to clear.
+    MObject empty;
+    EXPECT_TRUE(empty.Compact(true));
+    EXPECT_EQ(empty.vertexSlots, 0);
+    EXPECT_EQ(empty.faceSlots, 0);
 }
 
 TEST_F(ObjectEditTest, CompactCarriesNormalsAndOctreeAndClearsViewGeometry)

@@ -38,6 +38,7 @@ public:
     void SetGlyph(const QImage& glyph);
     void SetDownGlyph(const QImage& glyph);
     const QImage& GetGlyph() const { return FGlyph; }
+    const QImage& GetDownGlyph() const { return FDownGlyph; }
 
     TButtonState GetState() const { return FState; }
 

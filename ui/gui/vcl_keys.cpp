@@ -28,6 +28,27 @@ constexpr KeyPair kKeys[] = {
     {Qt::Key_Apostrophe, VK_OEM_7}, {Qt::Key_QuoteDbl, VK_OEM_7},
 };
 
+// X keycodes (evdev codes + 8) of the keys of a standard keyboard: the digit
+// row 1 to 9 and 0, and the letter keys by their US QWERTY letters.
+constexpr uint32_t kDigitRowFirst = 10;
+constexpr uint32_t kDigitRowLast = 19;
+struct LetterKey {
+    uint32_t scanCode;
+    char letter;
+};
+constexpr LetterKey kLetterKeys[] = {
+    {24, 'Q'}, {25, 'W'}, {26, 'E'}, {27, 'R'}, {28, 'T'}, {29, 'Y'}, {30, 'U'}, {31, 'I'}, {32, 'O'},
+    {33, 'P'}, {38, 'A'}, {39, 'S'}, {40, 'D'}, {41, 'F'}, {42, 'G'}, {43, 'H'}, {44, 'J'}, {45, 'K'},
+    {46, 'L'}, {52, 'Z'}, {53, 'X'}, {54, 'C'}, {55, 'V'}, {56, 'B'}, {57, 'N'}, {58, 'M'},
+};
+
+// A letter key of a non-Latin script: Qt names such keys by their upper
+// case character.
+bool IsNonLatinLetter(int qtKey)
+{
+    return qtKey > 0xFF && qtKey < 0x10000 && QChar(char16_t(qtKey)).isLetter();
+}
+
 } // namespace
 
 uint16_t VirtualKeyOf(int qtKey, bool keypad)
@@ -63,5 +84,31 @@ uint16_t VirtualKeyOf(int qtKey, bool keypad)
 
 uint16_t VirtualKeyOf(const QKeyEvent& event)
 {
-    return VirtualKeyOf(event.key(), (event.modifiers() & Qt::KeypadModifier) != 0);
+    return VirtualKeyOfKey(event.key(), (event.modifiers() & Qt::KeypadModifier) != 0,
+                           event.nativeScanCode());
+}
+
+uint16_t VirtualKeyOfKey(int qtKey, bool keypad, uint32_t scanCode)
+{
+    if (!keypad && scanCode >= kDigitRowFirst && scanCode <= kDigitRowLast)
+        return static_cast<uint16_t>(scanCode == kDigitRowLast ? '0' : '1' + (scanCode - kDigitRowFirst));
+    if (IsNonLatinLetter(qtKey))
+        for (const LetterKey& key : kLetterKeys)
+            if (key.scanCode == scanCode)
+                return static_cast<uint16_t>(key.letter);
+    return VirtualKeyOf(qtKey, keypad);
+}
+
+int QtKeyOfVirtualKey(uint16_t virtualKey)
+{
+    if ((virtualKey >= '0' && virtualKey <= '9') || (virtualKey >= 'A' && virtualKey <= 'Z'))
+        return virtualKey;
+    if (virtualKey >= VK_F1 && virtualKey < VK_F1 + 24)
+        return Qt::Key_F1 + (virtualKey - VK_F1);
+    if (virtualKey >= VK_NUMPAD0 && virtualKey <= VK_NUMPAD0 + 9)
+        return Qt::Key_0 + (virtualKey - VK_NUMPAD0);
+    for (const KeyPair& pair : kKeys)
+        if (pair.virtualKey == virtualKey)
+            return pair.qtKey;
+    return 0;
 }

@@ -1,6 +1,13 @@
 #pragma once
 // Keys inside the program and in the shortcut file are the window system's
-// virtual-key codes; this is the one table from Qt's keys to them.
+// virtual-key codes; this is the one mapping from Qt's key events to them,
+// used by the menu shortcuts and every key binding.
+//
+// A key event's code is the key's unshifted meaning: the layout's letter for
+// a Latin letter key (the Z key of a German layout is 'Z'), '0' to '9' for
+// the digit row whatever the layout prints there (the 1/& key of a French
+// layout, with or without Shift), and the Latin letter at the same place for
+// a Cyrillic or Greek letter key.
 #include <cstdint>
 
 class QKeyEvent;
@@ -54,3 +61,8 @@ enum : uint16_t {
 // a key without one.
 uint16_t VirtualKeyOf(int qtKey, bool keypad = false);
 uint16_t VirtualKeyOf(const QKeyEvent& event);
+// The same from the event's parts: its Qt key, whether it is a keypad key,
+// and the native scan code (the X keycode; 0 when unknown).
+uint16_t VirtualKeyOfKey(int qtKey, bool keypad, uint32_t scanCode);
+// A Qt key for a virtual-key code, as shortcut texts show it; 0 for none.
+int QtKeyOfVirtualKey(uint16_t virtualKey);

@@ -11,6 +11,8 @@
 #include <QTabWidget>
 #include <QWidget>
 
+#include "ui/gui/control_tree.h"
+
 namespace {
 
 QString ToQString(const std::wstring& text)
@@ -91,8 +93,9 @@ TWindowLocalizer::~TWindowLocalizer() = default;
 
 MLocalizedControl* TWindowLocalizer::FindControl(const std::wstring& name)
 {
-    const QString qname = ToQString(name);
-    QWidget* widget = window.objectName() == qname ? &window : window.findChild<QWidget*>(qname);
+    if (!tree)
+        tree = std::make_unique<MControlTree>(window);
+    QWidget* widget = tree->FindByName(name);
     if (!widget)
         return nullptr;
     if (auto* own = dynamic_cast<MLocalizedControl*>(widget))

@@ -1,14 +1,15 @@
 #pragma once
 // The windows' side of the language files: controls found by component
-// name (objectName) under a window, and menu items under a menu bar. The
-// own controls localise themselves (MLocalizedControl); Qt's standard
-// widgets get an adapter by their kind.
+// name (objectName) under a window through its control tree, and menu items
+// under a menu bar. The own controls localise themselves
+// (MLocalizedControl); Qt's standard widgets get an adapter by their kind.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "settings/localize.h"
 
+class MControlTree;
 class QWidget;
 
 class TWindowLocalizer : public MLocalizedWindow {
@@ -20,6 +21,8 @@ public:
 
 private:
     QWidget& window;
+    // Made at the first lookup, when the window's controls all exist.
+    std::unique_ptr<MControlTree> tree;
     std::vector<std::unique_ptr<MLocalizedControl>> adapters;
 };
 

@@ -1,0 +1,34 @@
+#pragma once
+// The user services the core asks of the desktop: message boxes, questions
+// and opening a URL in the user's browser. The user interface installs its
+// implementation at start-up and tests install fakes; until one is installed
+// a box is answered as if cancelled and no URL opens, so headless code never
+// blocks on a question nobody sees.
+#include <string>
+
+enum class MBoxIcon { None, Information, Warning, Error, Question };
+enum class MBoxButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MBoxAnswer { Ok, Cancel, Yes, No };
+
+class MUiServices {
+public:
+    virtual ~MUiServices() = default;
+    // Shows a modal box over the active window and returns the button the
+    // user pressed; closing the box counts as Cancel (No for YesNo).
+    virtual MBoxAnswer MessageBox(const std::wstring& text, const std::wstring& caption, MBoxIcon icon,
+                                  MBoxButtons buttons) = 0;
+    // url is UTF-8 and already encoded ("file:///...#anchor", "https://...").
+    // False when no program could be started for it.
+    virtual bool OpenUrl(const std::string& url) = 0;
+};
+
+// Installs services (not owned; null restores the headless default) and
+// returns the ones installed before, so a test can put them back.
+MUiServices* SetUiServices(MUiServices* services);
+MUiServices& GetUiServices();
+
+// A box with only an OK button.
+void ShowMessageBox(const std::wstring& text, const std::wstring& caption, MBoxIcon icon);
+// A question with the question icon.
+MBoxAnswer AskQuestion(const std::wstring& text, const std::wstring& caption, MBoxButtons buttons);
+bool OpenUrl(const std::string& url);

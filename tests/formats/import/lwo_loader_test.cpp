@@ -1,0 +1,417 @@
+#include "formats/import/loader_lwo.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fake_import_dialog.h"
+#include "iff_builder.h"
+#include "import_test_support.h"
+#include "model/document.h"
+#include "model/material.h"
+#include "model/object.h"
+#include "model_summary.h"
+#include "platform/debug_output.h"
+#include "platform/ui_services.h"
+
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libassimp.so\n";
+}
+
+namespace {
+
+class FakeBoxes : public MUiServices {
+public:
+    MBoxAnswer MessageBox(const std::wstring& text, const std::wstring& caption, MBoxIcon icon,
+                          MBoxButtons) override
+    {
+        boxes.push_back(caption + L": " + text);
+        icons.push_back(icon);
+        return MBoxAnswer::Ok;
+    }
+    bool OpenUrl(const std::string&) override { return false; }
+    std::vector<std::wstring> boxes;
+    std::vector<MBoxIcon> icons;
+};
+
+class LwoLoaderTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        previous = SetUiServices(&boxes);
+        SetDebugOutputSink([this](std::wstring_view text) { debug += text; });
+    }
+    void TearDown() override
+    {
+        SetUiServices(previous);
+        SetDebugOutputSink(nullptr);
+    }
+
+    std::unique_ptr<MDocument> Load(const std::string& bytes, ImportProgressCallback progress = nullptr,
+                                     void* user = nullptr)
+    {
+        const std::wstring path = folder.Write("model.lwo", bytes);
+        return std::unique_ptr<MDocument>(ImportLWOFile(path.c_str(), progress, user));
+    }
+
+    FakeBoxes boxes;
+    MUiServices* previous = nullptr;
+    std::wstring debug;
+    ImportTempFolder folder;
+};
+
+std::vector<int> Corners(const MObject* o, int f)
+{
+    const MFace& face = o->faces[f];
+    return std::vector<int>(face.index, face.index + face.numVertex);
+}
+
+IffBytes Points(int n)
+{
+    IffBytes p;
+    for (int i = 0; i < n; ++i)
+        p.Point(float(i), float(i * i % 7), float(i % 3));
+    return p;
+}
+
+// LWOB polygons: n, points, surface.
+IffBytes& LwobPolygon(IffBytes& b, std::initializer_list<uint16_t> points, int16_t surface)
+{
+    b.U2(uint16_t(points.size()));
+    for (uint16_t p : points)
+        b.U2(p);
+    return b.U2(uint16_t(surface));
+}
+
+TEST_F(LwoLoaderTest, LwobTriangleKeepsTheFileOrderWithTheDefaultDialog)
+{
+    FakeImportDialog dialog;  // the LWO dialog as it opens: right, up, back, flip X
+    IffBytes pols;
+    LwobPolygon(pols, {0, 1, 2}, 1);
+    LwobPolygon(pols, {3}, 1);  // one point: nothing, no surface entry
+    LwobPolygon(pols, {0, 1, 2, 3}, 1);
+    IffBytes chunks;
+    chunks.Chunk("PNTS", IffBytes().Point(0, 0, 0).Point(1, 0, 2).Point(0, 1, 3).Point(1, 1, 0))
+        .Chunk("SRFS", IffBytes().S0("Red"))
+        .Chunk("POLS", pols)
+        .Chunk("SURF", IffBytes().S0("red").Sub("COLR", IffBytes().U1(255).U1(0).U1(51).U1(0))
+                                 .Sub("DIFF", IffBytes().U2(128)).Sub("TIMG", IffBytes().Raw("C:\\maps\\wood.png")));
+    auto doc = Load(IffBytes::Form("LWOB", chunks));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(dialog.calls, 1);
+    const MObject* o = doc->getObject(0);
+    EXPECT_STREQ(o->name, "");
+    ASSERT_EQ(o->faceSlots, 2);
+    // (c, b, a) from the reader, (c, a, b) after the dialog's inversion.
+    EXPECT_EQ(Corners(o, 0), (std::vector<int>{2, 0, 1}));
+    EXPECT_EQ(o->vertices[1].pos, (MPoint{1, 0, -2}));  // z mirrored
+    ASSERT_EQ(doc->materialCount, 1);
+    const MMaterial* m = doc->getMaterial(0, false);
+    EXPECT_STREQ(m->name, "Red");
+    EXPECT_FLOAT_EQ(m->color[2], 0.2f);
+    EXPECT_FLOAT_EQ(m->diffuse, 0.5f);
+    EXPECT_EQ(m->textureName, L"wood.png");
+    EXPECT_EQ(o->faces[0].material, 0);
+    EXPECT_EQ(o->faces[1].material, 0);
+}
+
+TEST_F(LwoLoaderTest, LwobSurfacesDetailPolygonsAndPatches)
+{
+    FakeImportDialog dialog(FakeImportDialog::Identity());
+    IffBytes pols;
+    LwobPolygon(pols, {0, 1, 2}, 0);   // surface 0 matches none
+    LwobPolygon(pols, {0, 2, 3}, -2);  // detail polygons follow: surface 2
+    pols.U2(1);
+    LwobPolygon(pols, {1, 2, 3}, 1);   // the detail polygon
+    LwobPolygon(pols, {0, 1, 9}, 1);   // a missing point: skipped
+    LwobPolygon(pols, {0, 1, 2, 3, 4}, 2);
+    IffBytes patch;
+    LwobPolygon(patch, {1, 2, 3}, 3);
+    IffBytes chunks;
+    chunks.Chunk("PNTS", IffBytes().Point(0, 0, 0).Point(2, 0, 0).Point(3, 2, 0).Point(1, 3, 0).Point(-1, 2, 0))
+        .Chunk("SRFS", IffBytes().S0("A").S0("B").S0("a"))
+        .Chunk("POLS", pols)
+        .Chunk("SURF", IffBytes().S0("B").Sub("VTRN", IffBytes().F4(0.25f)))
+        .Chunk("SURF", IffBytes().S0("A").Sub("TALP", IffBytes().Raw("no/terminator")))
+        .Chunk("SURF", IffBytes().S0("zzz"))
+        .Chunk("PCHS", patch);
+    auto doc = Load(IffBytes::Form("LWOB", chunks));
+    ASSERT_NE(doc, nullptr);
+    const MObject* o = doc->getObject(0);
+    ASSERT_EQ(o->faceSlots, 7);  // three triangles, the pentagon's three, the patch
+    EXPECT_EQ(o->patchType, 2);
+    ASSERT_EQ(doc->materialCount, 2);
+    EXPECT_STREQ(doc->getMaterial(0, false)->name, "B");
+    EXPECT_FLOAT_EQ(doc->getMaterial(0, false)->alpha, 0.75f);
+    EXPECT_EQ(doc->getMaterial(1, false)->alphaName, L"terminator");
+    const int expected[] = {-1, 0, 1, 0, 0, 0, -1};  // the patch comes after the SURFs
+    for (int f = 0; f < 7; ++f)
+        EXPECT_EQ(o->faces[f].material, expected[f]) << f;
+}
+
+TEST_F(LwoLoaderTest, ChunkWalkEnds)
+{
+    FakeImportDialog dialog(FakeImportDialog::Identity());
+    // A chunk of size 0 ends an LWOB walk.
+    IffBytes triangle;
+    LwobPolygon(triangle, {0, 1, 2}, 1);
+    IffBytes stop;
+    stop.Chunk("PNTS", Points(3)).Chunk("NONE", IffBytes()).Chunk("POLS", triangle);
+    auto doc = Load(IffBytes::Form("LWOB", stop));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->getObject(0)->faceSlots, 0);
+
+    // An odd chunk's pad byte is skipped; a FORM longer than the file stops
+    // at its end.
+    IffBytes odd;
+    odd.Chunk("TEXT", IffBytes().Raw("abc")).Chunk("PNTS", Points(3));
+    std::string bytes = IffBytes::Form("LWOB", odd);
+    bytes[4] = '\x7f';
+    doc = Load(bytes);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->getObject(0)->vertexSlots, 3);
+}
+
+TEST_F(LwoLoaderTest, FailuresReturnNull)
+{
+    IffBytes chunks;
+    chunks.Chunk("PNTS", Points(4));
+    const std::string whole = IffBytes::Form("LWOB", chunks);
+    EXPECT_EQ(Load(whole.substr(0, whole.size() - 5)), nullptr);
+    EXPECT_EQ(debug, L"ImpLWO: Failed to load!\r\n");
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    debug.clear();
+    EXPECT_EQ(Load(IffBytes::Form("LWLO", chunks)), nullptr);
+    EXPECT_EQ(Load("RIFF1234WAVE"), nullptr);
+    EXPECT_EQ(Load(IffBytes::Form("LWO3", chunks)), nullptr);
+    ASSERT_EQ(boxes.boxes.size(), 3u);
+    EXPECT_EQ(boxes.boxes[0], L"Import LWO: This format isn't supported!");
+    EXPECT_EQ(boxes.icons[0], MBoxIcon::Warning);
+
+    debug.clear();
+    EXPECT_EQ(Load(IffBytes::Form("LWO2", chunks)), nullptr);
+    EXPECT_EQ(debug, L"ImpLWO: No layer in LWO2!\r\nImpLWO: Failed to load!\r\n");
+    EXPECT_EQ(Load(""), nullptr);
+    EXPECT_EQ(ImportLWOFile(folder.WideFile("none.lwo").c_str(), nullptr, nullptr), nullptr);
+}
+
+IffBytes Layer(const std::string& name)
+{
+    return IffBytes().U2(0).U2(0).Point(0, 0, 0).S0(name);
+}
+
+IffBytes Lwo2Polygons(const std::vector<std::vector<uint32_t>>& polygons)
+{
+    IffBytes b;
+    b.Id("FACE");
+    for (const auto& p : polygons) {
+        b.U2(uint16_t(p.size()));
+        for (uint32_t v : p)
+            b.VX(v);
+    }
+    return b;
+}
+
+TEST_F(LwoLoaderTest, Lwo2LayersAndTags)
+{
+    FakeImportDialog dialog(FakeImportDialog::Identity());
+    IffBytes chunks;
+    chunks.Chunk("TAGS", IffBytes().S0("Body").S0("Part1").S0("Glass"))
+        .Chunk("LAYR", Layer("Box"))
+        .Chunk("PNTS", Points(5))
+        .Chunk("POLS", Lwo2Polygons({{0, 1, 2}, {1, 2, 3}, {0, 1, 9}}))
+        .Chunk("PTAG", IffBytes().Id("PART").VX(0).U2(1))
+        .Chunk("PTAG", IffBytes().Id("SURF").VX(1).U2(2))
+        .Chunk("POLS", Lwo2Polygons({{2, 3, 4}, {0, 3, 4}}))
+        .Chunk("PTAG", IffBytes().Id("SURF").VX(1).U2(0))
+        .Chunk("LAYR", Layer("BOX"))
+        .Chunk("PNTS", Points(3))
+        .Chunk("POLS", Lwo2Polygons({{0, 1, 2}}))
+        .Chunk("SURF", IffBytes().S0("Glass").S0("").Sub("COLR", IffBytes().F4(1.0f).F4(0.5f).F4(0.0f).VX(0))
+                                 .Sub("TRAN", IffBytes().F4(0.75f).VX(0)))
+        .Chunk("SURF", IffBytes().S0("glass"));
+    auto doc = Load(IffBytes::Form("LWO2", chunks));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->countObject(), 2);
+    EXPECT_STREQ(doc->getObject(0)->name, "Box");
+    EXPECT_STREQ(doc->getObject(1)->name, "");  // taken already, in other case
+    ASSERT_EQ(doc->materialCount, 3);  // every tag, a part name too
+    EXPECT_STREQ(doc->getMaterial(1, false)->name, "Part1");
+    EXPECT_FLOAT_EQ(doc->getMaterial(2, false)->color[1], 0.5f);
+    EXPECT_FLOAT_EQ(doc->getMaterial(2, false)->alpha, 0.25f);
+    EXPECT_NE(debug.find(L"ImpLWO: Not defined surface in SURF!\r\n"), std::wstring::npos);
+    const MObject* o = doc->getObject(0);
+    ASSERT_EQ(o->faceSlots, 4);
+    // The first chunk's PTAG: polygon 0 has no entry below polygon 1's, so
+    // -1; the second chunk's polygon numbers name only its own faces.
+    const int expected[] = {-1, 2, -1, 0};
+    for (int f = 0; f < 4; ++f)
+        EXPECT_EQ(o->faces[f].material, expected[f]) << f;
+}
+
+TEST_F(LwoLoaderTest, Lwo2VertexMapsAndClips)
+{
+    FakeImportDialog dialog(FakeImportDialog::Identity());
+    IffBytes uv;
+    uv.Id("TXUV").U2(2).S0("UVs").VX(0).F4(0.25f).F4(0.25f).VX(1).F4(1).F4(0).VX(2).F4(0.5f).F4(1).VX(7).F4(9).F4(9);
+    IffBytes rgb;
+    rgb.Id("RGB ").U2(3).S0("Colours").VX(0).F4(1.2f).F4(0.5f).F4(-1).VX(1).F4(0).F4(0).F4(1);
+    IffBytes vmad;
+    vmad.Id("TXUV").U2(2).S0("UVs").VX(2).VX(0).F4(0.125f).F4(0.5f).VX(2).VX(5).F4(0).F4(0);
+    IffBytes block;
+    block.Sub("IMAP", IffBytes().S0("\x80 long ordinal").Sub("CHAN", IffBytes().Id("COLR")))
+        .Sub("IMAG", IffBytes().VX(3));
+    IffBytes bump;
+    bump.Sub("IMAP", IffBytes().S0("\x80").Sub("CHAN", IffBytes().Id("BUMP"))).Sub("IMAG", IffBytes().VX(4));
+    IffBytes chunks;
+    chunks.Chunk("TAGS", IffBytes().S0("Wood").S0("Stone"))
+        .Chunk("CLIP", IffBytes().U4(3).Sub("STIL", IffBytes().S0("C:Images/wood.png")))
+        .Chunk("CLIP", IffBytes().U4(4).Sub("STIL", IffBytes().S0("bump.png")))
+        .Chunk("LAYR", Layer(""))
+        .Chunk("PNTS", Points(3))
+        .Chunk("VMAP", uv)
+        .Chunk("VMAP", rgb)
+        .Chunk("POLS", Lwo2Polygons({{0, 1, 2}}))
+        .Chunk("VMAD", vmad)
+        .Chunk("SURF", IffBytes().S0("Wood").S0("").Sub("BLOK", block))
+        .Chunk("SURF", IffBytes().S0("Stone").S0("").Sub("BLOK", bump));
+    auto doc = Load(IffBytes::Form("LWO2", chunks));
+    ASSERT_NE(doc, nullptr);
+    const MObject* o = doc->getObject(0);
+    ASSERT_EQ(o->faceSlots, 1);
+    // Corners reversed by the reader; the identity mapping keeps them.
+    const MFace& f = o->faces[0];
+    ASSERT_EQ(Corners(o, 0), (std::vector<int>{2, 1, 0}));
+    EXPECT_EQ(f.uv[0], (MCoordinate{0.125f, 0.5f}));  // VMAD over VMAP
+    EXPECT_EQ(f.uv[1], (MCoordinate{1, 1}));
+    EXPECT_EQ(f.uv[2], (MCoordinate{0.25f, 0.75f}));
+    EXPECT_EQ(f.color[2], 0xFF0080FFu);  // 1.2 clamped to 255, -1 to 0, alpha 255
+    EXPECT_EQ(f.color[1], 0xFFFF0000u);
+    EXPECT_EQ(f.color[0], 0xFFFFFFFFu);
+    EXPECT_EQ(doc->getMaterial(0, false)->textureName, L"C:\\Images\\wood.png");
+    EXPECT_EQ(doc->getMaterial(1, false)->textureName, L"");  // not the colour channel
+}
+
+TEST_F(LwoLoaderTest, OnlyTagsAndSurfacesGiveMaterialsWithoutDialog)
+{
+    FakeImportDialog dialog;
+    IffBytes chunks;
+    chunks.Chunk("SURF", IffBytes().S0("Early").S0(""))
+        .Chunk("TAGS", IffBytes().S0("Early"))
+        .Chunk("SURF", IffBytes().S0("Early").S0("").Sub("DIFF", IffBytes().F4(0.3f).VX(0)));
+    auto doc = Load(IffBytes::Form("LWO2", chunks));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->countObject(), 0);
+    EXPECT_EQ(dialog.calls, 0);
+    ASSERT_EQ(doc->materialCount, 1);
+    EXPECT_FLOAT_EQ(doc->getMaterial(0, false)->diffuse, 0.3f);
+}
+
+TEST_F(LwoLoaderTest, RecordsPastTheirChunkAreNotRead)
+{
+    FakeImportDialog dialog(FakeImportDialog::Identity());
+    // A polygon whose points run past POLS, a string past its chunk, a
+    // sub-chunk longer than its SURF.
+    IffBytes pols;
+    pols.Id("FACE").U2(3).VX(0).VX(1).VX(2).U2(3).VX(0);
+    IffBytes chunks;
+    chunks.Chunk("TAGS", IffBytes().Raw("Unterminated"))
+        .Chunk("LAYR", Layer("L"))
+        .Chunk("PNTS", Points(3))
+        .Chunk("POLS", pols)
+        .Chunk("SURF", IffBytes().S0("Unterminated").S0("").Id("COLR").U2(400).F4(0.5f))
+        .Chunk("PNTS", Points(2));
+    auto doc = Load(IffBytes::Form("LWO2", chunks));
+    ASSERT_NE(doc, nullptr);
+    const MObject* o = doc->getObject(0);
+    EXPECT_EQ(o->faceSlots, 1);
+    EXPECT_EQ(o->vertexSlots, 5);  // the walk went on after each
+    ASSERT_EQ(doc->materialCount, 1);
+    EXPECT_STREQ(doc->getMaterial(0, false)->name, "Unterminated");
+}
+
+TEST_F(LwoLoaderTest, ProgressAfterEveryChunkEndsWithOne)
+{
+    FakeImportDialog dialog;
+    IffBytes chunks;
+    chunks.Chunk("PNTS", Points(1100)).Chunk("SRFS", IffBytes().S0("A"));
+    std::vector<float> calls;
+    auto doc = Load(IffBytes::Form("LWOB", chunks), [](float f, void* user) {
+        static_cast<std::vector<float>*>(user)->push_back(f);
+        return true;
+    }, &calls);
+    ASSERT_NE(doc, nullptr);
+    // Points 512 and 1024, the two chunks, then 1.0.
+    ASSERT_EQ(calls.size(), 5u);
+    EXPECT_LT(calls[0], calls[1]);
+    EXPECT_FLOAT_EQ(calls[3], 1.0f);  // the last chunk ends the file
+    EXPECT_EQ(calls.back(), 1.0f);
+}
+
+TEST_F(LwoLoaderTest, ApexLookupKeepsInsertionOrder)
+{
+    LWOApexManager m;
+    m.Insert({1, 5}, {10, 0});
+    m.Insert({0, 5}, {11, 1});
+    m.Insert({1, 5}, {12, 2});
+    std::vector<ZRApex> out;
+    ASSERT_TRUE(m.Find({1, 5}, &out));
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].face, 10);
+    EXPECT_EQ(out[1].face, 12);
+    EXPECT_FALSE(m.Find({2, 5}, &out));
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(ConvertLWOPath("C:Images/wood.png"), "C:\\Images\\wood.png");
+}
+
+TEST_F(LwoLoaderTest, ModelsLoadAsAssimpReadsThem)
+{
+    IffBytes lwobPols;
+    LwobPolygon(lwobPols, {0, 1, 2, 3}, 1);
+    LwobPolygon(lwobPols, {0, 1, 4}, 1);
+    LwobPolygon(lwobPols, {0, 4, 3, 2, 1}, 1);
+    IffBytes lwob;
+    lwob.Chunk("PNTS", IffBytes().Point(0, 0, 0).Point(2, 0, 0).Point(2, 2, 0).Point(0, 2, 0).Point(1, 1, 3))
+        .Chunk("SRFS", IffBytes().S0("Default"))
+        .Chunk("POLS", lwobPols)
+        .Chunk("SURF", IffBytes().S0("Default").Sub("COLR", IffBytes().U1(200).U1(200).U1(200).U1(0)));
+    IffBytes lwo2;
+    lwo2.Chunk("TAGS", IffBytes().S0("Default"))
+        .Chunk("LAYR", Layer("One"))
+        .Chunk("PNTS", IffBytes().Point(0, 0, 0).Point(2, 0, 0).Point(2, 2, 0).Point(0, 2, 0).Point(1, 1, 3))
+        .Chunk("POLS", Lwo2Polygons({{0, 1, 2, 3}, {0, 1, 4}, {1, 2, 4}, {0, 4, 3, 2, 1}}))
+        .Chunk("PTAG", IffBytes().Id("SURF").VX(0).U2(0).VX(1).U2(0).VX(2).U2(0).VX(3).U2(0))
+        .Chunk("LAYR", Layer("Two"))
+        .Chunk("PNTS", IffBytes().Point(5, 5, 5).Point(6, 5, 5).Point(5, 6, 5))
+        .Chunk("POLS", Lwo2Polygons({{0, 1, 2}}))
+        .Chunk("PTAG", IffBytes().Id("SURF").VX(0).U2(0))
+        .Chunk("SURF", IffBytes().S0("Default").S0("").Sub("COLR", IffBytes().F4(0.8f).F4(0.8f).F4(0.8f).VX(0)));
+    // assimp 5.2's LWOB reader refuses every LWOB file ("Unable to build a
+    // valid node graph", its issue 1196), so the LWOB model is counted by
+    // hand: two triangles of the quad, one, three of the pentagon.
+    {
+        FakeImportDialog dialog(FakeImportDialog::Identity());
+        std::unique_ptr<MDocument> doc(
+            ImportLWOFile(folder.Write("lwob.lwo", IffBytes::Form("LWOB", lwob)).c_str(), nullptr, nullptr));
+        ASSERT_NE(doc, nullptr);
+        const ModelSummary ours = SummariseDocument(*doc);
+        EXPECT_EQ(ours.triangles, 6u);
+        EXPECT_EQ(ours.positions.size(), 5u);
+    }
+    FakeImportDialog dialog(FakeImportDialog::Identity());
+    const std::wstring path = folder.Write("lwo2.lwo", IffBytes::Form("LWO2", lwo2));
+    std::unique_ptr<MDocument> doc(ImportLWOFile(path.c_str(), nullptr, nullptr));
+    ASSERT_NE(doc, nullptr);
+    const ModelSummary ours = SummariseDocument(*doc);
+    // assimp turns LightWave's left-handed axes by mirroring z.
+    const ModelSummary theirs = SummariseWithAssimp(folder.File("lwo2.lwo"), true);
+    EXPECT_EQ(ours.triangles, 8u);
+    EXPECT_EQ(ours.triangles, theirs.triangles);
+    EXPECT_EQ(ours.positions, theirs.positions);
+}
+
+} // namespace

@@ -1,0 +1,270 @@
+#include <clocale>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fake_import_dialog.h"
+#include "formats/import/import_entries.h"
+#include "import_test_support.h"
+#include "model/document.h"
+#include "model/material.h"
+#include "model/object.h"
+#include "model_summary.h"
+#include "platform/codepage.h"
+
+namespace {
+
+const std::string kFixtures = ZR_FIXTURES "/obj/";
+
+std::unique_ptr<MDocument> Import(const std::wstring& path, ImportProgressCallback progress = nullptr,
+                                  void* user = nullptr)
+{
+    return std::unique_ptr<MDocument>(ImportOBJFile(path.c_str(), progress, user));
+}
+
+// Read at scale 1 with the file's own axes, so positions are as written.
+class ObjImporterTest : public testing::Test {
+protected:
+    FakeImportDialog dialog{FakeImportDialog::Identity()};
+    ImportTempFolder folder;
+
+    std::unique_ptr<MDocument> ImportText(const std::string& text)
+    {
+        return Import(folder.Write("model.obj", text));
+    }
+};
+
+std::vector<int> Corners(const MObject* o, int f)
+{
+    const MFace& face = o->faces[f];
+    return std::vector<int>(face.index, face.index + face.numVertex);
+}
+
+const char kQuad[] = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0.5 1.5 0\n";
+
+TEST_F(ObjImporterTest, FaceLines)
+{
+    auto doc = ImportText(std::string(kQuad) + "f 1 2 3 4 5\nf 1 2\nf 1 2 3\n");
+    const MObject* o = doc->getObject(0);
+    EXPECT_STREQ(o->name, "");
+    ASSERT_EQ(o->faceSlots, 4);  // the pentagon as three triangles, then the triangle
+    EXPECT_EQ(Corners(o, 3), (std::vector<int>{0, 2, 1}));  // inverted once by the identity mapping
+    EXPECT_EQ(o->vertices[0].pos, (MPoint{0, 0, 0}));
+    EXPECT_EQ(o->vertices[4].pos, (MPoint{0.5f, 1.5f, 0}));
+    for (int f = 0; f < 3; ++f)
+        EXPECT_EQ(o->faces[f].numVertex, 3);
+}
+
+TEST_F(ObjImporterTest, NegativeNumbersCountBack)
+{
+    auto doc = ImportText("v 0 0 0\nv 1 0 0\nv 0 1 0\nf -3 -2 -1\nv 5 5 5\nf -4 -3 -1\n");
+    const MObject* o = doc->getObject(0);
+    ASSERT_EQ(o->faceSlots, 2);
+    EXPECT_EQ(Corners(o, 0), (std::vector<int>{0, 2, 1}));
+    EXPECT_EQ(Corners(o, 1), (std::vector<int>{0, 3, 1}));
+}
+
+TEST_F(ObjImporterTest, TextureCoordinates)
+{
+    FakeImportAnswer keep = FakeImportDialog::Identity();
+    keep.checkInvertFace = true;  // corners as in the file
+    dialog.answer = keep;
+    auto doc = ImportText(std::string(kQuad) +
+                          "vt 0.25 0.5\nvt 0.75 1\nvt 1 0\n"
+                          "f 1/1 2/2 3/3\n"       // all three
+                          "f 1/1 2 3/3\n"         // two UVs for three corners: none
+                          "f 1//5 2//6 3//7\n"    // normals only: none
+                          "f 1/1 2/9 3/-1\n"      // out of range keeps (0, 0); -1 is the last
+                          "f 1/1/1 2/2/2 3/3/3 4/1/1 5/2/2\n");
+    const MObject* o = doc->getObject(0);
+    ASSERT_EQ(o->faceSlots, 7);
+    EXPECT_EQ(o->faces[0].uv[1], (MCoordinate{0.75f, 1}));
+    EXPECT_EQ(o->faces[1].uv[0], (MCoordinate{}));
+    EXPECT_EQ(o->faces[2].uv[0], (MCoordinate{}));
+    EXPECT_EQ(o->faces[3].uv[0], (MCoordinate{0.25f, 0.5f}));
+    EXPECT_EQ(o->faces[3].uv[1], (MCoordinate{}));
+    EXPECT_EQ(o->faces[3].uv[2], (MCoordinate{1, 0}));
+    // Triangles of an n-gon take the entries of the corners they come from.
+    for (int f = 4; f < 7; ++f)
+        for (int k = 0; k < 3; ++k) {
+            const int corner = o->faces[f].index[k];
+            const MCoordinate expected[] = {{0.25f, 0.5f}, {0.75f, 1}, {1, 0}, {0.25f, 0.5f}, {0.75f, 1}};
+            EXPECT_EQ(o->faces[f].uv[k], expected[corner]);
+        }
+}
+
+TEST_F(ObjImporterTest, ContinuationLines)
+{
+    auto doc = ImportText(std::string(kQuad) + "f 1 2 \\ 5\n3 4\nv 9 9 9\n");
+    const MObject* o = doc->getObject(0);
+    ASSERT_EQ(o->faceSlots, 1);
+    EXPECT_EQ(o->faces[0].numVertex, 4);
+    EXPECT_EQ(o->vertexSlots, 6);  // the line after the continuation is read as usual
+}
+
+TEST_F(ObjImporterTest, BadIndicesSkipThePolygon)
+{
+    // Numbers past the int range, negative numbers past the start and
+    // numbers past the end, also in n-gons (triangulated only once checked).
+    auto doc = ImportText(std::string(kQuad) +
+                          "f 1 2 99999999999999999999\n"
+                          "f -6 1 2\n"
+                          "f 1 2 3 4 6\n"
+                          "f 1 2 -9 4 5\n"
+                          "f 1 2 3 4 2147483648\n"
+                          "f 0 1 2 3\n");  // 0 adds nothing: a triangle
+    const MObject* o = doc->getObject(0);
+    ASSERT_EQ(o->faceSlots, 1);
+    EXPECT_EQ(o->faces[0].numVertex, 3);
+}
+
+TEST_F(ObjImporterTest, MaterialNames)
+{
+    const std::string long40 = "a_material_name_of_forty_characters_long";
+    auto doc = ImportText(std::string(kQuad) + "usemtl ns:red\nf 1 2 3\nusemtl ns:blue\nf 1 2 3\n"
+                          "usemtl NS:RED\nf 1 2 3\nusemtl " + long40 + "\nf 1 2 3\nusemtl plain\n"
+                          "usemtl " + long40 + "\nf 1 2 3\n");
+    ASSERT_EQ(doc->materialCount, 4);
+    EXPECT_STREQ(doc->getMaterial(0, false)->name, "ns:red");
+    EXPECT_STREQ(doc->getMaterial(1, false)->name, "ns:blue");
+    EXPECT_EQ(std::strlen(doc->getMaterial(2, false)->name), 31u);
+    const MObject* o = doc->getObject(0);
+    const int expected[] = {0, 1, 0, 2, 2};
+    for (int f = 0; f < 5; ++f)
+        EXPECT_EQ(o->faces[f].material, expected[f]) << f;
+}
+
+TEST_F(ObjImporterTest, MaterialLibrary)
+{
+    folder.Write("lib/my materials.mtl",
+                 "newmtl wood\nKd 0.5 0.25 1\nmap_Kd -bm 0.5 Wood.png\n"
+                 "newmtl odd\nKd spectral 1 2\nKd xyz 1 2 3\nmap_Kd\n");
+    auto doc = Import(folder.Write("lib/model.obj", std::string(kQuad) + "mtllib my materials.mtl\nusemtl wood\nf 1 2 3\n"));
+    ASSERT_EQ(doc->materialCount, 2);
+    const MMaterial* wood = doc->getMaterial(0, false);
+    EXPECT_FLOAT_EQ(wood->color[1], 0.25f);
+    EXPECT_EQ(wood->textureName, L"Wood.png");
+    EXPECT_TRUE(wood->changed);
+    const MMaterial* odd = doc->getMaterial(1, false);
+    EXPECT_FLOAT_EQ(odd->color[0], 1.0f);
+    EXPECT_EQ(odd->textureName, L"");
+    EXPECT_EQ(doc->getObject(0)->faces[0].material, 0);
+}
+
+TEST_F(ObjImporterTest, LibraryInTheObjFolderWinsOverTheCurrentDirectory)
+{
+    ImportTempFolder cwd;
+    cwd.Write("m.mtl", "newmtl stranger\n");
+    folder.Write("m.mtl", "newmtl own\n");
+    char saved[4096];
+    ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+    ASSERT_EQ(chdir(cwd.Path().c_str()), 0);
+    auto doc = ImportText(std::string(kQuad) + "mtllib m.mtl\nmtllib missing.mtl\n");
+    ASSERT_EQ(chdir(saved), 0);
+    ASSERT_EQ(doc->materialCount, 1);
+    EXPECT_STREQ(doc->getMaterial(0, false)->name, "own");
+}
+
+TEST_F(ObjImporterTest, ByteOrderMarkAndUtf8Names)
+{
+    SetAnsiCodePage("CP932");
+    auto doc = Import(ImportTempFolder::Wide(kFixtures + "bom_materials.obj"));
+    const MObject* o = doc->getObject(0);
+    EXPECT_EQ(o->vertices[0].pos, (MPoint{0, 0, 0}));  // the first statement is read
+    EXPECT_EQ(o->vertexSlots, 6);
+    ASSERT_EQ(doc->materialCount, 2);
+    EXPECT_STREQ(doc->getMaterial(1, false)->name, "\x90\xd4");  // 赤 in CP932
+    EXPECT_EQ(doc->getMaterial(1, false)->textureName, L"textures/red.png");
+    EXPECT_EQ(doc->getMaterial(0, false)->textureName, L"textures/wood.png");
+    const int expected[] = {0, 1, 0};
+    for (int f = 0; f < 3; ++f)
+        EXPECT_EQ(o->faces[f].material, expected[f]);
+}
+
+TEST_F(ObjImporterTest, InvertVAndJoinVertex)
+{
+    FakeImportAnswer answer = FakeImportDialog::Identity();
+    answer.checkInvertV = true;
+    answer.checkJoinVertex = true;
+    answer.scale = 1000.0f;
+    dialog.answer = answer;
+    // Vertex 4 lies 0.00005 from vertex 1 in the file, 0.05 once scaled:
+    // joining is measured in the scaled model, so it stays.
+    auto doc = ImportText("v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0.00005 0 0\nv 1 0 0\nvt 0.25 0.25\n"
+                          "f 1 2 3\nf 4/1 5/1 3/1\n");
+    const MObject* o = doc->getObject(0);
+    EXPECT_EQ(o->CountVertex(), 4);  // only the exact duplicate of vertex 2 merges
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_FLOAT_EQ(o->faces[0].uv[k].v, 1.0f);  // no UVs: v = 1
+        EXPECT_FLOAT_EQ(o->faces[1].uv[k].v, 0.75f);
+    }
+}
+
+TEST_F(ObjImporterTest, ProgressEvery128StatementsEndsWithOne)
+{
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += "v " + std::to_string(i) + " 0 0\n";
+    text += "f 1 2 3 \\\n4\n";
+    const std::wstring path = folder.Write("model.obj", text);
+    std::vector<float> calls;
+    auto doc = Import(path, [](float f, void* user) {
+        static_cast<std::vector<float>*>(user)->push_back(f);
+        return true;
+    }, &calls);
+    // Before statements 0, 128 and 256 of the 302 reads (the continuation
+    // line is not counted), then 1.0.
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_FLOAT_EQ(calls[0], 0.0f);
+    EXPECT_GT(calls[1], 0.3f);
+    EXPECT_LT(calls[2], 1.0f);
+    EXPECT_EQ(calls.back(), 1.0f);
+    EXPECT_NE(Import(path), nullptr);  // a null callback
+}
+
+TEST_F(ObjImporterTest, CommaLocaleReadsTheSame)
+{
+    const std::wstring path = ImportTempFolder::Wide(kFixtures + "ngon_crlf.obj");
+    const ModelSummary c = SummariseDocument(*Import(path));
+    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+    const ModelSummary comma = SummariseDocument(*Import(path));
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_EQ(comma.positions, c.positions);
+    EXPECT_EQ(comma.triangles, c.triangles);
+}
+
+TEST_F(ObjImporterTest, MissingFileIsNull)
+{
+    EXPECT_EQ(Import(folder.WideFile("none.obj")), nullptr);
+    EXPECT_EQ(dialog.calls, 0);
+}
+
+TEST_F(ObjImporterTest, ModelsLoadAsAssimpReadsThem)
+{
+    for (const char* name : {"ngon_crlf.obj", "normals_negative.obj", "bom_materials.obj"}) {
+        SCOPED_TRACE(name);
+        auto doc = Import(ImportTempFolder::Wide(kFixtures + name));
+        const ModelSummary ours = SummariseDocument(*doc);
+        // assimp misreads the first line after a byte-order mark; it gets
+        // the file without one.
+        std::string bytes = ReadFileBytes(kFixtures + name);
+        if (bytes.rfind("\xef\xbb\xbf", 0) == 0)
+            bytes.erase(0, 3);
+        folder.Write("materials.mtl", ReadFileBytes(kFixtures + "materials.mtl"));
+        folder.Write("ngon.mtl", ReadFileBytes(kFixtures + "ngon.mtl"));
+        folder.Write(name, bytes);
+        const ModelSummary theirs = SummariseWithAssimp(folder.File(name));
+        EXPECT_GT(ours.triangles, 0u);
+        EXPECT_EQ(ours.triangles, theirs.triangles);
+        EXPECT_EQ(ours.positions, theirs.positions);
+    }
+    auto doc = Import(ImportTempFolder::Wide(kFixtures + "ngon_crlf.obj"));
+    ASSERT_EQ(doc->materialCount, 2);
+    EXPECT_STREQ(doc->getMaterial(1, false)->name, "blue");
+    EXPECT_FLOAT_EQ(doc->getMaterial(1, false)->color[2], 1.0f);
+}
+
+} // namespace

@@ -1,0 +1,42 @@
+#pragma once
+// Records the boxes and URLs the code under test asks for and answers with
+// preset replies; installs itself for its lifetime.
+#include <string>
+#include <vector>
+
+#include "platform/ui_services.h"
+
+struct FakeMessageBox {
+    std::wstring text;
+    std::wstring caption;
+    MBoxIcon icon;
+    MBoxButtons buttons;
+};
+
+class FakeUiServices : public MUiServices {
+public:
+    FakeUiServices() : previous(SetUiServices(this)) {}
+    ~FakeUiServices() override { SetUiServices(previous); }
+    FakeUiServices(const FakeUiServices&) = delete;
+    FakeUiServices& operator=(const FakeUiServices&) = delete;
+
+    MBoxAnswer MessageBox(const std::wstring& text, const std::wstring& caption, MBoxIcon icon,
+                          MBoxButtons buttons) override
+    {
+        boxes.push_back({text, caption, icon, buttons});
+        return answer;
+    }
+    bool OpenUrl(const std::string& url) override
+    {
+        urls.push_back(url);
+        return opens;
+    }
+
+    std::vector<FakeMessageBox> boxes;
+    std::vector<std::string> urls;
+    MBoxAnswer answer = MBoxAnswer::Ok;
+    bool opens = true;
+
+private:
+    MUiServices* previous;
+};

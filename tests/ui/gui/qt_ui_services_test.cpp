@@ -1,0 +1,62 @@
+#include "ui/gui/qt_ui_services.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+namespace {
+
+// Presses the button of the open box, or closes it by its title bar for
+// NoButton;
+// records its texts.
+struct BoxAnswerer {
+    QMessageBox::StandardButton press;
+    QString text, title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+
+    void Arm()
+    {
+        QTimer::singleShot(0, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            text = box->text();
+            title = box->windowTitle();
+            icon = box->icon();
+            if (press == QMessageBox::NoButton)
+                box->close();
+            else
+                box->button(press)->click();
+        });
+    }
+};
+
+} // namespace
+
+TEST(QtUiServices, BoxesAnswerWithThePressedButton)
+{
+    TQtUiServices services;
+    const struct {
+        MBoxButtons buttons;
+        QMessageBox::StandardButton press;
+        MBoxAnswer answer;
+    } cases[] = {
+        {MBoxButtons::Ok, QMessageBox::Ok, MBoxAnswer::Ok},
+        {MBoxButtons::YesNoCancel, QMessageBox::Yes, MBoxAnswer::Yes},
+        {MBoxButtons::YesNoCancel, QMessageBox::No, MBoxAnswer::No},
+        {MBoxButtons::YesNoCancel, QMessageBox::NoButton, MBoxAnswer::Cancel},
+        {MBoxButtons::YesNo, QMessageBox::NoButton, MBoxAnswer::No},
+        {MBoxButtons::OkCancel, QMessageBox::Cancel, MBoxAnswer::Cancel},
+    };
+    for (const auto& c : cases) {
+        BoxAnswerer answerer{c.press};
+        answerer.Arm();
+        EXPECT_EQ(services.MessageBox(L"ファイルの保存に失敗しました", L"保存エラー", MBoxIcon::Warning, c.buttons),
+                  c.answer);
+        EXPECT_EQ(answerer.text, QString::fromStdWString(L"ファイルの保存に失敗しました"));
+        EXPECT_EQ(answerer.title, QString::fromStdWString(L"保存エラー"));
+        EXPECT_EQ(answerer.icon, QMessageBox::Warning);
+    }
+}

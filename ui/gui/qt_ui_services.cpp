@@ -1,0 +1,55 @@
+#include "ui/gui/qt_ui_services.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace {
+
+QMessageBox::Icon IconOf(MBoxIcon icon)
+{
+    switch (icon) {
+    case MBoxIcon::Information: return QMessageBox::Information;
+    case MBoxIcon::Warning: return QMessageBox::Warning;
+    case MBoxIcon::Error: return QMessageBox::Critical;
+    case MBoxIcon::Question: return QMessageBox::Question;
+    case MBoxIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons ButtonsOf(MBoxButtons buttons)
+{
+    switch (buttons) {
+    case MBoxButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case MBoxButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case MBoxButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MBoxButtons::Ok: break;
+    }
+    return QMessageBox::Ok;
+}
+
+} // namespace
+
+MBoxAnswer TQtUiServices::MessageBox(const std::wstring& text, const std::wstring& caption, MBoxIcon icon,
+                                     MBoxButtons buttons)
+{
+    QMessageBox box(IconOf(icon), QString::fromStdWString(caption), QString::fromStdWString(text),
+                    ButtonsOf(buttons), QApplication::activeWindow());
+    // The title bar's close button answers as Esc does: Cancel, or No
+    // where there is no Cancel.
+    if (buttons == MBoxButtons::YesNo)
+        box.setEscapeButton(QMessageBox::No);
+    switch (box.exec()) {
+    case QMessageBox::Yes: return MBoxAnswer::Yes;
+    case QMessageBox::No: return MBoxAnswer::No;
+    case QMessageBox::Ok: return MBoxAnswer::Ok;
+    default: return buttons == MBoxButtons::Ok ? MBoxAnswer::Ok : MBoxAnswer::Cancel;
+    }
+}
+
+bool TQtUiServices::OpenUrl(const std::string& url)
+{
+    return QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::StrictMode));
+}
