@@ -1,7 +1,6 @@
 // The software renderer's objects: the choice of surface, the edges (each
 // shared edge once) and the vertex marks.
-#include <algorithm>
-#include <memory>
+#include <cstring>
 
 #include "foundation/color.h"
 #include "foundation/debug_print.h"
@@ -77,18 +76,15 @@ void RenderObjectLine(MObject* object, int index, int f)
     zrrZTestEnable((f & kDrawOverwriteFace) ? 0 : 1);
     const int faceCount = object->faceSlots;
     const bool withMasks = index >= 0;
-    std::unique_ptr<uint8_t[]> masks;
-    std::unique_ptr<uint8_t[]> done(new (std::nothrow) uint8_t[faceCount > 0 ? faceCount : 1]());
-    if (withMasks) {
-        masks.reset(new (std::nothrow) uint8_t[faceCount > 0 ? faceCount : 1]());
-        if (masks && !gRenderInfo.document->getSelectLineArray(index, masks.get(), faceCount,
-                                                               gIniInfo.FaceLineSelect ? 7 : 2))
-            std::fill(masks.get(), masks.get() + faceCount, 0);
-    }
+    const WorkArray<uint8_t> masks(object, withMasks ? size_t(faceCount) : 0);
+    const WorkArray<uint8_t> done(object, size_t(faceCount));
     if (!done || (withMasks && !masks)) {
         DebugPrint(L"[RendZRR] RenderObjectLine: not enough memory.", 1);
         return;
     }
+    if (withMasks && !gRenderInfo.document->getSelectLineArray(index, masks.get(), faceCount,
+                                                               gIniInfo.FaceLineSelect ? 7 : 2))
+        std::memset(masks.get(), 0, size_t(faceCount));
     const MGeometry* g = object->GetCurrentGeometry();
     const MPoint* pt = g->points.GetItems();
     const MGeomVertex* vflags = g->vertexFlags.GetItems();

@@ -255,9 +255,9 @@ void RenderCCSPatch(MObject* object, MSubdivObject* level, int f)
         return;
     zrrZTestEnable((f & kDrawFaceNoDepth) ? 0 : 1);
     const int points = level->pointCount;
-    std::unique_ptr<MPoint[]> view(new (std::nothrow) MPoint[points]);
-    std::unique_ptr<MPoint[]> screen(new (std::nothrow) MPoint[points]);
-    std::unique_ptr<uint8_t[]> visible(new (std::nothrow) uint8_t[points]);
+    const WorkArray<MPoint> view(object, size_t(points));
+    const WorkArray<MPoint> screen(object, size_t(points));
+    const WorkArray<uint8_t> visible(object, size_t(points));
     if (!view || !screen || !visible) {
         DebugPrint(L"[RendZRR] RenderCCSPatch: not enough memory.\n", 1);
         return;
@@ -387,8 +387,8 @@ void RenderObjectPatch(MObject* object, int f)
         return;
     const int n = patch.segment;
     const int a = n + 1;
-    std::unique_ptr<MPoint[]> view(new (std::nothrow) MPoint[size_t(a) * a]);
-    std::unique_ptr<MPoint[]> screen(new (std::nothrow) MPoint[size_t(a) * a]);
+    const WorkArray<MPoint> view(object, size_t(a) * a);
+    const WorkArray<MPoint> screen(object, size_t(a) * a);
     if (!view || !screen) {
         DebugPrint(L"[RendZRR] RenderObjectPatch: not enough memory.\n", 1);
         return;
