@@ -1,11 +1,71 @@
 #include "image/gui/clipboard_bitmap.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <QImage>
 
 #include "image/dib_stream.h"
-#include "image/gui/dib_stream_draw.h"
+
+namespace {
+
+// The picture in the format of its depth, top row first, colour table kept.
+QImage FormatKeepingImage(const DibStream& dib)
+{
+    if (!dib.header || !dib.HasBits() || dib.GetWidth() <= 0 || dib.GetHeight() <= 0)
+        return {};
+    QImage::Format format;
+    switch (dib.GetBitCount()) {
+    case 1:
+        format = QImage::Format_Mono;
+        break;
+    case 4:
+    case 8:
+        format = QImage::Format_Indexed8;
+        break;
+    case 16:
+        format = QImage::Format_RGB555;
+        break;
+    case 24:
+        format = QImage::Format_BGR888;
+        break;
+    case 32:
+        format = QImage::Format_RGB32;
+        break;
+    default:
+        return {};
+    }
+    const int width = dib.GetWidth();
+    const int height = dib.GetHeight();
+    QImage image(width, height, format);
+    if (image.isNull())
+        return {};
+    const int stride = dib.GetStride();
+    for (int y = 0; y < height; ++y) {
+        const int row = dib.IsTopDown() ? y : height - 1 - y;
+        const uint8_t* source = dib.GetBits() + static_cast<size_t>(row) * stride;
+        uchar* out = image.scanLine(y);
+        if (dib.GetBitCount() == 4) {
+            for (int x = 0; x < width; ++x)
+                out[x] = (x & 1) ? (source[x / 2] & 0x0F) : (source[x / 2] >> 4);
+        } else {
+            std::memcpy(out, source, std::min<size_t>(size_t(stride), size_t(image.bytesPerLine())));
+        }
+    }
+    if (format == QImage::Format_Mono || format == QImage::Format_Indexed8) {
+        const int count = dib.GetColorCount();
+        const RGBQUAD* table = dib.GetColorTable();
+        QList<QRgb> colors;
+        const int entries = dib.GetBitCount() == 1 ? 2 : 256;
+        for (int i = 0; i < entries; ++i)
+            colors.append(i < count && table ? qRgb(table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue)
+                                              : qRgb(i, i, i));
+        image.setColorTable(colors);
+    }
+    return image;
+}
+
+} // namespace
 
 bool CopyDibToBitmap(QImage* bitmap, const DibStream* image)
 {
@@ -22,7 +82,7 @@ bool CopyDibToBitmap(QImage* bitmap, const DibStream* image)
     default:
         return false;
     }
-    QImage copy = DibStreamToQImage(*image);
+    QImage copy = FormatKeepingImage(*image);
     if (copy.isNull())
         return false;
     *bitmap = copy;

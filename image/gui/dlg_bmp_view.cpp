@@ -2,22 +2,24 @@
 
 #include <QResizeEvent>
 
-#include "image/gui/dib_stream_draw.h"
 #include "image/image_files.h"
 #include "settings/localize.h"
 #include "ui/gui/paint_panel.h"
+#include "ui/gui/dib_draw.h"
 #include "ui/gui/text_panel.h"
 #include "ui/gui/vcl_button.h"
 #include "ui/gui/vcl_font.h"
+#include "ui/gui/vcl_label.h"
 #include "ui/gui/vcl_localize.h"
 #include "ui/gui/vcl_panel.h"
 
 namespace {
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const wchar_t* text)
+TLabel* MakeLabel(QWidget* parent, const char* name, const wchar_t* text)
 {
-    auto* label = new QLabel(QString::fromWCharArray(text), parent);
+    auto* label = new TLabel(parent);
     label->setObjectName(name);
+    label->SetCaption(text);
     return label;
 }
 
@@ -44,7 +46,7 @@ TDlgBmpView::TDlgBmpView(QObject* owner)
     PanelHeight = new TTextPanel(PanelTop);
     PanelBpp = new TTextPanel(PanelTop);
     const struct {
-        QLabel* label;
+        TLabel* label;
         TTextPanel* panel;
         const char* name;
         int left;
@@ -52,7 +54,8 @@ TDlgBmpView::TDlgBmpView(QObject* owner)
                   {LabelHeight, PanelHeight, "PanelHeight", 112},
                   {LabelBpp, PanelBpp, "PanelBpp", 216}};
     for (const auto& field : fields) {
-        field.label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        field.label->SetAutoSize(false);
+        field.label->SetAlignment(taRightJustify);
         field.label->setGeometry(field.left, 8, 46, 17);
         field.panel->setObjectName(field.name);
         field.panel->setGeometry(field.left + 50, 8, 49, 17);
@@ -74,8 +77,8 @@ TDlgBmpView::TDlgBmpView(QObject* owner)
     LabelError1 = MakeLabel(PanelBitmap, "LabelError1",
                             L"ファイルが見つからない、壊れている、対応していない形式のビットマップなど");
     LabelError2 = MakeLabel(PanelBitmap, "LabelError2", L"正しく読み込めません");
-    LabelError1->setGeometry(16, 16, 470, 17);
-    LabelError2->setGeometry(16, 36, 470, 17);
+    LabelError1->move(16, 16);
+    LabelError2->move(16, 36);
     PanelBitmap->OnPaint = [this](QObject* s) { PanelBitmapPaint(s); };
     PanelBitmap->OnResize = [this](QObject* s) { PanelBitmapResize(s); };
     PanelBitmap->OnMouseDown = [this](QObject* s, TMouseButton b, TShiftState shift, int x, int y) {
@@ -148,8 +151,8 @@ void TDlgBmpView::PanelBitmapPaint(QObject*)
     TCanvas* canvas = PanelBitmap->GetCanvas();
     if (!canvas || !dib.header || !dib.HasBits())
         return;
-    DibStreamDraw(dib, *canvas, -PanelBitmap->GetHorzScrollBar()->GetPosition(),
-                  -PanelBitmap->GetVertScrollBar()->GetPosition());
+    DrawDibStream(*canvas, -PanelBitmap->GetHorzScrollBar()->GetPosition(),
+                  -PanelBitmap->GetVertScrollBar()->GetPosition(), dib);
 }
 
 void TDlgBmpView::PanelBitmapResize(QObject*)

@@ -5,12 +5,12 @@
 #include <string>
 
 #include <QDialog>
-#include <QLabel>
 
 #include "image/dib_stream.h"
 #include "ui/gui/vcl_events.h"
 
 class TButton;
+class TLabel;
 class TPaintPanel;
 class TPanel;
 class TTextPanel;
@@ -29,16 +29,16 @@ public:
     TModalResult ShowModal() { return exec(); }
 
     TPanel* PanelTop;
-    QLabel* LabelWidth;
-    QLabel* LabelHeight;
-    QLabel* LabelBpp;
+    TLabel* LabelWidth;
+    TLabel* LabelHeight;
+    TLabel* LabelBpp;
     TTextPanel* PanelWidth;
     TTextPanel* PanelHeight;
     TTextPanel* PanelBpp;
     TButton* BtnOk;
     TPaintPanel* PanelBitmap;
-    QLabel* LabelError1;
-    QLabel* LabelError2;
+    TLabel* LabelError1;
+    TLabel* LabelError2;
 
     // The picture shown.
     DibStream dib;

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "image/dib_stream.h"
-#include "image/gui/dib_stream_draw.h"
 #include "model/blob.h"
 #include "model/blob_polygonizer.h"
 #include "model/document.h"
@@ -15,6 +14,7 @@
 #include "render/gdi/gdi_render_internal.h"
 #include "render/view_contract.h"
 #include "settings/settings_record.h"
+#include "ui/gui/dib_draw.h"
 
 namespace RendGDI {
 
@@ -211,15 +211,15 @@ void RenderBackImage(TCanvas& target, MScene* scene)
         const int minx = std::min(p1[0], p2[0]), maxx = std::max(p1[0], p2[0]);
         const int miny = std::min(p1[1], p2[1]), maxy = std::max(p1[1], p2[1]);
         const int width = scene->width, height = scene->height;
-        const DibStream& dib = *image->bitmap;
+        DibStream& dib = *image->bitmap;
         const bool leftToRight = p1[0] < p2[0];
         if (minx >= 0 && maxx < width && miny >= 0 && maxy < height) {
             // (x1, y1) is the picture's bottom-left corner, (x2, y2) its
             // top-right one: reversed corners mirror it.
             const int x = leftToRight ? minx : maxx;
             const int y = p2[1] < p1[1] ? miny : maxy;
-            DibStreamDrawStretch(dib, target, x, y, leftToRight ? maxx - minx : -(maxx - minx),
-                                 p2[1] < p1[1] ? maxy - miny : -(maxy - miny));
+            DrawDibStreamStretch(target, x, y, leftToRight ? maxx - minx : -(maxx - minx),
+                                 p2[1] < p1[1] ? maxy - miny : -(maxy - miny), dib);
             continue;
         }
         if (maxx < 0 || minx >= width || maxy < 0 || miny >= height || maxx == minx || maxy == miny)
@@ -254,8 +254,8 @@ void RenderBackImage(TCanvas& target, MScene* scene)
             std::swap(d.Left, d.Right);
         if (p1[1] < p2[1])
             std::swap(d.Top, d.Bottom);
-        DibStreamDrawRect(dib, target, d.Left, d.Top, d.Right - d.Left, d.Bottom - d.Top, s.Left, s.Top,
-                          s.Right - s.Left, s.Bottom - s.Top);
+        DrawDibStreamRect(target, d.Left, d.Top, d.Right - d.Left, d.Bottom - d.Top, s.Left, s.Top,
+                          s.Right - s.Left, s.Bottom - s.Top, dib);
     }
 }
 

@@ -1,7 +1,6 @@
 // The software renderer's objects: the choice of surface, the edges (each
 // shared edge once) and the vertex marks.
-#include <algorithm>
-#include <memory>
+#include <cstring>
 
 #include "foundation/color.h"
 #include "foundation/debug_print.h"
@@ -66,15 +65,6 @@ void BiasedLine(const MPoint& a, const MPoint& b)
     zrrLine3fg(a.x, a.y, a.z - kLineDepthBias, b.x, b.y, b.z - kLineDepthBias);
 }
 
-// Corners of a face all within the object's vertex slots.
-bool CornersValid(const MFace& face, int vertexSlots)
-{
-    for (int k = 0; k < face.numVertex; ++k)
-        if (face.index[k] < 0 || face.index[k] >= vertexSlots)
-            return false;
-    return true;
-}
-
 } // namespace
 
 void RenderObjectLine(MObject* object, int index, int f)
@@ -86,18 +76,15 @@ void RenderObjectLine(MObject* object, int index, int f)
     zrrZTestEnable((f & kDrawOverwriteFace) ? 0 : 1);
     const int faceCount = object->faceSlots;
     const bool withMasks = index >= 0;
-    std::unique_ptr<uint8_t[]> masks;
-    std::unique_ptr<uint8_t[]> done(new (std::nothrow) uint8_t[faceCount > 0 ? faceCount : 1]());
-    if (withMasks) {
-        masks.reset(new (std::nothrow) uint8_t[faceCount > 0 ? faceCount : 1]());
-        if (masks && !gRenderInfo.document->getSelectLineArray(index, masks.get(), faceCount,
-                                                               gIniInfo.FaceLineSelect ? 7 : 2))
-            std::fill(masks.get(), masks.get() + faceCount, 0);
-    }
+    const WorkArray<uint8_t> masks(object, withMasks ? size_t(faceCount) : 0);
+    const WorkArray<uint8_t> done(object, size_t(faceCount));
     if (!done || (withMasks && !masks)) {
         DebugPrint(L"[RendZRR] RenderObjectLine: not enough memory.", 1);
         return;
     }
+    if (withMasks && !gRenderInfo.document->getSelectLineArray(index, masks.get(), faceCount,
+                                                               gIniInfo.FaceLineSelect ? 7 : 2))
+        std::memset(masks.get(), 0, size_t(faceCount));
     const MGeometry* g = object->GetCurrentGeometry();
     const MPoint* pt = g->points.GetItems();
     const MGeomVertex* vflags = g->vertexFlags.GetItems();
@@ -107,7 +94,7 @@ void RenderObjectLine(MObject* object, int index, int f)
     const bool frontOnly = (f & kDrawFrontOnly) != 0;
     const auto qualifies = [&](int i) {
         const MFace& face = faces[i];
-        if (face.hidden || face.numVertex < 2 || face.numVertex > 4 || !CornersValid(face, vertexSlots))
+        if (face.hidden || face.numVertex < 2 || face.numVertex > 4 || !FaceCornersValid(face, vertexSlots))
             return false;
         if (fflags[i] & MGEOM_FACE_FRONT)
             return true;

@@ -246,7 +246,7 @@ void RenderFont()
         if (w <= 0 || h <= 0)
             continue;
         const size_t rowBytes = (static_cast<size_t>(w) + 7) / 8;
-        std::unique_ptr<uint8_t[]> mask(new (std::nothrow) uint8_t[rowBytes * h]());
+        const WorkArray<uint8_t> mask(doc, rowBytes * h);
         if (!mask) {
             DebugPrint(L"[RendZRR] RenderFont: not enough memory.\n", 1);
             return;

@@ -1,6 +1,9 @@
 #include "ui/gui/dib_draw.h"
 
+#include <cstdlib>
 #include <cstring>
+
+#include <QPainter>
 
 #include "image/dib_stream.h"
 #include "ui/gui/canvas.h"
@@ -31,4 +34,40 @@ void DrawDibStream(TCanvas& canvas, int x, int y, DibStream& dib)
     const QImage image = DibStreamImage(dib);
     if (!image.isNull())
         canvas.Draw(x, y, image);
+}
+
+namespace {
+
+void DrawMirrored(TCanvas& canvas, QImage image, int x, int y, int width, int height)
+{
+    if (width == 0 || height == 0 || image.isNull())
+        return;
+    if (width < 0 || height < 0)
+        image = image.mirrored(width < 0, height < 0);
+    // A mirrored rectangle covers the |width| pixels that end at the origin.
+    const int left = width < 0 ? x + width + 1 : x;
+    const int top = height < 0 ? y + height + 1 : y;
+    QPainter& painter = canvas.Painter();
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(QRect(left, top, std::abs(width), std::abs(height)), image);
+    painter.restore();
+}
+
+} // namespace
+
+void DrawDibStreamStretch(TCanvas& canvas, int x, int y, int width, int height, DibStream& dib)
+{
+    DrawMirrored(canvas, DibStreamImage(dib), x, y, width, height);
+}
+
+void DrawDibStreamRect(TCanvas& canvas, int x, int y, int width, int height, int srcX, int srcY, int srcWidth,
+                       int srcHeight, DibStream& dib)
+{
+    const QImage image = DibStreamImage(dib);
+    if (image.isNull() || srcWidth <= 0 || srcHeight <= 0)
+        return;
+    const QRect source = QRect(srcX, srcY, srcWidth, srcHeight).intersected(image.rect());
+    if (!source.isEmpty())
+        DrawMirrored(canvas, image.copy(source), x, y, width, height);
 }

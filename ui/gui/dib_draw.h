@@ -11,3 +11,11 @@ class TCanvas;
 QImage DibStreamImage(DibStream& dib);
 // Draws the bitmap with its top-left corner at x, y.
 void DrawDibStream(TCanvas& canvas, int x, int y, DibStream& dib);
+// The whole bitmap into the rectangle from (x, y) by width and height, as
+// StretchDIBits draws: nearest pixels, and a negative width or height runs
+// back from the origin, mirroring the picture.
+void DrawDibStreamStretch(TCanvas& canvas, int x, int y, int width, int height, DibStream& dib);
+// The source rectangle (srcY counted from the top of the picture) into the
+// destination rectangle, mirrored the same way.
+void DrawDibStreamRect(TCanvas& canvas, int x, int y, int width, int height, int srcX, int srcY, int srcWidth,
+                       int srcHeight, DibStream& dib);

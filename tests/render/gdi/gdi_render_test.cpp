@@ -14,6 +14,7 @@
 #include "model/document.h"
 #include "model/object.h"
 #include "model/scene.h"
+#include "platform/memory.h"
 #include "render/draw_flags.h"
 #include "settings/settings_record.h"
 #include "ui/gui/canvas.h"
@@ -251,6 +252,23 @@ TEST_F(GdiRenderTest, FarAndNotANumberVerticesDrawWithoutFault)
                 doc.objects[i]->SetCurrentView(view);
         const QImage image = Draw(kDrawVertex | kDrawEdge | kDrawMeshXY | kDrawAxis);
         EXPECT_EQ(image.width(), kW);
+    }
+}
+
+TEST_F(GdiRenderTest, AShortageSkipsObjectsAndTheFrameGoesOn)
+{
+    MObject* o = AddObject({At(4, 9), At(4, 3), At(12, 3), At(12, 9)}, {{0, 1, 2, 3}});
+    o->faces[0].select = 1;
+    doc.setCurrentObjectIndex(doc.getObjectIndex(o));
+    const std::vector<std::string> whole = Picture(Draw(kDrawVertex | kDrawEdge));
+    for (long successes = 0; successes < 40; ++successes) {
+        FailAllocationsAfter(successes, 1000000);
+        const std::vector<std::string> picture = Picture(Draw(kDrawVertex | kDrawEdge));
+        StopFailingAllocations();
+        // Either the object could be projected and is drawn whole, or it
+        // is left out; the background is always there.
+        EXPECT_TRUE(picture == whole || picture == std::vector<std::string>(kH, std::string(kW, '.')))
+            << successes;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -491,6 +492,31 @@ TEST_F(ZrrRenderTest, BackgroundImagesGoThroughTheLibrarysImageCall)
     EXPECT_EQ(Draw(0).Rgb(kW / 2, kH / 2), 0x1E415Au) << "only with the background-image flag";
 }
 
+TEST_F(ZrrRenderTest, DepthDecidesOnlyInFramesWithFaces)
+{
+    // Front view: the camera looks along -z, so z = 50 lies nearer.
+    const float u = Unit() * 8;
+    MObject* front = AddQuad({{-u, -u, 50}, {-u, u, 50}, {u, u, 50}, {u, -u, 50}});
+    MObject* back = AddQuad({{-u / 2, -u / 2, -50}, {-u / 2, u / 2, -50}, {u / 2, u / 2, -50}, {u / 2, -u / 2, -50}});
+    front->visible = 4; // faces only
+    back->visible = 2;  // edges only
+    doc.setCurrentObjectIndex(-1);
+    int x, y;
+    Pixel({-u / 2, 0, -50}, x, y);
+    const uint32_t object = 0xE57FB2u;
+    EXPECT_NE(Draw(kDrawEdge | kDrawFace).Rgb(x, y), object) << "hidden behind the nearer face";
+    EXPECT_EQ(Draw(kDrawEdge | kDrawFace | kDrawOverwriteFace).Rgb(x, y), object) << "MenuOverwriteFace";
+
+    // Without faces there is no Z buffer: the later line wins.
+    front->visible = 0;
+    gIniInfo.MeshSize2 = 10 * Unit();
+    gIniInfo.MeshInterval = 5 * Unit();
+    Pixel({3 * Unit(), 0, 0}, x, y);
+    float red[3];
+    SettingColorToFloat(gIniInfo.ColorAxisX, red);
+    EXPECT_EQ(Draw(kDrawMeshXY | kDrawAxis).Rgb(x, y), ColorToBGRA32(red) & 0xFFFFFFu) << "axis over the grid";
+}
+
 // A fixed font for the label test: every character a 2 x 3 block of white
 // with one black column after it.
 class BlockFont : public MTextBitmap {
@@ -556,6 +582,7 @@ TEST_F(ZrrRenderTest, ShortageSkipsWhatItMustWithItsQuietFlag)
         {L"[RendZRR] RenderFont: not enough memory.\n", 1},
     };
     const int flags = kDrawVertex | kDrawEdge | kDrawFace | kDrawTemp;
+    std::set<std::pair<std::wstring, int>> seen;
     for (long successes = 0; successes < 200; successes += 3) {
         log.clear();
         o->ClearModified();
@@ -569,11 +596,13 @@ TEST_F(ZrrRenderTest, ShortageSkipsWhatItMustWithItsQuietFlag)
                 continue;
             EXPECT_NE(std::find(known.begin(), known.end(), line), known.end())
                 << std::string(line.first.begin(), line.first.end()) << " quiet " << line.second;
+            seen.insert(line);
         }
         if (frame.blits) {
             EXPECT_EQ(frame.width, kW);
         }
     }
+    EXPECT_GE(seen.size(), 4u) << "the shortage reaches the renderer's own arrays";
 }
 
 } // namespace
