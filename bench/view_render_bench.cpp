@@ -1,4 +1,4 @@
-// link: zr_render zr_render_gdi OSMesa
+// link: zr_render zr_render_gdi zr_render_opengl OSMesa
 // One frame of the view renderers over a grid of quads (smooth, one Phong
 // material) in a 1024 x 768 pane, beside Mesa's llvmpipe drawing the same
 // triangles on one context with all its threads: bare from a vertex buffer
@@ -6,7 +6,9 @@
 // light). The software renderer's faces-only frame at 16 bits is the figure
 // to hold against them; the GDI wireframe and the software full display are
 // run at 100k and 1M faces so that the time per face shows nothing grows
-// faster than the mesh.
+// faster than the mesh. The OpenGL renderer draws the same grid on the
+// same llvmpipe context through its own entry table, faces only at 100k and
+// 1M faces, so that its frame stands beside the two peers of the same run.
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -30,6 +32,8 @@
 #include "rasterizer/zrrend.h"
 #include "render/draw_flags.h"
 #include "render/gdi/gdi_render.h"
+#include "render/opengl/gl_lib.h"
+#include "render/opengl/rend_gl.h"
 #include "render/software/zrr_render.h"
 #include "settings/settings_record.h"
 #include "ui/gui/canvas.h"
@@ -245,6 +249,42 @@ void BM_LlvmpipeImmediate(benchmark::State& state)
         Peer().DrawImmediate();
 }
 BENCHMARK(BM_LlvmpipeImmediate)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The OpenGL renderer on the peer's context: its entries from OSMesa, the
+// context always current.
+class OSMesaEntries final : public GLProcSource, public GLContextHost {
+public:
+    void* GetProc(const char* name) override { return reinterpret_cast<void*>(OSMesaGetProcAddress(name)); }
+    bool IsContextValid() const override { return true; }
+    bool IsContextCurrent() const override { return true; }
+    void GetClientSize(int& w, int& h) const override
+    {
+        w = kWidth;
+        h = kHeight;
+    }
+};
+
+void BM_OpenGLFacesOnly(benchmark::State& state)
+{
+    if (!Peer().ready) {
+        state.SkipWithError("llvmpipe through OSMesa is not available");
+        return;
+    }
+    GridDocument& grid = Grid(int(state.range(0)));
+    static OSMesaEntries entries;
+    GLLib lib(entries);
+    if (!lib.Enable(&entries)) {
+        state.SkipWithError("the OpenGL entries are not all there");
+        return;
+    }
+    glFinish();
+    for (auto _ : state) {
+        RendGLTL::Render(&lib, &grid.doc, kDrawFace | kDrawSmooth | kDrawPrecise);
+        glFinish();
+    }
+    state.counters["faces"] = double(grid.side) * grid.side;
+}
+BENCHMARK(BM_OpenGLFacesOnly)->Arg(316)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

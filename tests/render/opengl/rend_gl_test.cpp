@@ -288,6 +288,24 @@ TEST_F(RendGLTest, PatchStripsOfATriangleAndAQuad)
     EXPECT_EQ(visible, (std::vector<int>{7, 5, 3, 1, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8}));
 }
 
+TEST_F(RendGLTest, CatmullClarkDrawsItsKeptLevelAsTwoTrianglesAFace)
+{
+    MObject* o = AddObject();
+    const float u = Unit() * 8;
+    AddFace(o, {{-u, -u, 0}, {-u, u, 0}, {u, u, 0}, {u, -u, 0}});
+    o->patchType = 3;
+    o->SetPatchSegment(1);
+    Frame(kDrawFace);
+    const MSubdivObject* level = o->subdivision;
+    ASSERT_NE(level, nullptr);
+    // One subdivision of a quad: four faces, each (0, 1, 2) and (2, 3, 0).
+    EXPECT_EQ(rec.Count("glVertex3f"), 4u * 6u);
+    EXPECT_EQ(rec.Count("glNormal3f"), 4u) << "flat: one normal a face";
+    Frame(kDrawFace);
+    EXPECT_EQ(o->subdivision, level) << "not made again for a still picture";
+    EXPECT_EQ(rec.Count("glVertex3f"), 4u * 6u);
+}
+
 TEST_F(RendGLTest, BackgroundTilesAndTheirTextureCoordinates)
 {
     gIniInfo.EnableSubImage = false;
