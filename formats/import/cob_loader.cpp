@@ -32,6 +32,23 @@ float Finite(float v)
     return std::isfinite(v) ? v : 0.0f;
 }
 
+// Values decoded from bytes read in one go: a record's values are read
+// together rather than value by value.
+uint32_t Decode32(const unsigned char* b, char byteOrder)
+{
+    if (byteOrder)
+        return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    return uint32_t(b[3]) | uint32_t(b[2]) << 8 | uint32_t(b[1]) << 16 | uint32_t(b[0]) << 24;
+}
+
+float DecodeFloat(const unsigned char* b, char byteOrder)
+{
+    const uint32_t bits = Decode32(b, byteOrder);
+    float v;
+    std::memcpy(&v, &bits, 4);
+    return Finite(v);
+}
+
 std::string FileNamePart(const std::string& path)
 {
     const size_t cut = path.find_last_of("\\/");
@@ -210,7 +227,10 @@ bool LoaderCOB::ReadPolH()
     const uint32_t vertexCount = U4();
     currentObject->ResizeVertexBuffer(int(std::min(vertexCount, ChunkBytesLeft() / 12)), false);
     for (uint32_t i = 0; i < vertexCount; ++i) {
-        const float x = F4(), y = F4(), z = F4();
+        unsigned char b[12];
+        Need(12);
+        ReadBytes(b, 12);
+        const float x = DecodeFloat(b, byteOrder), y = DecodeFloat(b + 4, byteOrder), z = DecodeFloat(b + 8, byteOrder);
         MPoint p;
         p.x = Finite(rows[0][0] * x + rows[0][1] * y + rows[0][2] * z + rows[0][3]);
         p.y = Finite(rows[1][0] * x + rows[1][1] * y + rows[1][2] * z + rows[1][3]);
@@ -224,8 +244,11 @@ bool LoaderCOB::ReadPolH()
     std::vector<float> uvs;
     uvs.reserve(size_t(std::min(uvCount, ChunkBytesLeft() / 8)) * 2);
     for (uint32_t i = 0; i < uvCount; ++i) {
-        uvs.push_back(F4());
-        uvs.push_back(F4());
+        unsigned char b[8];
+        Need(8);
+        ReadBytes(b, 8);
+        uvs.push_back(DecodeFloat(b, byteOrder));
+        uvs.push_back(DecodeFloat(b + 4, byteOrder));
     }
 
     const uint32_t faceCount = U4();
@@ -250,11 +273,13 @@ void LoaderCOB::ReadFace(const std::vector<float>& uvs)
     }
     const int materialNumber = U2();
     Need(uint64_t(n) * 8);
+    cornerBytes.resize(size_t(n) * 8);
+    ReadBytes(cornerBytes.data(), int(cornerBytes.size()));
     cornerVertices.resize(n);
     cornerUVs.resize(n);
     for (uint16_t k = 0; k < n; ++k) {
-        cornerVertices[k] = ReadInt32();
-        cornerUVs[k] = ReadInt32();
+        cornerVertices[k] = Decode32(&cornerBytes[size_t(k) * 8], byteOrder);
+        cornerUVs[k] = Decode32(&cornerBytes[size_t(k) * 8 + 4], byteOrder);
     }
     if (n < 3)
         return;

@@ -69,6 +69,7 @@ private:
     uint32_t chunkEnd = 0;
     // Per face of the current object: the material number the file gave.
     std::vector<int> faceMaterialNumbers;
+    std::vector<unsigned char> cornerBytes;
     std::vector<uint32_t> cornerVertices, cornerUVs;
     uint32_t faceEntries = 0;
 };
