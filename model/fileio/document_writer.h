@@ -12,7 +12,8 @@
 class MBlob;
 class MDocument;
 class MObject;
-class ZROWriteStream;
+class MTextOutput;
+using ZROWriteStream = MTextOutput;
 
 // flags: the kZroWrite... bits (kZroDocumentFlags for a document,
 // kZroCompatibleDocumentFlags for the older form, kZroMaterialFileFlags for a
