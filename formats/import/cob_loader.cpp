@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "formats/import/import_dialog.h"
+#include "foundation/file_names.h"
 #include "foundation/mvector.h"
 #include "foundation/poly_face.h"
 #include "foundation/text_encoding.h"
@@ -32,27 +33,13 @@ float Finite(float v)
     return std::isfinite(v) ? v : 0.0f;
 }
 
-// Values decoded from bytes read in one go: a record's values are read
-// together rather than value by value.
-uint32_t Decode32(const unsigned char* b, char byteOrder)
-{
-    if (byteOrder)
-        return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-    return uint32_t(b[3]) | uint32_t(b[2]) << 8 | uint32_t(b[1]) << 16 | uint32_t(b[0]) << 24;
-}
-
-float DecodeFloat(const unsigned char* b, char byteOrder)
-{
-    const uint32_t bits = Decode32(b, byteOrder);
-    float v;
-    std::memcpy(&v, &bits, 4);
-    return Finite(v);
-}
-
+// The text after the last separator, stepping by characters of the ANSI
+// code page so that a trail byte 0x5C is no separator.
 std::string FileNamePart(const std::string& path)
 {
-    const size_t cut = path.find_last_of("\\/");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
+    std::string name;
+    GetFileNamePartA(name, path.c_str());
+    return name;
 }
 
 } // namespace
@@ -66,36 +53,6 @@ MDocument* LoaderCOB::TakeDocument()
     document = nullptr;
     currentObject = nullptr;
     return ownedDocument.release();
-}
-
-void LoaderCOB::Need(uint64_t bytes) const
-{
-    if (GetPosition() + bytes > chunkEnd)
-        throw Overrun{};
-}
-
-uint8_t LoaderCOB::U1()
-{
-    Need(1);
-    return ReadInt8();
-}
-
-uint16_t LoaderCOB::U2()
-{
-    Need(2);
-    return ReadInt16();
-}
-
-uint32_t LoaderCOB::U4()
-{
-    Need(4);
-    return ReadInt32();
-}
-
-float LoaderCOB::F4()
-{
-    Need(4);
-    return Finite(ReadFloat());
 }
 
 void LoaderCOB::Skip(uint64_t bytes)
@@ -227,10 +184,7 @@ bool LoaderCOB::ReadPolH()
     const uint32_t vertexCount = U4();
     currentObject->ResizeVertexBuffer(int(std::min(vertexCount, ChunkBytesLeft() / 12)), false);
     for (uint32_t i = 0; i < vertexCount; ++i) {
-        unsigned char b[12];
-        Need(12);
-        ReadBytes(b, 12);
-        const float x = DecodeFloat(b, byteOrder), y = DecodeFloat(b + 4, byteOrder), z = DecodeFloat(b + 8, byteOrder);
+        const float x = F4(), y = F4(), z = F4();
         MPoint p;
         p.x = Finite(rows[0][0] * x + rows[0][1] * y + rows[0][2] * z + rows[0][3]);
         p.y = Finite(rows[1][0] * x + rows[1][1] * y + rows[1][2] * z + rows[1][3]);
@@ -244,11 +198,8 @@ bool LoaderCOB::ReadPolH()
     std::vector<float> uvs;
     uvs.reserve(size_t(std::min(uvCount, ChunkBytesLeft() / 8)) * 2);
     for (uint32_t i = 0; i < uvCount; ++i) {
-        unsigned char b[8];
-        Need(8);
-        ReadBytes(b, 8);
-        uvs.push_back(DecodeFloat(b, byteOrder));
-        uvs.push_back(DecodeFloat(b + 4, byteOrder));
+        uvs.push_back(F4());
+        uvs.push_back(F4());
     }
 
     const uint32_t faceCount = U4();
@@ -273,13 +224,11 @@ void LoaderCOB::ReadFace(const std::vector<float>& uvs)
     }
     const int materialNumber = U2();
     Need(uint64_t(n) * 8);
-    cornerBytes.resize(size_t(n) * 8);
-    ReadBytes(cornerBytes.data(), int(cornerBytes.size()));
     cornerVertices.resize(n);
     cornerUVs.resize(n);
     for (uint16_t k = 0; k < n; ++k) {
-        cornerVertices[k] = Decode32(&cornerBytes[size_t(k) * 8], byteOrder);
-        cornerUVs[k] = Decode32(&cornerBytes[size_t(k) * 8 + 4], byteOrder);
+        cornerVertices[k] = Read32();
+        cornerUVs[k] = Read32();
     }
     if (n < 3)
         return;
