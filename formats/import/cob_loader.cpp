@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "formats/import/import_dialog.h"
+#include "foundation/file_names.h"
 #include "foundation/mvector.h"
 #include "foundation/poly_face.h"
 #include "foundation/text_encoding.h"
@@ -32,10 +33,13 @@ float Finite(float v)
     return std::isfinite(v) ? v : 0.0f;
 }
 
+// The text after the last separator, stepping by characters of the ANSI
+// code page so that a trail byte 0x5C is no separator.
 std::string FileNamePart(const std::string& path)
 {
-    const size_t cut = path.find_last_of("\\/");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
+    std::string name;
+    GetFileNamePartA(name, path.c_str());
+    return name;
 }
 
 } // namespace
@@ -49,36 +53,6 @@ MDocument* LoaderCOB::TakeDocument()
     document = nullptr;
     currentObject = nullptr;
     return ownedDocument.release();
-}
-
-void LoaderCOB::Need(uint64_t bytes) const
-{
-    if (GetPosition() + bytes > chunkEnd)
-        throw Overrun{};
-}
-
-uint8_t LoaderCOB::U1()
-{
-    Need(1);
-    return ReadInt8();
-}
-
-uint16_t LoaderCOB::U2()
-{
-    Need(2);
-    return ReadInt16();
-}
-
-uint32_t LoaderCOB::U4()
-{
-    Need(4);
-    return ReadInt32();
-}
-
-float LoaderCOB::F4()
-{
-    Need(4);
-    return Finite(ReadFloat());
 }
 
 void LoaderCOB::Skip(uint64_t bytes)
@@ -253,8 +227,8 @@ void LoaderCOB::ReadFace(const std::vector<float>& uvs)
     cornerVertices.resize(n);
     cornerUVs.resize(n);
     for (uint16_t k = 0; k < n; ++k) {
-        cornerVertices[k] = ReadInt32();
-        cornerUVs[k] = ReadInt32();
+        cornerVertices[k] = Read32();
+        cornerUVs[k] = Read32();
     }
     if (n < 3)
         return;

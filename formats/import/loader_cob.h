@@ -5,7 +5,9 @@
 // chunks materials of the latest object's faces. Every value is read within
 // its chunk: a record that would run past the chunk ends the chunk, while a
 // file that ends early fails the whole import.
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,11 +53,35 @@ public:
 private:
     struct Overrun {};
     // Reads of the current chunk stop at its end.
-    void Need(uint64_t bytes) const;
-    uint8_t U1();
-    uint16_t U2();
-    uint32_t U4();
-    float F4();
+    void Need(uint64_t bytes) const
+    {
+        if (GetPosition() + bytes > chunkEnd)
+            throw Overrun{};
+    }
+    uint8_t U1()
+    {
+        Need(1);
+        return Read8();
+    }
+    uint16_t U2()
+    {
+        Need(2);
+        return Read16();
+    }
+    uint32_t U4()
+    {
+        Need(4);
+        return Read32();
+    }
+    // Values that are not finite read 0, so no vertex is infinite.
+    float F4()
+    {
+        Need(4);
+        const uint32_t bits = Read32();
+        float v;
+        std::memcpy(&v, &bits, 4);
+        return std::isfinite(v) ? v : 0.0f;
+    }
     void Skip(uint64_t bytes);
     // Bytes between the read position and the end of the chunk, never more
     // than the file holds.

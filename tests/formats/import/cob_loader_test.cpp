@@ -14,6 +14,7 @@
 #include "model/material.h"
 #include "model/object.h"
 #include "model_summary.h"
+#include "platform/codepage.h"
 #include "platform/debug_output.h"
 #include "platform/ui_services.h"
 
@@ -158,7 +159,9 @@ TEST_P(CobLoaderTest, MaterialsOfTheirOwnObject)
     CobBytes textured = CobBytes::Mat1(Big(), 2, kBlue, 0.5f, 0.25f, 0.75f, 0.4f);
     textured.Raw("zz");  // two bytes that start no entry
     textured.Raw("t:").U1(0).Str("C:\\maps\\Wood.bmp").F4(0.5f).F4(0.25f).F4(2).F4(4);
-    textured.Raw("b:").U1(0).Str("d:/bumps/rough.bmp").F4(1).F4(1).F4(1).F4(1).F4(1);
+    // 表 in CP932 ends in the byte 0x5C: no separator.
+    SetAnsiCodePage("CP932");
+    textured.Raw("b:").U1(0).Str("d:/bumps/\x95\x5c.bmp").F4(1).F4(1).F4(1).F4(1).F4(1);
     auto doc = Load(File(Chunks()
                              .Chunk("Mat1", CobBytes::Mat1(Big(), 0, kGreen, 0.9f))  // before any object
                              .Chunk("PolH", Triangles("a", {0, 1, 2}))
@@ -183,7 +186,7 @@ TEST_P(CobLoaderTest, MaterialsOfTheirOwnObject)
 
     const MMaterial* m = doc->getMaterial(6, false);
     EXPECT_EQ(m->textureName, L"Wood.bmp");
-    EXPECT_EQ(m->bumpName, L"rough.bmp");
+    EXPECT_EQ(m->bumpName, L"\u8868.bmp");
     EXPECT_TRUE(m->changed);
     EXPECT_FLOAT_EQ(m->color[2], 1.0f);
     EXPECT_FLOAT_EQ(m->alpha, 0.5f);
