@@ -83,6 +83,18 @@ TEST_F(PovWriterTest, ObjectsWithoutTrianglesAndHiddenOnesAreLeftOut)
     EXPECT_EQ(include.find("ZR_lines"), std::string::npos);
 }
 
+TEST_F(PovWriterTest, AFailedFreezeIsWrittenAsFarAsItGot)
+{
+    MakeFreezeFail(*document->objects[0]);
+    const std::string file = Write(ExportValues(MExportDialogKind::Pov));
+    // The mirror doubled the three triangles before the patch failed.
+    const size_t start = file.find("\r\nmesh {"), end = file.find("}\r\n\r\nmesh {", start);
+    size_t triangles = 0;
+    for (size_t at = file.find("  triangle {", start); at < end; at = file.find("  triangle {", at + 1))
+        ++triangles;
+    EXPECT_EQ(triangles, 6u);
+}
+
 TEST(PovIdentifiersTest, NamesBecomeValidUniqueIdentifiers)
 {
     MPovIdentifiers ids;
