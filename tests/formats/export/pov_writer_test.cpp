@@ -83,6 +83,18 @@ TEST_F(PovWriterTest, ObjectsWithoutTrianglesAndHiddenOnesAreLeftOut)
     EXPECT_EQ(include.find("ZR_lines"), std::string::npos);
 }
 
+TEST_F(PovWriterTest, NothingVisibleWritesTheFrameOnly)
+{
+    for (int i = 0; i < document->objectCount; ++i)
+        document->objects[i]->visible = 0;
+    MExportOptionValues v = ExportValues(MExportDialogKind::Pov);
+    v.checkVisible = true;
+    const std::string file = Write(v);
+    EXPECT_EQ(file.find("mesh {"), std::string::npos);
+    EXPECT_NE(file.find("#declare ZRODefault"), std::string::npos) << "the textures are the document's";
+    EXPECT_EQ(file.substr(file.size() - 7), "}\r\n\r\n\r\n");
+}
+
 TEST_F(PovWriterTest, AFailedFreezeIsWrittenAsFarAsItGot)
 {
     MakeFreezeFail(*document->objects[0]);
