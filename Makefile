@@ -20,7 +20,7 @@ deps:
 	@scripts/install-deps
 
 run: all
-	@echo "Zorvane: the libraries are built; the program has no window yet."
+	$(RELEASE_DIR)/app/gui/zorva
 
 test: deps
 	cmake -S . -B $(ASAN_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Asan -DZR_BUILD_TESTS=ON

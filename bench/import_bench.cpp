@@ -104,9 +104,10 @@ void Import(benchmark::State& state, const std::filesystem::path& path, bool obj
     FakeImportAnswer answer = FakeImportDialog::Identity();
     answer.checkJoinVertex = join;
     FakeImportDialog dialog(answer);
+    const std::wstring file = path.wstring();
     for (auto _ : state) {
         std::unique_ptr<MDocument> document(
-            obj ? ImportOBJFile(path.c_str(), nullptr, nullptr) : ImportLWOFile(path.c_str(), nullptr, nullptr));
+            obj ? ImportOBJFile(file.c_str(), nullptr, nullptr) : ImportLWOFile(file.c_str(), nullptr, nullptr));
         if (!document || document->getObject(0)->faceSlots != kCells * kCells)
             state.SkipWithError("import failed");
     }

@@ -1,3 +1,10 @@
+# Test sources build unoptimised under the sanitizers: the code they test keeps
+# its -O1, and optimising the large generated test bodies cost more than half
+# of a cold build.
+function(zr_unoptimised_tests name)
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Asan>:-O0>)
+endfunction()
+
 # zr_add_test_folder(<name> <libraries...>): one GoogleTest binary from every
 # *_test.cpp of the current folder, its cases registered with ctest.
 function(zr_add_test_folder name)
@@ -7,6 +14,7 @@ function(zr_add_test_folder name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
+  zr_unoptimised_tests(${name})
   target_compile_definitions(${name} PRIVATE
     ZR_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
     ZR_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
@@ -28,6 +36,7 @@ function(zr_add_gui_test_folder name)
   add_executable(${name} ${sources} ${CMAKE_CURRENT_SOURCE_DIR}/test_main.cpp)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_link_libraries(${name} PRIVATE ${ARGN} Qt6::Widgets Qt6::Test GTest::gtest)
+  zr_unoptimised_tests(${name})
   target_compile_definitions(${name} PRIVATE
     ZR_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
     ZR_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

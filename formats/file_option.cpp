@@ -38,16 +38,22 @@ double Shown(double value, double min, double max, int precision)
     return shown;
 }
 
+// What the edits show for a value, read back as the dialog reads them.
+double ShownMantissa(double value)
+{
+    return Shown(value, MScaleEdits::kMantissaMin, MScaleEdits::kMantissaMax, 3);
+}
+
+double ShownDigit(double value)
+{
+    return Shown(value, MScaleEdits::kDigitMin, MScaleEdits::kDigitMax, 0);
+}
+
 } // namespace
 
 const MPoint& AxisDirectionVector(int index)
 {
     return kDirections[index >= 0 && index < kAxisDirectionCount ? index : 0];
-}
-
-const char* AxisDirectionName(int index)
-{
-    return kDirectionNames[index >= 0 && index < kAxisDirectionCount ? index : 0];
 }
 
 int ParseAxisDirection(const char* word)
@@ -103,16 +109,6 @@ void UnpackAxes(int packed, int& x, int& y, int& z)
     x = packed & 15;
     y = (packed >> 4) & 15;
     z = (packed >> 8) & 15;
-}
-
-double ShownMantissa(double value)
-{
-    return Shown(value, MScaleEdits::kMantissaMin, MScaleEdits::kMantissaMax, 3);
-}
-
-double ShownDigit(double value)
-{
-    return Shown(value, MScaleEdits::kDigitMin, MScaleEdits::kDigitMax, 0);
 }
 
 void SetFileOptionScale(MScaleEdits& edits, float value, int scaleMode)

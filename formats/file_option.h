@@ -13,8 +13,6 @@
 // 4 front (0, 0, 1), 5 back (0, 0, -1). Flipping bit 0 reverses one.
 constexpr int kAxisDirectionCount = 6;
 const MPoint& AxisDirectionVector(int index);
-// The name of a direction as AxisInfo.txt writes it.
-const char* AxisDirectionName(int index);
 // A direction word compared without ASCII case; any other word is 0 (left).
 int ParseAxisDirection(const char* word);
 
@@ -48,9 +46,6 @@ struct MScaleEdits {
     double mantissa = 1.0;
     double digit = 0.0;
 };
-// What an edit shows for value after clamping to its range, read back.
-double ShownMantissa(double value);
-double ShownDigit(double value);
 // The dialog's SetScale: a value of 0 or less, or not finite, changes
 // nothing (there is no scale to show for it).
 void SetFileOptionScale(MScaleEdits& edits, float value, int scaleMode);

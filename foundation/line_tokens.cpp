@@ -53,7 +53,18 @@ LineTokens::LineTokens() = default;
 
 LineTokens::~LineTokens() = default;
 
-int LineTokens::Split(const char* begin, const char* end, int limit)
+namespace {
+
+const char* FindLineEnd(const char* s, const char* end)
+{
+    while (s < end && *s != '\n' && *s != '\r')
+        ++s;
+    return s;
+}
+
+} // namespace
+
+const char* LineTokens::SplitLine(const char* begin, const char* end, int limit)
 {
     general = nullptr;
     int n = 0;
@@ -64,36 +75,41 @@ int LineTokens::Split(const char* begin, const char* end, int limit)
             ++s;
             continue;
         }
-        if (k == kEnd)
-            break;
+        if (k == kEnd) {
+            count = n;
+            // A NUL ends the text, not the line.
+            return *s == '\0' ? FindLineEnd(s, end) : s;
+        }
         if (k == kOther || n == kViewTokens)
-            goto full;
+            return SplitInFull(begin, FindLineEnd(s, end), limit);
         if (k == kSingle) {
             views[n++] = {s, 1};
             ++s;
-            if (n == limit)
-                break;
-            continue;
+        } else {
+            const char* start = s;
+            while (s < end && kClasses.kind[static_cast<unsigned char>(*s)] == kText)
+                ++s;
+            if (s < end && kClasses.kind[static_cast<unsigned char>(*s)] == kOther)
+                return SplitInFull(begin, FindLineEnd(s, end), limit);
+            views[n++] = {start, size_t(s - start)};
         }
-        const char* start = s;
-        while (s < end && kClasses.kind[static_cast<unsigned char>(*s)] == kText)
-            ++s;
-        if (s < end && kClasses.kind[static_cast<unsigned char>(*s)] == kOther)
-            goto full;
-        views[n++] = {start, size_t(s - start)};
-        if (n == limit)
-            break;
+        if (n == limit) {
+            count = n;
+            return FindLineEnd(s, end);
+        }
     }
     count = n;
-    return count;
+    return s;
+}
 
-full:
+const char* LineTokens::SplitInFull(const char* begin, const char* lineEnd, int limit)
+{
     if (!separator)
         separator = std::make_unique<StringSeparator>();
-    copy.assign(begin, end);
+    copy.assign(begin, lineEnd);
     general = separator.get();
     count = std::min(general->Separate(copy.c_str()), limit);
-    return count;
+    return lineEnd;
 }
 
 std::string_view LineTokens::Token(int index) const

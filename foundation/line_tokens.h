@@ -17,10 +17,11 @@ public:
     LineTokens& operator=(const LineTokens&) = delete;
     ~LineTokens();
 
-    // Splits [begin, end), one line without its line end (a NUL ends the
-    // text early); returns the token count. With a limit, the split stops
-    // once that many tokens are complete: the count is then the limit.
-    int Split(const char* begin, const char* end, int limit = kViewTokens);
+    // Splits the line that starts at begin, within [begin, end), and returns
+    // where it ends: at its CR or LF, or at end. A NUL ends the text early.
+    // With a limit, the split stops once that many tokens are complete: the
+    // count is then the limit.
+    const char* SplitLine(const char* begin, const char* end, int limit = kViewTokens);
 
     int Count() const { return count; }
     // "" for an index that is not below the token count.
@@ -34,6 +35,8 @@ public:
     static constexpr int kViewTokens = 64;
 
 private:
+    const char* SplitInFull(const char* begin, const char* lineEnd, int limit);
+
     std::string_view views[kViewTokens];
     int count = 0;
     // The split of the last line that was not plain ASCII, or null.

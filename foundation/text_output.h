@@ -2,12 +2,14 @@
 // MTextOutput: the bytes of a text file as a writer builds them. Numbers are
 // formatted without the locale ('.' always), so a file reads the same under
 // every LC_NUMERIC; quoted texts lose the characters that would end the
-// quote or the line, for formats without an escape.
+// quote or the line, for formats without an escape. Blocks formatted apart
+// are taken over as pieces without a copy, and written out piece after piece.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 class MTextOutput {
 public:
@@ -40,11 +42,21 @@ public:
     // quote, and CR or LF a blank.
     MTextOutput& Quoted(const char* ansiText);
 
-    std::string_view Bytes() const { return {buffer_.get(), used_}; }
-    size_t Size() const { return used_; }
+    // Moves piece's bytes to the end of this stream without copying them;
+    // piece is left empty.
+    void Append(MTextOutput&& piece);
+    // The bytes in order, in one or more pieces.
+    std::vector<std::string_view> Pieces() const;
+    // All the bytes at once; appended pieces are joined first.
+    std::string_view Bytes();
+    size_t Size() const;
     // Forgets the bytes and keeps the room, for writers that stream a file
     // out in pieces.
-    void Clear() { used_ = 0; }
+    void Clear()
+    {
+        pieces_.clear();
+        used_ = 0;
+    }
 
 private:
     char* Room(size_t n)
@@ -55,6 +67,15 @@ private:
     }
     void Grow(size_t n);
 
+    // Closes the buffer being written as a piece of its own.
+    void EndPiece();
+
+    struct Piece {
+        std::unique_ptr<char[]> bytes;
+        size_t size;
+    };
+    // The bytes before the buffer being written.
+    std::vector<Piece> pieces_;
     std::unique_ptr<char[]> buffer_;
     size_t capacity_ = 0;
     size_t used_ = 0;

@@ -38,6 +38,33 @@ locale_t CLocale()
     return c;
 }
 
+// The powers of ten a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The common [-]digits[.digits] form with few digits, read without from_chars:
+// the digits form an integer a double holds, and one division by an exact
+// power of ten rounds correctly, to the value from_chars gives. False for
+// any other text.
+bool ReadShortDecimal(const char* p, const char* end, double& value)
+{
+    const bool negative = p < end && *p == '-';
+    p += negative;
+    uint64_t digits = 0;
+    int count = 0, decimals = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p, ++count)
+        digits = digits * 10 + uint64_t(*p - '0');
+    if (p < end && *p == '.') {
+        for (++p; p < end && *p >= '0' && *p <= '9'; ++p, ++count, ++decimals)
+            digits = digits * 10 + uint64_t(*p - '0');
+    }
+    if (p != end || count == 0 || count > 15 || decimals > 22)
+        return false;
+    const double v = double(digits) / kExactPowersOfTen[decimals];
+    value = negative ? -v : v;
+    return true;
+}
+
 }  // namespace
 
 StringSeparator::StringSeparator()
@@ -259,6 +286,8 @@ double TokenToFloat(const char* begin, const char* end)
     const char* p = begin;
     while (p < end && IsCSpace(static_cast<unsigned char>(*p)))
         ++p;
+    if (double v; ReadShortDecimal(p, end, v))
+        return v;
     const char* q = p;
     bool negative = false;
     if (q < end && (*q == '+' || *q == '-'))

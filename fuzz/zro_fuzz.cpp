@@ -2,17 +2,20 @@
 // Reads the input as a native document. A document the reader accepts is
 // written again with every chunk and identifier, and that text must load
 // back to a document of the same shape: the writer never produces what the
-// reader refuses.
+// reader refuses. Blocks are cut into chunks of a line or more on four
+// threads, so that small inputs take the parallel path.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "foundation/thread_pool.h"
 #include "model/blob.h"
 #include "model/document.h"
 #include "model/fileio/document_reader.h"
 #include "model/fileio/document_writer.h"
+#include "model/fileio/zro_block_reader.h"
 #include "model/fileio/zro_output.h"
 #include "model/object.h"
 #include "model/scene.h"
@@ -52,8 +55,12 @@ std::string Shape(const MDocument& d)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool codePage = SetAnsiCodePage("CP932");
-    (void)codePage;
+    static const bool setUp = [] {
+        SetZroChunkLines(1);
+        SetSharedThreadCount(4);
+        return SetAnsiCodePage("CP932");
+    }();
+    (void)setUp;
     std::unique_ptr<MDocument> document = LoadBytes(data, size);
     if (!document)
         return 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 class DibStream;
+class GLLib;
 
 class MMapping {
 public:
@@ -76,6 +77,18 @@ public:
     // keeping their order; false without an entry.
     bool ReleaseDeviceTexture(const void* device);
     void ReleaseDeviceTextures();
+
+    // The OpenGL textures, defined with the OpenGL renderer (which links
+    // them; the model itself never calls them). SetGLTexture adds lib's
+    // entry without a name; false without an image or a context.
+    bool SetGLTexture(GLLib* lib);
+    // lib's texture name, made and uploaded on first use, bound to
+    // GL_TEXTURE_2D; 0 (bound too) when none can be had.
+    uint32_t GetGLTexture(GLLib* lib);
+    // The texels of a colour and an alpha image uploaded into the bound
+    // texture, sized for lib's device.
+    static void UploadGLTextureRGBA(GLLib* lib, const DibStream* color, const DibStream* alpha);
+    static void UploadGLTextureBGRA(GLLib* lib, const DibStream* color, const DibStream* alpha);
 
     int refCount = 1;
     // Where the image was loaded from; empty after a failed load and for a

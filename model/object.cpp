@@ -771,36 +771,39 @@ void MObject::CommitVertexSlots(int n)
 
 int MObject::CommitFaceSlots(int n)
 {
+    MVertex* v = vertices.GetItems();
+    MRelateFaceForVertex* lists = faceLists.GetItems();
     int done = 0;
     for (; done < n; ++done) {
         const int f = faceSlots;
         const MFace& face = faces[f];
         const int corners = face.numVertex;
         // Room in every corner's list first, so a shortage leaves this face
-        // out whole.
+        // out whole. Most lists have room for all the corners at once.
         bool room = true;
         for (int c = 0; c < corners && room; ++c) {
+            const MRelateFaceForVertex& list = lists[face.index[c]];
+            room = list.count + corners <= (list.onHeap ? list.capacity : MRelateFaceForVertex::kInlineFaces);
+        }
+        for (int c = 0; c < corners && !room; ++c) {
             int uses = 0;
             for (int k = 0; k < corners; ++k)
                 uses += face.index[k] == face.index[c];
-            MRelateFaceForVertex& list = faceLists[face.index[c]];
-            room = ReserveFaceList(list, list.count + uses);
-        }
-        if (!room) {
-            OutputDebugStringW(L"MObject::AddFace() : Not enough memory.\r\n");
-            break;
+            MRelateFaceForVertex& list = lists[face.index[c]];
+            if (!ReserveFaceList(list, list.count + uses)) {
+                OutputDebugStringW(L"MObject::AddFace() : Not enough memory.\r\n");
+                return done;
+            }
         }
         for (int c = 0; c < corners; ++c) {
-            MVertex& vertex = vertices[face.index[c]];
+            MVertex& vertex = v[face.index[c]];
             ++vertex.refCount;
             vertex.changed = 1;
-            MRelateFaceForVertex& list = faceLists[face.index[c]];
+            MRelateFaceForVertex& list = lists[face.index[c]];
             list.faces()[list.count++] = f;
         }
         ++liveFaceCount;
         ++faceSlots;
-    }
-    if (done > 0) {
         faceUIDMapDirty = 1;
         SetModified();
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/mesh_records.h"
 #include "model/object.h"
 #include "render/draw_flags.h"
 #include "settings/settings_record.h"
@@ -26,6 +27,14 @@ int ObjectDrawFlags(const MObject* object, int flags)
 bool UsesUnactiveColor(int flags, int index, int currentIndex)
 {
     return (flags & kDrawUncurrentDark) && index >= 0 && index != currentIndex;
+}
+
+bool FaceCornersValid(const MFace& face, int vertexSlots)
+{
+    for (int k = 0; k < face.numVertex && k < 4; ++k)
+        if (face.index[k] < 0 || face.index[k] >= vertexSlots)
+            return false;
+    return true;
 }
 
 void SettingColorToFloat(uint32_t bgr, float rgb[3])

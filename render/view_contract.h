@@ -8,6 +8,7 @@
 
 class MDocument;
 class MObject;
+struct MFace;
 
 // An object's flags within the frame before its own forced and suppressed
 // bits: another object than the current one loses faces under
@@ -17,6 +18,10 @@ int FrameObjectFlags(int frameFlags, int index, int currentIndex);
 int ObjectDrawFlags(const MObject* object, int flags);
 // Whether vertices and edges take ColorUnactive instead of the object colour.
 bool UsesUnactiveColor(int flags, int index, int currentIndex);
+
+// Every corner of the face names one of the object's vertex slots, so that
+// a damaged face never indexes past the projected points.
+bool FaceCornersValid(const MFace& face, int vertexSlots);
 
 // A settings colour 0x00BBGGRR as floats, each byte over 255.
 void SettingColorToFloat(uint32_t bgr, float rgb[3]);

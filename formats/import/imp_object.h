@@ -38,6 +38,32 @@ public:
     virtual uint16_t ReadInt16();
     virtual uint32_t ReadInt32();
     virtual float ReadFloat();
+    // The same reads for the loaders' own calls: the bytes taken straight
+    // from the buffer while it holds them.
+    uint8_t Read8()
+    {
+        if (bufferPos < bufferLength)
+            return buffer[bufferPos++];
+        return ImpObject::ReadInt8();
+    }
+    uint16_t Read16()
+    {
+        if (bufferLength - bufferPos < 2)
+            return ImpObject::ReadInt16();
+        const unsigned char* b = buffer.get() + bufferPos;
+        bufferPos += 2;
+        return byteOrder ? uint16_t(b[0] | b[1] << 8) : uint16_t(b[1] | b[0] << 8);
+    }
+    uint32_t Read32()
+    {
+        if (bufferLength - bufferPos < 4)
+            return ImpObject::ReadInt32();
+        const unsigned char* b = buffer.get() + bufferPos;
+        bufferPos += 4;
+        if (byteOrder)
+            return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+        return uint32_t(b[3]) | uint32_t(b[2]) << 8 | uint32_t(b[1]) << 16 | uint32_t(b[0]) << 24;
+    }
     virtual bool TryReadBytes(void* buffer, int count);
     // 0 at the end of the file; else reads the header and returns the size
     // of the chunk's data.

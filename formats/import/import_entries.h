@@ -10,3 +10,7 @@ using ImportProgressCallback = bool (*)(float fraction, void* user);
 
 MDocument* ImportOBJFile(const wchar_t* path, ImportProgressCallback progress, void* user);
 MDocument* ImportLWOFile(const wchar_t* path, ImportProgressCallback progress, void* user);
+MDocument* ImportCOBFile(const wchar_t* path, ImportProgressCallback progress, void* user);
+MDocument* ImportDXFFile(const wchar_t* path, ImportProgressCallback progress, void* user);
+MDocument* ImportSUFFile(const wchar_t* path, ImportProgressCallback progress, void* user);
+MDocument* ImportROKFile(const wchar_t* path, ImportProgressCallback progress, void* user);

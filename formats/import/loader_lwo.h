@@ -4,7 +4,9 @@
 // surfaces, vertex maps, image clips). Every value is read within its chunk
 // and sub-chunk: a record that would run past its chunk ends the chunk,
 // while a file that ends early fails the whole import.
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -74,7 +76,13 @@ public:
     int ReadString(std::string& out);
     int SkipString();
     // A VX index.
-    int ReadIndex();
+    int ReadIndex()
+    {
+        const uint16_t first = U2();
+        if (first < 0xFF00)
+            return first;
+        return int((uint32_t(first) << 16 | U2()) & 0xFFFFFF);
+    }
 
     char chunkId[4] = {};
     int64_t formBytesLeft = 0;
@@ -84,11 +92,35 @@ private:
     // chunk or sub-chunk is left there.
     struct Overrun {};
     // Reads of the region [.., end) check against it.
-    void Need(uint32_t bytes) const;
-    uint8_t U1();
-    uint16_t U2();
-    uint32_t U4();
-    float F4();
+    void Need(uint32_t bytes) const
+    {
+        if (uint64_t(GetPosition()) + bytes > regionEnd)
+            throw Overrun{};
+    }
+    uint8_t U1()
+    {
+        Need(1);
+        return Read8();
+    }
+    uint16_t U2()
+    {
+        Need(2);
+        return Read16();
+    }
+    uint32_t U4()
+    {
+        Need(4);
+        return Read32();
+    }
+    // Values that are not finite read 0, so no vertex is infinite.
+    float F4()
+    {
+        Need(4);
+        const uint32_t bits = Read32();
+        float v;
+        std::memcpy(&v, &bits, 4);
+        return std::isfinite(v) ? v : 0.0f;
+    }
     void ID4(char out[4]);
     // While it lives, reads are bounded by the next size bytes (and by the
     // enclosing region); on leaving, the read position moves to its end.
@@ -138,7 +170,9 @@ private:
     std::vector<MCoordinate> pointUVs;
     std::vector<uint32_t> pointColors;
     std::vector<int> facePolygons;
+    // The corners of the latest POLS chunk, mapped on the first VMAD.
     LWOApexManager apexes;
+    bool apexesBuilt = false;
     std::map<uint32_t, std::string> clips;
     // The faces and polygon count of the latest POLS chunk of the layer,
     // which PTAG and VMAD polygon numbers refer to.

@@ -102,6 +102,7 @@ void LoaderLWO::ReadLayer(uint32_t)
     pointColors.clear();
     facePolygons.clear();
     apexes.Clear();
+    apexesBuilt = false;
     polsFirstFace = 0;
     polsPolygonCount = 0;
 }
@@ -150,9 +151,13 @@ void LoaderLWO::ReadPolygonsLWO2(uint32_t size)
     MObject* object = LayerObject();
     if (patch)
         object->patchType = 2;
-    object->ResizeFaceBuffer(object->faceSlots + int(std::min(size, GetBytesLeft()) / 8), false);
-    // The polygon numbers of PTAG and VMAD count within this chunk.
+    const int reserve = int(std::min(size, GetBytesLeft()) / 8);
+    object->ResizeFaceBuffer(object->faceSlots + reserve, false);
+    facePolygons.reserve(size_t(object->faceSlots + reserve));
+    // The polygon numbers of PTAG and VMAD count within this chunk; the
+    // corners are mapped when a VMAD asks for them.
     apexes.Clear();
+    apexesBuilt = false;
     polsFirstFace = object->faceSlots;
     polsPolygonCount = 0;
 
@@ -165,9 +170,6 @@ void LoaderLWO::ReadPolygonsLWO2(uint32_t size)
         const uint32_t polygon = polsPolygonCount++;
         AddPolygon(points, faces);
         for (int f : faces) {
-            const MFace& face = object->faces[f];
-            for (int c = 0; c < face.numVertex; ++c)
-                apexes.Insert({polygon, uint32_t(face.index[c])}, {f, c});
             facePolygons.resize(size_t(f) + 1, -1);
             facePolygons[size_t(f)] = int(polygon);
         }
@@ -221,6 +223,14 @@ void LoaderLWO::ReadDiscontinuousVertexMap(uint32_t)
     if (kind == MapType::None)
         return;
     MObject* object = LayerObject();
+    if (!apexesBuilt) {
+        for (int f = polsFirstFace; f < object->faceSlots && size_t(f) < facePolygons.size(); ++f) {
+            const MFace& face = object->faces[f];
+            for (int c = 0; c < face.numVertex; ++c)
+                apexes.Insert({uint32_t(facePolygons[size_t(f)]), uint32_t(face.index[c])}, {f, c});
+        }
+        apexesBuilt = true;
+    }
     float values[4] = {kind == MapType::Uv ? 0.0f : 1.0f, 1.0f, 1.0f, 1.0f};
     std::vector<ZRApex> found;
     while (More()) {

@@ -21,11 +21,6 @@ namespace {
 // Every 512th point or polygon reports progress.
 constexpr uint32_t kProgressStep = 512;
 
-float Finite(float v)
-{
-    return std::isfinite(v) ? v : 0.0f;
-}
-
 std::string FileNamePart(const std::string& path)
 {
     const size_t cut = path.find_last_of("\\/");
@@ -119,36 +114,6 @@ MDocument* LoaderLWO::TakeDocument()
     return ownedDocument.release();
 }
 
-void LoaderLWO::Need(uint32_t bytes) const
-{
-    if (uint64_t(GetPosition()) + bytes > regionEnd)
-        throw Overrun{};
-}
-
-uint8_t LoaderLWO::U1()
-{
-    Need(1);
-    return ReadInt8();
-}
-
-uint16_t LoaderLWO::U2()
-{
-    Need(2);
-    return ReadInt16();
-}
-
-uint32_t LoaderLWO::U4()
-{
-    Need(4);
-    return ReadInt32();
-}
-
-float LoaderLWO::F4()
-{
-    Need(4);
-    return Finite(ReadFloat());
-}
-
 void LoaderLWO::ID4(char out[4])
 {
     Need(4);
@@ -176,14 +141,6 @@ int LoaderLWO::SkipString()
 {
     std::string ignored;
     return ReadString(ignored);
-}
-
-int LoaderLWO::ReadIndex()
-{
-    const uint16_t first = U2();
-    if (first < 0xFF00)
-        return first;
-    return int((uint32_t(first) << 16 | U2()) & 0xFFFFFF);
 }
 
 uint32_t LoaderLWO::ReadChunkHeader()

@@ -1,6 +1,9 @@
 #include "formats/import/text_import.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "foundation/text_encoding.h"
 #include "foundation/tokenizer.h"
@@ -14,10 +17,65 @@ bool SkipUtf8Mark(FILE* file)
     return false;
 }
 
+namespace {
+
+// Decimal numbers of at most 15 digits with a power of ten up to 22 are
+// exact in double arithmetic (one rounding of exact operands), so they read
+// as strtod reads them; others are left to the tokenizer's full reading.
+bool ReadShortDecimal(const char* p, double& out)
+{
+    static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    uint64_t mantissa = 0;
+    int digits = 0, scale = 0;
+    for (; *p >= '0' && *p <= '9'; ++p, ++digits)
+        mantissa = mantissa * 10 + uint64_t(*p - '0');
+    if (*p == '.') {
+        for (++p; *p >= '0' && *p <= '9'; ++p, ++digits, --scale)
+            mantissa = mantissa * 10 + uint64_t(*p - '0');
+    }
+    // Anything else (exponents, "inf", hex, trailing text) takes the full way.
+    if (*p != '\0' || digits == 0 || digits > 15 || scale < -22)
+        return false;
+    const double v = double(mantissa) / kPowers[-scale];
+    out = negative ? -v : v;
+    return true;
+}
+
+} // namespace
+
 float ReadCoordinate(const StringSeparator& tokens, int index)
 {
-    const float v = float(tokens.GetFloat(index));
+    double d;
+    if (index >= tokens.TokenCount() || !ReadShortDecimal(tokens.Token(index), d))
+        d = tokens.GetFloat(index);
+    const float v = float(d);
     return std::isfinite(v) ? v : 0.0f;
+}
+
+bool ReadStrictNumber(const char* token, float& out)
+{
+    const char* begin = token;
+    const char* end = token + std::strlen(token);
+    if (begin < end && *begin == '+') {
+        ++begin;
+        if (begin < end && *begin == '-')
+            return false;
+    }
+    // from_chars would take "inf", "nan" and hexadecimal forms: digits and
+    // the decimal point only.
+    for (const char* p = begin; p < end; ++p)
+        if (!((*p >= '0' && *p <= '9') || *p == '.' || *p == '-' || *p == '+' || *p == 'e' || *p == 'E'))
+            return false;
+    float value;
+    const auto result = std::from_chars(begin, end, value, std::chars_format::general);
+    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value))
+        return false;
+    out = value;
+    return true;
 }
 
 std::string DocumentName(const char* name, bool utf8)

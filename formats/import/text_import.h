@@ -13,6 +13,10 @@ bool SkipUtf8Mark(FILE* file);
 // A coordinate token: atof without the locale; a value that is not finite
 // as a float reads 0, so no vertex of a model is infinite or not a number.
 float ReadCoordinate(const StringSeparator& tokens, int index);
+// A number token read strictly, without the locale: the whole token must be
+// a finite decimal number (an optional sign, digits, '.', an exponent).
+// False, out untouched, otherwise.
+bool ReadStrictNumber(const char* token, float& out);
 // An 8-bit name of the file in the ANSI code page of the document's
 // names: UTF-8 converted, else as it stands.
 std::string DocumentName(const char* name, bool utf8);

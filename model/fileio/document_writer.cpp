@@ -2,11 +2,14 @@
 // writer's order: header, Scene, BackImage, Material, Object..., Blob, Eof.
 #include "model/fileio/document_writer.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <new>
 #include <vector>
 
 #include "foundation/text_encoding.h"
+#include "foundation/thread_pool.h"
 #include "model/back_image.h"
 #include "model/blob.h"
 #include "model/document.h"
@@ -18,6 +21,37 @@
 #include "settings/settings_record.h"
 
 namespace {
+
+// Records a chunk of lines is formatted from when a block is written on the
+// shared thread pool; smaller blocks are written on the calling thread.
+constexpr int kLinesPerChunk = 16384;
+constexpr int kChunksPerThread = 4;
+
+// line(i, out) for every i in [0, count), in order into out. Large blocks are
+// formatted in chunks on the shared pool into pieces of their own, which out
+// then takes over in order.
+template <typename Line>
+void WriteLines(int count, size_t bytesPerLine, ZROWriteStream& out, const Line& line)
+{
+    FThreadPool& pool = SharedThreadPool();
+    const int threads = pool.ThreadCount();
+    const int chunks = threads == 1 ? 1 : std::clamp(count / kLinesPerChunk, 1, threads * kChunksPerThread);
+    if (chunks == 1) {
+        for (int i = 0; i < count; ++i)
+            line(i, out);
+        return;
+    }
+    std::vector<ZROWriteStream> pieces(static_cast<size_t>(chunks));
+    auto first = [&](int c) { return int(int64_t(c) * count / chunks); };
+    pool.Run(chunks, [&](int c) {
+        ZROWriteStream& piece = pieces[size_t(c)];
+        piece.Reserve(size_t(first(c + 1) - first(c)) * bytesPerLine);
+        for (int i = first(c); i < first(c + 1); ++i)
+            line(i, piece);
+    });
+    for (ZROWriteStream& piece : pieces)
+        out.Append(std::move(piece));
+}
 
 // The slot of each valid material in the written list, -1 for the others:
 // faces then name the line their material is written on, also in a
@@ -196,12 +230,12 @@ void WriteVertices(const MObject* object, int liveVertices, ZROWriteStream& out)
         // Other values of the setting are taken as text: writing no block
         // would make a file whose faces name vertices it lacks.
         out.Text("\tvertex ").Int(liveVertices).Text(" {").EndLine();
-        for (int i = 0; i < object->vertexSlots; ++i) {
+        WriteLines(object->vertexSlots, 40, out, [v](int i, ZROWriteStream& lines) {
             if (v[i].refCount == 0)
-                continue;
+                return;
             const MPoint& p = v[i].pos;
-            out.Text("\t\t").Fixed(p.x, 4).Char(' ').Fixed(p.y, 4).Char(' ').Fixed(p.z, 4).EndLine();
-        }
+            lines.Text("\t\t").Fixed(p.x, 4).Char(' ').Fixed(p.y, 4).Char(' ').Fixed(p.z, 4).EndLine();
+        });
     }
     out.Text("\t}").EndLine();
 }
@@ -319,10 +353,11 @@ void WriteObjectBody(const MObject* object, ZROWriteStream& out, int flags,
     for (int i = 0; i < object->faceSlots; ++i)
         liveFaces += f[i].numVertex >= 1 && f[i].numVertex <= 4;
     out.Text("\tface ").Int(liveFaces).Text(" {").EndLine();
-    for (int i = 0; i < object->faceSlots; ++i) {
+    const int* vertexNumbers = numbers.empty() ? nullptr : numbers.data();
+    WriteLines(object->faceSlots, 48, out, [&](int i, ZROWriteStream& lines) {
         if (f[i].numVertex >= 1 && f[i].numVertex <= 4)
-            WriteFace(f[i], numbers.empty() ? nullptr : numbers.data(), materialNumbers, flags, out);
-    }
+            WriteFace(f[i], vertexNumbers, materialNumbers, flags, lines);
+    });
     out.Text("\t}").EndLine();
     out.Text("}").EndLine();
 }
@@ -424,7 +459,15 @@ bool SaveDocumentFile(const std::wstring& path, const MDocument* document, int f
     try {
         ZROWriteStream out;
         WriteDocument(document, flags, xmlName, out);
-        return WriteFileReplacing(path, out.Bytes());
+        ReplacingFile file;
+        FILE* stream = file.Open(path);
+        if (!stream)
+            return false;
+        for (const std::string_view piece : out.Pieces()) {
+            if (std::fwrite(piece.data(), 1, piece.size(), stream) != piece.size())
+                return false;
+        }
+        return file.Commit();
     } catch (const std::bad_alloc&) {
         return false;
     }

@@ -57,16 +57,42 @@ bool ClosesBlock(const char* s, const char* e)
     return tokens.Separate(line.c_str()) >= 1 && std::strcmp(tokens.Token(0), "}") == 0;
 }
 
-// A block's lines in memory, with the start of every markStep-th line.
+// A block's lines in memory.
 struct BlockText {
     std::unique_ptr<char[]> bytes;
     // The bytes of the lines before the closing one.
     size_t size = 0;
     bool closed = false;
-    int64_t lines = 0;
-    int64_t markStep = 1;
-    std::vector<size_t> marks;
 };
+
+// The start of the first line in [from, end) whose first token is "}".
+// Such a line starts with blanks and then "}" or a quote, which are rare
+// inside a block, so only the lines around those bytes are looked at.
+const char* FindClosingLine(const char* begin, const char* from, const char* end)
+{
+    const char* brace = nullptr;
+    const char* quote = nullptr;
+    for (const char* at = from; at < end;) {
+        if (!brace || brace < at)
+            brace = static_cast<const char*>(std::memchr(at, '}', size_t(end - at)));
+        if (!quote || quote < at)
+            quote = static_cast<const char*>(std::memchr(at, '"', size_t(end - at)));
+        if (!brace)
+            brace = end;
+        if (!quote)
+            quote = end;
+        const char* mark = std::min(brace, quote);
+        if (mark == end)
+            return nullptr;
+        const char* start = mark;
+        while (start > begin && (start[-1] == ' ' || start[-1] == '\t'))
+            --start;
+        if ((start == begin || start[-1] == '\n' || start[-1] == '\r') && ClosesBlock(start, LineEnd(start, end)))
+            return start;
+        at = mark + 1;
+    }
+    return nullptr;
+}
 
 // Reads up to the closing line and leaves the stream at its start.
 void ReadBlockText(FILE* file, int64_t fileEnd, BlockText& block)
@@ -76,12 +102,11 @@ void ReadBlockText(FILE* file, int64_t fileEnd, BlockText& block)
     // The whole rest of the file is room enough; pages not read into are
     // never touched.
     block.bytes.reset(new char[size_t(left) + 1]);
-    block.markStep = std::min(1024, gChunkLines);
     char* bytes = block.bytes.get();
     size_t have = 0;
-    size_t scan = 0;
+    size_t scanned = 0;
     size_t piece = kFirstPiece;
-    for (bool end = left == 0; !block.closed;) {
+    for (bool end = left == 0;;) {
         if (!end) {
             const size_t want = std::min(piece, size_t(left) - have);
             const size_t got = std::fread(bytes + have, 1, want, file);
@@ -89,60 +114,87 @@ void ReadBlockText(FILE* file, int64_t fileEnd, BlockText& block)
             end = got < want || have == size_t(left);
             piece = std::min(piece * 2, kLargestPiece);
         }
+        // Only whole lines are looked at until the file ends.
         const char* limit = bytes + have;
-        while (scan < have) {
-            const char* s = bytes + scan;
-            const char* e = LineEnd(s, limit);
-            // A line whose end is not read yet, or a CR that may have an LF.
-            if (!end && (e == limit || (*e == '\r' && e + 1 == limit)))
-                break;
-            if (ClosesBlock(s, e)) {
-                block.closed = true;
-                block.size = scan;
-                break;
-            }
-            if (block.lines % block.markStep == 0)
-                block.marks.push_back(scan);
-            ++block.lines;
-            scan = size_t(NextLine(e, limit) - bytes);
+        if (!end) {
+            while (limit > bytes + scanned && limit[-1] != '\n' && limit[-1] != '\r')
+                --limit;
         }
+        if (const char* closing = FindClosingLine(bytes, bytes + scanned, limit)) {
+            block.closed = true;
+            block.size = size_t(closing - bytes);
+            std::fseek(file, start + long(block.size), SEEK_SET);
+            return;
+        }
+        scanned = size_t(limit - bytes);
         if (end)
             break;
     }
-    if (block.closed)
-        std::fseek(file, start + long(block.size), SEEK_SET);
-    else
-        block.size = have;
+    block.size = have;
+}
+
+// The lines of [begin, end), which starts at a line start; the last line
+// may lack its end.
+int64_t CountLines(const char* begin, const char* end)
+{
+    int64_t lines = 0;
+    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p))));) {
+        ++lines;
+        ++p;
+    }
+    // A CR ends a line of its own unless an LF follows.
+    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\r', size_t(end - p))));) {
+        ++p;
+        lines += p == end || *p != '\n';
+    }
+    return lines + (end > begin && end[-1] != '\n' && end[-1] != '\r');
 }
 
 // Chunk c of a block: its bytes and the number of its first line.
 struct Chunk {
     const char* begin;
     const char* end;
-    int64_t firstLine;
-    int64_t lines;
+    int64_t firstLine = 0;
+    int64_t lines = 0;
     // What the parse found: records made and the first fault.
     int made = 0;
     int error = kZroOk;
 };
 
-std::vector<Chunk> CutBlock(const BlockText& block)
+// Cuts the block at line starts into chunks of about equal size and counts
+// their lines, which bound the records each may make.
+std::vector<Chunk> CutBlock(const BlockText& block, int64_t& lines)
 {
-    const int64_t wanted = std::max<int64_t>(1, block.lines / gChunkLines);
-    const int64_t marks = int64_t(block.marks.size());
-    const int64_t count =
-        std::min({wanted, int64_t(SharedThreadPool().ThreadCount()) * kChunksPerThread, std::max<int64_t>(marks, 1)});
-    std::vector<Chunk> chunks;
     const char* base = block.bytes.get();
-    for (int64_t c = 0; c < count; ++c) {
-        const int64_t from = c * marks / count;
-        const int64_t to = (c + 1) * marks / count;
+    const char* end = base + block.size;
+    // A guess of the line count from the bytes, enough to pick the chunks.
+    const int64_t guess = int64_t(block.size / 24);
+    const int64_t count = std::clamp<int64_t>(guess / gChunkLines, 1,
+                                              int64_t(SharedThreadPool().ThreadCount()) * kChunksPerThread);
+    std::vector<Chunk> chunks;
+    const char* from = base;
+    for (int64_t c = 1; c <= count; ++c) {
+        const char* to = c == count ? end : base + size_t(int64_t(block.size) * c / count);
+        if (to < from)
+            to = from;
+        if (to > base && to < end && to[-1] != '\n' && to[-1] != '\r')
+            to = NextLine(LineEnd(to, end), end);
+        // A CR just before the cut may have its LF just after it.
+        if (to < end && to > base && to[-1] == '\r' && *to == '\n')
+            ++to;
         Chunk chunk;
-        chunk.begin = base + (from < marks ? block.marks[size_t(from)] : block.size);
-        chunk.end = base + (to < marks ? block.marks[size_t(to)] : block.size);
-        chunk.firstLine = from * block.markStep;
-        chunk.lines = std::min(to * block.markStep, block.lines) - chunk.firstLine;
+        chunk.begin = from;
+        chunk.end = to;
         chunks.push_back(chunk);
+        from = to;
+    }
+    SharedThreadPool().Run(int(chunks.size()), [&](int c) {
+        chunks[size_t(c)].lines = CountLines(chunks[size_t(c)].begin, chunks[size_t(c)].end);
+    });
+    lines = 0;
+    for (Chunk& chunk : chunks) {
+        chunk.firstLine = lines;
+        lines += chunk.lines;
     }
     return chunks;
 }
@@ -231,9 +283,10 @@ int ReadZroVertexLines(FILE* file, int64_t fileEnd, MObject* object)
 {
     BlockText block;
     ReadBlockText(file, fileEnd, block);
-    if (block.lines > INT_MAX || !RoomForVertices(object, block.lines))
+    int64_t lines = 0;
+    std::vector<Chunk> chunks = CutBlock(block, lines);
+    if (lines > INT_MAX || !RoomForVertices(object, lines))
         return kZroCannotAdd;
-    std::vector<Chunk> chunks = CutBlock(block);
     const int first = object->vertexSlots;
     const uint32_t uid = object->nextVertexUID;
     SharedThreadPool().Run(int(chunks.size()), [&](int c) {
@@ -241,8 +294,8 @@ int ReadZroVertexLines(FILE* file, int64_t fileEnd, MObject* object)
         LineTokens tokens;
         int slot = first + int(chunk.firstLine);
         for (const char* s = chunk.begin; s < chunk.end;) {
-            const char* e = LineEnd(s, chunk.end);
-            if (tokens.Split(s, e, 3) >= 3) {
+            const char* e = tokens.SplitLine(s, chunk.end, 3);
+            if (tokens.Count() >= 3) {
                 const MPoint p{float(tokens.GetFloat(0)), float(tokens.GetFloat(1)), float(tokens.GetFloat(2))};
                 object->InitVertexSlot(slot, p, uid + uint32_t(slot - first));
                 ++slot;
@@ -257,8 +310,8 @@ int ReadZroVertexLines(FILE* file, int64_t fileEnd, MObject* object)
         CloseGaps(object->faceLists.GetItems() + first, chunks, nullptr);
         for (int k = 0; k < made; ++k)
             vertices[k].uid = uid + uint32_t(k);
-        ClearTail(vertices, made, block.lines);
-        ClearTail(object->faceLists.GetItems() + first, made, block.lines);
+        ClearTail(vertices, made, lines);
+        ClearTail(object->faceLists.GetItems() + first, made, lines);
     }
     object->TakeVertexUIDs(made);
     object->CommitVertexSlots(made);
@@ -269,13 +322,14 @@ int ReadZroFaceLines(FILE* file, int64_t fileEnd, MObject* object, int materialC
 {
     BlockText block;
     ReadBlockText(file, fileEnd, block);
-    if (block.lines > INT_MAX || !RoomForFaces(object, block.lines))
+    int64_t lines = 0;
+    std::vector<Chunk> chunks = CutBlock(block, lines);
+    if (lines > INT_MAX || !RoomForFaces(object, lines))
         return kZroCannotAdd;
-    std::vector<Chunk> chunks = CutBlock(block);
     const int first = object->faceSlots;
     const uint32_t uid = object->nextFaceUID;
     // Which faces carry their own uid.
-    std::vector<uint8_t> ownUid(size_t(block.lines));
+    std::vector<uint8_t> ownUid(static_cast<size_t>(lines));
     SharedThreadPool().Run(int(chunks.size()), [&](int c) {
         Chunk& chunk = chunks[size_t(c)];
         LineTokens tokens;
@@ -284,9 +338,8 @@ int ReadZroFaceLines(FILE* file, int64_t fileEnd, MObject* object, int materialC
         const int vertexSlots = object->vertexSlots;
         int slot = first + int(chunk.firstLine);
         for (const char* s = chunk.begin; s < chunk.end;) {
-            const char* e = LineEnd(s, chunk.end);
-            const char* next = NextLine(e, chunk.end);
-            if (tokens.Split(s, e) == 0) {
+            const char* next = NextLine(tokens.SplitLine(s, chunk.end), chunk.end);
+            if (tokens.Count() == 0) {
                 s = next;
                 continue;
             }
@@ -325,7 +378,7 @@ int ReadZroFaceLines(FILE* file, int64_t fileEnd, MObject* object, int materialC
     MFace* faces = object->faces.GetItems() + first;
     const bool moved = CloseGaps(faces, chunks, ownUid.data());
     if (moved)
-        ClearTail(faces, made, block.lines);
+        ClearTail(faces, made, lines);
     anyUid = anyUid || std::find(ownUid.begin(), ownUid.begin() + made, 1) != ownUid.begin() + made;
     if (anyUid || moved) {
         // A face's own uid raises the numbers of the faces after it.

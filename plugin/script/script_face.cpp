@@ -1,8 +1,6 @@
 // ZRFace, one face of an object by its slot, and ZRFaceArray, the sequence
 // of an object's face slots. A face whose slot the object no longer has is
 // checked as a vertex is: reads fail, assignments do nothing.
-#include <cmath>
-
 #include "model/document.h"
 #include "model/object.h"
 #include "plugin/script/script_types.h"

@@ -1,6 +1,5 @@
 // ZRScene: one of the document's four view cameras, with the document's
 // ambient colour and first directional light. Angles cross in degrees.
-#include <cmath>
 #include <numbers>
 
 #include "foundation/angle.h"

@@ -66,15 +66,6 @@ void BiasedLine(const MPoint& a, const MPoint& b)
     zrrLine3fg(a.x, a.y, a.z - kLineDepthBias, b.x, b.y, b.z - kLineDepthBias);
 }
 
-// Corners of a face all within the object's vertex slots.
-bool CornersValid(const MFace& face, int vertexSlots)
-{
-    for (int k = 0; k < face.numVertex; ++k)
-        if (face.index[k] < 0 || face.index[k] >= vertexSlots)
-            return false;
-    return true;
-}
-
 } // namespace
 
 void RenderObjectLine(MObject* object, int index, int f)
@@ -107,7 +98,7 @@ void RenderObjectLine(MObject* object, int index, int f)
     const bool frontOnly = (f & kDrawFrontOnly) != 0;
     const auto qualifies = [&](int i) {
         const MFace& face = faces[i];
-        if (face.hidden || face.numVertex < 2 || face.numVertex > 4 || !CornersValid(face, vertexSlots))
+        if (face.hidden || face.numVertex < 2 || face.numVertex > 4 || !FaceCornersValid(face, vertexSlots))
             return false;
         if (fflags[i] & MGEOM_FACE_FRONT)
             return true;

@@ -109,6 +109,10 @@ void Render(const ZrrBlitTarget* target, MDocument* doc, int drawFlags, int bits
         RenderFont();
     }
     zrrRender(target, 0, 0);
+    // The library keeps only pointers to the maps' pixels, which may be
+    // freed before the next frame.
+    zrrSetTexture(nullptr, 0, 0, 0);
+    zrrSetAlphaMap(nullptr, 0, 0, 0);
     zrrDestroy();
 }
 

@@ -24,6 +24,7 @@
 #include "render/draw_flags.h"
 #include "render/software/zrr_lighting.h"
 #include "render/software/zrr_render_internal.h"
+#include "render/view_contract.h"
 #include "settings/settings_record.h"
 
 namespace RendZRR {
@@ -139,14 +140,6 @@ bool SmoothShading(const MObject* object, int f)
     return (f & kDrawSmooth) && object->shading == 1;
 }
 
-bool CornersValid(const MFace& face, int vertexSlots)
-{
-    for (int k = 0; k < face.numVertex; ++k)
-        if (face.index[k] < 0 || face.index[k] >= vertexSlots)
-            return false;
-    return true;
-}
-
 // The selected faces in the select colour at weight 128 over the object's
 // own polygons, which patch and subdivision surfaces keep as control net.
 void SelectedFaceOverlay(MObject* object)
@@ -163,7 +156,7 @@ void SelectedFaceOverlay(MObject* object)
     for (int i = 0; i < object->faceSlots; ++i) {
         const MFace& face = faces[i];
         if (face.hidden || face.numVertex < 3 || face.numVertex > 4 || !(face.select & 1) ||
-            !(g->faceFlags[i] & MGEOM_FACE_FRONT) || !CornersValid(face, object->vertexSlots))
+            !(g->faceFlags[i] & MGEOM_FACE_FRONT) || !FaceCornersValid(face, object->vertexSlots))
             continue;
         const MPoint& p0 = pt[face.index[0]];
         const MPoint& p1 = pt[face.index[1]];
@@ -237,7 +230,7 @@ void RenderObjectFlat(MObject* object, int f)
         const MFace& face = faces[i];
         const int n = face.numVertex;
         if (face.hidden || n < 3 || n > 4 || !(g->faceFlags[i] & MGEOM_FACE_FRONT) ||
-            !CornersValid(face, object->vertexSlots))
+            !FaceCornersValid(face, object->vertexSlots))
             continue;
         if (face.select & 1)
             ++selected;

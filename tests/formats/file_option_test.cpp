@@ -43,8 +43,9 @@ TEST(FileOptionTest, DirectionWordsAndPacking)
     EXPECT_EQ(ParseAxisDirection("BACK"), 5);
     EXPECT_EQ(ParseAxisDirection("Front"), 4);
     EXPECT_EQ(ParseAxisDirection("sideways"), 0);
+    const char* names[kAxisDirectionCount] = {"left", "right", "up", "down", "front", "back"};
     for (int i = 0; i < kAxisDirectionCount; ++i) {
-        EXPECT_EQ(ParseAxisDirection(AxisDirectionName(i)), i);
+        EXPECT_EQ(ParseAxisDirection(names[i]), i);
         EXPECT_EQ(AxisDirectionVector(i ^ 1), -AxisDirectionVector(i));
     }
     int x, y, z;

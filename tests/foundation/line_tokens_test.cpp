@@ -26,13 +26,19 @@ TEST(LineTokens, AgreesWithStringSeparator)
         "\x82\xa0\x81} mixed \xe3\x81\x82",
         "\v1 \f2",
         "x\ry",
+        std::string("a\0b\nc", 5),
+        "1 2 3 4\r\nnext",
     };
     StringSeparator reference;
     LineTokens tokens;
     for (const std::string& line : lines) {
         const std::string terminated = line;
         const int n = reference.Separate(terminated.c_str());
-        ASSERT_EQ(tokens.Split(line.data(), line.data() + line.size()), n) << line;
+        const char* end = line.data() + line.size();
+        const char* lineEnd = tokens.SplitLine(line.data(), end);
+        ASSERT_EQ(tokens.Count(), n) << line;
+        const size_t text = line.find_first_of("\r\n");
+        EXPECT_EQ(lineEnd, text == std::string::npos ? end : line.data() + text) << line;
         for (int i = -1; i <= n; ++i) {
             EXPECT_EQ(tokens.Token(i), std::string(reference.Token(i))) << line << " token " << i;
             EXPECT_EQ(tokens.GetInt(i), reference.GetInt(i)) << line << " token " << i;
@@ -48,11 +54,13 @@ TEST(LineTokens, LimitStopsAfterThatManyTokens)
 {
     const std::string line = "1 2 3 \"4\" 5";
     LineTokens tokens;
-    EXPECT_EQ(tokens.Split(line.data(), line.data() + line.size(), 3), 3);
+    tokens.SplitLine(line.data(), line.data() + line.size(), 3);
+    EXPECT_EQ(tokens.Count(), 3);
     EXPECT_EQ(tokens.GetFloat(2), 3.0);
     EXPECT_EQ(tokens.Token(3), "");
     const std::string quoted = "\"1\" 2 3 4";
-    EXPECT_EQ(tokens.Split(quoted.data(), quoted.data() + quoted.size(), 3), 3);
+    tokens.SplitLine(quoted.data(), quoted.data() + quoted.size(), 3);
+    EXPECT_EQ(tokens.Count(), 3);
     EXPECT_EQ(tokens.GetInt(0), 1);
     EXPECT_EQ(tokens.GetInt(3), 0);
 }

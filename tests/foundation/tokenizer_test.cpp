@@ -6,7 +6,10 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -225,6 +228,25 @@ TEST(StringSeparator, NumbersFollowAtolAndAtof)
     EXPECT_EQ(s.GetInt(-1), 0);
     EXPECT_EQ(s.GetFloat(6), 0.0);
     EXPECT_EQ(s.GetFloat(-1), 0.0);
+}
+
+// Plain decimals take a shorter way than from_chars; both must give the
+// correctly rounded double strtod gives, to the bit.
+TEST(StringSeparator, PlainDecimalsReadToTheBitsOfStrtod)
+{
+    std::mt19937_64 random(47);
+    for (int i = 0; i < 200000; ++i) {
+        std::string text = random() % 3 == 0 ? "-" : "";
+        const int whole = int(random() % 10), decimals = int(random() % 12);
+        text += std::to_string(random() % 1000000000000ull).substr(0, size_t(whole) + 1);
+        if (decimals > 0 || random() % 4 == 0)
+            text += ".";
+        for (int d = 0; d < decimals; ++d)
+            text += char('0' + random() % 10);
+        const double expected = std::strtod(text.c_str(), nullptr);
+        const double actual = TokenToFloat(text.data(), text.data() + text.size());
+        ASSERT_EQ(std::memcmp(&expected, &actual, sizeof expected), 0) << text;
+    }
 }
 
 TEST(StringSeparator, NumbersIgnoreACommaLocale)

@@ -115,6 +115,17 @@ void TCanvas::LineTo(int x, int y)
     }
 }
 
+void TCanvas::Polyline(const TPoint* points, int count)
+{
+    if (count < 2)
+        return;
+    const TPoint kept = penPos;
+    penPos = points[0];
+    for (int i = 1; i < count; ++i)
+        LineTo(points[i].X, points[i].Y);
+    penPos = kept;
+}
+
 void TCanvas::FillRect(const TRect& rect)
 {
     FillWithBrush(rect.Left, rect.Top, rect.Right, rect.Bottom);

@@ -102,6 +102,9 @@ public:
     void Rectangle(int left, int top, int right, int bottom);
     void Ellipse(int left, int top, int right, int bottom);
     void Polygon(const std::vector<TPoint>& points);
+    // GDI's Polyline: each segment as LineTo draws it (its last point left
+    // out), the pen position unchanged.
+    void Polyline(const TPoint* points, int count);
     void SetPixel(int x, int y, TColor color);
 
     // Text in Font; the background in Brush.Color unless the mode is

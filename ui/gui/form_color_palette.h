@@ -10,7 +10,6 @@
 
 #include <QWidget>
 
-#include "ui/gui/canvas.h"
 #include "ui/gui/vcl_events.h"
 #include "ui/palette_file.h"
 

@@ -4,6 +4,7 @@
 // it was shown and gives back the answer as if the user had set it and
 // pressed OK.
 #include <optional>
+#include <string>
 
 #include "formats/file_option.h"
 #include "formats/import/import_dialog.h"
@@ -18,6 +19,9 @@ struct FakeImportAnswer {
     std::optional<bool> checkInvertV, checkJoinVertex;
     // Presses the fit button instead of taking scale.
     bool fitSize = false;
+    // Unset: the template the dialog opened with stays selected; empty: none
+    // is (as after changing an axis by hand).
+    std::optional<std::wstring> templateName;
 };
 
 class FakeImportDialog : public MImportDialogHost {
@@ -58,6 +62,7 @@ public:
         values.checkCenter = answer.checkCenter;
         values.checkInvertV = answer.checkInvertV.value_or(values.checkInvertV);
         values.checkJoinVertex = answer.checkJoinVertex.value_or(values.checkJoinVertex);
+        values.templateName = answer.templateName.value_or(values.templateName);
         values.conversion = UpdateConversion(values.axisX, values.axisY, values.axisZ, values.checkFlipX,
                                              values.checkInvertFace);
     }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "foundation/thread_pool.h"
 #include "model/back_image.h"
 #include "model/blob.h"
 #include "model/document.h"
@@ -321,6 +322,33 @@ TEST_F(DocumentWriterTest, FailedSaveKeepsTheOldFile)
     // A folder that does not exist.
     EXPECT_FALSE(SaveDocumentFile((folder / "none" / "x.zro").wstring(), &document, kZroDocumentFlags, nullptr));
     EXPECT_FALSE(std::filesystem::exists(folder / "none"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DocumentWriterTest, LargeBlocksWriteTheSameBytesOnAnyThreadCount)
+{
+    std::unique_ptr<MDocument> document = zro_test::GridDocument(400, 500);
+    // Deleted records make the corners renumbered across chunk borders.
+    MObject* o = document->getObject(0);
+    for (int f = 5; f < o->faceSlots; f += 9973)
+        o->DeleteFace(f, true);
+    for (int form : {kZroTextVertices, kZroBinaryVertices}) {
+        gIniInfo.ZROFormat = form;
+        std::string saved[2];
+        for (int k = 0; k < 2; ++k) {
+            SetSharedThreadCount(k == 0 ? 1 : 8);
+            saved[k] = Save(document.get(), kZroDocumentFlags | kZroWriteIdentifiers);
+        }
+        SetSharedThreadCount(0);
+        ASSERT_FALSE(saved[0].empty());
+        EXPECT_TRUE(saved[0] == saved[1]) << "vertex form " << form;
+        std::unique_ptr<MDocument> back = Load(saved[1]);
+        ASSERT_TRUE(back) << loader.errorCode;
+        EXPECT_EQ(back->getObject(0)->faceSlots, o->liveFaceCount);
+    }
 }
 
 } // namespace

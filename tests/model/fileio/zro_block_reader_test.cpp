@@ -12,7 +12,6 @@
 #include "foundation/thread_pool.h"
 #include "model/document.h"
 #include "model/fileio/zro_output.h"
-#include "model/material.h"
 #include "model/object.h"
 #include "tests/model/fileio/zro_test_support.h"
 
@@ -100,39 +99,11 @@ std::unique_ptr<MDocument> LoadLineByLine(const std::string& bytes, int& code)
     return ::testing::AssertionSuccess();
 }
 
-// A grid of quads with a few triangles, lines, materials, UVs and colours.
 std::string GridDocument(int columns, int rows, int vertexForm)
 {
-    MDocument document;
-    for (const char* name : {"red", "blue"}) {
-        auto* material = new MMaterial;
-        material->SetName(name);
-        document.addMaterial(material);
-    }
-    MObject* o = document.getObject(0);
-    const int side = columns + 1;
-    for (int y = 0; y <= rows; ++y) {
-        for (int x = 0; x <= columns; ++x)
-            o->AddVertex({float(x) * 0.37f + 1e-3f / float(y + 1), float((x * 7 + y * 13) % 101) * -0.011f,
-                          float(y) * 0.41f});
-    }
-    for (int y = 0; y < rows; ++y) {
-        for (int x = 0; x < columns; ++x) {
-            const int v = y * side + x;
-            const int f = (x + y) % 17 == 0 ? o->AddFace4(3, v, v + 1, v + side, 0)
-                          : (x + y) % 29 == 0 ? o->AddFace4(2, v, v + 1, 0, 0)
-                                              : o->AddFace4(4, v, v + 1, v + side + 1, v + side);
-            MFace& face = o->faces[f];
-            face.material = (x + y) % 3 == 2 ? -1 : (x + y) % 3;
-            for (int c = 0; c < face.numVertex; ++c)
-                face.uv[c] = {float(x + c) / float(columns), float(y) / float(rows)};
-            if (x % 11 == 0)
-                face.color[0] = 0xFF00FF00u + uint32_t(y);
-        }
-    }
     gIniInfo.ZROFormat = vertexForm;
     ZROWriteStream out;
-    WriteDocument(&document, kZroDocumentFlags, nullptr, out);
+    WriteDocument(zro_test::GridDocument(columns, rows).get(), kZroDocumentFlags, nullptr, out);
     return std::string(out.Bytes());
 }
 

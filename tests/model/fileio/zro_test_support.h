@@ -13,6 +13,8 @@
 #include "model/document.h"
 #include "model/fileio/document_reader.h"
 #include "model/fileio/document_writer.h"
+#include "model/material.h"
+#include "model/object.h"
 #include "settings/settings_record.h"
 
 namespace zro_test {
@@ -80,5 +82,38 @@ protected:
     LoaderZRO loader;
     int savedFormat = 0;
 };
+
+// A grid of quads with a few triangles, lines, materials, UVs and colours.
+inline std::unique_ptr<MDocument> GridDocument(int columns, int rows)
+{
+    auto document = std::make_unique<MDocument>();
+    for (const char* name : {"red", "blue"}) {
+        auto* material = new MMaterial;
+        material->SetName(name);
+        document->addMaterial(material);
+    }
+    MObject* o = document->getObject(0);
+    const int side = columns + 1;
+    for (int y = 0; y <= rows; ++y) {
+        for (int x = 0; x <= columns; ++x)
+            o->AddVertex({float(x) * 0.37f + 1e-3f / float(y + 1), float((x * 7 + y * 13) % 101) * -0.011f,
+                          float(y) * 0.41f});
+    }
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < columns; ++x) {
+            const int v = y * side + x;
+            const int f = (x + y) % 17 == 0 ? o->AddFace4(3, v, v + 1, v + side, 0)
+                          : (x + y) % 29 == 0 ? o->AddFace4(2, v, v + 1, 0, 0)
+                                              : o->AddFace4(4, v, v + 1, v + side + 1, v + side);
+            MFace& face = o->faces[f];
+            face.material = (x + y) % 3 == 2 ? -1 : (x + y) % 3;
+            for (int c = 0; c < face.numVertex; ++c)
+                face.uv[c] = {float(x + c) / float(columns), float(y) / float(rows)};
+            if (x % 11 == 0)
+                face.color[0] = 0xFF00FF00u + uint32_t(y);
+        }
+    }
+    return document;
+}
 
 } // namespace zro_test

@@ -2,15 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/color.h"
 #include "foundation/debug_print.h"
+#include "image/dib_stream.h"
 #include "image/image_library_adapter.h"
 #include "image/text_bitmap.h"
+#include "model/back_image.h"
+#include "model/blob.h"
 #include "model/document.h"
+#include "model/mapping.h"
+#include "model/material.h"
 #include "model/object.h"
 #include "model/scene.h"
 #include "platform/memory.h"
@@ -349,6 +355,140 @@ TEST_F(ZrrRenderTest, PatchQuadIsDrawnAndVanishesWithAPointBehindTheCamera)
     o->vertices[0].pos = scene->GetCameraPos() + (scene->GetCameraPos() - scene->GetLookAtPos());
     o->SetModified();
     EXPECT_TRUE(Draw(kDrawFace) == Draw(0));
+}
+
+TEST_F(ZrrRenderTest, TextureAndAlphaMapOnlyWithTexturesShown)
+{
+    // A 2 x 2 texture and alpha map, handed to the library as they are.
+    auto* texture = new DibStream;
+    ASSERT_TRUE(texture->Create(2, -2, 32));
+    const uint8_t texels[16] = {0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 255, 255, 255, 255, 255};
+    std::memcpy(texture->GetBits(), texels, 16);
+    auto* alpha = new DibStream;
+    ASSERT_TRUE(alpha->Create(2, -2, 8));
+    const uint8_t alphas[2][2] = {{255, 64}, {128, 0}};
+    for (int y = 0; y < 2; ++y)
+        std::memcpy(alpha->GetRowPtr(y), alphas[y], 2);
+    ASSERT_TRUE(doc.mappings.Add(new MTexture(texture)));
+    ASSERT_TRUE(doc.mappings.Add(new MAlphaMap(alpha)));
+    auto* material = new MMaterial;
+    material->textureName = L"wood.bmp";
+    material->alphaName = L"mask.bmp";
+    const int m = doc.addMaterial(material);
+    ASSERT_GE(m, 0);
+    material->textureMapping = 0;
+    material->alphaMapping = 1;
+
+    const float u = Unit() * 10;
+    const std::vector<MPoint> quad = {{-u, -u, 0}, {-u, u, 0}, {u, u, 0}, {u, -u, 0}};
+    MObject* o = AddQuad(quad);
+    o->faces[0].material = m;
+    const float uv[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+    for (int k = 0; k < 4; ++k)
+        o->faces[0].uv[k] = {uv[k][0], uv[k][1]};
+    for (int bpp : {16, 24, 32}) {
+        const CapturedFrame drawn = Draw(kDrawFace | kDrawTexture, bpp);
+        CapturedFrame expected;
+        BeginReference(bpp, true, kW, kH, SettingColorToARGB(kBackground, 0));
+        zrrZTestEnable(1);
+        zrrAlphaEnable(1);
+        zrrSetTexture(texture->GetBits(), 2, 2, texture->GetStride());
+        zrrSetAlphaMap(alpha->GetBits(), 2, 2, alpha->GetStride());
+        o->UpdateFaceNormal(nullptr);
+        zrrSetColor(RendZRR::LightPreview(o->faceNormals[0], scene, material->color));
+        const MPoint s[4] = {Screen(quad[0]), Screen(quad[1]), Screen(quad[2]), Screen(quad[3])};
+        zrrTriangle3tfg(s[0].x, s[0].y, s[0].z, 0, 1, s[1].x, s[1].y, s[1].z, 0, 0, s[2].x, s[2].y, s[2].z, 1, 0);
+        zrrTriangle3tfg(s[0].x, s[0].y, s[0].z, 0, 1, s[2].x, s[2].y, s[2].z, 1, 0, s[3].x, s[3].y, s[3].z, 1, 1);
+        zrrSetTexture(nullptr, 0, 0, 0);
+        zrrSetAlphaMap(nullptr, 0, 0, 0);
+        EndReference(expected);
+        EXPECT_TRUE(drawn == expected) << bpp;
+    }
+    // With textures hidden a flat object draws plain, the map still making
+    // its material translucent.
+    const CapturedFrame plain = Draw(kDrawFace, 24);
+    CapturedFrame expected;
+    BeginReference(24, true, kW, kH, SettingColorToARGB(kBackground, 0));
+    zrrZTestEnable(1);
+    zrrAlphaEnable(1);
+    zrrSetColor(RendZRR::LightPreview(o->faceNormals[0], scene, material->color));
+    const MPoint s[4] = {Screen(quad[0]), Screen(quad[1]), Screen(quad[2]), Screen(quad[3])};
+    zrrTriangle3fg(s[0].x, s[0].y, s[0].z, s[1].x, s[1].y, s[1].z, s[2].x, s[2].y, s[2].z);
+    zrrTriangle3fg(s[0].x, s[0].y, s[0].z, s[2].x, s[2].y, s[2].z, s[3].x, s[3].y, s[3].z);
+    EndReference(expected);
+    EXPECT_TRUE(plain == expected);
+}
+
+TEST_F(ZrrRenderTest, FarAndNotANumberVerticesDrawWithoutFault)
+{
+    const float nan = __builtin_nanf("");
+    AddQuad({{-1e30f, -1e30f, 0}, {-1e30f, 1e30f, 0}, {1e30f, 1e30f, 0}, {1e30f, -1e30f, 0}});
+    AddQuad({{nan, 0, 0}, {0, nan, 0}, {1, 1, nan}, {1, 0, 0}});
+    for (int view : {0, 2}) {
+        doc.setCurrentView(view);
+        doc.initSceneSize(kW, kH);
+        for (int i = 0; i < doc.objectCount; ++i)
+            if (doc.objects[i])
+                doc.objects[i]->SetCurrentView(view);
+        for (int bpp : {16, 32}) {
+            const CapturedFrame frame = Draw(kDrawVertex | kDrawEdge | kDrawFace | kDrawSmooth | kDrawPrecise, bpp);
+            EXPECT_EQ(frame.blits, 1);
+        }
+    }
+}
+
+TEST_F(ZrrRenderTest, MetaballSurfaceIsGreyWithFacesAndAbsentWithoutAnyElement)
+{
+    auto* blob = new MBlobSphere;
+    blob->scale = {8 * Unit(), 8 * Unit(), 8 * Unit()};
+    ASSERT_GE(doc.blobs->AddBlob(blob), 0);
+    gIniInfo.BlobGrid = 2 * Unit();
+    const auto grey = [](const CapturedFrame& frame) {
+        int count = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const uint32_t c = frame.Rgb(x, y);
+                count += c != 0x1E415Au && (c & 0xFF) == ((c >> 8) & 0xFF) && (c & 0xFF) == (c >> 16);
+            }
+        return count;
+    };
+    EXPECT_GT(grey(Draw(kDrawFace)), 20);
+    EXPECT_TRUE(Draw(0) == Draw(kDrawTemp)) << "metaballs only with vertices, edges or faces";
+    EXPECT_EQ(grey(Draw(kDrawEdge)), 0) << "as lines in ColorBlobPlus without faces";
+    EXPECT_FALSE(Draw(kDrawEdge) == Draw(0));
+}
+
+TEST_F(ZrrRenderTest, BackgroundImagesGoThroughTheLibrarysImageCall)
+{
+    auto* image = new MBackImage;
+    image->bitmap = new DibStream;
+    ASSERT_TRUE(image->bitmap->Create(2, -1, 24));
+    const uint8_t pixels[6] = {0, 0, 255, 255, 0, 0};
+    std::memcpy(image->bitmap->GetBits(), pixels, 6);
+    ASSERT_TRUE(scene->backImages.Add(image));
+    struct Case {
+        float x1, y1, x2, y2;
+    };
+    // Plane corners in order, reversed, and hanging over the left edge.
+    for (const Case& c : {Case{-5, -4, 6, 5}, Case{6, 5, -5, -4}, Case{-50, -4, 3, 5}}) {
+        const float k = 1.0f / scene->scale2D;
+        image->placement.min = {c.x1 * k, c.y1 * k};
+        image->placement.max = {c.x2 * k, c.y2 * k};
+        for (int bpp : {16, 24, 32}) {
+            const CapturedFrame drawn = Draw(kDrawBackImage, bpp);
+            CapturedFrame expected;
+            BeginReference(bpp, false, kW, kH, SettingColorToARGB(kBackground, 0));
+            const float a[2] = {image->placement.min.x, image->placement.min.y};
+            const float b[2] = {image->placement.max.x, image->placement.max.y};
+            int p1[2], p2[2];
+            scene->Plane2DToScreenXY(a, nullptr, p1);
+            scene->Plane2DToScreenXY(b, nullptr, p2);
+            zrrImage2D(p1[0], p1[1], p2[0], p2[1], 2, 1, 24, image->bitmap->GetBits());
+            EndReference(expected);
+            EXPECT_TRUE(drawn == expected) << c.x1 << " " << bpp;
+        }
+    }
+    EXPECT_EQ(Draw(0).Rgb(kW / 2, kH / 2), 0x1E415Au) << "only with the background-image flag";
 }
 
 // A fixed font for the label test: every character a 2 x 3 block of white

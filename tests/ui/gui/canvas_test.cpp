@@ -147,3 +147,26 @@ TEST(Canvas, InvertedCopyAndTransparentText)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Canvas, PolylineLeavesOutItsLastPointAndKeepsThePenPosition)
+{
+    QImage image = Blank(8, 8);
+    {
+        TCanvas canvas(image);
+        canvas.Pen.Color = clBlack;
+        canvas.MoveTo(7, 7);
+        const TPoint closed[] = {{1, 1}, {5, 1}, {5, 4}, {1, 1}};
+        canvas.Polyline(closed, 4);
+        EXPECT_EQ(canvas.PenPos(), (TPoint{7, 7}));
+        const TPoint single[] = {{0, 6}};
+        canvas.Polyline(single, 1);
+    }
+    EXPECT_EQ(Row(image, 1), ".#####..");
+    EXPECT_EQ(At(image, 5, 3), clBlack);
+    EXPECT_EQ(At(image, 5, 4), clBlack) << "a corner is the next segment's first point";
+    EXPECT_EQ(At(image, 0, 6), clWhite) << "one point draws nothing";
+}
+
+} // namespace

@@ -1,0 +1,212 @@
+#pragma once
+// TFormMain: the program's main window. It owns the current document, the
+// four view panes, the command panel, the status bar, the dock area and the
+// shortcut table, and it is the object through which the rest of the
+// program reaches the user interface (MApplication).
+//
+// Its concerns lie in one file each: form_main_create.cpp (construction,
+// showing, closing), form_main_menus.cpp, form_main_command_panel.cpp,
+// form_main_panes.cpp (the pane frames and redraw requests),
+// form_main_settings.cpp (the settings pushed onto the window and pulled
+// back), form_main_shortcuts.cpp (key bindings and their labels),
+// form_main_language.cpp and form_main_beginner.cpp.
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include <QMainWindow>
+
+#include "app/application.h"
+#include "app/shortcut_labels.h"
+#include "settings/key_info.h"
+#include "ui/gui/vcl_events.h"
+
+class MDocument;
+class QAction;
+class QActionGroup;
+class QMenu;
+class QMenuBar;
+class TAlignLayout;
+class TMaxButton;
+class TMaxGroupBox;
+class TMenuItemRef;
+class TPanel;
+class TTextPanel;
+class TMaxOpenDialog;
+class TMaxSaveDialog;
+
+class TFormMain : public QMainWindow, public TVclComponent, public MMainWindowAccess {
+    Q_OBJECT
+public:
+    static constexpr int kPaneCount = MMainWindowAccess::kPaneCount;
+
+    // Builds the whole window: settings read, language, document, shortcut
+    // labels and the settings applied. Throws when the window cannot be
+    // made.
+    explicit TFormMain(QObject* owner);
+    ~TFormMain() override;
+
+    // --- Showing and closing ---
+    void FormShow();
+    void FormCloseQuery(bool& canClose);
+    // Stores the settings (ini and XML) and lets the panes go.
+    void FormClose();
+
+    // --- Document ---
+    MDocument* GetCurrentDocument() const { return document.get(); }
+    // Takes the document, deleting the previous one.
+    void SetDocument(MDocument* newDocument);
+    void ResetDocumentViews(MDocument* target);
+    void ResetAllViews(MDocument* target);
+    void UpdateCaption();
+
+    // --- Messages, menus, language, redraw ---
+    void ApplyLanguage(const wchar_t* languageFolder);
+    // 0 all panes, 1 the active pane, 2 to 5 pane 0 to 3; other kinds nothing.
+    void RedrawView(int kind);
+    void InvalidatePanes();
+    // After the item's check was toggled: the window follows it.
+    void MenuDebugClick();
+    void DebugWindowShow();
+    void DebugWindowClose();
+
+    // --- Settings ---
+    void ApplySettings(bool full);
+    void StoreSettings(bool withXml);
+    void LoadShortcuts();
+    void UpdateShortcutLabels();
+    void SetButtonShortcutLabel(TMaxButton* button, int buttonId, bool withCaption);
+    void ApplyUndoSettings();
+    static bool IsRectInWorkArea(int left, int top, int right, int bottom);
+
+    // --- Beginner mode ---
+    void MenuBasicModeClick();
+    void SetBasicMode(bool basic);
+
+    // --- Commands of the window ---
+    void MenuExitClick();
+    void MenuAboutClick();
+    void MenuCommandPanelClick();
+
+    // The control or menu item with this component name; null when none.
+    QAction* FindAction(const QString& name) const;
+    TMaxButton* FindButton(const QString& name) const;
+    // A menu item or control by name: shown or hidden.
+    void SetNamedVisible(const QString& name, bool visible);
+    bool IsNamedVisible(const QString& name) const;
+
+    // After the window has closed (the program ends then).
+    TNotifyEvent OnClosed;
+
+    // The names of the controls the style file hid.
+    std::set<std::wstring> StyleHiddenNames;
+    MKeyInfo KeyInfo;
+
+    // --- MMainWindowAccess ---
+    MDocument* GetDocument() override { return document.get(); }
+    void* GetMainWindowHandle() override { return this; }
+    void* GetClientPanelHandle(int pane) override;
+    bool IsClientPanelVisible(int pane) override;
+    void RepaintClientPanel(int pane) override;
+    void SetPerDrawCallback(MPerDrawCallback callback, void* userData) override;
+    int GetPaneRendererKind(int pane) override;
+
+    // --- Controls (component names) ---
+    QMenuBar* MenuMain = nullptr;
+    QMenu* MenuFile = nullptr;
+    QMenu* MenuEdit = nullptr;
+    QMenu* MenuSelectAttr = nullptr;
+    QMenu* MenuSelectProc = nullptr;
+    QMenu* MenuObject = nullptr;
+    QMenu* MenuView = nullptr;
+    QMenu* MenuPanel = nullptr;
+    QMenu* MenuHelp = nullptr;
+    QMenu* MenuLoadLatest = nullptr;
+    QMenu* MenuLineUncurrent = nullptr;
+    QMenu* PopupPersView = nullptr;
+    QMenu* Popup3View = nullptr;
+    QMenu* PopupSimple = nullptr;
+
+    QWidget* PanelClient = nullptr;  // everything below the menu bar
+    TPanel* PanelStatusBar = nullptr;
+    TTextPanel* PanelMessage = nullptr;
+    TTextPanel* PanelSelV = nullptr;
+    TTextPanel* PanelSelF = nullptr;
+    TTextPanel* PanelLock = nullptr;
+    QWidget* PanelCommandBase = nullptr;
+    QWidget* PaintScrollCommand = nullptr;
+    TPanel* PanelCommand = nullptr;
+    TMaxGroupBox* GroupSystem = nullptr;
+    TMaxGroupBox* GroupEdit = nullptr;
+    TMaxGroupBox* GroupCommand = nullptr;
+    TMaxGroupBox* GroupOption = nullptr;
+    TMaxGroupBox* GroupView = nullptr;
+    TMaxGroupBox* GroupLight = nullptr;
+    TMaxButton* BtnPersView = nullptr;
+    TPanel* PanelDock = nullptr;
+    TPanel* PanelDockObj = nullptr;
+    TPanel* PanelDockMat = nullptr;
+    QWidget* Splitter1 = nullptr;
+    QWidget* PanelPanes = nullptr;
+
+    struct Pane {
+        TPanel* basePanel = nullptr;
+        TMaxButton* label = nullptr;
+        // point, line, face, simple, front, image
+        TMaxButton* buttons[6] = {};
+        TPanel* clientPanel = nullptr;
+        int rendererKind = 0;
+        QWidget* displayControl = nullptr;
+    };
+    Pane panes[kPaneCount];
+    int activePane = 0;
+
+    TMaxOpenDialog* OpenDlg = nullptr;
+    TMaxSaveDialog* SaveDlg = nullptr;
+    TMaxOpenDialog* OpenDlgPalette = nullptr;
+    TMaxSaveDialog* SaveDlgPalette = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    // Key presses anywhere in the window reach the shortcut table.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void BuildMenus();
+    void BuildCommandPanel();
+    void BuildStatusBar();
+    void BuildDock();
+    void BuildPanes();
+    void BuildFileFilters();
+    void SetSingleViewLayout(int kind);
+    // The style file of the settings over the command panel's design;
+    // refills StyleHiddenNames.
+    void ApplyStyleFile();
+    // The renderer choice's checks, caption and enabling (the panes switch
+    // renderers with the view renderers).
+    void SelectPersRenderer(int item);
+    void SelectOtherRenderer(int item);
+    // A key press of the window: the bound enabled menu item runs; true
+    // when one did.
+    bool DispatchShortcut(uint16_t key, TShiftState shift);
+    // The table caption of a tool button in the current language.
+    std::wstring ButtonTableCaption(int buttonId) const;
+
+    std::unique_ptr<MDocument> document;
+    std::unique_ptr<TMenuItemRef> menuRefs;
+    std::map<TMaxButton*, MButtonHintLabel> hintLabels;
+    TAlignLayout* clientLayout = nullptr;
+    QActionGroup* persRendererGroup = nullptr;
+    QActionGroup* otherRendererGroup = nullptr;
+    QActionGroup* lineUncurrentGroup = nullptr;
+    MPerDrawCallback perDrawCallback = nullptr;
+    void* perDrawUserData = nullptr;
+    bool shownOnce = false;
+    bool closing = false;
+};
+
+// The one main window; set while it exists.
+extern TFormMain* FormMain;

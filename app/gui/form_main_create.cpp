@@ -1,0 +1,277 @@
+// Construction, first showing, closing and destruction of the main window.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+
+#include "app/gui/form_main.h"
+#include "app/start_log.h"
+#include "foundation/debug_print.h"
+#include "model/application_hooks.h"
+#include "model/document.h"
+#include "model/undo_buffer.h"
+#include "platform/ui_services.h"
+#include "settings/ini_settings.h"
+#include "settings/language.h"
+#include "settings/setting_xml.h"
+#include "settings/settings_record.h"
+#include "settings/version_info.h"
+#include "ui/gui/file_dialogs.h"
+#include "ui/gui/form_debug.h"
+#include "ui/gui/max_button.h"
+#include "ui/gui/menu_item_ref.h"
+#include "ui/gui/ui_font.h"
+#include "ui/gui/vcl_align_layout.h"
+#include "ui/gui/vcl_panel.h"
+#include "ui/gui/vcl_qt.h"
+
+TFormMain* FormMain = nullptr;
+
+namespace {
+
+constexpr int kMinimumWidth = 400;
+constexpr int kMinimumHeight = 320;
+constexpr int kDesignedClientWidth = 664;
+constexpr int kDesignedClientHeight = 588;
+
+} // namespace
+
+TFormMain::TFormMain(QObject* owner) : QMainWindow(nullptr), TVclComponent(this, owner)
+{
+    setObjectName("FormMain");
+    setWindowTitle("Zorvane");
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    FormCreate();
+
+    FormDebug = new TFormDebug(QCoreApplication::instance());
+    FormDebug->OnShow = [this](QObject*) { DebugWindowShow(); };
+    FormDebug->OnClose = [this](QObject*) { DebugWindowClose(); };
+    FormDebug->OnLogMemoryStatus = [](bool) { MApplication::GetInstance()->LogMemoryStatus(false); };
+    for (const std::wstring& line : StartLogLines(gIniInfo, GetExeProductVersion()))
+        DebugPrint(line.c_str(), 1);
+
+    OpenDlg = new TMaxOpenDialog(this);
+    SaveDlg = new TMaxSaveDialog(this);
+    OpenDlgPalette = new TMaxOpenDialog(this);
+    SaveDlgPalette = new TMaxSaveDialog(this);
+    BuildFileFilters();
+
+    activePane = 0;
+    SetSingleViewLayout(0);
+
+    LoadIniSettings();
+    LoadSettingXml();
+    if (gIniInfo.Language[0])
+        ApplyLanguage(gIniInfo.Language);
+
+    SetDocument(new MDocument());
+    ResetDocumentViews(document.get());
+
+    for (int i = 0; i < kPaneCount; ++i) {
+        activePane = i;
+        panes[i].displayControl = panes[i].clientPanel;
+        panes[i].clientPanel->SetColor(static_cast<TColor>(gIniInfo.PreviewBackColor));
+        panes[i].rendererKind = 2;
+    }
+    activePane = 0;
+
+    KeyInfo.LoadListCaptions();
+    KeyInfo.BuildMenuLists(menuRefs.get());
+    LoadShortcuts();
+
+    ApplySettings(true);
+
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        // Mapping images edited in another program are read again.
+        if (state == Qt::ApplicationActive && document && document->reloadChangedMapping() > 0)
+            RedrawView(0);
+    });
+    qApp->installEventFilter(this);
+
+    FormMain = this;
+    MApplication::GetInstance()->SetMainWindow(this);
+    SetMemoryStatusLogger([](bool once) { MApplication::GetInstance()->LogMemoryStatus(once); });
+}
+
+void TFormMain::FormCreate()
+{
+    PanelClient = new QWidget(this);
+    PanelClient->setObjectName("PanelClient");
+    setCentralWidget(PanelClient);
+    clientLayout = new TAlignLayout(PanelClient);
+    BuildMenus();
+    BuildStatusBar();
+    BuildCommandPanel();
+    BuildDock();
+    BuildPanes();
+    clientLayout->SetAlign(PanelStatusBar, alTop);
+    clientLayout->SetAlign(PanelCommandBase, alLeft);
+    clientLayout->SetAlign(PanelDock, alRight);
+    clientLayout->SetAlign(PanelPanes, alClient);
+    resize(kDesignedClientWidth, kDesignedClientHeight + MenuMain->sizeHint().height());
+}
+
+TFormMain::~TFormMain()
+{
+    qApp->removeEventFilter(this);
+    SetMemoryStatusLogger({});
+    if (MApplication::GetInstance()->GetMainWindow() == this)
+        MApplication::GetInstance()->SetMainWindow(nullptr);
+    if (FormMain == this)
+        FormMain = nullptr;
+    document.reset();
+    StyleHiddenNames.clear();
+    delete FormDebug;
+}
+
+void TFormMain::SetDocument(MDocument* newDocument)
+{
+    document.reset(newDocument);
+    ApplyUndoSettings();
+}
+
+void TFormMain::UpdateCaption()
+{
+    const std::wstring path =
+        document && !document->fileName.empty() ? document->fileName : GetLangText("Untitled", L"名称未設定");
+    setWindowTitle(QString::fromStdWString(L"Zorvane [" + path + L"]"));
+}
+
+void TFormMain::ApplyUndoSettings()
+{
+    if (!document)
+        return;
+    MUndoBuffer* undo = document->undoBuffer;
+    if (undo->GetMaxLevel() != gIniInfo.UndoMax)
+        undo->SetMaxLevel(gIniInfo.UndoMax);
+    undo->SetMaxSize(static_cast<uint64_t>(std::max(0, gIniInfo.UndoSize)));
+}
+
+void TFormMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Once the window is up: its notices are modal boxes over it.
+    if (!event->spontaneous())
+        QMetaObject::invokeMethod(this, [this] { FormShow(); }, Qt::QueuedConnection);
+}
+
+void TFormMain::FormShow()
+{
+    if (shownOnce)
+        return;
+    shownOnce = true;
+    if (gIniInfo.BasicMode)
+        ShowMessageBox(GetLangText("BasicMode", L"現在は入門モードになっています。\n"
+                                                L"入門モードでは必要最低限のコマンドのみ表示されます。\n"
+                                                L"ファイル[メニュー][入門モード]のチェックを外せば、\n"
+                                                L"すべての機能が使用できます。"),
+                       L"Zorvane", MBoxIcon::Information);
+}
+
+void TFormMain::FormCloseQuery(bool& canClose)
+{
+    // The document commands ask about unsaved edits here.
+    canClose = true;
+}
+
+void TFormMain::closeEvent(QCloseEvent* event)
+{
+    bool canClose = true;
+    FormCloseQuery(canClose);
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
+    if (!closing) {
+        closing = true;
+        FormClose();
+    }
+    event->accept();
+    OnClosed(this);
+}
+
+void TFormMain::FormClose()
+{
+    StoreSettings(true);
+    for (int i = 0; i < kPaneCount; ++i) {
+        activePane = i;
+        panes[i].rendererKind = 0;
+        panes[i].displayControl = nullptr;
+    }
+    activePane = 0;
+}
+
+void TFormMain::MenuExitClick()
+{
+    close();
+}
+
+void TFormMain::MenuAboutClick()
+{
+
+}
+
+void TFormMain::MenuCommandPanelClick()
+{
+    PanelCommandBase->setVisible(PanelCommandBase->isHidden());
+    FindAction("MenuCommandPanel")->setChecked(!PanelCommandBase->isHidden());
+    clientLayout->invalidate();
+}
+
+void TFormMain::BuildFileFilters()
+{
+    OpenDlg->SetFilters({
+        L"対応しているすべての形式|*.zro;*.suf;*.dxf;*.lwo;*.rok;*.cob;*.obj",
+        L"ゾルヴェイン ファイル (*.zro)|*.zro",
+        L"DoGA CGA System (*.suf)|*.suf",
+        L"AutoCAD (*.dxf)|*.dxf",
+        L"LightWave Object (*.lwo)|*.lwo",
+        L"六角大王 (*.rok)|*.rok",
+        L"Caligari Object (*.cob)|*.cob",
+        L"Wavefront (*.obj)|*.obj",
+    });
+    SaveDlg->SetFilters({
+        L"ゾルヴェイン オブジェクト (*.zro)|*.zro",
+        L"ゾルヴェイン オブジェクト Ver2.2互換 (*.zro)|*.zro",
+        L"DoGA CGA System (*.suf)|*.suf",
+        L"AutoCAD (*.dxf)|*.dxf",
+        L"Caligari Object (*.cob)|*.cob",
+        L"Direct3D Retained Mode (*.x)|*.x",
+        L"SoftF/X Model (*.sce)|*.sce",
+        L"Ray Dream Studio (*.rds)|*.rds",
+        L"POV-Ray scene (*.pov)|*.pov",
+    });
+    OpenDlgPalette->SetFilters({
+        L"対応しているすべての材質専用形式|*.zrm;*.zro;*.atr",
+        L"ゾルヴェイン マテリアル (*.zrm)|*.zrm",
+        L"ゾルヴェイン オブジェクト (*.zro)|*.zro",
+        L"DoGA アトリビュート (*.atr)|*.atr",
+    });
+    SaveDlgPalette->SetFilters({
+        L"ゾルヴェイン マテリアル (*.zrm)|*.zrm",
+        L"DoGA アトリビュート (*.atr)|*.atr",
+    });
+}
+
+void TFormMain::SetNamedVisible(const QString& name, bool visible)
+{
+    if (auto* menu = findChild<QMenu*>(name))
+        menu->menuAction()->setVisible(visible);
+    else if (QAction* action = FindAction(name))
+        action->setVisible(visible);
+    else if (auto* widget = findChild<QWidget*>(name))
+        widget->setVisible(visible);
+}
+
+bool TFormMain::IsNamedVisible(const QString& name) const
+{
+    if (auto* menu = findChild<QMenu*>(name))
+        return menu->menuAction()->isVisible();
+    if (QAction* action = FindAction(name))
+        return action->isVisible();
+    if (auto* widget = findChild<QWidget*>(name))
+        return !widget->isHidden();
+    return false;
+}

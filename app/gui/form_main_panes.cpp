@@ -1,0 +1,211 @@
+// The four view panes' frames: each a base panel with its header (the view
+// label, six display buttons and the view icons) over its client panel, in
+// which the pane's renderer draws. The perspective pane is shown alone.
+#include <QPainter>
+
+#include "app/gui/form_main.h"
+#include "app/gui/program_images.h"
+#include "app/redraw_request.h"
+#include "model/document.h"
+#include "model/scene.h"
+#include "settings/language.h"
+#include "settings/settings_record.h"
+#include "ui/gui/max_button.h"
+#include "ui/gui/vcl_align_layout.h"
+#include "ui/gui/vcl_panel.h"
+
+namespace {
+
+constexpr int kHeaderHeight = 18;
+constexpr int kHeaderButtonWidth = 30;
+constexpr int kLabelWidth = 44;
+
+const char* const kPaneNames[] = {"Pers", "Top", "Front", "Left"};
+const wchar_t* const kPaneCaptions[] = {L"Pers", L"Top", L"Front", L"Left"};
+const char* const kButtonNames[] = {"Point", "Line", "Face", "Simple", "Front", "Image"};
+const wchar_t* const kButtonCaptions[] = {L"点", L"辺", L"面", L"簡易", L"表", L"下絵"};
+
+// The view icons at the right end of a header: zoom and move in every pane,
+// rotate in the perspective pane too.
+class TPaneViewIcons : public QWidget {
+public:
+    TPaneViewIcons(QWidget* parent, bool rotate) : QWidget(parent), rotate(rotate)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        resize((rotate ? 3 : 2) * kHeaderViewIconSize, kHeaderViewIconSize);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        int x = 0;
+        if (rotate) {
+            painter.drawImage(x, 0, HeaderViewImage(kHeaderViewRotate));
+            x += kHeaderViewIconSize;
+        }
+        painter.drawImage(x, 0, HeaderViewImage(kHeaderViewMove));
+        painter.drawImage(x + kHeaderViewIconSize, 0, HeaderViewImage(kHeaderViewZoom));
+    }
+
+private:
+    bool rotate;
+};
+
+// A base panel keeps its header across its width and its client below.
+class TPaneBase : public TPanel {
+public:
+    TPaneBase(QWidget* parent, QObject* owner) : TPanel(parent, owner) {}
+    TPanel* client = nullptr;
+    QWidget* icons = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        TPanel::resizeEvent(event);
+        if (client)
+            client->setGeometry(0, kHeaderHeight, width(), std::max(0, height() - kHeaderHeight));
+        if (icons)
+            icons->move(width() - icons->width() - 2, (kHeaderHeight - icons->height()) / 2);
+    }
+};
+
+} // namespace
+
+void TFormMain::BuildPanes()
+{
+    PanelPanes = new QWidget(PanelClient);
+    PanelPanes->setObjectName("PanelPanes");
+    auto* layout = new TAlignLayout(PanelPanes);
+    for (int i = 0; i < kPaneCount; ++i) {
+        Pane& pane = panes[i];
+        const QString suffix = kPaneNames[i];
+        auto* base = new TPaneBase(PanelPanes, this);
+        base->setObjectName("PanelBase" + suffix);
+        base->SetBevelOuter(bvNone);
+        base->Tag = i;
+        pane.basePanel = base;
+
+        pane.label = new TMaxButton(base, this);
+        pane.label->setObjectName("Label" + suffix);
+        pane.label->SetCaption(kPaneCaptions[i]);
+        pane.label->setGeometry(0, 0, kLabelWidth, kHeaderHeight);
+        pane.label->Tag = i;
+        for (int b = 0; b < 6; ++b) {
+            auto* button = new TMaxButton(base, this);
+            button->setObjectName("Btn" + suffix + kButtonNames[b]);
+            button->SetCaption(kButtonCaptions[b]);
+            button->setGeometry(kLabelWidth + b * kHeaderButtonWidth, 0, kHeaderButtonWidth, kHeaderHeight);
+            button->SetGroupIndex(b + 1);
+            button->SetAllowAllUp(true);
+            button->Tag = i;
+            button->OnClick = [this](QObject*) { RedrawView(1); };
+            pane.buttons[b] = button;
+        }
+        // Point, line, face and the background image start shown.
+        for (int b : {0, 1, 2, 5})
+            pane.buttons[b]->SetDown(true);
+        base->icons = new TPaneViewIcons(base, i == 0);
+
+        pane.clientPanel = new TPanel(base, this);
+        pane.clientPanel->setObjectName("PanelClient" + suffix);
+        pane.clientPanel->SetBevelOuter(bvNone);
+        pane.clientPanel->Tag = i;
+        base->client = pane.clientPanel;
+        layout->SetAlign(base, alClient);
+    }
+    // The perspective face button waits for a renderer that draws faces.
+    panes[0].buttons[2]->setEnabled(false);
+}
+
+void TFormMain::SetSingleViewLayout(int)
+{
+    for (int i = 0; i < kPaneCount; ++i)
+        panes[i].basePanel->setVisible(i == 0);
+}
+
+void* TFormMain::GetClientPanelHandle(int pane)
+{
+    return pane >= 0 && pane < kPaneCount ? panes[pane].clientPanel : nullptr;
+}
+
+bool TFormMain::IsClientPanelVisible(int pane)
+{
+    return pane >= 0 && pane < kPaneCount && !panes[pane].clientPanel->isHidden();
+}
+
+void TFormMain::RepaintClientPanel(int pane)
+{
+    if (pane >= 0 && pane < kPaneCount)
+        panes[pane].clientPanel->repaint();
+}
+
+void TFormMain::SetPerDrawCallback(MPerDrawCallback callback, void* userData)
+{
+    perDrawCallback = callback;
+    perDrawUserData = userData;
+}
+
+int TFormMain::GetPaneRendererKind(int pane)
+{
+    return pane >= 0 && pane < kPaneCount ? panes[pane].rendererKind : 0;
+}
+
+void TFormMain::RedrawView(int kind)
+{
+    const int bits = PaneBitsOfRedrawKind(kind);
+    if (bits < 0)
+        return;
+    for (int i = 0; i < kPaneCount; ++i)
+        if (bits == 0 ? i == activePane : (bits & (1 << i)) != 0)
+            panes[i].clientPanel->update();
+}
+
+void TFormMain::InvalidatePanes()
+{
+    for (Pane& pane : panes)
+        if (pane.displayControl)
+            pane.displayControl->update();
+}
+
+void TFormMain::SelectPersRenderer(int item)
+{
+    static const char* const kItems[] = {"BtnZRR", "BtnD3D", "BtnOpenGL"};
+    static const wchar_t* const kCaptions[] = {L"Direct3D", L"OpenGL"};
+    FindAction(kItems[item])->setChecked(true);
+    BtnPersView->SetCaption(item == 0 ? GetLangText("RenderZRR", L"ソフトウェア") : kCaptions[item - 1]);
+    panes[0].buttons[2]->setEnabled(true);
+    for (const char* name : {"MenuShowTexture", "MenuFaceCurrent", "MenuSmooth", "MenuOverwriteFace"})
+        FindAction(name)->setEnabled(true);
+}
+
+void TFormMain::SelectOtherRenderer(int item)
+{
+    static const char* const kItems[] = {"Menu3GDI", "Menu3ZRR", "Menu3D3D", "Menu3GL"};
+    FindAction(kItems[item])->setChecked(true);
+    for (int i = 1; i < kPaneCount; ++i)
+        panes[i].buttons[2]->setEnabled(item != 0);
+}
+
+void TFormMain::ResetAllViews(MDocument* target)
+{
+    const int current = target->currentView;
+    for (int view = 0; view < MDocument::kViewCount; ++view) {
+        if (view == current)
+            continue;
+        target->setCurrentView(view);
+        target->scenes[view]->ResetView();
+        target->setSceneModified();
+    }
+    target->setCurrentView(current);
+    target->scenes[current]->ResetView();
+    target->setSceneModified();
+}
+
+void TFormMain::ResetDocumentViews(MDocument* target)
+{
+    ResetAllViews(target);
+    target->setFileName(L"");
+    UpdateCaption();
+    panes[0].label->SetCaption(target->scenes[0]->ortho ? L"Ortho" : L"Pers");
+}

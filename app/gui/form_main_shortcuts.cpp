@@ -1,0 +1,75 @@
+// Key bindings of the main window: the shortcut file read into the table,
+// the marks the buttons show, and key presses routed to the bound items.
+#include <QAction>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "app/gui/form_main.h"
+#include "settings/settings_paths.h"
+#include "ui/gui/max_button.h"
+#include "ui/gui/menu_item_ref.h"
+#include "ui/gui/vcl_font.h"
+#include "ui/gui/vcl_keys.h"
+
+void TFormMain::LoadShortcuts()
+{
+    // A missing or unreadable file leaves the bindings as they are.
+    KeyInfo.LoadShortcutFile((gUserFileFolder + L"shortcut.dat").c_str());
+    UpdateShortcutLabels();
+}
+
+void TFormMain::UpdateShortcutLabels()
+{
+    for (const MShortcutLabelButton& entry : kShortcutLabelButtons)
+        if (TMaxButton* button = FindButton(entry.name))
+            SetButtonShortcutLabel(button, entry.buttonId, entry.withCaption);
+}
+
+void TFormMain::SetButtonShortcutLabel(TMaxButton* button, int buttonId, bool withCaption)
+{
+    const MKeyRecord& key = KeyInfo.GetButtonKey(buttonId);
+    if (withCaption) {
+        const QFontMetrics metrics(ToQFont(FontOf(*button)));
+        button->SetCaption(ShortcutCaption(ButtonTableCaption(buttonId), key, [&](const std::wstring& text) {
+            return metrics.horizontalAdvance(QString::fromStdWString(text)) < button->width();
+        }));
+    }
+    button->SetHint(hintLabels[button].Relabel(button->toolTip().toStdWString(), key));
+}
+
+bool TFormMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this && !QApplication::activePopupWidget()) {
+        auto* keyEvent = static_cast<QKeyEvent*>(event);
+        const uint16_t key = VirtualKeyOf(*keyEvent);
+        if (key && DispatchShortcut(key, ShiftStateOf(keyEvent->modifiers())))
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool TFormMain::DispatchShortcut(uint16_t key, TShiftState shift)
+{
+    const MKeyRecord pressed{key, uint8_t((shift & ssShift) ? 1 : 0), uint8_t((shift & ssCtrl) ? 1 : 0),
+                             uint8_t((shift & ssAlt) ? 1 : 0)};
+    for (QAction* action : MenuMain->findChildren<QAction*>()) {
+        if (action->menu() || action->isSeparator() || !(ActionShortCut(*action) == pressed))
+            continue;
+        // An item hidden by beginner mode keeps its key; Qt disables hidden
+        // actions, so its own enabled state shows while it is visible.
+        const bool hidden = !action->isVisible();
+        if (hidden)
+            action->setVisible(true);
+        const bool enabled = action->isEnabled();
+        if (enabled)
+            action->trigger();
+        if (hidden)
+            action->setVisible(false);
+        return enabled;
+    }
+    return false;
+}

@@ -1,0 +1,262 @@
+// link: zr_render zr_render_gdi OSMesa
+// One frame of the view renderers over a grid of quads (smooth, one Phong
+// material) in a 1024 x 768 pane, beside Mesa's llvmpipe drawing the same
+// triangles on one context with all its threads: bare from a vertex buffer
+// with glDrawElements, and in immediate mode (glNormal3f, glVertex3f, one
+// light). The software renderer's faces-only frame at 16 bits is the figure
+// to hold against them; the GDI wireframe and the software full display are
+// run at 100k and 1M faces so that the time per face shows nothing grows
+// faster than the mesh.
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <GL/osmesa.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include "image/image_library_adapter.h"
+#include "model/document.h"
+#include "model/material.h"
+#include "model/object.h"
+#include "model/scene.h"
+#include "rasterizer/zrrend.h"
+#include "render/draw_flags.h"
+#include "render/gdi/gdi_render.h"
+#include "render/software/zrr_render.h"
+#include "settings/settings_record.h"
+#include "ui/gui/canvas.h"
+
+namespace {
+
+constexpr int kWidth = 1024, kHeight = 768;
+
+// A document on the front view with one object of n x n quads filling most
+// of the pane, smooth, in one Phong material.
+struct GridDocument {
+    explicit GridDocument(int n) : side(n)
+    {
+        doc.setCurrentView(2);
+        doc.initSceneSize(kWidth, kHeight);
+        auto* material = new MMaterial;
+        material->shader = MMaterial::kPhong;
+        material->specular = 0.5f;
+        const int m = doc.addMaterial(material);
+        object = new MObject(&doc);
+        const float extent = 0.9f * kHeight / doc.currentScene->scale3D;
+        const float step = extent / n;
+        for (int y = 0; y <= n; ++y)
+            for (int x = 0; x <= n; ++x) {
+                // A gentle wave, so that the smooth normals differ.
+                const float px = -extent / 2 + x * step, py = -extent / 2 + y * step;
+                object->AddVertex({px, py, 20.0f * std::sin(px * 0.01f) * std::cos(py * 0.01f)});
+            }
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const int v = y * (n + 1) + x;
+                const int f = object->AddFace4(4, v, v + n + 1, v + n + 2, v + 1);
+                object->faces[f].material = m;
+            }
+        object->shading = 1;
+        doc.addObject(object, nullptr, false);
+        doc.setCurrentObjectIndex(doc.getObjectIndex(object));
+        object->SetCurrentView(doc.currentView);
+    }
+
+    void Invalidate() { object->InvalidateGeometry(); }
+
+    MDocument doc;
+    MObject* object = nullptr;
+    int side;
+};
+
+GridDocument& Grid(int n)
+{
+    static std::unique_ptr<GridDocument> small, large;
+    std::unique_ptr<GridDocument>& slot = n <= 316 ? small : large;
+    if (!slot)
+        slot = std::make_unique<GridDocument>(n);
+    return *slot;
+}
+
+int32_t DiscardBlit(void*, const ZrrFrame*, int32_t, int32_t, int32_t, int32_t height)
+{
+    return height;
+}
+
+void SoftwareFrame(benchmark::State& state, int flags)
+{
+    GridDocument& grid = Grid(int(state.range(0)));
+    const ZrrBlitTarget target{DiscardBlit, nullptr};
+    for (auto _ : state) {
+        grid.Invalidate();
+        RendZRR::Render(&target, &grid.doc, flags, 16);
+    }
+    state.counters["faces"] = double(grid.side) * grid.side;
+}
+
+void BM_SoftwareFacesOnly16(benchmark::State& state)
+{
+    SoftwareFrame(state, kDrawFace | kDrawSmooth | kDrawPrecise);
+}
+BENCHMARK(BM_SoftwareFacesOnly16)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SoftwareFullDisplay(benchmark::State& state)
+{
+    SoftwareFrame(state, kDrawVertex | kDrawEdge | kDrawFace | kDrawSmooth | kDrawPrecise);
+}
+BENCHMARK(BM_SoftwareFullDisplay)->Arg(316)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_GdiWireframe(benchmark::State& state)
+{
+    GridDocument& grid = Grid(int(state.range(0)));
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    for (auto _ : state) {
+        grid.Invalidate();
+        TCanvas canvas(image);
+        RendGDI::Render(canvas, &grid.doc, kDrawVertex | kDrawEdge);
+    }
+    state.counters["faces"] = double(grid.side) * grid.side;
+}
+BENCHMARK(BM_GdiWireframe)->Arg(316)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The peer: one llvmpipe context through OSMesa, the grid's triangles with
+// their smooth normals, an orthographic projection matching the scene.
+class LlvmpipeGrid {
+public:
+    LlvmpipeGrid()
+    {
+        context = OSMesaCreateContextExt(OSMESA_BGRA, 24, 0, 0, nullptr);
+        pixels.resize(size_t(kWidth) * kHeight);
+        if (!context || !OSMesaMakeCurrent(context, pixels.data(), GL_UNSIGNED_BYTE, kWidth, kHeight))
+            return;
+        GridDocument& grid = Grid(1000);
+        MObject* o = grid.object;
+        o->UpdateFaceNormal(nullptr);
+        o->UpdateGouraudNormal();
+        // Per corner: the position and its smooth normal, two triangles a quad.
+        for (int f = 0; f < o->faceSlots; ++f) {
+            const MFace& face = o->faces[f];
+            const uint32_t base = uint32_t(positions.size() / 3);
+            for (int k = 0; k < 4; ++k) {
+                const MPoint& p = o->vertices[face.index[k]].pos;
+                const MPoint& n = o->cornerNormals[f].normal[k];
+                positions.insert(positions.end(), {p.x, p.y, p.z});
+                normals.insert(normals.end(), {n.x, n.y, n.z});
+            }
+            indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        }
+        const MScene* scene = grid.doc.currentScene;
+        const double hw = kWidth / 2.0 / scene->scale3D, hh = kHeight / 2.0 / scene->scale3D;
+        glViewport(0, 0, kWidth, kHeight);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-hw, hw, -hh, hh, -1000, 1000);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_LIGHTING);
+        glEnable(GL_LIGHT0);
+        const GLfloat light[4] = {0.3f, 0.4f, 1.0f, 0.0f};
+        glLightfv(GL_LIGHT0, GL_POSITION, light);
+        glShadeModel(GL_SMOOTH);
+        glGenBuffers(3, buffers);
+        glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+        glBufferData(GL_ARRAY_BUFFER, positions.size() * 4, positions.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
+        glBufferData(GL_ARRAY_BUFFER, normals.size() * 4, normals.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[2]);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * 4, indices.data(), GL_STATIC_DRAW);
+        ready = glGetError() == GL_NO_ERROR;
+    }
+    ~LlvmpipeGrid()
+    {
+        if (context)
+            OSMesaDestroyContext(context);
+    }
+
+    void DrawElements()
+    {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+        glVertexPointer(3, GL_FLOAT, 0, nullptr);
+        glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
+        glNormalPointer(GL_FLOAT, 0, nullptr);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[2]);
+        glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_INT, nullptr);
+        glFinish();
+    }
+
+    void DrawImmediate()
+    {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glBegin(GL_TRIANGLES);
+        for (uint32_t i : indices) {
+            glNormal3f(normals[i * 3], normals[i * 3 + 1], normals[i * 3 + 2]);
+            glVertex3f(positions[i * 3], positions[i * 3 + 1], positions[i * 3 + 2]);
+        }
+        glEnd();
+        glFinish();
+    }
+
+    bool ready = false;
+
+private:
+    OSMesaContext context = nullptr;
+    std::vector<uint32_t> pixels;
+    std::vector<float> positions, normals;
+    std::vector<uint32_t> indices;
+    GLuint buffers[3] = {};
+};
+
+LlvmpipeGrid& Peer()
+{
+    static LlvmpipeGrid peer;
+    return peer;
+}
+
+void BM_LlvmpipeDrawElements(benchmark::State& state)
+{
+    if (!Peer().ready) {
+        state.SkipWithError("llvmpipe through OSMesa is not available");
+        return;
+    }
+    for (auto _ : state)
+        Peer().DrawElements();
+}
+BENCHMARK(BM_LlvmpipeDrawElements)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LlvmpipeImmediate(benchmark::State& state)
+{
+    if (!Peer().ready) {
+        state.SkipWithError("llvmpipe through OSMesa is not available");
+        return;
+    }
+    for (auto _ : state)
+        Peer().DrawImmediate();
+}
+BENCHMARK(BM_LlvmpipeImmediate)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The canvas draws text through Qt's fonts; no window is opened.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication application(argc, argv);
+    gIniInfo.SetDefaults();
+    InstallImageLibrary();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

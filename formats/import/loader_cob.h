@@ -1,0 +1,74 @@
+#pragma once
+// LoaderCOB: the reader of binary trueSpace object files. A 32-byte header
+// gives the form and the byte order; chunks follow, each a 20-byte header in
+// that byte order and its data. Polygon chunks become objects and material
+// chunks materials of the latest object's faces. Every value is read within
+// its chunk: a record that would run past the chunk ends the chunk, while a
+// file that ends early fails the whole import.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/import/imp_object.h"
+#include "formats/import/import_entries.h"
+
+class MDocument;
+
+class LoaderCOB : public ImpObject {
+public:
+    LoaderCOB(ImportProgressCallback progress, void* user);
+    ~LoaderCOB() override;
+
+    // False for another header or the ASCII form (after telling the user).
+    bool ReadHeader();
+    // Reads the chunks into a new document; throws import_exception -1 (bad
+    // header) or -2 (the file ends early).
+    void Load();
+    MDocument* TakeDocument();
+
+    uint32_t ReadChunkHeader() override;
+    bool ReadPolH();
+    bool ReadMat1();
+    bool ReadVCol();
+    // A 16-bit length and that many bytes into the string buffer; the
+    // length + 1.
+    int ReadString();
+    // The same after the name's 16-bit duplicate count.
+    int ReadName();
+    void Progress();
+    // Equal materials become one: the later one's faces take the earlier.
+    void MergeMaterials();
+
+    // The current chunk's header: type, versions, ids, data size.
+    char chunkType[4] = {};
+    int16_t majorVersion = 0;
+    int16_t minorVersion = 0;
+    uint32_t chunkId = 0;
+    uint32_t parentId = 0;
+    std::string stringBuffer;
+
+private:
+    struct Overrun {};
+    // Reads of the current chunk stop at its end.
+    void Need(uint64_t bytes) const;
+    uint8_t U1();
+    uint16_t U2();
+    uint32_t U4();
+    float F4();
+    void Skip(uint64_t bytes);
+    // Bytes between the read position and the end of the chunk, never more
+    // than the file holds.
+    uint32_t ChunkBytesLeft() const;
+    bool IsChunk(const char* type) const;
+    void ReadFace(const std::vector<float>& uvs);
+
+    ImportProgressCallback progress;
+    void* user;
+    std::unique_ptr<MDocument> ownedDocument;
+    uint32_t chunkEnd = 0;
+    // Per face of the current object: the material number the file gave.
+    std::vector<int> faceMaterialNumbers;
+    std::vector<uint32_t> cornerVertices, cornerUVs;
+    uint32_t faceEntries = 0;
+};

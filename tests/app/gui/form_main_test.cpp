@@ -1,0 +1,454 @@
+// The real main window, built offscreen over a temporary copy of the
+// program folder: its controls, the first start, the style file and
+// beginner mode, the languages, the settings stored at close and restored
+// by the next window, the shortcut labels and keys of several layouts.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "app/beginner_mode.h"
+#include "app/gui/form_main.h"
+#include "app/shortcut_labels.h"
+#include "app/start_log.h"
+#include "settings/localize.h"
+#include "settings/settings_paths.h"
+#include "settings/settings_record.h"
+#include "settings/version_info.h"
+#include "tests/platform/fake_ui_services.h"
+#include "ui/gui/control_tree.h"
+#include "ui/gui/file_dialogs.h"
+#include "ui/gui/form_debug.h"
+#include "ui/gui/max_button.h"
+#include "ui/gui/max_check.h"
+#include "ui/gui/max_group_box.h"
+#include "ui/gui/text_panel.h"
+#include "ui/gui/vcl_panel.h"
+#include "ui/panel_layout.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FormMainTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static std::atomic<int> counter{0};
+        folder = fs::temp_directory_path() /
+                 ("zorva_form_main_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        fs::copy(fs::path(ZR_SOURCE_DIR) / "data", folder / "Data", fs::copy_options::recursive);
+        SetLanguageChoiceDialogFactory({});
+    }
+    void TearDown() override
+    {
+        window.reset();
+        fs::remove_all(folder);
+    }
+
+    void WriteIni(const std::string& text) { std::ofstream(folder / "Zorva.ini") << text; }
+    std::string ReadIni() const
+    {
+        std::ifstream in(folder / "Zorva.ini");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    void CopyFixture(const char* name, const char* to)
+    {
+        fs::copy_file(fs::path(ZR_FIXTURES) / "app" / name, folder / "Data" / to,
+                      fs::copy_options::overwrite_existing);
+    }
+
+    TFormMain& Open()
+    {
+        window.reset();
+        InitPathsAndLanguage((folder / "zorva").wstring());
+        window = std::make_unique<TFormMain>(nullptr);
+        return *window;
+    }
+
+    QAction* Action(const char* name) const { return window->FindAction(name); }
+    TMaxButton* Button(const char* name) const { return window->FindButton(name); }
+
+    fs::path folder;
+    FakeUiServices ui;
+    std::unique_ptr<TFormMain> window;
+};
+
+// The menu items and popup entries that work already.
+const std::set<std::string> kWorkingItems = {
+    "MenuBasicMode", "MenuExit", "MenuDebug", "MenuAbout", "MenuCommandPanel", "MenuPreciseView",
+    "MenuShowTexture", "MenuFaceCurrent", "MenuShowSelect", "MenuSmooth", "MenuOverwriteFace",
+    "MenuLineUncurrentNormal", "MenuLineUncurrentDark", "MenuLineUncurrentHidden",
+};
+
+std::wstring Caption(const TMaxButton* button)
+{
+    return button->GetCaption();
+}
+
+std::wstring Hint(const QWidget* widget)
+{
+    return widget->toolTip().toStdWString();
+}
+
+// The names of the lines of the sections of the English main.txt.
+std::set<std::string> EnglishNames(std::initializer_list<const char*> sections)
+{
+    std::set<std::string> names;
+    FILE* file = std::fopen((std::string(ZR_SOURCE_DIR) + "/data/English/main.txt").c_str(), "rb");
+    EXPECT_NE(file, nullptr);
+    if (!file)
+        return names;
+    std::vector<const char*> wanted(sections);
+    std::vector<MLanguageSection> found;
+    EXPECT_TRUE(ReadLanguageSections(file, wanted, found));
+    std::fclose(file);
+    for (const MLanguageSection& section : found)
+        for (const auto& line : section.lines)
+            names.insert(line[0]);
+    return names;
+}
+
+QKeyEvent KeyPress(int key, Qt::KeyboardModifiers modifiers, quint32 scanCode, const QString& text)
+{
+    return QKeyEvent(QEvent::KeyPress, key, modifiers, scanCode, 0, 0, text);
+}
+
+} // namespace
+
+TEST_F(FormMainTest, ControlsInPlaceAndLaterCommandsDisabled)
+{
+    TFormMain& form = Open();
+    for (const char* name : kBeginnerControls)
+        EXPECT_NE(form.findChild<QObject*>(name), nullptr) << name;
+    for (const MShortcutLabelButton& button : kShortcutLabelButtons)
+        EXPECT_NE(form.FindButton(button.name), nullptr) << button.name;
+
+    QStringList titles;
+    for (QAction* top : form.MenuMain->actions())
+        titles << top->menu()->objectName();
+    EXPECT_EQ(titles, QStringList({"MenuFile", "MenuEdit", "MenuSelectAttr", "MenuSelectProc", "MenuObject",
+                                   "MenuView", "MenuPanel", "MenuHelp"}));
+
+    // Every enabled item works; the commands of the later parts wait. (Qt
+    // disables hidden items, so the full mode shows them all.)
+    form.SetBasicMode(false);
+    int items = 0;
+    for (QAction* action : form.findChildren<QAction*>()) {
+        const std::string name = action->objectName().toStdString();
+        if (name.empty() || action->menu())
+            continue;
+        ++items;
+        EXPECT_EQ(action->isEnabled(), kWorkingItems.count(name) != 0) << name;
+    }
+    EXPECT_GT(items, 100);
+    for (const char* name : {"BtnComSelect", "BtnComMove", "BtnUndo", "BtnConfig", "BtnSave", "BtnObjectPanel",
+                             "BtnSelectAll", "BtnLightAdd"})
+        EXPECT_FALSE(Button(name)->isEnabled()) << name;
+    for (const char* name : {"BtnSnapX", "BtnEditPoint", "BtnMeshZX", "BtnPersPoint", "BtnPersView"})
+        EXPECT_TRUE(Button(name)->isEnabled()) << name;
+    EXPECT_TRUE(Button("BtnComSelect")->GetDown());
+    EXPECT_FALSE(Action("MenuScriptEditor")->isVisible());
+
+    // Four pane frames; the perspective one is shown alone.
+    const char* const panes[] = {"Pers", "Top", "Front", "Left"};
+    for (int i = 0; i < 4; ++i) {
+        const QString pane = panes[i];
+        auto* base = form.findChild<TPanel*>("PanelBase" + pane);
+        ASSERT_NE(base, nullptr);
+        EXPECT_EQ(base->isHidden(), i != 0) << i;
+        auto* client = form.findChild<TPanel*>("PanelClient" + pane);
+        ASSERT_NE(client, nullptr);
+        EXPECT_EQ(client->parentWidget(), base);
+        EXPECT_EQ(client->Tag, i);
+        EXPECT_NE(form.findChild<TMaxButton*>("Label" + pane), nullptr);
+        for (const char* button : {"Point", "Line", "Face", "Simple", "Front", "Image"})
+            EXPECT_EQ(form.FindButton("Btn" + pane + button)->Tag, i) << button;
+    }
+    for (const char* name : {"PanelStatusBar", "PanelMessage", "PanelSelV", "PanelSelF", "PanelLock",
+                             "PanelCommandBase", "PaintScrollCommand", "PanelCommand", "PanelDock",
+                             "PanelDockObj", "PanelDockMat", "Splitter1"})
+        EXPECT_NE(form.findChild<QWidget*>(name), nullptr) << name;
+    EXPECT_TRUE(form.PanelDock->isHidden());
+    EXPECT_EQ(form.windowTitle().toStdWString(), L"Zorvane [名称未設定]");
+}
+
+TEST_F(FormMainTest, EmptyIniGivesTheFirstStart)
+{
+    WriteIni("");
+    TFormMain& form = Open();
+    EXPECT_TRUE(Action("MenuBasicMode")->isChecked());
+    EXPECT_EQ(form.GroupSystem->GetMinimized(), true);
+    EXPECT_EQ(form.GroupEdit->GetMinimized(), true);
+    EXPECT_EQ(form.GroupCommand->GetMinimized(), false);
+    EXPECT_EQ(form.GroupOption->GetMinimized(), false);
+    EXPECT_EQ(form.GroupView->GetMinimized(), false);
+    EXPECT_EQ(form.GroupLight->GetMinimized(), true);
+    for (const char* name : {"MenuPreciseView", "MenuShowTexture", "MenuSmooth", "MenuLineUncurrentNormal"})
+        EXPECT_TRUE(Action(name)->isChecked()) << name;
+    for (const char* name : {"MenuFaceCurrent", "MenuLineUncurrentHidden", "MenuLineUncurrentDark",
+                             "MenuOverwriteFace"})
+        EXPECT_FALSE(Action(name)->isChecked()) << name;
+    for (const char* name : {"BtnPersPoint", "BtnPersLine", "BtnPersFace", "BtnPersImage"})
+        EXPECT_TRUE(Button(name)->GetDown()) << name;
+    EXPECT_FALSE(Button("BtnPersSimple")->GetDown());
+    EXPECT_FALSE(Button("BtnPersFront")->GetDown());
+    // A modern system: both renderer choices Direct3D.
+    EXPECT_TRUE(Action("BtnD3D")->isChecked());
+    EXPECT_TRUE(Action("Menu3D3D")->isChecked());
+    EXPECT_EQ(Caption(form.BtnPersView), L"Direct3D");
+
+    // The designed size, the status bar at the top, the command panel left
+    // with its scroll strip.
+    form.show();
+    QApplication::processEvents();
+    EXPECT_EQ(form.PanelClient->width(), 664);
+    EXPECT_EQ(form.PanelStatusBar->geometry().top(), 0);
+    EXPECT_EQ(form.PanelCommandBase->geometry().top(), form.PanelStatusBar->height());
+    EXPECT_EQ(form.PanelCommandBase->geometry().left(), 0);
+    EXPECT_FALSE(form.PaintScrollCommand->isHidden());
+    EXPECT_EQ(form.PanelPanes->geometry().left(), form.PanelCommandBase->width());
+
+    // Four quiet lines in the log, and the beginner notice once shown.
+    const std::vector<std::wstring> lines = FormDebug->GetLines();
+    const std::vector<std::wstring> expected = StartLogLines(gIniInfo, GetExeProductVersion());
+    auto at = std::search(lines.begin(), lines.end(), expected.begin(), expected.end());
+    EXPECT_NE(at, lines.end());
+    EXPECT_FALSE(FormDebug->isVisible());
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].caption, L"Zorvane");
+    EXPECT_EQ(ui.boxes[0].icon, MBoxIcon::Information);
+    EXPECT_EQ(ui.boxes[0].text.rfind(L"現在は入門モードになっています。", 0), 0u);
+    form.hide();
+    form.show();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.boxes.size(), 1u);
+}
+
+TEST_F(FormMainTest, BeginnerModeHidesTheFiftyTwo)
+{
+    TFormMain& form = Open();
+    form.SetBasicMode(false);
+    EXPECT_FALSE(gIniInfo.BasicMode);
+    EXPECT_FALSE(Action("MenuBasicMode")->isChecked());
+    for (const char* name : kBeginnerControls)
+        EXPECT_TRUE(form.IsNamedVisible(name)) << name;
+    Action("MenuBasicMode")->trigger();
+    EXPECT_TRUE(gIniInfo.BasicMode);
+    for (const char* name : kBeginnerControls)
+        EXPECT_FALSE(form.IsNamedVisible(name)) << name;
+    EXPECT_TRUE(form.IsNamedVisible("MenuBasicMode"));
+    // Hidden items keep their checks.
+    EXPECT_TRUE(Action("MenuShowTexture")->isChecked());
+}
+
+TEST_F(FormMainTest, StyleFileHidesForBothModes)
+{
+    CopyFixture("hides_blob.style", "Test.style");
+    WriteIni("[Interface]\nStyleFile=Test.style\nBasicMode=0\n");
+    TFormMain& form = Open();
+    EXPECT_EQ(form.StyleHiddenNames, (std::set<std::wstring>{L"BtnComBlob"}));
+    EXPECT_TRUE(Button("BtnComBlob")->isHidden());
+    EXPECT_FALSE(Button("BtnEditGrid")->isHidden());
+    EXPECT_EQ(Button("BtnEditGrid")->geometry(), QRect(4, 100, 60, 20));
+    form.SetBasicMode(true);
+    form.SetBasicMode(false);
+    EXPECT_TRUE(Button("BtnComBlob")->isHidden());
+    EXPECT_FALSE(Button("BtnComTwist")->isHidden());
+}
+
+TEST_F(FormMainTest, ShippedStyleFileNamesOnlyControlsOfTheWindow)
+{
+    TFormMain& form = Open();
+    FILE* file = std::fopen((std::string(ZR_SOURCE_DIR) + "/data/DefSmall.style").c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    std::vector<MPanelLayoutLine> lines;
+    ReadPanelLayout(file, lines);
+    std::fclose(file);
+    const MControlTree tree(form);
+    int controls = 0;
+    for (const MPanelLayoutLine& line : lines) {
+        if (line.kind != MPanelLayoutLine::Control)
+            continue;
+        ++controls;
+        EXPECT_NE(tree.FindByName(line.name), nullptr) << QString::fromStdWString(line.name).toStdString();
+    }
+    EXPECT_GT(controls, 20);
+    EXPECT_TRUE(form.StyleHiddenNames.empty());
+    EXPECT_FALSE(Button("BtnPersPoint")->GetGlyph().isNull());
+}
+
+TEST_F(FormMainTest, LanguagesGiveTheirCaptions)
+{
+    WriteIni("[Interface]\nLanguage=English\n");
+    TFormMain& english = Open();
+    EXPECT_EQ(english.MenuFile->title(), "&File");
+    EXPECT_EQ(Action("MenuExit")->text(), "E&xit");
+    EXPECT_EQ(Action("BtnD3D")->text(), "Direct3D");
+    EXPECT_EQ(english.GroupCommand->GetCaption(), L"Command");
+    EXPECT_EQ(Caption(Button("BtnSnapWorld")), L"World");
+    EXPECT_EQ(english.windowTitle(), "Zorvane [Untitled]");
+    EXPECT_EQ(english.OpenDlg->GetFilters()[0], L"All supported formats|*.zro;*.suf;*.dxf;*.lwo;*.rok;*.cob;*.obj");
+
+    // Every named item and captioned control has its English line.
+    const std::set<std::string> menuNames = EnglishNames({"Menu", "PopupSimple", "PopupPersView", "Popup3View"});
+    for (QAction* action : english.findChildren<QAction*>()) {
+        const std::string name =
+            (action->menu() ? action->menu()->objectName() : action->objectName()).toStdString();
+        if (!name.empty() && !name.starts_with("Popup")) {
+            EXPECT_EQ(menuNames.count(name), 1u) << name;
+        }
+    }
+    const std::set<std::string> panelNames = EnglishNames({"CommandPanel"});
+    // The view labels name the view kind; the counts and the light number
+    // are values.
+    const std::set<std::string> values = {"LabelPers", "LabelTop", "LabelFront", "LabelLeft",
+                                          "PanelSelV", "PanelSelF", "PanelLightNum", "PanelMessage"};
+    int controls = 0;
+    for (QWidget* widget : english.findChildren<QWidget*>()) {
+        const std::string name = widget->objectName().toStdString();
+        const bool captioned = qobject_cast<TMaxButton*>(widget) || qobject_cast<TMaxGroupBox*>(widget) ||
+                               qobject_cast<TTextPanel*>(widget) || qobject_cast<TMaxCheck*>(widget);
+        if (!captioned || name.empty() || values.count(name))
+            continue;
+        ++controls;
+        EXPECT_EQ(panelNames.count(name), 1u) << name;
+    }
+    EXPECT_GT(controls, 100);
+
+    WriteIni("[Interface]\nLanguage=\n");
+    TFormMain& japanese = Open();
+    EXPECT_EQ(japanese.MenuFile->title(), QString::fromWCharArray(L"ファイル(&F)"));
+    EXPECT_EQ(Action("MenuBasicMode")->text(), QString::fromWCharArray(L"入門モード (&B)"));
+    EXPECT_EQ(japanese.GroupCommand->GetCaption(), L"コマンド");
+}
+
+TEST_F(FormMainTest, WindowStateStoredAtCloseAndRestored)
+{
+    WriteIni("");
+    {
+        TFormMain& form = Open();
+        form.show();
+        QApplication::processEvents();
+        form.setGeometry(60, 50, 600, 400);
+        Action("MenuSmooth")->setChecked(false);
+        Action("MenuPreciseView")->setChecked(false);
+        Action("MenuLineUncurrentDark")->setChecked(true);
+        Button("BtnEditGrid")->SetDown(true);
+        Button("BtnMeshXY")->SetDown(true);
+        Button("BtnPersSimple")->SetDown(true);
+        Button("BtnPersImage")->SetDown(false);
+        form.GroupCommand->SetMinimized(true);
+        form.GroupLight->SetMinimized(false);
+        form.SetBasicMode(false);
+        form.setWindowState(Qt::WindowMaximized);
+        QApplication::processEvents();
+        EXPECT_TRUE(form.close());
+    }
+    const std::string ini = ReadIni();
+    for (const char* line : {"WindowMaximize=1", "WindowLeft=60", "WindowTop=50", "WindowWidth=600",
+                             "WindowHeight=400", "BasicMode=0", "Gouraud=0", "PreciousView=0",
+                             "LineCurrentHighlight=1", "EditGrid=1", "PersMeshXY=1", "GroupCommand=1",
+                             "GroupLight=0", "VisibleFlag0=15"})
+        EXPECT_NE(ini.find(line), std::string::npos) << line;
+    EXPECT_TRUE(fs::exists(folder / "Zorva.setting.xml"));
+
+    TFormMain& again = Open();
+    EXPECT_TRUE(again.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(again.normalGeometry(), QRect(60, 50, 600, 400));
+    EXPECT_FALSE(Action("MenuSmooth")->isChecked());
+    EXPECT_FALSE(Action("MenuPreciseView")->isChecked());
+    EXPECT_TRUE(Action("MenuLineUncurrentDark")->isChecked());
+    EXPECT_FALSE(Action("MenuBasicMode")->isChecked());
+    EXPECT_TRUE(Button("BtnEditGrid")->GetDown());
+    EXPECT_TRUE(Button("BtnMeshXY")->GetDown());
+    EXPECT_TRUE(Button("BtnPersSimple")->GetDown());
+    EXPECT_FALSE(Button("BtnPersImage")->GetDown());
+    EXPECT_TRUE(again.GroupCommand->GetMinimized());
+    EXPECT_FALSE(again.GroupLight->GetMinimized());
+    EXPECT_FALSE(Button("BtnComBlob")->isHidden());
+    // Un-maximizing returns to the stored rectangle.
+    again.show();
+    again.setWindowState(Qt::WindowNoState);
+    QApplication::processEvents();
+    EXPECT_EQ(again.geometry(), QRect(60, 50, 600, 400));
+}
+
+TEST_F(FormMainTest, ShortcutLabelsFollowTheBindings)
+{
+    WriteIni("[Interface]\nLanguage=English\n");
+    CopyFixture("labels_shortcut.dat", "shortcut.dat");
+    TFormMain& form = Open();
+    EXPECT_EQ(Caption(Button("BtnComMove")), L"Move K");
+    EXPECT_EQ(Hint(Button("BtnComMove")), L"K: Move the selection");
+    EXPECT_EQ(Caption(Button("BtnComScale")), L"Scale k");
+    EXPECT_EQ(Hint(Button("BtnComScale")), L"k: Scale the selection");
+    EXPECT_EQ(Caption(Button("BtnComRotate")), L"Rotate^K");
+    EXPECT_EQ(Hint(Button("BtnComRotate")), L"^K: Rotate the selection");
+    EXPECT_EQ(Caption(Button("BtnComSelect")), L"Select");
+    EXPECT_EQ(Hint(Button("BtnComSelect")), L"Select vertices and faces");
+
+    form.UpdateShortcutLabels();
+    form.UpdateShortcutLabels();
+    EXPECT_EQ(Caption(Button("BtnComMove")), L"Move K");
+    EXPECT_EQ(Hint(Button("BtnComMove")), L"K: Move the selection");
+
+    // Rebound to F5: neither caption nor hint keeps the letter.
+    CopyFixture("rebound_shortcut.dat", "shortcut.dat");
+    form.LoadShortcuts();
+    EXPECT_EQ(Caption(Button("BtnComMove")), L"Move");
+    EXPECT_EQ(Hint(Button("BtnComMove")), L"Move the selection");
+}
+
+TEST_F(FormMainTest, KeysOfSeveralLayoutsTriggerTheirItems)
+{
+    CopyFixture("layouts_shortcut.dat", "shortcut.dat");
+    TFormMain& form = Open();
+    const auto press = [&](int key, Qt::KeyboardModifiers modifiers, quint32 scanCode, const char* text) {
+        QKeyEvent event = KeyPress(key, modifiers, scanCode, QString::fromUtf8(text));
+        QApplication::sendEvent(form.PanelClient, &event);
+    };
+    QAction* debug = Action("MenuDebug");
+    ASSERT_FALSE(debug->isChecked());
+    // German layout: the key that prints z lies where US keyboards have Y.
+    press(Qt::Key_Z, Qt::NoModifier, 29, "z");
+    EXPECT_TRUE(debug->isChecked());
+    press(Qt::Key_Y, Qt::NoModifier, 52, "y");
+    EXPECT_TRUE(debug->isChecked());
+    // Russian layout: the Z key prints я.
+    press(0x042F, Qt::NoModifier, 52, "я");
+    EXPECT_FALSE(debug->isChecked());
+
+    // French layout: the digit row prints & and é unshifted.
+    QAction* precise = Action("MenuPreciseView");
+    const bool wasPrecise = precise->isChecked();
+    press(Qt::Key_Ampersand, Qt::NoModifier, 10, "&");
+    EXPECT_NE(precise->isChecked(), wasPrecise);
+    QAction* faceCurrent = Action("MenuFaceCurrent");
+    press(Qt::Key_2, Qt::ShiftModifier, 11, "2");
+    EXPECT_TRUE(faceCurrent->isChecked());
+    press(Qt::Key_Eacute, Qt::NoModifier, 11, "é");  // the same key without Shift
+    EXPECT_TRUE(faceCurrent->isChecked());
+    // French layout: Q lies where US keyboards have A.
+    press(Qt::Key_Q, Qt::NoModifier, 38, "q");
+    EXPECT_TRUE(Action("MenuShowSelect")->isChecked());
+
+    // A disabled item's key does nothing.
+    press(Qt::Key_N, Qt::ControlModifier, 57, "\x0e");
+    EXPECT_EQ(ui.boxes.size(), 0u);
+}

@@ -1,0 +1,194 @@
+#include <clocale>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fake_import_dialog.h"
+#include "formats/import/import_entries.h"
+#include "import_test_support.h"
+#include "model/document.h"
+#include "model/object.h"
+#include "model_summary.h"
+#include "settings/settings_paths.h"
+
+namespace {
+
+const std::string kFixtures = ZR_FIXTURES "/dxf/";
+
+// Read at scale 1 with the file's own axes; the settings ini in the test's
+// folder.
+class DxfImporterTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedIni = gIniPath;
+        gIniPath = folder.WideFile("Zorva.ini");
+    }
+    void TearDown() override { gIniPath = savedIni; }
+
+    std::unique_ptr<MDocument> Import(const std::wstring& path, ImportProgressCallback progress = nullptr,
+                                      void* user = nullptr)
+    {
+        return std::unique_ptr<MDocument>(ImportDXFFile(path.c_str(), progress, user));
+    }
+    std::unique_ptr<MDocument> ImportText(const std::string& text) { return Import(folder.Write("model.dxf", text)); }
+
+    FakeImportDialog dialog{FakeImportDialog::Identity()};
+    ImportTempFolder folder;
+    std::wstring savedIni;
+};
+
+// The corners of the f-th live face: the merge may leave empty slots.
+std::vector<MPoint> Corners(const MObject* o, int f)
+{
+    for (int slot = 0; slot < o->faceSlots; ++slot)
+        if (o->faces[slot].numVertex > 0 && f-- == 0) {
+            f = slot;
+            break;
+        }
+    std::vector<MPoint> out;
+    for (int k = 0; k < o->faces[f].numVertex; ++k)
+        out.push_back(o->vertices[o->faces[f].index[k]].pos);
+    return out;
+}
+
+TEST_F(DxfImporterTest, Entities)
+{
+    const struct {
+        const char* name;
+        const char* text;
+        std::vector<MPoint> corners;  // of the one face; none when empty
+    } cases[] = {
+        {"fourth corner repeated",
+         "0\n3DFACE\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n12\n0\n22\n1\n32\n0\n13\n0\n23\n1\n33\n0\n0\nEOF\n",
+         {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}},
+        {"three corners", "0\n3DFACE\n8\nLAYER\n10\n0\n20\n0\n30\n5\n11\n1\n21\n0\n31\n5\n12\n0\n22\n1\n32\n5\n0\nEOF\n",
+         {{0, 0, 5}, {1, 0, 5}, {0, 1, 5}}},
+        {"a corner without its x",
+         "0\n3DFACE\n10\n2\n20\n0\n30\n0\n21\n1\n31\n0\n12\n0\n22\n1\n32\n0\n0\nEOF\n",
+         {{2, 0, 0}, {2, 1, 0}, {0, 1, 0}}},
+        {"codes past the fourth corner",
+         "0\n3DFACE\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n12\n1\n22\n1\n32\n0\n13\n0\n23\n1\n33\n0\n"
+         "13\n9\n23\n9\n33\n9\n62\n7\n0\nEOF\n",
+         {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}},
+        {"cut off by the end", "0\n3DFACE\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n12\n0\n22\n1\n32\n0\n", {}},
+        {"two corners", "0\n3DFACE\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n0\nEOF\n", {}},
+        {"a value line taken as a code ends it",
+         "0\n3DFACE\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n12\n0\n22\n1\n32\n0\nLINE\n0\nEOF\n",
+         {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = ImportText(c.text);
+        ASSERT_NE(doc, nullptr);
+        const MObject* o = doc->getObject(0);
+        EXPECT_STREQ(o->name, "");
+        if (c.corners.empty()) {
+            EXPECT_EQ(o->CountFace(~0), 0);
+            continue;
+        }
+        ASSERT_EQ(o->CountFace(~0), 1);
+        EXPECT_EQ(Corners(o, 0), c.corners);
+    }
+}
+
+TEST_F(DxfImporterTest, BlocksAreReadOnceAtTheirCoordinates)
+{
+    auto doc = ImportText(
+        "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB1\n10\n100\n20\n100\n30\n0\n"
+        "0\n3DFACE\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n12\n0\n22\n1\n32\n0\n0\nENDBLK\n0\nENDSEC\n"
+        "0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nB1\n10\n5\n20\n5\n30\n0\n"
+        "0\n3dface\n8\nOTHER\n30\n0\n11\n3\n21\n0\n31\n0\n12\n0\n22\n3\n32\n0\n0\nENDSEC\n0\nEOF\n");
+    const MObject* o = doc->getObject(0);
+    ASSERT_EQ(o->CountFace(~0), 2);
+    EXPECT_EQ(Corners(o, 0)[1], (MPoint{1, 0, 0}));
+    // The working x, y, z carry over into the next entity: its first corner
+    // is the last one of the block's face.
+    EXPECT_EQ(Corners(o, 1).size(), 3u);
+    EXPECT_EQ(Corners(o, 1)[0], (MPoint{0, 1, 0}));
+}
+
+TEST_F(DxfImporterTest, LineEndsAndLocale)
+{
+    const ModelSummary lf = SummariseDocument(*Import(ImportTempFolder::Wide(kFixtures + "faces_lf.dxf")));
+    const ModelSummary crlf = SummariseDocument(*Import(ImportTempFolder::Wide(kFixtures + "faces_crlf.dxf")));
+    EXPECT_EQ(lf.triangles, 4u);
+    EXPECT_EQ(lf.positions.size(), 10u);
+    EXPECT_EQ(crlf.triangles, lf.triangles);
+    EXPECT_EQ(crlf.positions, lf.positions);
+
+    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+    const ModelSummary comma = SummariseDocument(*Import(ImportTempFolder::Wide(kFixtures + "faces_crlf.dxf")));
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_EQ(comma.positions, lf.positions);
+}
+
+TEST_F(DxfImporterTest, DefaultFacesAreInverted)
+{
+    dialog.answer = FakeImportAnswer{};  // right, up, front: a mirror
+    auto doc = ImportText("0\n3DFACE\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n12\n0\n22\n1\n32\n0\n0\nEOF\n");
+    const MObject* o = doc->getObject(0);
+    EXPECT_EQ(Corners(o, 0), (std::vector<MPoint>{{0, 0, 0}, {0, 1, 0}, {-1, 0, 0}}));
+}
+
+TEST_F(DxfImporterTest, TheTemplateIsRemembered)
+{
+    const std::string text = "0\n3DFACE\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n12\n0\n22\n1\n32\n0\n0\nEOF\n";
+    dialog.answer.templateName = L"LightWave3D";
+    ImportText(text);
+    EXPECT_EQ(dialog.shown.templateName, L"");
+    dialog.answer.templateName.reset();
+    ImportText(text);
+    EXPECT_EQ(dialog.shown.templateName, L"LightWave3D");
+    // Changing an axis by hand leaves no template selected.
+    dialog.answer.templateName = L"";
+    ImportText(text);
+    ImportText(text);
+    EXPECT_EQ(dialog.shown.templateName, L"");
+    EXPECT_EQ(PackAxes(dialog.shown.axisX, dialog.shown.axisY, dialog.shown.axisZ), PackAxes(1, 2, 4));
+}
+
+TEST_F(DxfImporterTest, ProgressEvery64LinesEndsWithOne)
+{
+    std::string text;
+    for (int i = 0; i < 100; ++i)
+        text += "999\ncomment\n";
+    text += "0\n3DFACE\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n31\n0\n12\n0\n22\n1\n32\n0\n0\nEOF\n";
+    const std::wstring path = folder.Write("model.dxf", text);
+    std::vector<float> calls;
+    auto doc = Import(path, [](float f, void* user) {
+        static_cast<std::vector<float>*>(user)->push_back(f);
+        return true;
+    }, &calls);
+    // 203 lines outside the entity: before lines 0, 64, 128 and 192, then 1.0.
+    ASSERT_EQ(calls.size(), 5u);
+    EXPECT_EQ(calls[0], 0.0f);
+    EXPECT_LT(calls[3], 1.0f);
+    EXPECT_EQ(calls.back(), 1.0f);
+    EXPECT_NE(Import(path), nullptr);
+}
+
+TEST_F(DxfImporterTest, EmptyAndMissingFiles)
+{
+    auto doc = ImportText("0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n1\n0\nENDSEC\n0\nEOF\n");
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->getObject(0)->vertexSlots, 0);
+    EXPECT_EQ(dialog.calls, 0);
+    EXPECT_EQ(Import(folder.WideFile("none.dxf")), nullptr);
+}
+
+TEST_F(DxfImporterTest, ReadsAsAssimpDoes)
+{
+    for (const char* name : {"faces_lf.dxf", "faces_crlf.dxf"}) {
+        SCOPED_TRACE(name);
+        const ModelSummary ours = SummariseDocument(*Import(ImportTempFolder::Wide(kFixtures + name)));
+        const ModelSummary theirs = SummariseWithAssimp(kFixtures + name);
+        EXPECT_EQ(ours.triangles, theirs.triangles);
+        EXPECT_EQ(ours.positions, theirs.positions);
+    }
+}
+
+} // namespace
