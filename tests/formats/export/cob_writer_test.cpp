@@ -90,6 +90,17 @@ TEST_F(CobWriterTest, OneObjectHasNoGroupAndOptionsReachTheChunks)
     EXPECT_NE(mat.find(std::string("t:\x02\x11\x00" "C:\\maps\\tex\\a.bmp", 22)), std::string::npos);
 }
 
+TEST_F(CobWriterTest, NothingVisibleWritesTheHeaderAndTheEndChunk)
+{
+    for (int i = 0; i < document->objectCount; ++i)
+        document->objects[i]->visible = 0;
+    MExportOptionValues v = ExportValues(MExportDialogKind::Cob);
+    v.checkVisible = true;
+    const std::string file = Write(v);
+    EXPECT_EQ(file, std::string("Caligari V00.01BLH             \n", 32) +
+                        std::string("END \x01\x00\x00\x00\0\0\0\0\0\0\0\0\0\0\0\0", 20));
+}
+
 TEST_F(CobWriterTest, LongMapNamesAreJoinedWhole)
 {
     MExportOptionValues v = ExportValues(MExportDialogKind::Cob);

@@ -214,15 +214,24 @@ TEST_F(ExportDlgTest, Screenshots)
     const char* dir = std::getenv("ZR_SCREENSHOT_DIR");
     if (!dir)
         GTEST_SKIP() << "set ZR_SCREENSHOT_DIR to save the forms";
-    for (MExportDialogKind kind : {MExportDialogKind::Cob, MExportDialogKind::Dxf, MExportDialogKind::Pov,
-                                   MExportDialogKind::Rds, MExportDialogKind::Sce, MExportDialogKind::Suf,
-                                   MExportDialogKind::X}) {
-        std::unique_ptr<TExportDlg> d(CreateExportDialog(kind, nullptr));
-        d->SetExportValues(MakeExportOptionValues(kind));
-        d->show();
-        const std::string name = std::string(dir) + "/" + d->objectName().toStdString() + ".png";
-        EXPECT_TRUE(d->grab().toImage().save(QString::fromStdString(name)));
+    // The built-in texts, then the English ones.
+    std::filesystem::create_directories(folder.File("Data/English"));
+    std::filesystem::copy_file(ZR_SOURCE_DIR "/data/English/fileio.txt", folder.File("Data/English/fileio.txt"));
+    const std::wstring savedLanguage = gIniInfo.Language;
+    for (const wchar_t* language : {L"", L"English"}) {
+        wcscpy(gIniInfo.Language, language);
+        for (MExportDialogKind kind : {MExportDialogKind::Cob, MExportDialogKind::Dxf, MExportDialogKind::Pov,
+                                       MExportDialogKind::Rds, MExportDialogKind::Sce, MExportDialogKind::Suf,
+                                       MExportDialogKind::X}) {
+            std::unique_ptr<TExportDlg> d(CreateExportDialog(kind, nullptr));
+            d->SetExportValues(MakeExportOptionValues(kind));
+            d->show();
+            const std::string name = std::string(dir) + "/" + d->objectName().toStdString() +
+                                     (language[0] ? "_en" : "") + ".png";
+            EXPECT_TRUE(d->grab().toImage().save(QString::fromStdString(name)));
+        }
     }
+    wcscpy(gIniInfo.Language, savedLanguage.c_str());
 }
 
 } // namespace
