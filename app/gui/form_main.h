@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <QMainWindow>
 
@@ -43,9 +44,10 @@ public:
     static constexpr int kPaneCount = MMainWindowAccess::kPaneCount;
 
     // Builds the whole window: settings read, language, document, shortcut
-    // labels and the settings applied. Throws when the window cannot be
-    // made.
-    explicit TFormMain(QObject* owner);
+    // labels and the settings applied. The document is the one the first
+    // argument after the program's name names, when it can be read, or a
+    // new empty one. Throws when the window cannot be made.
+    explicit TFormMain(QObject* owner, const std::vector<std::wstring>& arguments = {});
     ~TFormMain() override;
 
     // --- Showing and closing ---

@@ -52,7 +52,13 @@ public:
         }
         QGuiApplication::setApplicationDisplayName("Zorvane");
     }
-    void CreateMainWindow() override { mainWindow = std::make_unique<TFormMain>(qApp); }
+    void CreateMainWindow() override
+    {
+        std::vector<std::wstring> arguments;
+        for (const QString& argument : QCoreApplication::arguments())
+            arguments.push_back(argument.toStdWString());
+        mainWindow = std::make_unique<TFormMain>(qApp, arguments);
+    }
     void CloseSplash() override { splash.reset(); }
     void Run() override
     {
