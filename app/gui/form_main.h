@@ -25,6 +25,7 @@
 
 class MDocument;
 class MDropTarget;
+class ProcessMenu;
 class QAction;
 class QActionGroup;
 class QMenu;
@@ -46,9 +47,10 @@ public:
     static constexpr int kPaneCount = MMainWindowAccess::kPaneCount;
 
     // Builds the whole window: settings read, language, document, shortcut
-    // labels and the settings applied. Throws when the window cannot be
-    // made.
-    explicit TFormMain(QObject* owner);
+    // labels and the settings applied. The document is the one the first
+    // argument after the program's name names, when it can be read, or a
+    // new empty one. Throws when the window cannot be made.
+    explicit TFormMain(QObject* owner, const std::vector<std::wstring>& arguments = {});
     ~TFormMain() override;
 
     // --- Showing and closing ---
@@ -127,6 +129,13 @@ public:
     // The names of the controls the style file hid.
     std::set<std::wstring> StyleHiddenNames;
     MKeyInfo KeyInfo;
+
+    // --- Selection menus ---
+    // Sets the Enabled state of the popup's operation items: all of them
+    // when allEnabled (the menus closed, so their keys reach the items),
+    // otherwise each from its operation and the current selection.
+    void UpdateSelectAttrMenu(bool allEnabled);
+    void UpdateSelectProcMenu(bool allEnabled);
 
     // --- MMainWindowAccess ---
     MDocument* GetDocument() override { return document.get(); }
@@ -224,6 +233,9 @@ private:
     std::wstring ButtonTableCaption(int buttonId) const;
 
     std::unique_ptr<MDocument> document;
+    // The static operation behind each menu item and button, by component
+    // name; an item without one stays disabled.
+    std::map<std::string, ProcessMenu*, std::less<>> menuOperations;
     std::unique_ptr<TMenuItemRef> menuRefs;
     std::map<TMaxButton*, MButtonHintLabel> hintLabels;
     TAlignLayout* clientLayout = nullptr;

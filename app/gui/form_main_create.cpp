@@ -6,12 +6,14 @@
 #include <QMenuBar>
 #include <QScreen>
 
+#include "app/command_line_file.h"
 #include "app/gui/form_main.h"
 #include "app/gui/program_images.h"
 #include "app/start_log.h"
 #include "foundation/debug_print.h"
 #include "model/application_hooks.h"
 #include "model/document.h"
+#include "model/scene.h"
 #include "model/undo_buffer.h"
 #include "platform/ui_services.h"
 #include "settings/ini_settings.h"
@@ -40,7 +42,7 @@ constexpr int kDesignedClientHeight = 588;
 
 } // namespace
 
-TFormMain::TFormMain(QObject* owner) : QMainWindow(nullptr), TVclComponent(this, owner)
+TFormMain::TFormMain(QObject* owner, const std::vector<std::wstring>& arguments) : QMainWindow(nullptr), TVclComponent(this, owner)
 {
     setObjectName("FormMain");
     setWindowTitle("Zorvane");
@@ -71,8 +73,16 @@ TFormMain::TFormMain(QObject* owner) : QMainWindow(nullptr), TVclComponent(this,
 
     CreateToolPanels();
 
-    SetDocument(new MDocument());
-    ResetDocumentViews(document.get());
+    const std::wstring documentPath = CommandLineDocumentPath(arguments);
+    std::unique_ptr<MDocument> opened = documentPath.empty() ? nullptr : OpenCommandLineDocument(documentPath);
+    if (opened) {
+        SetDocument(opened.release());
+        UpdateCaption();
+        panes[0].label->SetCaption(document->scenes[0]->ortho ? L"Ortho" : L"Pers");
+    } else {
+        SetDocument(new MDocument());
+        ResetDocumentViews(document.get());
+    }
 
     for (int i = 0; i < kPaneCount; ++i) {
         activePane = i;

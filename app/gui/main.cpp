@@ -17,11 +17,14 @@
 #include "app/program_start.h"
 #include "image/image_library_adapter.h"
 #include "model/application_hooks.h"
+#include "platform/progress.h"
 #include "platform/ticks.h"
 #include "settings/primary_screen.h"
 #include "settings/settings_paths.h"
 #include "ui/gui/dlg_choose_lang.h"
+#include "ui/gui/form_progress.h"
 #include "ui/gui/qt_ui_services.h"
+#include "ui/gui/ui_font.h"
 
 namespace {
 
@@ -52,7 +55,13 @@ public:
         }
         QGuiApplication::setApplicationDisplayName("Zorvane");
     }
-    void CreateMainWindow() override { mainWindow = std::make_unique<TFormMain>(qApp); }
+    void CreateMainWindow() override
+    {
+        std::vector<std::wstring> arguments;
+        for (const QString& argument : QCoreApplication::arguments())
+            arguments.push_back(argument.toStdWString());
+        mainWindow = std::make_unique<TFormMain>(qApp, arguments);
+    }
     void CloseSplash() override { splash.reset(); }
     void Run() override
     {
@@ -92,6 +101,12 @@ int main(int argc, char** argv)
     InstallImageLibrary();
     TQtUiServices uiServices;
     SetUiServices(&uiServices);
+    SetProgressFactory([]() -> std::unique_ptr<MProgress> {
+        auto form = std::make_unique<TFormProgress>(qApp);
+        SetFormFont(form.get());
+        form->show();
+        return form;
+    });
 
     // A signal closes the window once it exists; before, it answers the
     // question being asked (the first start's language) and ends the start.
@@ -116,6 +131,7 @@ int main(int argc, char** argv)
     const int exitCode = RunProgram(windows, clock);
     windows.DestroyMainWindow();
     MApplication::ReleaseInstance();
+    SetProgressFactory({});
     SetUiServices(nullptr);
     return exitCode;
 }

@@ -35,3 +35,26 @@ TFormProgress::TFormProgress(QObject* owner)
 }
 
 TFormProgress::~TFormProgress() = default;
+
+void TFormProgress::SetRange(int minimum, int maximum)
+{
+    ProgressBar->setRange(minimum, maximum);
+    ProgressBar->repaint();
+}
+
+void TFormProgress::SetPosition(int position)
+{
+    ProgressBar->setValue(position);
+    ProgressBar->repaint();
+}
+
+void TFormProgress::SetText(const std::wstring& text)
+{
+    LabelProgress->SetCaption(text);
+    LabelProgress->repaint();
+}
+
+void TFormProgress::Close()
+{
+    hide();
+}

@@ -22,8 +22,10 @@
 
 #include "app/beginner_mode.h"
 #include "app/gui/form_main.h"
+#include "app/selection_menus.h"
 #include "app/shortcut_labels.h"
 #include "app/start_log.h"
+#include "model/document.h"
 #include "settings/localize.h"
 #include "settings/settings_paths.h"
 #include "settings/settings_record.h"
@@ -73,11 +75,11 @@ protected:
                       fs::copy_options::overwrite_existing);
     }
 
-    TFormMain& Open()
+    TFormMain& Open(const std::vector<std::wstring>& arguments = {})
     {
         window.reset();
         InitPathsAndLanguage((folder / "zorva").wstring());
-        window = std::make_unique<TFormMain>(nullptr);
+        window = std::make_unique<TFormMain>(nullptr, arguments);
         return *window;
     }
 
@@ -451,4 +453,41 @@ TEST_F(FormMainTest, KeysOfSeveralLayoutsTriggerTheirItems)
     // A disabled item's key does nothing.
     press(Qt::Key_N, Qt::ControlModifier, 57, "\x0e");
     EXPECT_EQ(ui.boxes.size(), 0u);
+}
+
+TEST_F(FormMainTest, SelectionMenuItemsWaitForTheirOperations)
+{
+    TFormMain& form = Open();
+    form.SetBasicMode(false);
+    for (QMenu* menu : {form.MenuSelectAttr, form.MenuSelectProc}) {
+        emit menu->aboutToShow();
+        emit menu->aboutToHide();
+    }
+    for (const char* name : kSelectAttrOperationItems) {
+        ASSERT_NE(Action(name), nullptr) << name;
+        EXPECT_EQ(Action(name)->parent(), form.MenuSelectAttr) << name;
+        EXPECT_FALSE(Action(name)->isEnabled()) << name;
+    }
+    for (const char* name : kSelectProcOperationItems) {
+        ASSERT_NE(Action(name), nullptr) << name;
+        EXPECT_EQ(Action(name)->parent(), form.MenuSelectProc) << name;
+        EXPECT_FALSE(Action(name)->isEnabled()) << name;
+    }
+}
+
+TEST_F(FormMainTest, CommandLineDocumentOpensOrLeavesTheNewOne)
+{
+    const std::wstring model = (fs::path(ZR_FIXTURES) / "zro" / "vertex_uids.zro").wstring();
+    TFormMain& form = Open({L"zorva", model});
+    EXPECT_EQ(form.GetCurrentDocument()->fileName, model);
+    EXPECT_EQ(form.GetCurrentDocument()->countObject(), 1);
+    EXPECT_EQ(form.windowTitle().toStdWString(), L"Zorvane [" + model + L"]");
+
+    std::ofstream(folder / "broken.zro") << "Zorvane Document\n";
+    const size_t boxes = ui.boxes.size();
+    TFormMain& fresh = Open({L"zorva", (folder / "broken.zro").wstring()});
+    ASSERT_EQ(ui.boxes.size(), boxes + 1);
+    EXPECT_EQ(ui.boxes.back().caption, L"読み込みエラー");
+    EXPECT_TRUE(fresh.GetCurrentDocument()->fileName.empty());
+    EXPECT_EQ(fresh.windowTitle().toStdWString(), L"Zorvane [名称未設定]");
 }

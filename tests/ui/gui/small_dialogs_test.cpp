@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
+#include <QProgressBar>
 #include <QTest>
 
 #include "platform/codepage.h"
@@ -170,4 +171,20 @@ TEST(FormProgressTest, CancelHiddenUntilTheCallerWantsIt)
     TFormProgress form(nullptr);
     EXPECT_TRUE(form.BtnCancel->isHidden());
     EXPECT_EQ(form.size(), QSize(236, 60));
+}
+
+TEST(FormProgressTest, ProgressInterfaceDrivesTheBarAndTheLabel)
+{
+    TFormProgress form(nullptr);
+    form.show();
+    MProgress& progress = form;
+    progress.SetRange(0, 100);
+    progress.SetPosition(42);
+    progress.SetText(L"42%");
+    EXPECT_EQ(form.ProgressBar->minimum(), 0);
+    EXPECT_EQ(form.ProgressBar->maximum(), 100);
+    EXPECT_EQ(form.ProgressBar->value(), 42);
+    EXPECT_EQ(form.LabelProgress->GetCaption(), L"42%");
+    progress.Close();
+    EXPECT_FALSE(form.isVisible());
 }
