@@ -25,6 +25,7 @@
 #include "ui/gui/vcl_events.h"
 
 class MDocument;
+class ProcessMenu;
 class QAction;
 class QActionGroup;
 class QMenu;
@@ -130,6 +131,13 @@ public:
     std::set<std::wstring> StyleHiddenNames;
     MKeyInfo KeyInfo;
 
+    // --- Selection menus ---
+    // Sets the Enabled state of the popup's operation items: all of them
+    // when allEnabled (the menus closed, so their keys reach the items),
+    // otherwise each from its operation and the current selection.
+    void UpdateSelectAttrMenu(bool allEnabled);
+    void UpdateSelectProcMenu(bool allEnabled);
+
     // --- MMainWindowAccess ---
     MDocument* GetDocument() override { return document.get(); }
     void* GetMainWindowHandle() override { return this; }
@@ -226,6 +234,9 @@ private:
     std::wstring ButtonTableCaption(int buttonId) const;
 
     std::unique_ptr<MDocument> document;
+    // The static operation behind each menu item and button, by component
+    // name; an item without one stays disabled.
+    std::map<std::string, ProcessMenu*, std::less<>> menuOperations;
     std::unique_ptr<TMenuItemRef> menuRefs;
     std::map<TMaxButton*, MButtonHintLabel> hintLabels;
     TAlignLayout* clientLayout = nullptr;

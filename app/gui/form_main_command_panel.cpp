@@ -6,8 +6,6 @@
 #include <QWidget>
 
 #include "app/gui/form_main.h"
-#include "settings/key_info.h"
-#include "settings/language.h"
 #include "ui/gui/max_button.h"
 #include "ui/gui/max_check.h"
 #include "ui/gui/max_group_box.h"
@@ -34,7 +32,6 @@ struct ButtonRow {
     bool enabled;
 };
 
-// Buttons without a caption of their own take the shortcut table's.
 const ButtonRow kSystemButtons[] = {
     {"BtnNew", L"新規", 0, 0, 2, 0, false, false},
     {"BtnOpen", L"開く", 0, 1, 2, 0, false, false},
@@ -67,7 +64,8 @@ const ButtonRow kEditButtons[] = {
     {"BtnRestore4", L"呼4", 5, 3, 4, 0, false, false},
 };
 
-// The tools: radio group 1, current with the tool framework.
+// The tools: radio group 1, current with the tool framework. Without a
+// caption of their own they take the shortcut table's with their key.
 const ButtonRow kCommandButtons[] = {
     {"BtnComSelect", nullptr, 0, 0, 2, 1, false, false},
     {"BtnComRect", nullptr, 0, 1, 2, 1, false, false},
@@ -237,15 +235,6 @@ void TFormMain::BuildCommandPanel()
         FindButton(name)->SetDown(true);
     FindButton("BtnMeshZX")->SetDown(true);
     FindButton("BtnAxis")->SetDown(true);
-    for (const auto& button : kCommandButtons)
-        if (!button.caption)
-            FindButton(button.name)->SetCaption(ButtonTableCaption(
-                [&] {
-                    for (const MShortcutLabelButton& label : kShortcutLabelButtons)
-                        if (std::string_view(label.name) == button.name)
-                            return label.buttonId;
-                    return -1;
-                }()));
     BtnPersView = FindButton("BtnPersView");
     BtnPersView->OnClick = [this](QObject*) {
         PopupPersView->popup(BtnPersView->mapToGlobal(QPoint(0, BtnPersView->height())));
@@ -306,19 +295,4 @@ void TFormMain::BuildDock()
 TMaxButton* TFormMain::FindButton(const QString& name) const
 {
     return findChild<TMaxButton*>(name);
-}
-
-std::wstring TFormMain::ButtonTableCaption(int buttonId) const
-{
-    // The table caption in the present language: the binding's item in the
-    // key lists carries the button's language key.
-    for (int list = 0; list < MKeyInfo::kListCount; ++list) {
-        const MKeyItemList* items = KeyInfo.GetKeyList(list);
-        for (int i = 0; items && i < items->items.GetCount(); ++i) {
-            const auto* item = dynamic_cast<const MKeyButtonItem*>(items->items[i]);
-            if (item && item->button == buttonId && !item->name.empty())
-                return GetLangText(item->name.c_str(), MKeyInfo::GetButtonCaption(buttonId));
-        }
-    }
-    return MKeyInfo::GetButtonCaption(buttonId);
 }

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 
 #include "app/gui/form_main.h"
+#include "app/selection_menus.h"
 #include "ui/gui/menu_item_ref.h"
 #include "ui/gui/vcl_keys.h"
 
@@ -23,8 +24,6 @@ struct MenuRow {
     bool ctrl = false;
     bool shift = false;
 };
-
-constexpr uint16_t kCtrl = 1;
 
 // The designed menus, each item after its parent.
 const MenuRow kMenuRows[] = {
@@ -263,7 +262,46 @@ void TFormMain::BuildMenus()
     // The script editor is not part of this program.
     FindAction("MenuScriptEditor")->setVisible(false);
 
+    // Operation items are disabled only while their popup is open.
+    connect(MenuSelectAttr, &QMenu::aboutToShow, this, [this] { UpdateSelectAttrMenu(false); });
+    connect(MenuSelectProc, &QMenu::aboutToShow, this, [this] { UpdateSelectProcMenu(false); });
+    for (QMenu* menu : {MenuSelectAttr, MenuSelectProc})
+        connect(menu, &QMenu::aboutToHide, this, [this] {
+            UpdateSelectProcMenu(true);
+            UpdateSelectAttrMenu(true);
+        });
+
     menuRefs = TMenuItemRef::FromMenuBar(*MenuMain);
+}
+
+namespace {
+
+MMenuOperationOf LookUpIn(const std::map<std::string, ProcessMenu*, std::less<>>& operations)
+{
+    return [&operations](const char* item) -> ProcessMenu* {
+        auto it = operations.find(std::string_view(item));
+        return it == operations.end() ? nullptr : it->second;
+    };
+}
+
+void ApplyEnabling(const TFormMain& form, std::span<const char* const> items, const std::vector<bool>& enabled)
+{
+    for (size_t i = 0; i < items.size(); ++i)
+        form.FindAction(items[i])->setEnabled(enabled[i]);
+}
+
+} // namespace
+
+void TFormMain::UpdateSelectAttrMenu(bool allEnabled)
+{
+    ApplyEnabling(*this, kSelectAttrOperationItems,
+                  SelectionMenuEnabling(kSelectAttrOperationItems, LookUpIn(menuOperations), document.get(), allEnabled));
+}
+
+void TFormMain::UpdateSelectProcMenu(bool allEnabled)
+{
+    ApplyEnabling(*this, kSelectProcOperationItems,
+                  SelectionMenuEnabling(kSelectProcOperationItems, LookUpIn(menuOperations), document.get(), allEnabled));
 }
 
 QAction* TFormMain::FindAction(const QString& name) const

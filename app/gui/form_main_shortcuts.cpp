@@ -8,6 +8,8 @@
 #include <QMenuBar>
 
 #include "app/gui/form_main.h"
+#include "settings/key_info.h"
+#include "settings/language.h"
 #include "settings/settings_paths.h"
 #include "ui/gui/form_snap.h"
 #include "ui/gui/max_button.h"
@@ -39,6 +41,21 @@ void TFormMain::SetButtonShortcutLabel(TMaxButton* button, int buttonId, bool wi
         }));
     }
     button->SetHint(hintLabels[button].Relabel(button->toolTip().toStdWString(), key));
+}
+
+std::wstring TFormMain::ButtonTableCaption(int buttonId) const
+{
+    // The table caption in the present language: the binding's item in the
+    // key lists carries the button's language key.
+    for (int list = 0; list < MKeyInfo::kListCount; ++list) {
+        const MKeyItemList* items = KeyInfo.GetKeyList(list);
+        for (int i = 0; items && i < items->items.GetCount(); ++i) {
+            const auto* item = dynamic_cast<const MKeyButtonItem*>(items->items[i]);
+            if (item && item->button == buttonId && !item->name.empty())
+                return GetLangText(item->name.c_str(), MKeyInfo::GetButtonCaption(buttonId));
+        }
+    }
+    return MKeyInfo::GetButtonCaption(buttonId);
 }
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event)

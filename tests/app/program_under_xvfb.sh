@@ -10,28 +10,38 @@ pixel() { convert "$1" -format "%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b
 # Inside the virtual screen: start, answer, watch the screen, SIGTERM.
 if [ "${1:-}" = --inside ]; then
     cd "$2"
-    splash=$(pixel Data/zorva.png 200 120)
+    # The splash is centred: the screen (1024 x 768) shows the picture's
+    # pixel (40, 40), in its plain background, at (352, 304).
+    splash=$(pixel Data/zorva.png 40 40)
     ASAN_OPTIONS=detect_leaks=0 ./zorva > run.log 2>&1 &
     pid=$!
     # The first start asks for the language; OK keeps the Japanese texts.
     for _ in $(seq 100); do
-        dialog=$(xdotool search --name '^Language$' 2>/dev/null | head -1)
+        dialog=$(xdotool search --onlyvisible --name '^Language$' 2>/dev/null | head -1)
         [ -n "$dialog" ] && break
         sleep 0.2
     done
     [ -n "$dialog" ] && touch asked
-    sleep 0.5
-    xdotool key --window "$dialog" Return
+    # Without a window manager the keyboard goes to the window under the
+    # pointer.
+    xdotool mousemove 450 330
+    for _ in $(seq 20); do
+        sleep 0.3
+        xdotool key Return
+        [ -z "$(xdotool search --onlyvisible --name '^Language$' 2>/dev/null)" ] && break
+    done
+    # The pointer out of the screenshots' way.
+    xdotool mousemove 1023 767
     # The splash's centre lies at the screen's centre until the window is up.
     for _ in $(seq 100); do
         import -window root splash.png
-        [ "$(pixel splash.png 512 384)" = "$splash" ] && break
+        [ "$(pixel splash.png 352 304)" = "$splash" ] && break
         sleep 0.2
     done
     for _ in $(seq 150); do
         sleep 0.2
         import -window root main.png
-        [ "$(pixel main.png 512 384)" != "$splash" ] && [ "$(pixel main.png 2 2)" != "0,0,0" ] && break
+        [ "$(pixel main.png 352 304)" != "$splash" ] && [ "$(pixel main.png 2 2)" != "0,0,0" ] && break
     done
     sleep 1
     import -window root main.png
@@ -58,9 +68,10 @@ fail() { echo "FAIL: $*"; cat "$work/run.log"; exit 1; }
 grep -q '^BasicMode=1' "$work/Zorva.ini" || fail "the first start is not in beginner mode"
 tr -d '\r' < "$work/Zorva.ini" | grep -q '^Language=$' || fail "a language other than Japanese was stored"
 # The splash: the screen's centre is the picture's centre.
-expected=$(pixel "$data/zorva.png" 200 120)
-[ "$(pixel "$work/splash.png" 512 384)" = "$expected" ] || fail "no splash at the centre"
+expected=$(pixel "$data/zorva.png" 40 40)
+[ "$(pixel "$work/splash.png" 352 304)" = "$expected" ] ||
+    fail "no splash at the centre: $(pixel "$work/splash.png" 352 304) for $expected"
 # The main window: its menu bar at the top left, the splash gone.
 [ "$(pixel "$work/main.png" 2 2)" != "0,0,0" ] || fail "no main window"
-[ "$(pixel "$work/main.png" 512 384)" != "$expected" ] || fail "the splash is still up"
+[ "$(pixel "$work/main.png" 352 304)" != "$expected" ] || fail "the splash is still up"
 echo "ok"

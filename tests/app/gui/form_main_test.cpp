@@ -22,6 +22,7 @@
 
 #include "app/beginner_mode.h"
 #include "app/gui/form_main.h"
+#include "app/selection_menus.h"
 #include "app/shortcut_labels.h"
 #include "app/start_log.h"
 #include "settings/localize.h"
@@ -451,4 +452,24 @@ TEST_F(FormMainTest, KeysOfSeveralLayoutsTriggerTheirItems)
     // A disabled item's key does nothing.
     press(Qt::Key_N, Qt::ControlModifier, 57, "\x0e");
     EXPECT_EQ(ui.boxes.size(), 0u);
+}
+
+TEST_F(FormMainTest, SelectionMenuItemsWaitForTheirOperations)
+{
+    TFormMain& form = Open();
+    form.SetBasicMode(false);
+    for (QMenu* menu : {form.MenuSelectAttr, form.MenuSelectProc}) {
+        emit menu->aboutToShow();
+        emit menu->aboutToHide();
+    }
+    for (const char* name : kSelectAttrOperationItems) {
+        ASSERT_NE(Action(name), nullptr) << name;
+        EXPECT_EQ(Action(name)->parent(), form.MenuSelectAttr) << name;
+        EXPECT_FALSE(Action(name)->isEnabled()) << name;
+    }
+    for (const char* name : kSelectProcOperationItems) {
+        ASSERT_NE(Action(name), nullptr) << name;
+        EXPECT_EQ(Action(name)->parent(), form.MenuSelectProc) << name;
+        EXPECT_FALSE(Action(name)->isEnabled()) << name;
+    }
 }
