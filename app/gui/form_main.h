@@ -19,12 +19,12 @@
 #include <QMainWindow>
 
 #include "app/application.h"
+#include "app/dropped_files.h"
 #include "app/shortcut_labels.h"
 #include "settings/key_info.h"
 #include "ui/gui/vcl_events.h"
 
 class MDocument;
-class MDropTarget;
 class ProcessMenu;
 class QAction;
 class QActionGroup;
@@ -93,6 +93,8 @@ public:
     // The files dropped on the window or on a tool window it owns, by the
     // setting DropFile; nothing while no target is installed.
     void WMDropFiles(const std::vector<std::wstring>& paths);
+    // The drop question for one file (TDlgDropFile in the UI font).
+    static MDropChoice AskDropFile();
     // Where dropped files are opened and inserted; returns the previous one.
     MDropTarget* SetDropTarget(MDropTarget* target);
     TFormEditPanel* FormEditPanel = nullptr;

@@ -1,6 +1,7 @@
 // The main window's tool windows: the option panel the tools fill and the
 // floating edit panel, made with the window, placed from the settings and
 // stored back; and the files dropped on the window or on them.
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -11,7 +12,9 @@
 #include "app/gui/form_option_panel.h"
 #include "settings/settings_record.h"
 #include "tools/option_panel_layout.h"
+#include "ui/gui/dlg_drop_file.h"
 #include "ui/gui/form_edit_panel.h"
+#include "ui/gui/ui_font.h"
 
 void TFormMain::CreateToolPanels()
 {
@@ -67,6 +70,22 @@ void TFormMain::FormResize()
         const MPlace place = ClampIntoArea(form->x(), form->y(), form->width(), form->height(), 0, 0,
                                            PanelClient->width(), PanelClient->height());
         form->move(place.left, place.top);
+    }
+}
+
+MDropChoice TFormMain::AskDropFile()
+{
+    if (FormMain)
+        FormMain->activateWindow();
+    TDlgDropFile dialog(QCoreApplication::instance());
+    SetFormFont(&dialog);
+    switch (dialog.ShowModal()) {
+    case mrYes:
+        return MDropChoice::Open;
+    case mrOk:
+        return MDropChoice::Insert;
+    default:
+        return MDropChoice::Skip;
     }
 }
 

@@ -24,3 +24,9 @@ public:
 protected:
     void reject() override { done(mrCancel); }
 };
+
+// Ends the drag the drop-file unit holds pending. It never holds one here:
+// dropped files reach the windows through Qt's drag and drop, which leaves
+// nothing to end. The list panels and the paint window call it when their
+// own drags end.
+inline void EndPendingDrag() {}

@@ -34,6 +34,7 @@
 #include "ui/gui/control_tree.h"
 #include "ui/gui/file_dialogs.h"
 #include "ui/gui/form_debug.h"
+#include "ui/gui/form_snap.h"
 #include "ui/gui/max_button.h"
 #include "ui/gui/max_check.h"
 #include "ui/gui/max_group_box.h"
@@ -326,7 +327,8 @@ TEST_F(FormMainTest, LanguagesGiveTheirCaptions)
         const std::string name = widget->objectName().toStdString();
         const bool captioned = qobject_cast<TMaxButton*>(widget) || qobject_cast<TMaxGroupBox*>(widget) ||
                                qobject_cast<TTextPanel*>(widget) || qobject_cast<TMaxCheck*>(widget);
-        if (!captioned || name.empty() || values.count(name))
+        // The tool windows lying in the window have sections of their own.
+        if (!captioned || name.empty() || values.count(name) || IsOnToolWindow(widget))
             continue;
         ++controls;
         EXPECT_EQ(panelNames.count(name), 1u) << name;

@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include "app/dropped_files.h"
@@ -26,7 +27,9 @@
 #include "settings/settings_paths.h"
 #include "settings/settings_record.h"
 #include "tests/platform/fake_ui_services.h"
+#include "ui/gui/dlg_drop_file.h"
 #include "ui/gui/form_edit_panel.h"
+#include "ui/gui/vcl_button.h"
 #include "ui/gui/max_edit.h"
 #include "app/gui/option_panel_controls.h"
 
@@ -191,6 +194,25 @@ TEST_F(ToolPanelsTest, FilesDroppedOnTheEditPanelReachTheWindow)
     QDragEnterEvent refused(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&form, &refused);
     EXPECT_FALSE(refused.isAccepted());
+}
+
+TEST(DropQuestion, ButtonsAnswerOpenInsertOrSkip)
+{
+    struct Case {
+        TButton* TDlgDropFile::*button;
+        MDropChoice choice;
+    };
+    const Case cases[] = {{&TDlgDropFile::BtnOpen, MDropChoice::Open},
+                          {&TDlgDropFile::BtnInsert, MDropChoice::Insert},
+                          {&TDlgDropFile::BtnCancel, MDropChoice::Skip}};
+    for (const Case& c : cases) {
+        QTimer::singleShot(0, [&c] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<TDlgDropFile*>(w); dialog && dialog->isVisible())
+                    (dialog->*c.button)->click();
+        });
+        EXPECT_EQ(TFormMain::AskDropFile(), c.choice);
+    }
 }
 
 TEST_F(ToolPanelsTest, CloseAndRestartKeepBothPlaces)
