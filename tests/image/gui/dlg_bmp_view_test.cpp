@@ -12,6 +12,7 @@
 #include "image/dib_stream.h"
 #include "ui/gui/paint_panel.h"
 #include "ui/gui/text_panel.h"
+#include "ui/gui/vcl_label.h"
 
 namespace fs = std::filesystem;
 
