@@ -48,8 +48,8 @@ bool IsDegenerate(const MPoint& a, const MPoint& b, const MPoint& c)
 }
 
 // One object as the writer takes it: a clone frozen as far as it goes, its
-// quads split, with its identifier; empty when it has no triangle POV-Ray
-// would keep.
+// quads split, with its identifier. Objects without a triangle POV-Ray
+// would keep are left out: it refuses a mesh without one.
 struct PovObject {
     MPreparedObject prepared;
     std::string id;

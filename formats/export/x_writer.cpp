@@ -1,6 +1,8 @@
 // The DirectX X writer: every chosen object in one text Mesh with one
 // material list, optionally with normals, texture coordinates and vertex
 // colours.
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
