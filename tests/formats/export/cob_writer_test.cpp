@@ -65,7 +65,7 @@ TEST_F(CobWriterTest, MatchesTheGoldenFileWithAFixedSeed)
 
     CommaLocale comma;
     if (!comma.Active())
-        GTEST_SKIP() << "no de_DE.UTF-8 locale";
+        FAIL() << "no de_DE.UTF-8 locale; scripts/install-deps generates it";
     EXPECT_EQ(Write(ExportValues(MExportDialogKind::Cob)), golden);
 }
 

@@ -41,7 +41,7 @@ TEST_F(DxfWriterTest, MatchesTheGoldenFileWithEachLineEnd)
     }
     CommaLocale comma;
     if (!comma.Active())
-        GTEST_SKIP() << "no de_DE.UTF-8 locale";
+        FAIL() << "no de_DE.UTF-8 locale; scripts/install-deps generates it";
     FakeExportDialog dialog;
     ASSERT_TRUE(ExportDXFFile(settings.folder.WideFile("entry.dxf").c_str(), document.get()));
     EXPECT_EQ(ReadFileBytes(settings.folder.File("entry.dxf")), GoldenDxf("\r\n"));

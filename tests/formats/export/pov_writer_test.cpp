@@ -36,7 +36,7 @@ TEST_F(PovWriterTest, MatchesTheGoldenFilesInBothObjectModes)
 
     CommaLocale comma;
     if (!comma.Active())
-        GTEST_SKIP() << "no de_DE.UTF-8 locale";
+        FAIL() << "no de_DE.UTF-8 locale; scripts/install-deps generates it";
     EXPECT_EQ(Write(ExportValues(MExportDialogKind::Pov)), golden);
 }
 
@@ -151,7 +151,7 @@ TEST_F(PovWriterTest, AFailedWriteKeepsTheOldFiles)
 TEST_F(PovWriterTest, PovRayRendersTheScene)
 {
     if (std::system("povray --version > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "povray is not installed";
+        FAIL() << "povray is not installed; scripts/install-deps installs it";
     document->objects[0]->SetName("mesh");
     document->materials[0]->SetName("texture");
     document->materials[1]->SetName("1 bad.name");

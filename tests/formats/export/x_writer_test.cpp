@@ -42,7 +42,7 @@ TEST_F(XWriterTest, MatchesTheGoldenFileByteForByte)
     // The same bytes under a comma locale, and through the entry.
     CommaLocale comma;
     if (!comma.Active())
-        GTEST_SKIP() << "no de_DE.UTF-8 locale";
+        FAIL() << "no de_DE.UTF-8 locale; scripts/install-deps generates it";
     FakeExportDialog dialog([](MExportOptionValues& v) { v.scale = 1.0f; });
     ASSERT_TRUE(ExportXFile(settings.folder.WideFile("entry.x").c_str(), document.get()));
     EXPECT_EQ(ReadFileBytes(settings.folder.File("entry.x")), golden);

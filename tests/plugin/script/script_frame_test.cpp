@@ -68,7 +68,7 @@ TEST_F(ScriptFrameTest, ReprsIgnoreTheLocale)
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = previous ? previous : "C";
     if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
-        GTEST_SKIP() << "no comma locale";
+        FAIL() << "no comma locale; scripts/install-deps generates de_DE.UTF-8";
     EXPECT_EQ(Eval("repr(newPoint(1.5, -2.25, 0)), repr(newCoordinate(0.125, 1))"),
               "('[1.500, -2.250, 0.000]', '[0.1250, 1.0000]')");
     EXPECT_EQ(Eval("newMatrix()").substr(0, 14), "[[1.000, 0.000");
