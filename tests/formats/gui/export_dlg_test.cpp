@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -208,12 +209,13 @@ TEST_F(ExportDlgTest, SufScaleAndPovModeWithinTheRun)
     }));
 }
 
-// Not a check: the forms as pictures, for looking at them.
-TEST_F(ExportDlgTest, Screenshots)
+// Every form draws in both languages; the pictures go to ZR_SCREENSHOT_DIR
+// when it is set, for looking at them.
+TEST_F(ExportDlgTest, EveryFormDrawsInBothLanguages)
 {
-    const char* dir = std::getenv("ZR_SCREENSHOT_DIR");
-    if (!dir)
-        GTEST_SKIP() << "set ZR_SCREENSHOT_DIR to save the forms";
+    const char* shotDir = std::getenv("ZR_SCREENSHOT_DIR");
+    const std::string dir = shotDir ? shotDir : folder.File("shots");
+    std::filesystem::create_directories(dir);
     // The built-in texts, then the English ones.
     std::filesystem::create_directories(folder.File("Data/English"));
     std::filesystem::copy_file(ZR_SOURCE_DIR "/data/English/fileio.txt", folder.File("Data/English/fileio.txt"));
@@ -226,9 +228,16 @@ TEST_F(ExportDlgTest, Screenshots)
             std::unique_ptr<TExportDlg> d(CreateExportDialog(kind, nullptr));
             d->SetExportValues(MakeExportOptionValues(kind));
             d->show();
-            const std::string name = std::string(dir) + "/" + d->objectName().toStdString() +
-                                     (language[0] ? "_en" : "") + ".png";
-            EXPECT_TRUE(d->grab().toImage().save(QString::fromStdString(name)));
+            const std::string name = dir + "/" + d->objectName().toStdString() + (language[0] ? "_en" : "") + ".png";
+            const QImage shot = d->grab().toImage();
+            EXPECT_EQ(shot.size(), d->size()) << name;
+            // A form that drew nothing is one colour; captions and frames give several.
+            std::set<QRgb> colours;
+            for (int y = 0; y < shot.height(); y += 2)
+                for (int x = 0; x < shot.width(); x += 2)
+                    colours.insert(shot.pixel(x, y));
+            EXPECT_GE(colours.size(), 3u) << name;
+            EXPECT_TRUE(shot.save(QString::fromStdString(name)));
         }
     }
     wcscpy(gIniInfo.Language, savedLanguage.c_str());
