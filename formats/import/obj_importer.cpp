@@ -112,7 +112,8 @@ public:
 
     void Read(ImportProgressCallback progress, void* user, FILE* file, long fileSize)
     {
-        const StatementCounts counts = CountStatements(file);
+        // A stream without a size (a pipe) cannot be read twice.
+        const StatementCounts counts = fileSize > 0 ? CountStatements(file) : StatementCounts();
         if (counts.vertices > 0 && counts.vertices < INT_MAX)
             object->ResizeVertexBuffer(int(counts.vertices), false);
         if (counts.faces > 0 && counts.faces < INT_MAX)
