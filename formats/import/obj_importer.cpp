@@ -55,6 +55,52 @@ int FieldIndex(const FaceField& f, int count)
     return index >= 0 && index < count ? int(index) : -1;
 }
 
+// Lines that start with "v", "vt" or "f" and a blank, counted in one pass
+// over the file so the arrays are sized once instead of growing by copies.
+// A hint only: other spellings and lines cut by a block edge are not counted.
+struct StatementCounts {
+    int64_t vertices = 0;
+    int64_t uvs = 0;
+    int64_t faces = 0;
+};
+
+StatementCounts CountStatements(FILE* file)
+{
+    StatementCounts counts;
+    const long start = std::ftell(file);
+    constexpr size_t kBlock = size_t(1) << 20;
+    std::unique_ptr<char[]> block(new char[kBlock]);
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    auto count = [&](const char* s) {
+        if ((s[0] | 0x20) == 'v') {
+            if (blank(s[1]))
+                ++counts.vertices;
+            else if ((s[1] | 0x20) == 't' && blank(s[2]))
+                ++counts.uvs;
+        } else if ((s[0] | 0x20) == 'f' && blank(s[1])) {
+            ++counts.faces;
+        }
+    };
+    bool first = true;
+    for (size_t n; (n = std::fread(block.get(), 1, kBlock, file)) >= 3;) {
+        const char* s = block.get();
+        const char* last = s + n - 3;
+        if (first)
+            count(s);
+        first = false;
+        while (s < last) {
+            const char* nl = static_cast<const char*>(std::memchr(s, '\n', size_t(last - s)));
+            if (!nl)
+                break;
+            count(nl + 1);
+            s = nl + 1;
+        }
+    }
+    std::clearerr(file);
+    std::fseek(file, start, SEEK_SET);
+    return counts;
+}
+
 class ObjReader {
 public:
     ObjReader(FILE* file, MDocument* document, const std::wstring& path, bool utf8)
@@ -66,6 +112,14 @@ public:
 
     void Read(ImportProgressCallback progress, void* user, FILE* file, long fileSize)
     {
+        // A stream without a size (a pipe) cannot be read twice.
+        const StatementCounts counts = fileSize > 0 ? CountStatements(file) : StatementCounts();
+        if (counts.vertices > 0 && counts.vertices < INT_MAX)
+            object->ResizeVertexBuffer(int(counts.vertices), false);
+        if (counts.faces > 0 && counts.faces < INT_MAX)
+            object->ResizeFaceBuffer(int(counts.faces), false);
+        if (counts.uvs > 0)
+            uvs.reserve(size_t(counts.uvs));
         for (unsigned statement = 0;; ++statement) {
             if (statement % 128 == 0 && fileSize > 0)
                 ReportImportProgress(progress, user, float(double(std::ftell(file)) / double(fileSize)));
