@@ -16,6 +16,7 @@
 #include "model/scene.h"
 #include "model/undo_buffer.h"
 #include "platform/ui_services.h"
+#include "render/opengl/gl_lib.h"
 #include "settings/ini_settings.h"
 #include "settings/language.h"
 #include "settings/setting_xml.h"
@@ -84,6 +85,9 @@ TFormMain::TFormMain(QObject* owner, const std::vector<std::wstring>& arguments)
         ResetDocumentViews(document.get());
     }
 
+    activePane = 0;
+    ProbeOpenGL();
+
     for (int i = 0; i < kPaneCount; ++i) {
         activePane = i;
         panes[i].displayControl = panes[i].clientPanel;
@@ -137,6 +141,7 @@ TFormMain::~TFormMain()
     if (FormMain == this)
         FormMain = nullptr;
     document.reset();
+    glLib.reset();
     StyleHiddenNames.clear();
     delete FormDebug;
 }

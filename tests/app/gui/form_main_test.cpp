@@ -26,6 +26,7 @@
 #include "app/shortcut_labels.h"
 #include "app/start_log.h"
 #include "model/document.h"
+#include "render/opengl/gl_lib.h"
 #include "settings/localize.h"
 #include "settings/settings_paths.h"
 #include "settings/settings_record.h"
@@ -157,7 +158,10 @@ TEST_F(FormMainTest, ControlsInPlaceAndLaterCommandsDisabled)
         if (name.empty() || action->menu())
             continue;
         ++items;
-        EXPECT_EQ(action->isEnabled(), kWorkingItems.count(name) != 0) << name;
+        if (name == "BtnOpenGL" || name == "Menu3GL")
+            EXPECT_EQ(action->isEnabled(), GLLib().loaded) << name;
+        else
+            EXPECT_EQ(action->isEnabled(), kWorkingItems.count(name) != 0) << name;
     }
     EXPECT_GT(items, 100);
     for (const char* name : {"BtnComSelect", "BtnComMove", "BtnUndo", "BtnConfig", "BtnSave", "BtnObjectPanel",
@@ -189,6 +193,33 @@ TEST_F(FormMainTest, ControlsInPlaceAndLaterCommandsDisabled)
         EXPECT_NE(form.findChild<QWidget*>(name), nullptr) << name;
     EXPECT_TRUE(form.PanelDock->isHidden());
     EXPECT_EQ(form.windowTitle().toStdWString(), L"Zorvane [名称未設定]");
+}
+
+// OpenGL is offered when the setting allows it and the library loads; the
+// reserved library stays loaded while the window lives.
+TEST_F(FormMainTest, OpenGLItemsFollowTheProbe)
+{
+    const bool loadable = GLLib().loaded;
+    const int before = GLLib::InstanceCount();
+    struct Case {
+        const char* ini;
+        bool offered;
+        int kept;
+    };
+    const Case cases[] = {
+        {"[OpenGL]\nEnable=0\nReserveDLL=1\n", false, 0},
+        {"[OpenGL]\nEnable=1\nReserveDLL=0\n", loadable, 0},
+        {"[OpenGL]\nEnable=1\nReserveDLL=1\n", loadable, loadable ? 1 : 0},
+    };
+    for (const Case& c : cases) {
+        WriteIni(c.ini);
+        Open();
+        EXPECT_EQ(Action("BtnOpenGL")->isEnabled(), c.offered) << c.ini;
+        EXPECT_EQ(Action("Menu3GL")->isEnabled(), c.offered) << c.ini;
+        EXPECT_EQ(GLLib::InstanceCount() - before, c.kept) << c.ini;
+        window.reset();
+        EXPECT_EQ(GLLib::InstanceCount(), before) << c.ini;
+    }
 }
 
 TEST_F(FormMainTest, EmptyIniGivesTheFirstStart)
