@@ -38,6 +38,7 @@
 #include "ui/gui/form_snap.h"
 #include "ui/gui/max_button.h"
 #include "ui/gui/max_check.h"
+#include "ui/gui/max_edit.h"
 #include "ui/gui/max_group_box.h"
 #include "ui/gui/text_panel.h"
 #include "ui/gui/vcl_panel.h"
@@ -220,6 +221,17 @@ TEST_F(FormMainTest, OpenGLItemsFollowTheProbe)
         window.reset();
         EXPECT_EQ(GLLib::InstanceCount(), before) << c.ini;
     }
+}
+
+// The mouse-over focus switch reaches the edits made after the settings.
+TEST_F(FormMainTest, EnterSelectFollowsTheSetting)
+{
+    for (const bool on : {false, true, false}) {
+        WriteIni(std::string("[Mouse]\nEnableEnterSelect=") + (on ? "1" : "0") + "\n");
+        Open();
+        EXPECT_EQ(TMaxEdit::IsEnableAllEnterSelect(), on);
+    }
+    TMaxEdit::EnableAllEnterSelect();
 }
 
 TEST_F(FormMainTest, EmptyIniGivesTheFirstStart)
