@@ -62,6 +62,9 @@ public:
 
     // --- Document ---
     MDocument* GetCurrentDocument() const { return document.get(); }
+    // Every mapping image of the document drops its device textures, which
+    // the renderers upload again at their next draw.
+    void ReleaseDocumentTextures();
     // Takes the document, deleting the previous one.
     void SetDocument(MDocument* newDocument);
     void ResetDocumentViews(MDocument* target);

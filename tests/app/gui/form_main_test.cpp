@@ -25,7 +25,9 @@
 #include "app/selection_menus.h"
 #include "app/shortcut_labels.h"
 #include "app/start_log.h"
+#include "image/image_library_adapter.h"
 #include "model/document.h"
+#include "model/mapping.h"
 #include "render/opengl/gl_lib.h"
 #include "settings/localize.h"
 #include "settings/settings_paths.h"
@@ -232,6 +234,43 @@ TEST_F(FormMainTest, EnterSelectFollowsTheSetting)
         EXPECT_EQ(TMaxEdit::IsEnableAllEnterSelect(), on);
     }
     TMaxEdit::EnableAllEnterSelect();
+}
+
+struct ReleasedTexture {
+    static inline std::vector<uintptr_t> released;
+    static void Release(MMapping::TextureHandleObject& entry) { released.push_back(entry.textureHandle); }
+};
+
+// A display change or an image file changed on disk drops the textures the
+// renderers made, so that they upload the images again.
+TEST_F(FormMainTest, DeviceTexturesDroppedOnDisplayChangeAndChangedImages)
+{
+    InstallImageLibrary();
+    MMapping::RegisterDeviceTextureRelease(MMapping::kApiDirect3D9, &ReleasedTexture::Release);
+    ReleasedTexture::released.clear();
+    TFormMain& form = Open();
+    const fs::path image = folder / "Data" / "zorva.png";
+    auto* mapping = new MTexture;
+    ASSERT_TRUE(mapping->Load(image.wstring().c_str()));
+    ASSERT_TRUE(form.GetCurrentDocument()->mappings.Add(mapping));
+    int device = 0;
+
+    mapping->AddDeviceTexture(MMapping::kApiDirect3D9, &device)->textureHandle = 5;
+    emit qApp->primaryScreenChanged(QGuiApplication::primaryScreen());
+    EXPECT_EQ(ReleasedTexture::released, std::vector<uintptr_t>({5}));
+    EXPECT_TRUE(mapping->deviceTextures.empty());
+
+    // Activation with the file unchanged keeps the texture; a changed file
+    // is read again and its texture dropped.
+    mapping->AddDeviceTexture(MMapping::kApiDirect3D9, &device)->textureHandle = 6;
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(ReleasedTexture::released.size(), 1u);
+    fs::last_write_time(image, fs::last_write_time(image) + std::chrono::hours(1));
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(ReleasedTexture::released, std::vector<uintptr_t>({5, 6}));
+
+    window.reset();
+    MMapping::RegisterDeviceTextureRelease(MMapping::kApiDirect3D9, nullptr);
 }
 
 TEST_F(FormMainTest, EmptyIniGivesTheFirstStart)
