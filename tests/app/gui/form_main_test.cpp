@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -271,6 +272,16 @@ TEST_F(FormMainTest, DeviceTexturesDroppedOnDisplayChangeAndChangedImages)
 
     window.reset();
     MMapping::RegisterDeviceTextureRelease(MMapping::kApiDirect3D9, nullptr);
+}
+
+TEST_F(FormMainTest, HintsStaySevenAndAHalfSeconds)
+{
+    Open();
+    for (QWidget* widget : {static_cast<QWidget*>(Button("BtnSnapX")), static_cast<QWidget*>(Button("BtnComMove"))}) {
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), widget->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(widget, &help);
+        EXPECT_EQ(widget->toolTipDuration(), 7500) << widget->objectName().toStdString();
+    }
 }
 
 TEST_F(FormMainTest, EmptyIniGivesTheFirstStart)
