@@ -101,7 +101,8 @@ protected:
 const std::set<std::string> kWorkingItems = {
     "MenuBasicMode", "MenuExit", "MenuDebug", "MenuAbout", "MenuCommandPanel", "MenuPreciseView",
     "MenuShowTexture", "MenuFaceCurrent", "MenuShowSelect", "MenuSmooth", "MenuOverwriteFace",
-    "MenuLineUncurrentNormal", "MenuLineUncurrentDark", "MenuLineUncurrentHidden",
+    "MenuLineUncurrentNormal", "MenuLineUncurrentDark", "MenuLineUncurrentHidden", "BtnZRR", "Menu3GDI",
+    "Menu3ZRR",
 };
 
 std::wstring Caption(const TMaxButton* button)
@@ -272,6 +273,30 @@ TEST_F(FormMainTest, DeviceTexturesDroppedOnDisplayChangeAndChangedImages)
 
     window.reset();
     MMapping::RegisterDeviceTextureRelease(MMapping::kApiDirect3D9, nullptr);
+}
+
+// A chosen renderer shows in the view button and is stored at close.
+TEST_F(FormMainTest, RendererChoicesStoredAtClose)
+{
+    WriteIni("[Interface]\nRender=1\nRender3=1\n[OpenGL]\nEnable=1\n");
+    TFormMain& form = Open();
+    const bool loadable = GLLib().loaded;
+    if (loadable) {
+        Action("BtnOpenGL")->trigger();
+        EXPECT_EQ(Caption(form.BtnPersView), L"OpenGL");
+        Action("BtnZRR")->trigger();
+        EXPECT_EQ(Caption(form.BtnPersView), L"ソフトウェア");
+        Action("BtnOpenGL")->trigger();
+    }
+    Action("Menu3GDI")->trigger();
+    EXPECT_FALSE(Button("BtnTopFace")->isEnabled());
+    Action("Menu3ZRR")->trigger();
+    EXPECT_TRUE(Button("BtnTopFace")->isEnabled());
+    Action("Menu3GDI")->trigger();
+    form.close();
+    const std::string ini = ReadIni();
+    EXPECT_NE(ini.find(loadable ? "Render=3" : "Render=1"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("Render3=0"), std::string::npos) << ini;
 }
 
 TEST_F(FormMainTest, HintsStaySevenAndAHalfSeconds)
