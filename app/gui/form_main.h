@@ -24,6 +24,7 @@
 #include "settings/key_info.h"
 #include "ui/gui/vcl_events.h"
 
+class GLLib;
 class MDocument;
 class ProcessMenu;
 class QAction;
@@ -61,6 +62,9 @@ public:
 
     // --- Document ---
     MDocument* GetCurrentDocument() const { return document.get(); }
+    // Every mapping image of the document drops its device textures, which
+    // the renderers upload again at their next draw.
+    void ReleaseDocumentTextures();
     // Takes the document, deleting the previous one.
     void SetDocument(MDocument* newDocument);
     void ResetDocumentViews(MDocument* target);
@@ -228,6 +232,10 @@ private:
     // renderers with the view renderers).
     void SelectPersRenderer(int item);
     void SelectOtherRenderer(int item);
+    // Whether OpenGL may be chosen: the setting allows it and the library
+    // loads with every entry; enables the OpenGL items by it. Keeps the
+    // library loaded for the run when the settings reserve it.
+    void ProbeOpenGL();
     // A key press of the window: the bound enabled menu item runs; true
     // when one did.
     bool DispatchShortcut(uint16_t key, TShiftState shift);
@@ -235,6 +243,8 @@ private:
     std::wstring ButtonTableCaption(int buttonId) const;
 
     std::unique_ptr<MDocument> document;
+    // Loaded for the whole run when the settings reserve it; else null.
+    std::unique_ptr<GLLib> glLib;
     // The static operation behind each menu item and button, by component
     // name; an item without one stays disabled.
     std::map<std::string, ProcessMenu*, std::less<>> menuOperations;

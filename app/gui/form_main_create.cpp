@@ -13,9 +13,11 @@
 #include "foundation/debug_print.h"
 #include "model/application_hooks.h"
 #include "model/document.h"
+#include "model/mapping.h"
 #include "model/scene.h"
 #include "model/undo_buffer.h"
 #include "platform/ui_services.h"
+#include "render/opengl/gl_lib.h"
 #include "settings/ini_settings.h"
 #include "settings/language.h"
 #include "settings/setting_xml.h"
@@ -84,6 +86,9 @@ TFormMain::TFormMain(QObject* owner, const std::vector<std::wstring>& arguments)
         ResetDocumentViews(document.get());
     }
 
+    activePane = 0;
+    ProbeOpenGL();
+
     for (int i = 0; i < kPaneCount; ++i) {
         activePane = i;
         panes[i].displayControl = panes[i].clientPanel;
@@ -100,9 +105,15 @@ TFormMain::TFormMain(QObject* owner, const std::vector<std::wstring>& arguments)
 
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         // Mapping images edited in another program are read again.
-        if (state == Qt::ApplicationActive && document && document->reloadChangedMapping() > 0)
+        if (state == Qt::ApplicationActive && document && document->reloadChangedMapping() > 0) {
+            ReleaseDocumentTextures();
             RedrawView(0);
+        }
     });
+    // Textures made for the old display setup are not kept.
+    for (auto signal : {&QGuiApplication::screenAdded, &QGuiApplication::screenRemoved,
+                        &QGuiApplication::primaryScreenChanged})
+        connect(qApp, signal, this, [this] { ReleaseDocumentTextures(); });
     qApp->installEventFilter(this);
 
     FormMain = this;
@@ -137,8 +148,18 @@ TFormMain::~TFormMain()
     if (FormMain == this)
         FormMain = nullptr;
     document.reset();
+    glLib.reset();
     StyleHiddenNames.clear();
     delete FormDebug;
+}
+
+void TFormMain::ReleaseDocumentTextures()
+{
+    if (!document)
+        return;
+    for (MMapping* mapping : document->mappings)
+        if (mapping)
+            mapping->ReleaseDeviceTextures();
 }
 
 void TFormMain::SetDocument(MDocument* newDocument)

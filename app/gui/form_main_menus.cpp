@@ -159,11 +159,11 @@ const MenuRow kMenuRows[] = {
 // The popup menus: the perspective pane's renderer, the other panes'
 // renderer, and what the simple display leaves out.
 const MenuRow kPopupRows[] = {
-    {"PopupPersView", "BtnZRR", L"ソフトウェア", Kind::Radio, false},
+    {"PopupPersView", "BtnZRR", L"ソフトウェア", Kind::Radio, true},
     {"PopupPersView", "BtnD3D", L"Direct3D", Kind::Radio, false},
     {"PopupPersView", "BtnOpenGL", L"OpenGL", Kind::Radio, false},
-    {"Popup3View", "Menu3GDI", L"線画のみ", Kind::Radio, false},
-    {"Popup3View", "Menu3ZRR", L"ソフトウェア", Kind::Radio, false},
+    {"Popup3View", "Menu3GDI", L"線画のみ", Kind::Radio, true},
+    {"Popup3View", "Menu3ZRR", L"ソフトウェア", Kind::Radio, true},
     {"Popup3View", "Menu3D3D", L"Direct3D", Kind::Radio, false},
     {"Popup3View", "Menu3GL", L"OpenGL", Kind::Radio, false},
     {"PopupSimple", "MenuSimplePatch", L"曲面", Kind::Check, false},
@@ -254,6 +254,13 @@ void TFormMain::BuildMenus()
     connect(FindAction("MenuDebug"), &QAction::triggered, this, [this] { MenuDebugClick(); });
     connect(FindAction("MenuAbout"), &QAction::triggered, this, [this] { MenuAboutClick(); });
     connect(FindAction("MenuCommandPanel"), &QAction::triggered, this, [this] { MenuCommandPanelClick(); });
+    // The renderer choices; Direct3D and OpenGL are enabled by their probes.
+    const char* const persItems[] = {"BtnZRR", "BtnD3D", "BtnOpenGL"};
+    for (int item = 0; item < 3; ++item)
+        connect(FindAction(persItems[item]), &QAction::triggered, this, [this, item] { SelectPersRenderer(item); });
+    const char* const otherItems[] = {"Menu3GDI", "Menu3ZRR", "Menu3D3D", "Menu3GL"};
+    for (int item = 0; item < 4; ++item)
+        connect(FindAction(otherItems[item]), &QAction::triggered, this, [this, item] { SelectOtherRenderer(item); });
     // The view checks take effect when the panes draw; a change redraws them.
     for (const char* name : {"MenuPreciseView", "MenuShowTexture", "MenuFaceCurrent", "MenuShowSelect",
                              "MenuSmooth", "MenuOverwriteFace", "MenuLineUncurrentNormal",

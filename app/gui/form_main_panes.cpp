@@ -6,6 +6,7 @@
 #include "app/gui/form_main.h"
 #include "app/gui/program_images.h"
 #include "app/redraw_request.h"
+#include "render/opengl/gl_lib.h"
 #include "model/document.h"
 #include "model/scene.h"
 #include "settings/language.h"
@@ -177,6 +178,21 @@ void TFormMain::SelectPersRenderer(int item)
     panes[0].buttons[2]->setEnabled(true);
     for (const char* name : {"MenuShowTexture", "MenuFaceCurrent", "MenuSmooth", "MenuOverwriteFace"})
         FindAction(name)->setEnabled(true);
+}
+
+void TFormMain::ProbeOpenGL()
+{
+    bool usable = false;
+    if (gIniInfo.OpenGLEnable) {
+        if (gIniInfo.ReserveDLL && !glLib)
+            glLib = std::make_unique<GLLib>();
+        if (glLib)
+            usable = glLib->loaded;
+        else
+            usable = GLLib().loaded;
+    }
+    FindAction("BtnOpenGL")->setEnabled(usable);
+    FindAction("Menu3GL")->setEnabled(usable);
 }
 
 void TFormMain::SelectOtherRenderer(int item)

@@ -19,6 +19,7 @@
 #include "ui/gui/form_edit_panel.h"
 #include "ui/gui/image_dialogs.h"
 #include "ui/gui/max_button.h"
+#include "ui/gui/max_edit.h"
 #include "ui/gui/max_group_box.h"
 #include "ui/gui/ui_font.h"
 #include "ui/gui/vcl_align_layout.h"
@@ -212,6 +213,12 @@ void TFormMain::ApplySettings(bool full)
 
     // 24. Undo limits.
     ApplyUndoSettings();
+
+    // 25. Focus on mouse-over for the edits made from now on.
+    if (gIniInfo.EnableEnterSelect)
+        TMaxEdit::EnableAllEnterSelect();
+    else
+        TMaxEdit::DisableAllEnterSelect();
 
     // 26. Pane cursors.
     if (panes[activePane].displayControl && gIniInfo.ChangeCursor >= 0 && gIniInfo.ChangeCursor <= 2)

@@ -60,6 +60,13 @@ std::wstring TFormMain::ButtonTableCaption(int buttonId) const
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event)
 {
+    // Hints stay up 7.5 s, long enough to read a shortcut's description.
+    constexpr int kHintHidePause = 7500;
+    if (event->type() == QEvent::ToolTip && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->toolTipDuration() < 0)
+            widget->setToolTipDuration(kHintHidePause);
+    }
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == this && !QApplication::activePopupWidget() &&
         !IsOnToolWindow(static_cast<QWidget*>(watched))) {

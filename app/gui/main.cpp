@@ -7,21 +7,18 @@
 
 #include <QDialog>
 #include <QGuiApplication>
-#include <QScreen>
 
 #include "app/application.h"
 #include "app/gui/close_signals.h"
+#include "app/gui/core_hooks.h"
 #include "app/gui/form_logo.h"
 #include "app/gui/form_main.h"
 #include "app/gui/zorva_application.h"
 #include "app/program_start.h"
-#include "image/image_library_adapter.h"
 #include "model/application_hooks.h"
 #include "platform/progress.h"
 #include "platform/ticks.h"
-#include "settings/primary_screen.h"
 #include "settings/settings_paths.h"
-#include "ui/gui/dlg_choose_lang.h"
 #include "ui/gui/form_progress.h"
 #include "ui/gui/qt_ui_services.h"
 #include "ui/gui/ui_font.h"
@@ -93,12 +90,7 @@ int main(int argc, char** argv)
     // Numbers in files never follow the locale.
     std::setlocale(LC_NUMERIC, "C");
 
-    SetPrimaryScreenHeightSource([] {
-        QScreen* screen = QGuiApplication::primaryScreen();
-        return screen ? screen->geometry().height() : 0;
-    });
-    SetLanguageChoiceDialogFactory([] { return std::make_unique<TLanguageChoiceDialog>(); });
-    InstallImageLibrary();
+    InstallCoreHooks();
     TQtUiServices uiServices;
     SetUiServices(&uiServices);
     SetProgressFactory([]() -> std::unique_ptr<MProgress> {

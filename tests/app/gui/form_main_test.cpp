@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -25,7 +26,10 @@
 #include "app/selection_menus.h"
 #include "app/shortcut_labels.h"
 #include "app/start_log.h"
+#include "image/image_library_adapter.h"
 #include "model/document.h"
+#include "model/mapping.h"
+#include "render/opengl/gl_lib.h"
 #include "settings/localize.h"
 #include "settings/settings_paths.h"
 #include "settings/settings_record.h"
@@ -37,6 +41,7 @@
 #include "ui/gui/form_snap.h"
 #include "ui/gui/max_button.h"
 #include "ui/gui/max_check.h"
+#include "ui/gui/max_edit.h"
 #include "ui/gui/max_group_box.h"
 #include "ui/gui/text_panel.h"
 #include "ui/gui/vcl_panel.h"
@@ -96,7 +101,8 @@ protected:
 const std::set<std::string> kWorkingItems = {
     "MenuBasicMode", "MenuExit", "MenuDebug", "MenuAbout", "MenuCommandPanel", "MenuPreciseView",
     "MenuShowTexture", "MenuFaceCurrent", "MenuShowSelect", "MenuSmooth", "MenuOverwriteFace",
-    "MenuLineUncurrentNormal", "MenuLineUncurrentDark", "MenuLineUncurrentHidden",
+    "MenuLineUncurrentNormal", "MenuLineUncurrentDark", "MenuLineUncurrentHidden", "BtnZRR", "Menu3GDI",
+    "Menu3ZRR",
 };
 
 std::wstring Caption(const TMaxButton* button)
@@ -157,7 +163,10 @@ TEST_F(FormMainTest, ControlsInPlaceAndLaterCommandsDisabled)
         if (name.empty() || action->menu())
             continue;
         ++items;
-        EXPECT_EQ(action->isEnabled(), kWorkingItems.count(name) != 0) << name;
+        if (name == "BtnOpenGL" || name == "Menu3GL")
+            EXPECT_EQ(action->isEnabled(), GLLib().loaded) << name;
+        else
+            EXPECT_EQ(action->isEnabled(), kWorkingItems.count(name) != 0) << name;
     }
     EXPECT_GT(items, 100);
     for (const char* name : {"BtnComSelect", "BtnComMove", "BtnUndo", "BtnConfig", "BtnSave", "BtnObjectPanel",
@@ -189,6 +198,115 @@ TEST_F(FormMainTest, ControlsInPlaceAndLaterCommandsDisabled)
         EXPECT_NE(form.findChild<QWidget*>(name), nullptr) << name;
     EXPECT_TRUE(form.PanelDock->isHidden());
     EXPECT_EQ(form.windowTitle().toStdWString(), L"Zorvane [名称未設定]");
+}
+
+// OpenGL is offered when the setting allows it and the library loads; the
+// reserved library stays loaded while the window lives.
+TEST_F(FormMainTest, OpenGLItemsFollowTheProbe)
+{
+    const bool loadable = GLLib().loaded;
+    const int before = GLLib::InstanceCount();
+    struct Case {
+        const char* ini;
+        bool offered;
+        int kept;
+    };
+    const Case cases[] = {
+        {"[OpenGL]\nEnable=0\nReserveDLL=1\n", false, 0},
+        {"[OpenGL]\nEnable=1\nReserveDLL=0\n", loadable, 0},
+        {"[OpenGL]\nEnable=1\nReserveDLL=1\n", loadable, loadable ? 1 : 0},
+    };
+    for (const Case& c : cases) {
+        WriteIni(c.ini);
+        Open();
+        EXPECT_EQ(Action("BtnOpenGL")->isEnabled(), c.offered) << c.ini;
+        EXPECT_EQ(Action("Menu3GL")->isEnabled(), c.offered) << c.ini;
+        EXPECT_EQ(GLLib::InstanceCount() - before, c.kept) << c.ini;
+        window.reset();
+        EXPECT_EQ(GLLib::InstanceCount(), before) << c.ini;
+    }
+}
+
+// The mouse-over focus switch reaches the edits made after the settings.
+TEST_F(FormMainTest, EnterSelectFollowsTheSetting)
+{
+    for (const bool on : {false, true, false}) {
+        WriteIni(std::string("[Mouse]\nEnableEnterSelect=") + (on ? "1" : "0") + "\n");
+        Open();
+        EXPECT_EQ(TMaxEdit::IsEnableAllEnterSelect(), on);
+    }
+    TMaxEdit::EnableAllEnterSelect();
+}
+
+struct ReleasedTexture {
+    static inline std::vector<uintptr_t> released;
+    static void Release(MMapping::TextureHandleObject& entry) { released.push_back(entry.textureHandle); }
+};
+
+// A display change or an image file changed on disk drops the textures the
+// renderers made, so that they upload the images again.
+TEST_F(FormMainTest, DeviceTexturesDroppedOnDisplayChangeAndChangedImages)
+{
+    InstallImageLibrary();
+    MMapping::RegisterDeviceTextureRelease(MMapping::kApiDirect3D9, &ReleasedTexture::Release);
+    ReleasedTexture::released.clear();
+    TFormMain& form = Open();
+    const fs::path image = folder / "Data" / "zorva.png";
+    auto* mapping = new MTexture;
+    ASSERT_TRUE(mapping->Load(image.wstring().c_str()));
+    ASSERT_TRUE(form.GetCurrentDocument()->mappings.Add(mapping));
+    int device = 0;
+
+    mapping->AddDeviceTexture(MMapping::kApiDirect3D9, &device)->textureHandle = 5;
+    emit qApp->primaryScreenChanged(QGuiApplication::primaryScreen());
+    EXPECT_EQ(ReleasedTexture::released, std::vector<uintptr_t>({5}));
+    EXPECT_TRUE(mapping->deviceTextures.empty());
+
+    // Activation with the file unchanged keeps the texture; a changed file
+    // is read again and its texture dropped.
+    mapping->AddDeviceTexture(MMapping::kApiDirect3D9, &device)->textureHandle = 6;
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(ReleasedTexture::released.size(), 1u);
+    fs::last_write_time(image, fs::last_write_time(image) + std::chrono::hours(1));
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(ReleasedTexture::released, std::vector<uintptr_t>({5, 6}));
+
+    window.reset();
+    MMapping::RegisterDeviceTextureRelease(MMapping::kApiDirect3D9, nullptr);
+}
+
+// A chosen renderer shows in the view button and is stored at close.
+TEST_F(FormMainTest, RendererChoicesStoredAtClose)
+{
+    WriteIni("[Interface]\nRender=1\nRender3=1\n[OpenGL]\nEnable=1\n");
+    TFormMain& form = Open();
+    const bool loadable = GLLib().loaded;
+    if (loadable) {
+        Action("BtnOpenGL")->trigger();
+        EXPECT_EQ(Caption(form.BtnPersView), L"OpenGL");
+        Action("BtnZRR")->trigger();
+        EXPECT_EQ(Caption(form.BtnPersView), L"ソフトウェア");
+        Action("BtnOpenGL")->trigger();
+    }
+    Action("Menu3GDI")->trigger();
+    EXPECT_FALSE(Button("BtnTopFace")->isEnabled());
+    Action("Menu3ZRR")->trigger();
+    EXPECT_TRUE(Button("BtnTopFace")->isEnabled());
+    Action("Menu3GDI")->trigger();
+    form.close();
+    const std::string ini = ReadIni();
+    EXPECT_NE(ini.find(loadable ? "Render=3" : "Render=1"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("Render3=0"), std::string::npos) << ini;
+}
+
+TEST_F(FormMainTest, HintsStaySevenAndAHalfSeconds)
+{
+    Open();
+    for (QWidget* widget : {static_cast<QWidget*>(Button("BtnSnapX")), static_cast<QWidget*>(Button("BtnComMove"))}) {
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), widget->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(widget, &help);
+        EXPECT_EQ(widget->toolTipDuration(), 7500) << widget->objectName().toStdString();
+    }
 }
 
 TEST_F(FormMainTest, EmptyIniGivesTheFirstStart)
