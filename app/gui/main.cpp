@@ -6,7 +6,9 @@
 #include <thread>
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QWindow>
 
 #include "app/application.h"
 #include "app/gui/close_signals.h"
@@ -47,6 +49,13 @@ public:
     void UpdateSplash() override
     {
         if (splash && splash->isVisible()) {
+            // The display maps a new window asynchronously and drops paints
+            // before that; the wait for the main window runs no events, so
+            // the splash is painted once it is on the screen.
+            QElapsedTimer waited;
+            waited.start();
+            while (splash->windowHandle() && !splash->windowHandle()->isExposed() && waited.elapsed() < 1000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             splash->repaint();
             QCoreApplication::processEvents();
         }

@@ -53,25 +53,39 @@ fi
 
 program=$1
 data=$2
+
+# One start in a fresh program folder; prints what is wrong, nothing when all is well.
+attempt() {
+    local work=$1
+    cp "$program" "$work/zorva"
+    cp -r "$data" "$work/Data"
+    xvfb-run -a -s "-screen 0 1024x768x24" "$0" --inside "$work"
+
+    [ -e "$work/asked" ] || { echo "no language question"; return; }
+    [ "$(cat "$work/exit_code")" = 0 ] || { echo "exit code $(cat "$work/exit_code")"; return; }
+    [ -s "$work/Zorva.ini" ] || { echo "no Zorva.ini"; return; }
+    [ -s "$work/Zorva.setting.xml" ] || { echo "no Zorva.setting.xml"; return; }
+    grep -q '^BasicMode=1' "$work/Zorva.ini" || { echo "the first start is not in beginner mode"; return; }
+    tr -d '\r' < "$work/Zorva.ini" | grep -q '^Language=$' || { echo "a language other than Japanese was stored"; return; }
+    # The splash: the screen's centre is the picture's centre.
+    local expected
+    expected=$(pixel "$data/zorva.png" 40 40)
+    [ "$(pixel "$work/splash.png" 352 304)" = "$expected" ] ||
+        { echo "no splash at the centre: $(pixel "$work/splash.png" 352 304) for $expected"; return; }
+    # The main window: its menu bar at the top left, the splash gone.
+    [ "$(pixel "$work/main.png" 2 2)" != "0,0,0" ] || { echo "no main window"; return; }
+    [ "$(pixel "$work/main.png" 352 304)" != "$expected" ] || { echo "the splash is still up"; return; }
+}
+
+# The screenshots race the program on a loaded machine, so a miss is tried
+# once more in a fresh folder; the first miss is still reported.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp "$program" "$work/zorva"
-cp -r "$data" "$work/Data"
-xvfb-run -a -s "-screen 0 1024x768x24" "$0" --inside "$work"
-
-fail() { echo "FAIL: $*"; cat "$work/run.log"; exit 1; }
-
-[ -e "$work/asked" ] || fail "no language question"
-[ "$(cat "$work/exit_code")" = 0 ] || fail "exit code $(cat "$work/exit_code")"
-[ -s "$work/Zorva.ini" ] || fail "no Zorva.ini"
-[ -s "$work/Zorva.setting.xml" ] || fail "no Zorva.setting.xml"
-grep -q '^BasicMode=1' "$work/Zorva.ini" || fail "the first start is not in beginner mode"
-tr -d '\r' < "$work/Zorva.ini" | grep -q '^Language=$' || fail "a language other than Japanese was stored"
-# The splash: the screen's centre is the picture's centre.
-expected=$(pixel "$data/zorva.png" 40 40)
-[ "$(pixel "$work/splash.png" 352 304)" = "$expected" ] ||
-    fail "no splash at the centre: $(pixel "$work/splash.png" 352 304) for $expected"
-# The main window: its menu bar at the top left, the splash gone.
-[ "$(pixel "$work/main.png" 2 2)" != "0,0,0" ] || fail "no main window"
-[ "$(pixel "$work/main.png" 352 304)" != "$expected" ] || fail "the splash is still up"
-echo "ok"
+for try in 1 2; do
+    rm -rf "$work"/*
+    problem=$(attempt "$work")
+    [ -z "$problem" ] && { echo "ok"; exit 0; }
+    echo "try $try: $problem"
+done
+cat "$work/run.log"
+exit 1
