@@ -3,72 +3,19 @@
 // answers at once. Every file that opens gives a document whose faces name
 // existing vertices.
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <memory>
-#include <string>
-
-#include <unistd.h>
 
 #include "formats/import/import_entries.h"
-#include "model/document.h"
-#include "model/object.h"
-#include "platform/codepage.h"
-#include "settings/settings_paths.h"
+#include "fuzz/import_fuzz_support.h"
 #include "tests/formats/import/fake_import_dialog.h"
-
-namespace {
-
-// The input's folder, removed when the run ends.
-struct FuzzFolder {
-    FuzzFolder()
-    {
-        char pattern[] = "/tmp/zr_dxf_fuzz_XXXXXX";
-        if (mkdtemp(pattern))
-            path = pattern;
-    }
-    ~FuzzFolder()
-    {
-        std::error_code ignored;
-        if (!path.empty())
-            std::filesystem::remove_all(path, ignored);
-    }
-    std::string path;
-};
-
-void WriteFile(const std::string& path, const uint8_t* data, size_t size)
-{
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const FuzzFolder fuzzFolder;
-    const std::string& folder = fuzzFolder.path;
-    static const bool setup = [] {
-        SetAnsiCodePage("CP932");
-        gIniPath = std::wstring(folder.begin(), folder.end()) + L"/Zorva.ini";
-        return true;
-    }();
-    (void)setup;
-    const std::string path = folder + "/fuzz.dxf";
-    WriteFile(path, data, size);
+    const std::wstring path = import_fuzz::WriteInput("fuzz.dxf", data, size);
     FakeImportDialog dialog;
-    std::unique_ptr<MDocument> document(ImportDXFFile(std::wstring(path.begin(), path.end()).c_str(), nullptr, nullptr));
+    std::unique_ptr<MDocument> document(ImportDXFFile(path.c_str(), nullptr, nullptr));
     if (!document)
         std::abort();  // the file was written: it must open
-    for (int i = 0; i < document->objectCount; ++i) {
-        const MObject* o = document->objects[i];
-        for (int f = 0; o && f < o->faceSlots; ++f)
-            for (int k = 0; k < o->faces[f].numVertex; ++k)
-                if (o->faces[f].index[k] < 0 || o->faces[f].index[k] >= o->vertexSlots)
-                    std::abort();
-    }
+    import_fuzz::CheckFaces(*document, false);
     return 0;
 }
