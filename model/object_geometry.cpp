@@ -51,7 +51,6 @@ void MObject::UpdateHidePoints()
     MVertex* v = vertices.GetItems();
     if (!v)
         return;
-    RaiseChangeCount();
     for (int i = 0; i < vertexSlots; ++i)
         v[i].hidden = 1;
     const MFace* f = faces.GetItems();

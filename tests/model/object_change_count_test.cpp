@@ -24,7 +24,7 @@ struct Fixture {
     {
         doc.addMaterial(new MMaterial);
         doc.addMaterial(new MMaterial);
-        const MPoint p[9] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 1, 0},
+        const MPoint p[9] = {{0, 0, 0}, {1, 0, 0},      {2, 0, 0}, {0, 1, 0}, {1, 1, 0},
                              {2, 1, 0}, {1, 0, 0.001f}, {3, 3, 0}, {5, 5, 5}};
         for (const MPoint& q : p)
             o->AddVertex(q);
@@ -43,7 +43,9 @@ struct Edit {
     std::function<void(Fixture&)> edit;
 };
 
-void None(Fixture&) {}
+void None(Fixture&)
+{
+}
 
 TEST(ObjectChangeCount, EveryEditRaisesIt)
 {
@@ -56,7 +58,11 @@ TEST(ObjectChangeCount, EveryEditRaisesIt)
         {"SetRotation", None, [&](Fixture& f) { f.o->SetRotation(angle); }},
         {"SetTranslation", None, [&](Fixture& f) { f.o->SetTranslation(offset); }},
         {"SetTransform", None, [&](Fixture& f) { f.o->SetTransform(offset, angle, offset); }},
-        {"SetObjectColor", None, [](Fixture& f) { const float c[3] = {1, 0, 0}; f.o->SetObjectColor(c); }},
+        {"SetObjectColor", None,
+         [](Fixture& f) {
+             const float c[3] = {1, 0, 0};
+             f.o->SetObjectColor(c);
+         }},
         {"AddVertex", None, [&](Fixture& f) { f.o->AddVertex(offset); }},
         {"DeleteVertex", None, [](Fixture& f) { f.o->DeleteVertex(4, true); }},
         {"DeleteVertexImmediate", None, [](Fixture& f) { f.o->DeleteVertexImmediate(8); }},
@@ -64,7 +70,11 @@ TEST(ObjectChangeCount, EveryEditRaisesIt)
         {"SetVertexX", None, [](Fixture& f) { f.o->SetVertexX(0, 9); }},
         {"SetVertexY", None, [](Fixture& f) { f.o->SetVertexY(0, 9); }},
         {"SetVertexZ", None, [](Fixture& f) { f.o->SetVertexZ(0, 9); }},
-        {"AddFace", None, [](Fixture& f) { const int v[3] = {0, 1, 8}; f.o->AddFace(3, v); }},
+        {"AddFace", None,
+         [](Fixture& f) {
+             const int v[3] = {0, 1, 8};
+             f.o->AddFace(3, v);
+         }},
         {"AddFace4", None, [](Fixture& f) { f.o->AddFace4(3, 0, 1, 8, 0); }},
         {"DeleteFace", None, [](Fixture& f) { f.o->DeleteFace(0, false); }},
         {"CommitVertexSlots",
@@ -128,23 +138,56 @@ TEST(ObjectChangeCount, EveryEditRaisesIt)
         {"SetMirrorDistance", None, [](Fixture& f) { f.o->SetMirrorDistance(2); }},
         {"Freeze", [](Fixture& f) { f.o->mirrorType = 1; }, [](Fixture& f) { f.o->Freeze(2); }},
         {"SetSphericalUV", None, [&](Fixture& f) { f.o->SetSphericalUV(&offset, &angle); }},
-        {"UpdateHidePoints", [](Fixture& f) { f.o->faces[0].hidden = 1; },
-         [](Fixture& f) { f.o->UpdateHidePoints(); }},
         // The document's edits of the object.
-        {"clearSelect", [](Fixture& f) { f.doc.addSelectFace({f.Index(), 0}, false); },
+        {"clearSelect",
+         [](Fixture& f) {
+             f.doc.addSelectFace({f.Index(), 0}, false);
+         },
          [](Fixture& f) { f.doc.clearSelect(7); }},
-        {"addSelectVertex", None, [](Fixture& f) { f.doc.addSelectVertex({f.Index(), 0}, false); }},
-        {"deleteSelectVertex", [](Fixture& f) { f.doc.addSelectVertex({f.Index(), 0}, false); },
-         [](Fixture& f) { f.doc.deleteSelectVertex({f.Index(), 0}, false); }},
-        {"addSelectLine", None, [](Fixture& f) { f.doc.addSelectLine({f.Index(), 0, 1}, false); }},
-        {"deleteSelectLine", [](Fixture& f) { f.doc.addSelectLine({f.Index(), 0, 1}, false); },
-         [](Fixture& f) { f.doc.deleteSelectLine({f.Index(), 0, 1}, false); }},
-        {"addSelectFace", None, [](Fixture& f) { f.doc.addSelectFace({f.Index(), 1}, false); }},
-        {"deleteSelectFace", [](Fixture& f) { f.doc.addSelectFace({f.Index(), 1}, false); },
-         [](Fixture& f) { f.doc.deleteSelectFace({f.Index(), 1}, false); }},
-        {"addSelectUVVertex", None, [](Fixture& f) { f.doc.addSelectUVVertex({f.Index(), 0, 2}, false); }},
-        {"deleteSelectUVVertex", [](Fixture& f) { f.doc.addSelectUVVertex({f.Index(), 0, 2}, false); },
-         [](Fixture& f) { f.doc.deleteSelectUVVertex({f.Index(), 0, 2}, false); }},
+        {"addSelectVertex", None,
+         [](Fixture& f) {
+             f.doc.addSelectVertex({f.Index(), 0}, false);
+         }},
+        {"deleteSelectVertex",
+         [](Fixture& f) {
+             f.doc.addSelectVertex({f.Index(), 0}, false);
+         },
+         [](Fixture& f) {
+             f.doc.deleteSelectVertex({f.Index(), 0}, false);
+         }},
+        {"addSelectLine", None,
+         [](Fixture& f) {
+             f.doc.addSelectLine({f.Index(), 0, 1}, false);
+         }},
+        {"deleteSelectLine",
+         [](Fixture& f) {
+             f.doc.addSelectLine({f.Index(), 0, 1}, false);
+         },
+         [](Fixture& f) {
+             f.doc.deleteSelectLine({f.Index(), 0, 1}, false);
+         }},
+        {"addSelectFace", None,
+         [](Fixture& f) {
+             f.doc.addSelectFace({f.Index(), 1}, false);
+         }},
+        {"deleteSelectFace",
+         [](Fixture& f) {
+             f.doc.addSelectFace({f.Index(), 1}, false);
+         },
+         [](Fixture& f) {
+             f.doc.deleteSelectFace({f.Index(), 1}, false);
+         }},
+        {"addSelectUVVertex", None,
+         [](Fixture& f) {
+             f.doc.addSelectUVVertex({f.Index(), 0, 2}, false);
+         }},
+        {"deleteSelectUVVertex",
+         [](Fixture& f) {
+             f.doc.addSelectUVVertex({f.Index(), 0, 2}, false);
+         },
+         [](Fixture& f) {
+             f.doc.deleteSelectUVVertex({f.Index(), 0, 2}, false);
+         }},
         {"restoreSelect",
          [](Fixture& f) {
              f.doc.addSelectFace({f.Index(), 1}, false);
@@ -175,6 +218,8 @@ TEST(ObjectChangeCount, ReadingAndDerivingLeaveItAndNoTwoObjectsShareOne)
         {"UpdateFaceNormal", None, [](Fixture& f) { f.o->UpdateFaceNormal(nullptr); }},
         {"UpdateGouraudNormal", None, [](Fixture& f) { f.o->UpdateGouraudNormal(); }},
         {"UpdateRelation", None, [](Fixture& f) { f.o->UpdateRelation(true); }},
+        // The hidden marks of the vertices follow from the faces'.
+        {"UpdateHidePoints", None, [](Fixture& f) { f.o->UpdateHidePoints(); }},
         {"ApplyMaterialProjection", None, [](Fixture& f) { f.o->ApplyMaterialProjection(); }},
         {"SetCurrentView", None, [](Fixture& f) { f.doc.setCurrentView(2); }},
         {"ClearModified", None, [](Fixture& f) { f.doc.clearModified(); }},
