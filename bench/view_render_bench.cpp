@@ -8,15 +8,20 @@
 // run at 100k and 1M faces so that the time per face shows nothing grows
 // faster than the mesh. The OpenGL renderer draws the same grid on the
 // same llvmpipe context through its own entry table, faces only at 100k and
-// 1M faces, so that its frame stands beside the two peers of the same run.
+// 1M faces: unchanged frames, which replay their recording, beside the bare
+// draw, and frames after an edit, which draw anew, beside immediate mode.
+// The ratios to the peers of the same run are printed at the end.
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <GL/osmesa.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <QGuiApplication>
@@ -264,27 +269,90 @@ public:
     }
 };
 
-void BM_OpenGLFacesOnly(benchmark::State& state)
+// Frames of the grid through the OpenGL renderer. Two frames run before the
+// timing: the first draws, the second records what later frames replay.
+// With edit, a vertex moves before every frame, which then draws anew.
+void OpenGLFrames(benchmark::State& state, GridDocument& grid, bool edit)
 {
     if (!Peer().ready) {
         state.SkipWithError("llvmpipe through OSMesa is not available");
         return;
     }
-    GridDocument& grid = Grid(int(state.range(0)));
     static OSMesaEntries entries;
     GLLib lib(entries);
     if (!lib.Enable(&entries)) {
         state.SkipWithError("the OpenGL entries are not all there");
         return;
     }
+    const int flags = kDrawFace | kDrawSmooth | kDrawPrecise;
+    for (int k = 0; k < 2; ++k)
+        RendGLTL::Render(&lib, &grid.doc, flags);
     glFinish();
+    MObject* o = grid.object;
+    const MPoint start = o->vertices[0].pos;
+    int frame = 0;
     for (auto _ : state) {
-        RendGLTL::Render(&lib, &grid.doc, kDrawFace | kDrawSmooth | kDrawPrecise);
+        if (edit)
+            o->SetVertexPos(0, start + MPoint{0.0f, 0.0f, float(++frame % 2)});
+        RendGLTL::Render(&lib, &grid.doc, flags);
         glFinish();
     }
+    o->SetVertexPos(0, start);
+    lib.ContextLost();
     state.counters["faces"] = double(grid.side) * grid.side;
 }
+
+void BM_OpenGLFacesOnly(benchmark::State& state)
+{
+    OpenGLFrames(state, Grid(int(state.range(0))), false);
+}
 BENCHMARK(BM_OpenGLFacesOnly)->Arg(316)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenGLAfterEdit(benchmark::State& state)
+{
+    OpenGLFrames(state, Grid(int(state.range(0))), true);
+}
+BENCHMARK(BM_OpenGLAfterEdit)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A Catmull-Clark grid of 200 x 200 quads one level deep: 160k faces drawn
+// from the level the object keeps, made by the first frame only.
+void BM_OpenGLCatmullClark(benchmark::State& state)
+{
+    static std::unique_ptr<GridDocument> grid;
+    if (!grid) {
+        grid = std::make_unique<GridDocument>(200);
+        grid->object->patchType = 3;
+        grid->object->SetPatchSegment(1);
+    }
+    OpenGLFrames(state, *grid, false);
+    state.counters["faces"] = 4.0 * 200 * 200;
+}
+BENCHMARK(BM_OpenGLCatmullClark)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Keeps each benchmark's time per iteration, so that the figures can be set
+// against their peers of the same run.
+class RatioReporter final : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        // With repetitions, the median stands for the benchmark.
+        for (const Run& run : runs)
+            if (!run.error_occurred && (run.run_type == Run::RT_Iteration || run.aggregate_name == "median"))
+                times[run.run_name.str()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Ratio(const char* what, const std::string& a, double aScale, const std::string& b, double bScale,
+               double goal) const
+    {
+        const auto x = times.find(a), y = times.find(b);
+        if (x == times.end() || y == times.end() || y->second == 0.0)
+            return;
+        const double ratio = x->second * aScale / (y->second * bScale);
+        std::printf("%-52s %6.2fx  (goal <= %.1fx) %s\n", what, ratio, goal, ratio <= goal ? "ok" : "MISSED");
+    }
+
+    std::map<std::string, double> times;
+};
 
 } // namespace
 
@@ -296,7 +364,16 @@ int main(int argc, char** argv)
     gIniInfo.SetDefaults();
     InstallImageLibrary();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.Ratio("OpenGL unchanged 1M faces / bare glDrawElements", "BM_OpenGLFacesOnly/1000/real_time", 1.0,
+                   "BM_LlvmpipeDrawElements/real_time", 1.0, 1.5);
+    reporter.Ratio("OpenGL 1M faces after an edit / immediate mode", "BM_OpenGLAfterEdit/1000/real_time", 1.0,
+                   "BM_LlvmpipeImmediate/real_time", 1.0, 1.5);
+    reporter.Ratio("OpenGL per face, 1M / 100k (unchanged)", "BM_OpenGLFacesOnly/1000/real_time", 1.0 / 1e6,
+                   "BM_OpenGLFacesOnly/316/real_time", 1.0 / (316.0 * 316.0), 1.5);
+    reporter.Ratio("OpenGL per face, Catmull-Clark 160k / plain 1M (unchanged)", "BM_OpenGLCatmullClark/real_time",
+                   1.0 / 160000.0, "BM_OpenGLFacesOnly/1000/real_time", 1.0 / 1e6, 1.5);
     benchmark::Shutdown();
     return 0;
 }
