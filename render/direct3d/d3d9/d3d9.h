@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "render/direct3d/d3d9/d3d9_types.h"
+#include "render/direct3d/d3d9/d3dx.h"
 
 class D3D9Backend;
 class D3D9Platform;
@@ -105,7 +106,7 @@ struct D3D9DeviceState {
     UINT backBufferWidth = 0, backBufferHeight = 0;
 };
 
-class IDirect3DDevice9 : public D3D9Unknown {
+class IDirect3DDevice9 : public D3D9Unknown, public D3D9NamedConstants {
 public:
     IDirect3DDevice9(std::shared_ptr<D3D9Backend> backend, const D3DCAPS9& caps,
                      const D3DPRESENT_PARAMETERS& params);
@@ -139,8 +140,7 @@ public:
     HRESULT SetPixelShader(IDirect3DPixelShader9* shader);
     HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride);
 
-    // What a constant table sets by name: count floats of one shader kind.
-    virtual void SetNamedConstant(int kind, const char* name, const float* values, int count);
+    void SetNamedConstant(int kind, const char* name, const float* values, int count) override;
 
     const D3D9DeviceState& State() const { return state_; }
     D3D9Backend* Backend() const { return backend_.get(); }

@@ -67,6 +67,18 @@ void PutArgb(float* out, D3DCOLOR c)
     out[3] = (c >> 24) / 255.0f;
 }
 
+// The clip-space shift that puts Direct3D's pixel centres, on whole
+// coordinates, onto OpenGL's, half a pixel further right and down. A pixel
+// centre on an edge belongs to the left and the top side in Direct3D but to
+// the bottom side in OpenGL's window, whose y runs up: the vertical shift is
+// a hundred-and-twenty-eighth of a pixel short, so such centres fall inside
+// the top edge and outside the bottom one.
+void PixelShift(const D3D9DeviceState& s, float out[2])
+{
+    out[0] = s.backBufferWidth ? 1.0f / static_cast<float>(s.backBufferWidth) : 0.0f;
+    out[1] = s.backBufferHeight ? (1.0f - 1.0f / 64.0f) / static_cast<float>(s.backBufferHeight) : 0.0f;
+}
+
 // The texels of a texture as R, G, B, A bytes.
 std::vector<uint8_t> Rgba(const IDirect3DTexture9& t)
 {
@@ -263,13 +275,13 @@ void D3D9GLBackend::ApplyFixedStates(const D3D9DeviceState& s)
         gl_.glDisable(GL_DEPTH_TEST);
     }
     gl_.glDepthMask(rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
-    // Direct3D culls by the winding on a screen whose y runs down, which is
-    // the other winding in OpenGL's window.
+    // Both name the winding as the viewer sees it, and OpenGL's front
+    // faces are the counter-clockwise ones.
     if (rs[D3DRS_CULLMODE] == D3DCULL_NONE) {
         gl_.glDisable(GL_CULL_FACE);
     } else {
         gl_.glEnable(GL_CULL_FACE);
-        gl_.glCullFace(rs[D3DRS_CULLMODE] == D3DCULL_CCW ? GL_BACK : GL_FRONT);
+        gl_.glCullFace(rs[D3DRS_CULLMODE] == D3DCULL_CCW ? GL_FRONT : GL_BACK);
     }
     if (rs[D3DRS_ALPHABLENDENABLE]) {
         gl_.glEnable(GL_BLEND);
@@ -297,9 +309,9 @@ void D3D9GLBackend::ApplyFixedFunction(const D3D9DeviceState& s)
     p += 16;
     std::memcpy(p, s.projection.m, sizeof(float) * 16);
     p += 16;
-    const float w = s.backBufferWidth ? 1.0f / static_cast<float>(s.backBufferWidth) : 0.0f;
-    const float h = s.backBufferHeight ? 1.0f / static_cast<float>(s.backBufferHeight) : 0.0f;
-    *p++ = w, *p++ = h, *p++ = BitsFloat(rs[D3DRS_DEPTHBIAS]), *p++ = BitsFloat(rs[D3DRS_POINTSIZE]);
+    float shift[2];
+    PixelShift(s, shift);
+    *p++ = shift[0], *p++ = shift[1], *p++ = BitsFloat(rs[D3DRS_DEPTHBIAS]), *p++ = BitsFloat(rs[D3DRS_POINTSIZE]);
     *p++ = rs[D3DRS_LIGHTING] ? 1.0f : 0.0f;
     *p++ = s.lightEnabled && s.light.Type == D3DLIGHT_DIRECTIONAL ? 1.0f : 0.0f;
     *p++ = rs[D3DRS_SPECULARENABLE] ? 1.0f : 0.0f;
@@ -473,9 +485,8 @@ void D3D9GLBackend::Draw(const D3D9DeviceState& s, D3DPRIMITIVETYPE type, UINT v
                     gl_.glUniform4fv(at, c.count / 4, c.value);
             }
         const DWORD* rs = s.renderStates;
-        const float viewport[4] = {s.backBufferWidth ? 1.0f / s.backBufferWidth : 0.0f,
-                                   s.backBufferHeight ? 1.0f / s.backBufferHeight : 0.0f,
-                                   BitsFloat(rs[D3DRS_DEPTHBIAS]), BitsFloat(rs[D3DRS_POINTSIZE])};
+        float viewport[4] = {0.0f, 0.0f, BitsFloat(rs[D3DRS_DEPTHBIAS]), BitsFloat(rs[D3DRS_POINTSIZE])};
+        PixelShift(s, viewport);
         const float alpha[4] = {rs[D3DRS_ALPHATESTENABLE] ? 1.0f : 0.0f, static_cast<float>(rs[D3DRS_ALPHAFUNC]),
                                 static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF) / 255.0f, 0.0f};
         gl_.glUniform4fv(program->viewport, 1, viewport);

@@ -3,8 +3,8 @@
 namespace D3D9GLSL {
 
 // Clip space as Direct3D has it: z/w from 0 to 1 with the depth bias added,
-// pixel centres on whole coordinates. zrD3DViewport: 1/width, 1/height,
-// depth bias, point size.
+// pixel centres on whole coordinates. zrD3DViewport: the pixel-centre shift
+// in x and y (as clip space per w), depth bias, point size.
 #define ZR_D3D_CLIP                                                                                        \
     "uniform vec4 zrD3DViewport;\n"                                                                        \
     "vec4 zrD3DClip(vec4 c) {\n"                                                                           \

@@ -7,6 +7,16 @@
 
 class IDirect3DDevice9;
 
+// Where a constant table's setters write: the device's named constants of
+// one shader kind (0 vertex, 1 pixel), count floats.
+class D3D9NamedConstants {
+public:
+    virtual void SetNamedConstant(int kind, const char* name, const float* values, int count) = 0;
+
+protected:
+    ~D3D9NamedConstants() = default;
+};
+
 class ID3DXBuffer {
 public:
     virtual UINT AddRef() = 0;

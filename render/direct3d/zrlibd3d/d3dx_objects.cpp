@@ -89,7 +89,8 @@ HRESULT D3DXConstantTable::Set(IDirect3DDevice9* device, D3DXHANDLE handle, cons
     const Constant* c = Find(handle);
     if (!device || !c || floats > c->floats || count <= 0)
         return D3DERR_INVALIDCALL;
-    device->SetNamedConstant(kind_, c->name.c_str(), values, std::min(count, c->floats));
+    static_cast<D3D9NamedConstants*>(device)->SetNamedConstant(kind_, c->name.c_str(), values,
+                                                                std::min(count, c->floats));
     return D3D_OK;
 }
 
@@ -117,6 +118,6 @@ HRESULT D3DXConstantTable::SetFloat(IDirect3DDevice9* device, D3DXHANDLE constan
         return D3DERR_INVALIDCALL;
     // A float sets the first component of a vector, as a register would.
     const float v[4] = {value, 0.0f, 0.0f, 0.0f};
-    device->SetNamedConstant(kind_, c->name.c_str(), v, c->floats == 1 ? 1 : 4);
+    static_cast<D3D9NamedConstants*>(device)->SetNamedConstant(kind_, c->name.c_str(), v, c->floats == 1 ? 1 : 4);
     return D3D_OK;
 }
