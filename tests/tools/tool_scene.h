@@ -126,3 +126,11 @@ struct LeftDrag {
         tool.view.buttonState = 0;
     }
 };
+
+// The screen depth of a world point in the current pane: larger is deeper.
+inline float DepthOf(const ToolScene& scene, const MPoint& world)
+{
+    MPoint s;
+    scene.Scene()->WorldToScreen(world, nullptr, &s);
+    return s.z;
+}
