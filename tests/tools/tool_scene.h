@@ -4,6 +4,7 @@
 // the press, move and release of one drag played as the main window plays
 // them (pointer positions, button state and the held buttons).
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -133,4 +134,21 @@ inline float DepthOf(const ToolScene& scene, const MPoint& world)
     MPoint s;
     scene.Scene()->WorldToScreen(world, nullptr, &s);
     return s.z;
+}
+
+// A grid of (n + 1) x (n + 1) vertices step apart in the X-Y plane at z,
+// with n x n quads turned towards the front view.
+inline MObject* BuildGrid(ToolScene& scene, int n, float step, float z = 0.0f)
+{
+    std::vector<MPoint> vertices;
+    std::vector<std::vector<int>> faces;
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i)
+            vertices.push_back(MPoint{float(i) * step, float(j) * step, z});
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const int a = j * (n + 1) + i;
+            faces.push_back({a, a + n + 1, a + n + 2, a + 1});
+        }
+    return scene.Build(vertices, faces);
 }
