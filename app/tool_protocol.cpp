@@ -158,6 +158,18 @@ void MToolProtocol::SwitchTool(CommandBasis* tool)
     toolCallInProgress = false;
 }
 
+void MToolProtocol::InstallDocument(const std::function<void()>& install)
+{
+    // As in a switch, controls firing while the tool rebuilds its panel
+    // reach nobody.
+    toolCallInProgress = true;
+    CallCurrentTool(0, [](CommandBasis& t) { t.Deactivate(); });
+    install();
+    const MOptionChangeHandler handler = [this](MOptionControl* control) { ToolOptionChanged(control); };
+    CallCurrentTool(0, [&](CommandBasis& t) { t.Activate(handler); });
+    toolCallInProgress = false;
+}
+
 void MToolProtocol::ToolOptionChanged(MOptionControl* control)
 {
     if (toolCallInProgress || !currentTool)

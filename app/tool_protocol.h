@@ -75,6 +75,9 @@ public:
     // tool deactivated, the new one activated with the option-panel
     // handler, then the result handled. Option events during it are dropped.
     void SwitchTool(CommandBasis* tool);
+    // A new document: install runs between the current tool's Deactivate
+    // and Activate, each under the whole protocol.
+    void InstallDocument(const std::function<void()>& install);
     // The option panel's change handler: drops events while a switch or
     // another option event runs.
     void ToolOptionChanged(MOptionControl* control);
