@@ -10,6 +10,8 @@
 #include "app/gui/form_main.h"
 #include "app/gui/program_images.h"
 #include "app/start_log.h"
+#include "app/tool_protocol.h"
+#include "app/view_memory.h"
 #include "foundation/debug_print.h"
 #include "model/application_hooks.h"
 #include "model/document.h"
@@ -102,6 +104,7 @@ TFormMain::TFormMain(QObject* owner, const std::vector<std::wstring>& arguments)
     LoadShortcuts();
 
     ApplySettings(true);
+    BuildToolHandlers();
 
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         // Mapping images edited in another program are read again.
@@ -164,8 +167,14 @@ void TFormMain::ReleaseDocumentTextures()
 
 void TFormMain::SetDocument(MDocument* newDocument)
 {
-    document.reset(newDocument);
-    ApplyUndoSettings();
+    const auto install = [&] {
+        document.reset(newDocument);
+        ApplyUndoSettings();
+    };
+    if (toolProtocol && toolProtocol->GetCurrentTool())
+        toolProtocol->InstallDocument(install);
+    else
+        install();
 }
 
 void TFormMain::UpdateCaption()
