@@ -7,9 +7,12 @@
 #include <QScreen>
 
 #include "app/command_line_file.h"
+#include "app/document_dialogs.h"
 #include "app/gui/form_main.h"
 #include "app/gui/program_images.h"
 #include "app/start_log.h"
+#include "formats/export/export_dialog.h"
+#include "formats/import/import_dialog.h"
 #include "foundation/debug_print.h"
 #include "model/application_hooks.h"
 #include "model/document.h"
@@ -64,6 +67,7 @@ TFormMain::TFormMain(QObject* owner, const std::vector<std::wstring>& arguments)
     OpenDlgPalette = new TMaxOpenDialog(this);
     SaveDlgPalette = new TMaxSaveDialog(this);
     BuildFileFilters();
+    InitDocumentCommands();
 
     activePane = 0;
     SetSingleViewLayout(0);
@@ -85,6 +89,7 @@ TFormMain::TFormMain(QObject* owner, const std::vector<std::wstring>& arguments)
         SetDocument(new MDocument());
         ResetDocumentViews(document.get());
     }
+    RecordUndo(1, L"", false);
 
     activePane = 0;
     ProbeOpenGL();
@@ -142,6 +147,12 @@ void TFormMain::FormCreate()
 TFormMain::~TFormMain()
 {
     qApp->removeEventFilter(this);
+    if (&GetDocumentDialogs() == documentDialogs.get())
+        SetDocumentDialogs(nullptr);
+    if (GetImportDialogHost() == importDialogHost.get())
+        SetImportDialogHost(nullptr);
+    if (GetExportDialogHost() == exportDialogHost.get())
+        SetExportDialogHost(nullptr);
     SetMemoryStatusLogger({});
     if (MApplication::GetInstance()->GetMainWindow() == this)
         MApplication::GetInstance()->SetMainWindow(nullptr);
@@ -165,6 +176,9 @@ void TFormMain::ReleaseDocumentTextures()
 void TFormMain::SetDocument(MDocument* newDocument)
 {
     document.reset(newDocument);
+    // Whoever installs a document installs it as read or new: unchanged.
+    editsSinceLastUndo = false;
+    savePoint.Mark();
     ApplyUndoSettings();
 }
 
@@ -209,8 +223,7 @@ void TFormMain::FormShow()
 
 void TFormMain::FormCloseQuery(bool& canClose)
 {
-    // The document commands ask about unsaved edits here.
-    canClose = true;
+    canClose = ConfirmSaveModified();
 }
 
 void TFormMain::closeEvent(QCloseEvent* event)
@@ -302,6 +315,14 @@ void TFormMain::SetNamedVisible(const QString& name, bool visible)
         action->setVisible(visible);
     else if (auto* widget = findChild<QWidget*>(name))
         widget->setVisible(visible);
+}
+
+void TFormMain::SetNamedEnabled(const QString& name, bool enabled)
+{
+    if (QAction* action = FindAction(name))
+        action->setEnabled(enabled);
+    else if (auto* widget = findChild<QWidget*>(name))
+        widget->setEnabled(enabled);
 }
 
 bool TFormMain::IsNamedVisible(const QString& name) const

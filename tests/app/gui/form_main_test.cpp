@@ -102,7 +102,7 @@ const std::set<std::string> kWorkingItems = {
     "MenuBasicMode", "MenuExit", "MenuDebug", "MenuAbout", "MenuCommandPanel", "MenuPreciseView",
     "MenuShowTexture", "MenuFaceCurrent", "MenuShowSelect", "MenuSmooth", "MenuOverwriteFace",
     "MenuLineUncurrentNormal", "MenuLineUncurrentDark", "MenuLineUncurrentHidden", "BtnZRR", "Menu3GDI",
-    "Menu3ZRR",
+    "Menu3ZRR", "MenuNew", "MenuOpen", "MenuInsert", "MenuSaveAs",
 };
 
 std::wstring Caption(const TMaxButton* button)
