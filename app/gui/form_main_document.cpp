@@ -17,7 +17,6 @@
 #include "formats/export/export_entries.h"
 #include "formats/gui/export_dialog_host.h"
 #include "formats/gui/import_dialog_host.h"
-#include "foundation/file_names.h"
 #include "model/document.h"
 #include "model/scene.h"
 #include "model/undo_buffer.h"
@@ -281,9 +280,11 @@ bool TFormMain::SaveFile(const std::wstring& path, bool allowBackup, bool compat
 
 bool TFormMain::SaveFileAs(const std::wstring& path)
 {
+    // The folder of the path, when it names one.
     std::wstring folder;
-    if (!path.empty())
-        GetFileDirectoryW(folder, path.c_str());
+    const size_t separator = path.find_last_of(L"/\\");
+    if (separator != std::wstring::npos)
+        folder = path.substr(0, separator == 0 ? 1 : separator);
     const MFileChoice choice = GetDocumentDialogs().ChooseSaveFile(folder);
     if (!choice.chosen)
         return false;
