@@ -1,23 +1,21 @@
 #pragma once
 // Whether the document differs from its file. The save point is the undo
-// level that was current at the last load or non-compatible save; the
-// document is unchanged exactly while that level is current, which the
-// document's count of unsaved edits tells (0 there) as long as the level
-// still exists. Recording a step while behind the save point drops the redo
-// levels that lead back to it, and from then on the document stays changed
-// until it is saved.
+// level that was current at the last load or non-compatible save: the
+// document is unchanged exactly while that level is current. Undo and Redo
+// move between levels; once the level is gone (an edit recorded after
+// undoing past it drops the redo levels that led back to it) the document
+// stays changed until it is saved again.
+#include <cstdint>
+
+class MDocument;
+
 class MSavePoint {
 public:
-    // The document as it is now is the file's (its count is 0).
-    void Mark() { reachable = true; }
-    // Before an undo step is recorded while the count is editCount.
-    void BeforeRecord(int editCount)
-    {
-        if (editCount < 0)
-            reachable = false;
-    }
-    bool IsModified(int editCount) const { return !reachable || editCount != 0; }
+    // The document as it is now is the file's.
+    void Mark(const MDocument& document);
+    bool IsModified(const MDocument& document) const;
 
 private:
-    bool reachable = true;
+    // The serial of the saved level; 0, no level's, when there was none.
+    uint64_t savedLevel = 0;
 };

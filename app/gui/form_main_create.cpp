@@ -178,7 +178,8 @@ void TFormMain::SetDocument(MDocument* newDocument)
     document.reset(newDocument);
     // Whoever installs a document installs it as read or new: unchanged.
     editsSinceLastUndo = false;
-    savePoint.Mark();
+    if (document)
+        savePoint.Mark(*document);
     ApplyUndoSettings();
 }
 

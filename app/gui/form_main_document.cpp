@@ -204,6 +204,7 @@ bool TFormMain::OpenFile(const std::wstring& path, int& kind)
         opened->setImportFileName(path);
     UpdateCaption();
     PrepareOpenedDocument(*opened);
+    savePoint.Mark(*opened);
     ApplyUndoSettings();
     RecordUndo(1, L"", false);
     UpdateMaterialTextures(1);
@@ -220,7 +221,10 @@ bool TFormMain::InsertFile(const std::wstring& path, int& kind)
         ShowInsertError("LoadFileErr", L"ファイルの読み込みに失敗しました");
         return false;
     }
+    const bool wasModified = IsDocumentModified();
     document->UpdateCurrentUndo(false);
+    if (!wasModified)
+        savePoint.Mark(*document);
     const MInsertResult result = InsertDocument(*document, *loaded, [](const char* name) {
         return GetDocumentDialogs().AskSameNameObject(name);
     });
@@ -240,7 +244,7 @@ bool TFormMain::InsertFile(const std::wstring& path, int& kind)
 
 bool TFormMain::IsDocumentModified() const
 {
-    return document && savePoint.IsModified(document->editCount);
+    return document && savePoint.IsModified(*document);
 }
 
 bool TFormMain::ConfirmSaveModified()
@@ -262,6 +266,9 @@ bool TFormMain::SaveFile(const std::wstring& path, bool allowBackup, bool compat
 {
     if (path.empty())
         return SaveFileAs(path);
+    // Readying the document for writing takes a new current level; it
+    // changes nothing the user made.
+    const bool wasModified = IsDocumentModified();
     bool written;
     {
         TBusyCursor busy;
@@ -269,10 +276,10 @@ bool TFormMain::SaveFile(const std::wstring& path, bool allowBackup, bool compat
     }
     if (!written)
         ShowSaveError();
-    if (written && !compatible) {
+    if (written && !compatible)
         document->editCount = 0;
-        savePoint.Mark();
-    }
+    if ((written && !compatible) || !wasModified)
+        savePoint.Mark(*document);
     RecordUndo(1, L"", false);
     UpdateMaterialTextures(1);
     return written;
@@ -295,7 +302,10 @@ bool TFormMain::SaveFileAs(const std::wstring& path)
         AddRecentFile(choice.path);
         return SaveFile(document->fileName, true, false);
     }
+    const bool wasModified = IsDocumentModified();
     PrepareDocumentForSave(*document);
+    if (!wasModified)
+        savePoint.Mark(*document);
     const Exporter exporter = ExporterOf(choice.filterIndex);
     const bool exported = exporter && exporter(choice.path.c_str(), document.get());
     if (!exported)
@@ -353,7 +363,6 @@ void TFormMain::RecentFileClick(QAction* item)
 void TFormMain::RecordUndo(int flags, const std::wstring& name, bool force)
 {
     if (editsSinceLastUndo || force) {
-        savePoint.BeforeRecord(document->editCount);
         document->UpdateUndo(name);
         editsSinceLastUndo = false;
     }

@@ -21,7 +21,6 @@ void TFormMain::StepUndo(bool redo)
     // An edit not yet recorded becomes a level of its own first, so undoing
     // it does not lose it: Redo brings it back.
     if (editsSinceLastUndo) {
-        savePoint.BeforeRecord(document->editCount);
         document->UpdateUndo(L"");
         editsSinceLastUndo = false;
     }

@@ -186,6 +186,12 @@ TEST_F(FormMainDocumentTest, OpenInsertAndSaveTwiceWithNumberedBackups)
     EXPECT_EQ(Title(), L"Zorvane [" + model.wstring() + L"]");
     // Imported into the recent list only as native files: the insert is not.
     EXPECT_EQ(form.MenuLoadLatest->actions().size(), 1);
+    // Undoing the insert is the opened state again.
+    Click("MenuUndo");
+    EXPECT_FALSE(Enabled("MenuSave"));
+    EXPECT_EQ(Doc().countObject(), 2);
+    Click("MenuRedo");
+    EXPECT_TRUE(Enabled("MenuSave"));
 
     Click("MenuSave");
     EXPECT_TRUE(ui.boxes.empty());
