@@ -120,6 +120,14 @@ public:
     void MenuUndoClick();
     void MenuRedoClick();
 
+    // --- Lock and memory of the selection (form_main_select_commands.cpp) ---
+    // Toggles the lock that later edit options carry.
+    void MenuLockSelectClick();
+    // Slot 0 to 3 (the items' tags): storing records no step and redraws
+    // nothing; a restore that selected something redraws every pane.
+    void MenuStoreSelectClick(int slot);
+    void MenuRestoreSelectClick(int slot);
+
     // --- Messages, menus, language, redraw ---
     void ApplyLanguage(const wchar_t* languageFolder);
     // 0 all panes, 1 the active pane, 2 to 5 pane 0 to 3; other kinds nothing.
@@ -277,6 +285,9 @@ private:
     void BuildFileFilters();
     // Connects the document commands and installs their dialogs.
     void InitDocumentCommands();
+    void InitSelectCommands();
+    // PanelLock in the window text colour while the lock is on, else grey.
+    void ShowLockState();
     // Undo (redo): a pending edit is recorded first, so it can come back.
     void StepUndo(bool redo);
     void SetSingleViewLayout(int kind);

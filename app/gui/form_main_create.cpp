@@ -68,6 +68,7 @@ TFormMain::TFormMain(QObject* owner, const std::vector<std::wstring>& arguments)
     SaveDlgPalette = new TMaxSaveDialog(this);
     BuildFileFilters();
     InitDocumentCommands();
+    InitSelectCommands();
 
     activePane = 0;
     SetSingleViewLayout(0);
