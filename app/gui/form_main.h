@@ -20,6 +20,7 @@
 
 #include "app/application.h"
 #include "app/dropped_files.h"
+#include "app/save_point.h"
 #include "app/shortcut_labels.h"
 #include "settings/key_info.h"
 #include "ui/gui/vcl_events.h"
@@ -27,6 +28,9 @@
 class CommandBasis;
 class GLLib;
 class MDocument;
+class MDocumentDialogs;
+class MExportDialogHost;
+class MImportDialogHost;
 class MOptionControl;
 class MToolProtocol;
 class MToolWindow;
@@ -77,6 +81,59 @@ public:
     void ResetDocumentViews(MDocument* target);
     void ResetAllViews(MDocument* target);
     void UpdateCaption();
+
+    // --- Document commands (form_main_document.cpp) ---
+    // Reads a file by kind (file_kind.h; 1 is resolved in place) under the
+    // busy cursor; null when it cannot be read.
+    MDocument* LoadModelFile(const std::wstring& path, int& kind, std::wstring* includeXml);
+    // The file becomes the document; false, the document kept, after the
+    // "LoadFileErr" box.
+    bool OpenFile(const std::wstring& path, int& kind);
+    // The file's objects and materials join the document (undo step
+    // "Insert"); false after an error box.
+    bool InsertFile(const std::wstring& path, int& kind);
+    // Whether the document may be dropped: unchanged, or the user said No,
+    // or Yes and the save succeeded.
+    bool ConfirmSaveModified();
+    // Native save (Save As for an untitled document); true when the file was
+    // written. Only a written non-compatible save makes the document
+    // unchanged.
+    bool SaveFile(const std::wstring& path, bool allowBackup, bool compatible);
+    // The Save dialog, then a native save or an export by its file type.
+    bool SaveFileAs(const std::wstring& path);
+    void SetDocumentFileName(MDocument* target, const std::wstring& path);
+    // Whether the document differs from the state last loaded or saved.
+    bool IsDocumentModified() const;
+    void AddRecentFile(const std::wstring& path);
+    void RebuildRecentFileMenu();
+    void ClearRecentFileMenu();
+    void RecentFileClick(QAction* item);
+    // Records the pending undo step (or, with force, one in any case) and
+    // updates Undo, Redo and Save; flags bit 1 redraws every pane.
+    void RecordUndo(int flags, const std::wstring& name, bool force);
+    // The document binds its materials' images again and drops unused ones.
+    void UpdateMaterialTextures(int flags);
+    // An edit was made whose undo step is not recorded yet.
+    void SetEditsSinceLastUndo(bool value) { editsSinceLastUndo = value; }
+    bool GetEditsSinceLastUndo() const { return editsSinceLastUndo; }
+    void MenuNewClick();
+    void MenuOpenClick();
+    void MenuInsertClick();
+    void MenuSaveClick();
+    void MenuSaveIncermentClick();
+    void MenuSaveAsClick();
+
+    // --- Undo and redo (form_main_undo.cpp) ---
+    void MenuUndoClick();
+    void MenuRedoClick();
+
+    // --- Lock and memory of the selection (form_main_select_commands.cpp) ---
+    // Toggles the lock that later edit options carry.
+    void MenuLockSelectClick();
+    // Slot 0 to 3 (the items' tags): storing records no step and redraws
+    // nothing; a restore that selected something redraws every pane.
+    void MenuStoreSelectClick(int slot);
+    void MenuRestoreSelectClick(int slot);
 
     // --- Messages, menus, language, redraw ---
     void ApplyLanguage(const wchar_t* languageFolder);
@@ -134,6 +191,8 @@ public:
     TMaxButton* FindButton(const QString& name) const;
     // A menu item or control by name: shown or hidden.
     void SetNamedVisible(const QString& name, bool visible);
+    // A menu item or button by name: enabled or disabled.
+    void SetNamedEnabled(const QString& name, bool enabled);
     bool IsNamedVisible(const QString& name) const;
 
     // After the window has closed (the program ends then).
@@ -260,6 +319,13 @@ private:
     void BuildDock();
     void BuildPanes();
     void BuildFileFilters();
+    // Connects the document commands and installs their dialogs.
+    void InitDocumentCommands();
+    void InitSelectCommands();
+    // PanelLock in the window text colour while the lock is on, else grey.
+    void ShowLockState();
+    // Undo (redo): a pending edit is recorded first, so it can come back.
+    void StepUndo(bool redo);
     void SetSingleViewLayout(int kind);
     // The style file of the settings over the command panel's design;
     // refills StyleHiddenNames.
@@ -293,6 +359,16 @@ private:
     MPerDrawCallback perDrawCallback = nullptr;
     void* perDrawUserData = nullptr;
     MDropTarget* dropTarget = nullptr;
+    // The document commands' own: the questions they ask, the drop target,
+    // the importers' and exporters' option dialogs.
+    std::unique_ptr<MDocumentDialogs> documentDialogs;
+    std::unique_ptr<MDropTarget> documentDropTarget;
+    std::unique_ptr<MImportDialogHost> importDialogHost;
+    std::unique_ptr<MExportDialogHost> exportDialogHost;
+    // The IncludeXml name the document was read with, written back on save.
+    std::wstring documentIncludeXml;
+    MSavePoint savePoint;
+    bool editsSinceLastUndo = false;
     bool shownOnce = false;
     bool closing = false;
 
