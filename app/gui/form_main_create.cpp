@@ -9,7 +9,11 @@
 #include "app/command_line_file.h"
 #include "app/gui/form_main.h"
 #include "app/gui/program_images.h"
+#include "app/gui/update_thread.h"
+#include "app/http_get_curl.h"
 #include "app/start_log.h"
+#include "app/update_check.h"
+#include "app/update_schedule.h"
 #include "foundation/debug_print.h"
 #include "model/application_hooks.h"
 #include "model/document.h"
@@ -51,6 +55,7 @@ TFormMain::TFormMain(QObject* owner, const std::vector<std::wstring>& arguments)
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     FormCreate();
     setAcceptDrops(true);
+    IdHTTPUpdate = std::make_unique<MCurlHttpGet>();
 
     FormDebug = new TFormDebug(QCoreApplication::instance());
     FormDebug->OnShow = [this](QObject*) { DebugWindowShow(); };
@@ -141,6 +146,7 @@ void TFormMain::FormCreate()
 
 TFormMain::~TFormMain()
 {
+    StopUpdateCheck();
     qApp->removeEventFilter(this);
     SetMemoryStatusLogger({});
     if (MApplication::GetInstance()->GetMainWindow() == this)
@@ -205,6 +211,7 @@ void TFormMain::FormShow()
                                                 L"ファイル[メニュー][入門モード]のチェックを外せば、\n"
                                                 L"すべての機能が使用できます。"),
                        L"Zorvane", MBoxIcon::Information);
+    RunScheduledUpdateCheck(gIniInfo, DayNumberOf(std::time(nullptr)), [this] { CheckForUpdate(true); });
 }
 
 void TFormMain::FormCloseQuery(bool& canClose)
@@ -231,6 +238,7 @@ void TFormMain::closeEvent(QCloseEvent* event)
 
 void TFormMain::FormClose()
 {
+    StopUpdateCheck();
     StoreSettings(true);
     for (int i = 0; i < kPaneCount; ++i) {
         activePane = i;

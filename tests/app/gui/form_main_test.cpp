@@ -61,6 +61,8 @@ protected:
         fs::remove_all(folder);
         fs::create_directories(folder);
         fs::copy(fs::path(ZR_SOURCE_DIR) / "data", folder / "Data", fs::copy_options::recursive);
+        // No update check leaves the machine.
+        fs::remove(folder / "Data" / "web.dat");
         SetLanguageChoiceDialogFactory({});
     }
     void TearDown() override
@@ -102,7 +104,7 @@ const std::set<std::string> kWorkingItems = {
     "MenuBasicMode", "MenuExit", "MenuDebug", "MenuAbout", "MenuCommandPanel", "MenuPreciseView",
     "MenuShowTexture", "MenuFaceCurrent", "MenuShowSelect", "MenuSmooth", "MenuOverwriteFace",
     "MenuLineUncurrentNormal", "MenuLineUncurrentDark", "MenuLineUncurrentHidden", "BtnZRR", "Menu3GDI",
-    "Menu3ZRR",
+    "Menu3ZRR", "MenuHomepage", "MenuUpdateCheck",
 };
 
 std::wstring Caption(const TMaxButton* button)
