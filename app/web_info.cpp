@@ -41,13 +41,18 @@ bool MWebInfo::Parse(std::string_view bytes)
     return true;
 }
 
-bool MWebInfo::SaveFile(const std::wstring& path) const
+std::string MWebInfo::Format() const
 {
     if (!document)
-        return false;
+        return {};
     tinyxml2::XMLPrinter printer;
     document->Print(&printer);
-    return WriteFileReplacing(path, std::string_view(printer.CStr(), size_t(printer.CStrSize() - 1)));
+    return std::string(printer.CStr(), size_t(printer.CStrSize() - 1));
+}
+
+bool MWebInfo::SaveFile(const std::wstring& path) const
+{
+    return document && WriteFileReplacing(path, Format());
 }
 
 tinyxml2::XMLElement* MWebInfo::Element(MWebField field) const

@@ -26,6 +26,8 @@ public:
     // root element.
     bool LoadFile(const std::wstring& path);
     bool Parse(std::string_view bytes);
+    // The document as it is saved; empty without one.
+    std::string Format() const;
     // Written beside the target and renamed over it.
     bool SaveFile(const std::wstring& path) const;
 
