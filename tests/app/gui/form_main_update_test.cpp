@@ -146,12 +146,12 @@ TEST_F(FormMainUpdateTest, ADueCheckAtTheFirstShowingOffersTheNewerVersion)
 
     // Not due: nothing is fetched.
     const size_t requests = server.Requests().size();
+    const int previous = gIniInfo.CheckUpdatePrevious - 3;
     window.reset();
-    Open("[System]\nCheckUpdate=1\nCheckUpdateDays=7\nCheckUpdatePrevious=" +
-         std::to_string(gIniInfo.CheckUpdatePrevious) + "\n")
-        .show();
+    Open("[System]\nCheckUpdate=1\nCheckUpdateDays=7\nCheckUpdatePrevious=" + std::to_string(previous) + "\n").show();
     QTest::qWait(300);
     EXPECT_EQ(server.Requests().size(), requests);
+    EXPECT_EQ(gIniInfo.CheckUpdatePrevious, previous);
 }
 
 TEST_F(FormMainUpdateTest, TheHomepageItemReachesTheOpener)
