@@ -1,7 +1,9 @@
 #include "app/http_get_curl.h"
 
+#include <algorithm>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include <curl/curl.h>
 
@@ -11,6 +13,8 @@ namespace {
 
 struct Transfer {
     std::string body;
+    // The status line of the last reply, redirects included.
+    std::string statusLine;
     size_t limit = 0;
     bool tooLarge = false;
     const std::atomic<bool>* abort = nullptr;
@@ -26,6 +30,21 @@ size_t Write(char* data, size_t size, size_t count, void* user)
     }
     transfer->body.append(data, bytes);
     return bytes;
+}
+
+size_t Header(char* data, size_t size, size_t count, void* user)
+{
+    auto* transfer = static_cast<Transfer*>(user);
+    const std::string_view line(data, size * count);
+    if (line.substr(0, 5) == "HTTP/") {
+        // Kept short: the reply is untrusted and the line ends up in a message.
+        std::string status(line.substr(0, std::min<size_t>(line.find_first_of("\r\n"), 80)));
+        for (char& c : status)
+            if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F)
+                c = '?';
+        transfer->statusLine = std::move(status);
+    }
+    return size * count;
 }
 
 int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
@@ -89,6 +108,8 @@ MHttpResult MCurlHttpGet::Get(const std::string& url, const std::atomic<bool>& a
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(maxBodyBytes));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Write);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, Header);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
@@ -110,7 +131,7 @@ MHttpResult MCurlHttpGet::Get(const std::string& url, const std::atomic<bool>& a
         result.message = Utf8ToWide(*error ? error : curl_easy_strerror(code));
     } else if (result.status >= 400) {
         result.failure = MHttpFailure::Protocol;
-        result.message = L"HTTP/1.1 " + std::to_wstring(result.status);
+        result.message = Utf8ToWide(transfer.statusLine.c_str());
     } else if (result.status != 200) {
         // A redirect curl would not follow (too many, or to another scheme)
         // or a reply without content.

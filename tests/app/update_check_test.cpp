@@ -180,7 +180,8 @@ TEST_F(UpdateCheckTest, TransferFailuresMapToTheirMessagesAndStaySilentWhenAutom
         std::wstring head;
     };
     const Case cases[] = {
-        {server.Url("/missing.xml"), L"アップデート情報を取得できませんでした。\nお手数ですがホームページで"},
+        {server.Url("/missing.xml"), L"アップデート情報を取得できませんでした。\nお手数ですがホームページで"
+                                     L"最新版があるかどうか確認して下さい。\n(HTTP/1.1 404 Not Found)"},
         {server.Url("/big.xml"), L"アップデート情報の取得に失敗しました。\n("},
         {server.Url("/loop"), L"アップデート情報の取得に失敗しました。\n("},
         {server.Url("/stall"), L"アップデート情報を取得できませんでした。\n時間を置いてから"},
@@ -290,6 +291,22 @@ TEST_F(UpdateCheckTest, AddressChangesRewriteTheUsersCopyAndTheNextCheckUsesThem
     ui.urls.clear();
     OpenHomepage();
     EXPECT_EQ(ui.urls, std::vector<std::string>{"https://zorvane.example.net/"});
+}
+
+TEST_F(UpdateCheckTest, ASeparateUserFolderGetsItsOwnCopyWhichTheRepliesRewrite)
+{
+    server.Reply("/update.xml", 200,
+                 Reply(Entry("LatestVersion", "3.0.4.126", "same"), "<ChangeEMail>new@zorvane.example.org</ChangeEMail>"));
+    WriteWebDat("web_full.dat", server.Url("/update.xml"));
+    const std::string shipped = ReadBytes(WebDat());
+    fs::create_directories(folder / "personal");
+    gUserFileFolder = (folder / "personal").wstring() + L"/";
+    gUsesPersonalFolder = true;
+    Check(false);
+    EXPECT_EQ(Texts(), std::vector<std::wstring>{L"最新版です。"});
+    EXPECT_EQ(ReadBytes(WebDat()), shipped);
+    EXPECT_NE(ReadBytes(folder / "personal" / "web.dat").find("<EMail>new@zorvane.example.org</EMail>"),
+              std::string::npos);
 }
 
 TEST_F(UpdateCheckTest, UnsafeOrMissingChangeTextsAreHandledSoundly)
