@@ -27,6 +27,7 @@
 
 class CommandBasis;
 class GLLib;
+class MCurlHttpGet;
 class MDocument;
 class MDocumentDialogs;
 class MExportDialogHost;
@@ -34,8 +35,11 @@ class MImportDialogHost;
 class MOptionControl;
 class MToolProtocol;
 class MToolWindow;
+class MUpdateCheck;
 class TFormMainToolWindow;
+class TUpdateThread;
 struct EditOption;
+struct MHttpResult;
 struct RecordOption;
 class ProcessMenu;
 class QAction;
@@ -176,6 +180,22 @@ public:
     void SetButtonShortcutLabel(TMaxButton* button, int buttonId, bool withCaption);
     void ApplyUndoSettings();
     static bool IsRectInWorkArea(int left, int top, int right, int bottom);
+
+    // --- Homepage and update check (form_main_update.cpp) ---
+    void MenuHomepageClick();
+    void MenuUpdateCheckClick();
+    // Starts the check: its GET runs on a worker thread and its result comes
+    // back to this thread by a queued call; MenuUpdateCheck is disabled
+    // meanwhile. Nothing when one is running already.
+    void CheckForUpdate(bool automatic);
+    bool IsCheckingForUpdate() const { return updateThread != nullptr; }
+    // Aborts a running check and waits for its thread; nothing is reported.
+    void StopUpdateCheck();
+    // The end of the check whose thread this was (the queued call).
+    void UpdateCheckDone(TUpdateThread* thread, const MHttpResult& result);
+    // The HTTP client of the check; its time-outs and limits may be changed
+    // between checks.
+    std::unique_ptr<MCurlHttpGet> IdHTTPUpdate;
 
     // --- Beginner mode ---
     void MenuBasicModeClick();
@@ -369,6 +389,8 @@ private:
     std::wstring documentIncludeXml;
     MSavePoint savePoint;
     bool editsSinceLastUndo = false;
+    std::unique_ptr<MUpdateCheck> updateCheck;
+    std::unique_ptr<TUpdateThread> updateThread;
     bool shownOnce = false;
     bool closing = false;
 

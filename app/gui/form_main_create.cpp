@@ -10,9 +10,13 @@
 #include "app/document_dialogs.h"
 #include "app/gui/form_main.h"
 #include "app/gui/program_images.h"
+#include "app/gui/update_thread.h"
+#include "app/http_get_curl.h"
 #include "app/start_log.h"
 #include "app/tool_protocol.h"
 #include "app/view_memory.h"
+#include "app/update_check.h"
+#include "app/update_schedule.h"
 #include "formats/export/export_dialog.h"
 #include "formats/import/import_dialog.h"
 #include "foundation/debug_print.h"
@@ -56,6 +60,7 @@ TFormMain::TFormMain(QObject* owner, const std::vector<std::wstring>& arguments)
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     FormCreate();
     setAcceptDrops(true);
+    IdHTTPUpdate = std::make_unique<MCurlHttpGet>();
 
     FormDebug = new TFormDebug(QCoreApplication::instance());
     FormDebug->OnShow = [this](QObject*) { DebugWindowShow(); };
@@ -150,6 +155,7 @@ void TFormMain::FormCreate()
 
 TFormMain::~TFormMain()
 {
+    StopUpdateCheck();
     qApp->removeEventFilter(this);
     if (&GetDocumentDialogs() == documentDialogs.get())
         SetDocumentDialogs(nullptr);
@@ -230,6 +236,7 @@ void TFormMain::FormShow()
                                                 L"ファイル[メニュー][入門モード]のチェックを外せば、\n"
                                                 L"すべての機能が使用できます。"),
                        L"Zorvane", MBoxIcon::Information);
+    RunScheduledUpdateCheck(gIniInfo, DayNumberOf(std::time(nullptr)), [this] { CheckForUpdate(true); });
 }
 
 void TFormMain::FormCloseQuery(bool& canClose)
@@ -255,6 +262,7 @@ void TFormMain::closeEvent(QCloseEvent* event)
 
 void TFormMain::FormClose()
 {
+    StopUpdateCheck();
     StoreSettings(true);
     for (int i = 0; i < kPaneCount; ++i) {
         activePane = i;
