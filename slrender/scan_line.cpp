@@ -27,17 +27,23 @@ void MSLScanLineInfo::Build(const MSLRenderingMapItem& item, float y)
     const MSLRenderTriangle& t = *item.triangle;
     for (int e = 0; e < 3; ++e) {
         const int n = (e + 1) % 3;
-        const float ye = t.screenPoints[e].y;
-        const float yn = t.screenPoints[n].y;
-        if ((ye - y) * (yn - y) > 0.0f)
+        const MPoint& pe = t.screenPoints[e];
+        const MPoint& pn = t.screenPoints[n];
+        if ((pe.y - y) * (pn.y - y) > 0.0f)
             continue;
-        const float d = yn - ye;
-        const float s = std::fabs(d) <= kDegenerate ? 0.0f : (y - ye) / d;
-        const float x = (1.0f - s) * t.screenPoints[e].x + s * t.screenPoints[n].x;
-        const float w = (1.0f - s) * t.invZ[e] + s * t.invZ[n];
+        // Two triangles share an edge in opposite directions: interpolating
+        // from the same end gives both the same x, so no pixel on the edge
+        // falls between their spans.
+        const bool reversed = pn.y < pe.y || (pn.y == pe.y && pn.x < pe.x);
+        const int a = reversed ? n : e;
+        const int b = reversed ? e : n;
+        const float d = t.screenPoints[b].y - t.screenPoints[a].y;
+        const float s = std::fabs(d) <= kDegenerate ? 0.0f : (y - t.screenPoints[a].y) / d;
+        const float x = (1.0f - s) * t.screenPoints[a].x + s * t.screenPoints[b].x;
+        const float w = (1.0f - s) * t.invZ[a] + s * t.invZ[b];
         float weights[3] = {0.0f, 0.0f, 0.0f};
-        weights[e] = (1.0f - s) * t.invZ[e];
-        weights[n] = s * t.invZ[n];
+        weights[a] = (1.0f - s) * t.invZ[a];
+        weights[b] = s * t.invZ[b];
         AddPoint(x, w, weights);
     }
 }

@@ -238,3 +238,29 @@ TEST(MSLRenderer, AnImageThatCannotBeAllocatedFailsTheRender)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MSLRenderer, TrianglesSharingAnEdgeLeaveNoHoleBetweenThem)
+{
+    // Squares whose diagonals run through pixel centres, as a cube's face
+    // seen straight on: each is covered without a gap along its diagonal.
+    const struct {
+        float x0, y0, size, z;
+    } squares[] = {{-200, -150, 300, 1500}, {-173, -121, 290, 1200}, {-310, -230, 470, 3100}, {5, -200, 310, 900}};
+    for (const auto& q : squares) {
+        TestScene s(false, 640, 480);
+        s.AddQuad(q.x0, q.y0, q.x0 + q.size, q.y0 + q.size, q.z, -1);
+        MSLRenderingImage image;
+        MSLRenderer renderer(&s.doc);
+        ASSERT_TRUE(renderer.Render(&image, 640, 480, nullptr, nullptr));
+        int holes = 0;
+        for (int k = 1; k < int(q.size); ++k) {
+            const int x = s.Column(q.x0 + float(k)), y = s.Row(q.y0 + float(k));
+            holes += image.depth[y * 640 + x] == EmptyDepth;
+        }
+        EXPECT_EQ(holes, 0) << q.x0;
+    }
+}
+
+} // namespace
