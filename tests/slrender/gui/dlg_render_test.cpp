@@ -30,13 +30,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A cube of side 400 about the origin, which the default perspective camera
-// sees from above and aside.
+// A cube of side 200 about the origin, which the default camera of the
+// perspective view sees from above and aside.
 void AddCube(MDocument& doc)
 {
     auto* o = new MObject(&doc);
     for (int i = 0; i < 8; ++i)
-        o->AddVertex({i & 1 ? 200.0f : -200.0f, i & 2 ? 200.0f : -200.0f, i & 4 ? 200.0f : -200.0f});
+        o->AddVertex({i & 1 ? 100.0f : -100.0f, i & 2 ? 100.0f : -100.0f, i & 4 ? 100.0f : -100.0f});
     const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 4, 6, 2}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 6, 7, 3}};
     for (const auto& q : quads) {
         const int f = o->AddFace4(4, q[0], q[1], q[2], q[3]);
@@ -60,6 +60,7 @@ protected:
         gIniPath = (folder / "Zorva.ini").wstring();
         GetRenderDialogSettings() = RenderDialogSettings{};
         AddCube(doc);
+        doc.scenes[0]->ResetView();
     }
     void TearDown() override
     {
