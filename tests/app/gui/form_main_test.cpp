@@ -103,6 +103,7 @@ const std::set<std::string> kWorkingItems = {
     "MenuShowTexture", "MenuFaceCurrent", "MenuShowSelect", "MenuSmooth", "MenuOverwriteFace",
     "MenuLineUncurrentNormal", "MenuLineUncurrentDark", "MenuLineUncurrentHidden", "BtnZRR", "Menu3GDI",
     "Menu3ZRR",
+    "MenuRendering",
 };
 
 std::wstring Caption(const TMaxButton* button)
