@@ -204,6 +204,8 @@ public:
     // --- Commands of the window ---
     void MenuExitClick();
     void MenuAboutClick();
+    // The offline render of the perspective view (form_main_rendering.cpp).
+    void MenuRenderingClick();
     void MenuCommandPanelClick();
 
     // The control or menu item with this component name; null when none.
