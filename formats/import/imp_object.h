@@ -84,6 +84,14 @@ public:
 protected:
     // Positions beyond the file end stop at it.
     void Seek(uint32_t position);
+    // The bytes the buffer holds from the read position on, for a loader's
+    // own reading of many small records; Advance then takes n of them.
+    size_t Buffered(const unsigned char*& bytes) const
+    {
+        bytes = buffer.get() + bufferPos;
+        return bufferLength - bufferPos;
+    }
+    void Advance(size_t n) { bufferPos += n; }
 
 private:
     bool Fill();
