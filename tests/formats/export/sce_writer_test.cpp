@@ -198,7 +198,7 @@ TEST_F(SceWriterTest, WhatTheFormatCannotHoldIsRefusedAndTheOldFileKept)
 
     document.clearObject();
     AddQuad();
-    AddTestMaterial(document, "long", 1, 1, 1)->textureName = std::wstring(250, L'a') + L".bmp";
+    AddTestMaterial(document, "long", 1, 1, 1)->textureName = std::wstring(300, L'a') + L".bmp";
     document.objects[0]->faces[0].material = 0;
     ui.boxes.clear();
     Write(Values(false, true), false);
