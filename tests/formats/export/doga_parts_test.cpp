@@ -130,6 +130,13 @@ TEST_F(DogaPartsTest, RegisteringWritesThePartAndItsCatalogCell)
                                "atr Glass\r\nprim uvshade ( 0.00 0.00 2.00" + lone + " 0.00 0.00 \r\n 0.00 1.00 1.00" +
                                normal + " 0.00 0.00 \r\n 0.00 0.00 1.00" + normal + " 0.00 0.00 \r\n)\r\n}\r\n";
     EXPECT_EQ(ReadFileBytes(library.Root() + "/common/parts/arms/01.SUF"), golden);
+    {
+        CommaLocale comma;
+        if (!comma.Active())
+            FAIL() << "no de_DE.UTF-8 locale; scripts/install-deps generates it";
+        ASSERT_TRUE(parts.WritePart(ImportTempFolder::Wide(library.Root() + "/01.SUF")));
+        EXPECT_EQ(ReadFileBytes(library.Root() + "/01.SUF"), golden);
+    }
 
     const std::string catalogPath = library.Catalog("arms.bmp");
     DibStream catalog;

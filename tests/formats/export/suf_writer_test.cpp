@@ -182,6 +182,13 @@ TEST_F(SufWriterTest, AttributeFileGoldenAndRoundTrip)
         "\tdif ( 0.70 )\r\n\tspc ( 0.60 0.37 0.00 )\r\n\tcolormap ( \"my tex.bmp\" )\r\n"
         "\tmapsize ( 0 0 255 255 )\r\n}\r\n";
     EXPECT_EQ(ReadFileBytes(settings.folder.File("m.atr")), golden);
+    {
+        CommaLocale comma;
+        if (!comma.Active())
+            FAIL() << "no de_DE.UTF-8 locale; scripts/install-deps generates it";
+        ASSERT_TRUE(WriteATRFile(path.c_str(), &document));
+        EXPECT_EQ(ReadFileBytes(settings.folder.File("m.atr")), golden);
+    }
 
     std::unique_ptr<MDocument> back(ReadATRFile(path.c_str()));
     ASSERT_TRUE(back);
