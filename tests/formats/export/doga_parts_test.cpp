@@ -43,6 +43,23 @@ TEST(DogaColorTest, MaterialNamesPickTheirEntryIgnoringCase)
     EXPECT_FLOAT_EQ(GetDogaColor(10).blue, 0.2f);
 }
 
+TEST(DogaMergeTest, HiddenObjectsArePartOfThePart)
+{
+    ExportSettingsFolder settings;
+    auto document = MakePartDocument();
+    MObject* hidden = AddTestObject(*document, "hidden");
+    hidden->visible = 0;
+    for (MPoint p : {MPoint{0, 0, 5}, MPoint{1, 0, 5}, MPoint{0, 1, 5}})
+        hidden->AddVertex(p);
+    hidden->AddFace4(3, 0, 1, 2, 0);
+    MDogaParts parts;
+    ASSERT_TRUE(parts.SetDocument(document.get()));
+    EXPECT_EQ(parts.PolygonCount(), 4);
+    EXPECT_EQ(parts.boxMax.z, 5.0f);
+    EXPECT_EQ(parts.boxMin.x, 0.0f);
+    EXPECT_EQ(parts.colorEntries, (std::vector<int>{1, 1, 3}));
+}
+
 class DogaPartsTest : public testing::Test {
 protected:
     DogaLibraryFolder library;
