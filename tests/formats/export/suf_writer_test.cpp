@@ -296,4 +296,26 @@ TEST(ExportEntriesTest, CancelledRdsSceAndSufMakeNoFile)
     EXPECT_EQ(cancel.calls, 3);
 }
 
+TEST(ExportEntriesTest, RdsSceAndSufLeaveTheDocumentAsItWas)
+{
+    ExportSettingsFolder settings;
+    auto document = MakeExportTestDocument();
+    auto snapshot = [&] {
+        std::string out;
+        for (int i = 0; i < document->objectCount; ++i) {
+            const MObject* o = document->objects[i];
+            out.append(reinterpret_cast<const char*>(o->vertices.GetItems()), sizeof(MVertex) * size_t(o->vertexSlots));
+            out.append(reinterpret_cast<const char*>(o->faces.GetItems()), sizeof(MFace) * size_t(o->faceSlots));
+        }
+        return out;
+    };
+    const std::string before = snapshot();
+    FakeExportDialog dialog([](MExportOptionValues& v) { v.checkNormal = v.checkUV = v.checkAtr = true; });
+    EXPECT_TRUE(ExportRDSFile(settings.folder.WideFile("a.rds").c_str(), document.get()));
+    EXPECT_TRUE(ExportSCEFile(settings.folder.WideFile("a.sce").c_str(), document.get()));
+    EXPECT_TRUE(ExportSUFFile(settings.folder.WideFile("a.suf").c_str(), document.get()));
+    EXPECT_TRUE(std::filesystem::exists(settings.folder.File("a.atr")));
+    EXPECT_EQ(snapshot(), before);
+}
+
 } // namespace
