@@ -351,7 +351,9 @@ public:
     }
 };
 
-void BM_Direct3DFacesOnly(benchmark::State& state)
+// One frame of the grid on a fresh device, after an edit when edit is set:
+// one vertex moved and the object marked changed before each frame.
+void Direct3DFrames(benchmark::State& state, bool edit)
 {
     static OSMesaDirect3D platform;
     if (!platform.ready || !platform.MakeCurrent()) {
@@ -368,12 +370,28 @@ void BM_Direct3DFacesOnly(benchmark::State& state)
     RendD3D9::Render(&box, &grid.doc, kDrawFace | kDrawSmooth | kDrawPrecise);
     glFinish();
     for (auto _ : state) {
+        if (edit) {
+            grid.object->vertices[0].pos.z += 0.001f;
+            grid.object->SetModified();
+            grid.Invalidate();
+        }
         RendD3D9::Render(&box, &grid.doc, kDrawFace | kDrawSmooth | kDrawPrecise);
         glFinish();
     }
     state.counters["faces"] = double(grid.side) * grid.side;
 }
+
+void BM_Direct3DFacesOnly(benchmark::State& state)
+{
+    Direct3DFrames(state, false);
+}
 BENCHMARK(BM_Direct3DFacesOnly)->Arg(316)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Direct3DAfterEdit(benchmark::State& state)
+{
+    Direct3DFrames(state, true);
+}
+BENCHMARK(BM_Direct3DAfterEdit)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
