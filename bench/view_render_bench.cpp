@@ -1,4 +1,4 @@
-// link: zr_render zr_render_gdi zr_render_opengl OSMesa
+// link: zr_render zr_render_gdi zr_render_opengl OSMesa zr_render_direct3d
 // One frame of the view renderers over a grid of quads (smooth, one Phong
 // material) in a 1024 x 768 pane, beside Mesa's llvmpipe drawing the same
 // triangles on one context with all its threads: bare from a vertex buffer
@@ -11,6 +11,8 @@
 // 1M faces: unchanged frames, which replay their recording, beside the bare
 // draw, and frames after an edit, which draw anew, beside immediate mode.
 // The ratios to the peers of the same run are printed at the end.
+// The Direct3D renderer draws it too, through its Direct3D 9 layer on an
+// OpenGL 3.3 core context of llvmpipe.
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -37,6 +39,9 @@
 #include "model/scene.h"
 #include "model/subdiv_object.h"
 #include "rasterizer/zrrend.h"
+#include "render/direct3d/d3d9/d3d9_gl_backend.h"
+#include "render/direct3d/d3d9_box_device.h"
+#include "render/direct3d/rend_d3d9.h"
 #include "render/draw_flags.h"
 #include "render/gdi/gdi_render.h"
 #include "render/opengl/gl_lib.h"
@@ -392,6 +397,108 @@ public:
 
     std::map<std::string, double> times;
 };
+
+// The Direct3D renderer on its own llvmpipe context: a 3.3 core one, its
+// entries from OSMesa, always current; without the shader compiler library,
+// so its faces are lit by the layer's fixed-function pipeline.
+void* OSMesaProc(const char* name)
+{
+    return reinterpret_cast<void*>(OSMesaGetProcAddress(name));
+}
+
+class OSMesaDirect3D final : public D3D9Platform, public D3D9CompilerSource {
+public:
+    OSMesaDirect3D()
+    {
+        const int attributes[] = {OSMESA_FORMAT, OSMESA_BGRA, OSMESA_DEPTH_BITS, 24, OSMESA_PROFILE,
+                                  OSMESA_CORE_PROFILE, OSMESA_CONTEXT_MAJOR_VERSION, 3,
+                                  OSMESA_CONTEXT_MINOR_VERSION, 3, 0};
+        context = OSMesaCreateContextAttribs(attributes, nullptr);
+        pixels.resize(size_t(kWidth) * kHeight);
+        ready = context && MakeCurrent();
+    }
+    ~OSMesaDirect3D()
+    {
+        if (context)
+            OSMesaDestroyContext(context);
+    }
+    bool MakeCurrent() { return OSMesaMakeCurrent(context, pixels.data(), GL_UNSIGNED_BYTE, kWidth, kHeight); }
+
+    bool Probe(D3D9AdapterInfo& info) override
+    {
+        info.mode = {kWidth, kHeight, 60, D3DFMT_X8R8G8B8};
+        info.maxTextureSize = 8192;
+        return ready;
+    }
+    std::shared_ptr<D3D9Backend> CreateBackend(void*, bool) override
+    {
+        GL33Entries gl;
+        if (!gl.Bind(OSMesaProc))
+            return nullptr;
+        return std::make_shared<D3D9GLBackend>(gl, [] { return true; });
+    }
+    void* Load() override { return nullptr; }
+    void* GetProc(void*, const char*) override { return nullptr; }
+    void Free(void*) override {}
+
+    bool ready = false;
+
+private:
+    OSMesaContext context = nullptr;
+    std::vector<uint32_t> pixels;
+};
+
+class BenchBox final : public D3D9BoxDevice {
+public:
+    explicit BenchBox(OSMesaDirect3D& platform) : D3D9BoxDevice(platform, platform) {}
+    void GetClientSize(int& w, int& h) const override
+    {
+        w = kWidth;
+        h = kHeight;
+    }
+};
+
+// One frame of the grid on a fresh device, after an edit when edit is set:
+// one vertex moved and the object marked changed before each frame.
+void Direct3DFrames(benchmark::State& state, bool edit)
+{
+    static OSMesaDirect3D platform;
+    if (!platform.ready || !platform.MakeCurrent()) {
+        state.SkipWithError("an OpenGL 3.3 core context of llvmpipe is not available");
+        return;
+    }
+    GridDocument& grid = Grid(int(state.range(0)));
+    BenchBox box(platform);
+    if (!box.CreateDevice()) {
+        state.SkipWithError("the Direct3D device could not be made");
+        return;
+    }
+    // The first frame links the layer's programs.
+    RendD3D9::Render(&box, &grid.doc, kDrawFace | kDrawSmooth | kDrawPrecise);
+    glFinish();
+    for (auto _ : state) {
+        if (edit) {
+            grid.object->vertices[0].pos.z += 0.001f;
+            grid.object->SetModified();
+            grid.Invalidate();
+        }
+        RendD3D9::Render(&box, &grid.doc, kDrawFace | kDrawSmooth | kDrawPrecise);
+        glFinish();
+    }
+    state.counters["faces"] = double(grid.side) * grid.side;
+}
+
+void BM_Direct3DFacesOnly(benchmark::State& state)
+{
+    Direct3DFrames(state, false);
+}
+BENCHMARK(BM_Direct3DFacesOnly)->Arg(316)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Direct3DAfterEdit(benchmark::State& state)
+{
+    Direct3DFrames(state, true);
+}
+BENCHMARK(BM_Direct3DAfterEdit)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "model/mapping.h"
 #include "platform/debug_output.h"
 #include "platform/dynamic_library.h"
+#include "render/direct3d/rend_d3d9.h"
 #include "settings/settings_paths.h"
 #include "settings/settings_record.h"
 
@@ -112,14 +113,19 @@ D3D9BoxDevice::D3D9BoxDevice(D3D9Platform& platform, D3D9CompilerSource& compile
 
 D3D9BoxDevice::~D3D9BoxDevice()
 {
+    RendD3D9::ReleaseKeptTiles(this);
     gLiveBoxes.erase(this);
     DeleteShaders();
     if (compilerLibrary)
         compiler_.Free(compilerLibrary);
     compilerLibrary = nullptr;
     ReleaseDevice();
-    if (gDirect3D && gBoxCount > 0 && --gBoxCount == 0)
-        ReleaseInto(gDirect3D);
+    if (gDirect3D && gBoxCount > 0 && --gBoxCount == 0) {
+        const UINT left = gDirect3D->Release();
+        gDirect3D = nullptr;
+        if (left != 0)
+            OutputDebugStringW(Formatted("IDirect3D9::Release() : reference count = %u\r\n", left).c_str());
+    }
 }
 
 bool D3D9BoxDevice::CheckDevice(int deviceType)

@@ -10,7 +10,6 @@
 
 class IDirect3DDevice9;
 class IDirect3DVertexDeclaration9;
-struct D3DVERTEXELEMENT9;
 
 // The declaration elements of a batch format, ended by D3DDECL_END; null
 // for a format the batch does not know.

@@ -8,5 +8,8 @@ class MDocument;
 namespace RendD3D9 {
 
 void Render(D3D9BoxDevice* box, MDocument* doc, int drawFlags);
+// The background tiles kept for box go, with their textures; the box calls
+// it when it goes.
+void ReleaseKeptTiles(const D3D9BoxDevice* box);
 
 } // namespace RendD3D9

@@ -192,6 +192,7 @@ void Render(D3D9BoxDevice* box, MDocument* doc, int drawFlags)
         if (MObject* temp = doc->tempObjects[k])
             RenderObject(temp, -1, drawFlags);
     RenderFont();
+    DropUnusedTiles();
     info.vertexBuffer.ReleaseDeclaration();
     box->EndPaint();
 }

@@ -60,6 +60,8 @@ const MMaterial* BlobMaterial();
 const MMaterial* SelectionMaterial();
 
 void RenderBackImage(MScene* scene);
+// At the frame's end: the kept background tiles the frame did not draw go.
+void DropUnusedTiles();
 void RenderGrid(int drawFlags);
 void DrawLineList(const MPoint* positions, const MPoint* colors, int count);
 void RenderFont();

@@ -1,9 +1,11 @@
 // The screen-space passes of the Direct3D 9 renderer: background images in
 // tiles of 256 x 256 and the text labels, both as textured quads in pixels
-// from the view centre.
+// from the view centre. Tiles keep their textures while the picture under
+// them is unchanged; labels are made each frame.
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "foundation/debug_print.h"
 #include "image/dib_stream.h"
@@ -13,6 +15,7 @@
 #include "model/mapping.h"
 #include "model/scene.h"
 #include "render/direct3d/d3d9_box_device.h"
+#include "render/direct3d/rend_d3d9.h"
 #include "render/direct3d/rend_d3d9_internal.h"
 #include "settings/settings_record.h"
 
@@ -76,7 +79,75 @@ void Clip(float& low, float& high, float& fLow, float& fHigh, float limit)
     }
 }
 
+// A background tile kept from frame to frame with its texture: its image
+// is made again only when the picture's pixels under it changed.
+struct KeptTileEntry {
+    const D3D9BoxDevice* box;
+    const DibStream* image;
+    int row0, col0;
+    std::unique_ptr<MTexture> map;
+    bool used;
+};
+std::vector<KeptTileEntry> gKeptTiles;
+
+// The tile's rows from the top of the picture into a 256 x 256 image whose
+// texture's last row is the picture's top row; true when they differ from
+// what the image held.
+bool CopyTile(DibStream* tile, const DibStream* picture, int row0, int col0, int rows, int cols)
+{
+    bool changed = false;
+    for (int y = 0; y < rows; ++y) {
+        const uint8_t* from = picture->GetRowPtr(row0 + y) + size_t(col0) * 3;
+        uint8_t* to = tile->GetRowPtr(y);
+        if (std::memcmp(to, from, size_t(cols) * 3) != 0) {
+            std::memcpy(to, from, size_t(cols) * 3);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+// The box's texture of one tile of picture, kept or made; null when its
+// image cannot be made.
+MTexture* KeptTile(D3D9BoxDevice* box, const DibStream* picture, int row0, int col0, int rows, int cols)
+{
+    for (KeptTileEntry& e : gKeptTiles) {
+        if (e.box != box || e.image != picture || e.row0 != row0 || e.col0 != col0)
+            continue;
+        e.used = true;
+        if (CopyTile(e.map->dib, picture, row0, col0, rows, cols) || !e.map->GetD3D9Texture(box))
+            e.map->UpdateD3D9Texture(box);
+        return e.map.get();
+    }
+    auto* tile = new DibStream;
+    if (!tile->Create(kTile, kTile, 24)) {
+        tile->Release();
+        return nullptr;
+    }
+    std::memset(tile->GetBits(), 0, tile->GetImageSize());
+    CopyTile(tile, picture, row0, col0, rows, cols);
+    gKeptTiles.push_back({box, picture, row0, col0, std::make_unique<MTexture>(tile), true});
+    MTexture* map = gKeptTiles.back().map.get();
+    map->UpdateD3D9Texture(box);
+    return map;
+}
+
 } // namespace
+
+// Tiles of this box that the frame did not draw go, with their textures.
+void DropUnusedTiles()
+{
+    const D3D9BoxDevice* box = gRenderD3D9Info.paintBox;
+    std::erase_if(gKeptTiles, [box](const KeptTileEntry& e) { return e.box == box && !e.used; });
+    for (KeptTileEntry& e : gKeptTiles)
+        if (e.box == box)
+            e.used = false;
+}
+
+void ReleaseKeptTiles(const D3D9BoxDevice* box)
+{
+    std::erase_if(gKeptTiles, [box](const KeptTileEntry& e) { return e.box == box; });
+}
 
 void RenderBackImage(MScene* scene)
 {
@@ -126,22 +197,15 @@ void RenderBackImage(MScene* scene)
                 Clip(left, right, u0, u1, 2.0f * hw);
                 Clip(bottom, top, vBottom, vTop, 2.0f * hh);
                 vBottom = std::max(vBottom, 0.0f);
-                // The tile's rows from the top of the picture, the image's
-                // top row at the texture's last row.
-                auto* tile = new DibStream;
-                if (!tile->Create(kTile, kTile, 24)) {
-                    tile->Release();
+                MTexture* map = KeptTile(info.paintBox, dib, row0, col0, rows, cols);
+                if (!map) {
                     DebugPrint(L"[RendD3D9] RenderBackImage: not enough memory.\n", 1);
                     stop = true;
                     break;
                 }
-                std::memset(tile->GetBits(), 0, tile->GetImageSize());
-                for (int y = 0; y < rows; ++y)
-                    std::memcpy(tile->GetRowPtr(y), dib->GetRowPtr(row0 + y) + size_t(col0) * 3, size_t(cols) * 3);
-                MTexture map(tile);
-                if (!map.UpdateD3D9Texture(info.paintBox))
+                IDirect3DTexture9* texture = map->GetD3D9Texture(info.paintBox);
+                if (!texture)
                     continue;
-                IDirect3DTexture9* texture = map.GetD3D9Texture(info.paintBox);
                 device->SetTexture(0, texture);
                 const ScreenVertex quad[4] = {
                     {right, -bottom, 0.0001f, 0xFFFFFFFFu, u1, vBottom},
@@ -151,8 +215,6 @@ void RenderBackImage(MScene* scene)
                 };
                 DrawStrip(quad);
                 drawn = true;
-                device->SetTexture(0, nullptr);
-                map.ReleaseDeviceTexture(info.paintBox);
             }
         }
     }

@@ -230,6 +230,7 @@ void D3D9GLBackend::FlushDeletions()
 
 void D3D9GLBackend::Clear(DWORD flags, D3DCOLOR color, float z)
 {
+    FlushPending();
     float c[4];
     PutArgb(c, color);
     GLbitfield mask = 0;
@@ -261,6 +262,7 @@ void D3D9GLBackend::BeginScene()
 
 void D3D9GLBackend::EndScene()
 {
+    FlushPending();
     if (ready_)
         gl_.glFlush();
 }
@@ -445,8 +447,90 @@ void D3D9GLBackend::SetVertexLayout(const D3D9DeviceState& s, UINT stride)
     attribute(D3D9GLSL::kTexCoord, d->texcoord, 2, GL_FLOAT, GL_FALSE);
 }
 
+bool D3D9GLBackend::SameState(const D3D9DeviceState& s) const
+{
+    const D3D9DeviceState& p = pendingState_;
+    if (std::memcmp(s.renderStates, p.renderStates, sizeof s.renderStates) != 0 ||
+        std::memcmp(s.stageStates, p.stageStates, sizeof s.stageStates) != 0 ||
+        std::memcmp(s.samplerStates, p.samplerStates, sizeof s.samplerStates) != 0 ||
+        std::memcmp(&s.world, &p.world, sizeof s.world) != 0 || std::memcmp(&s.view, &p.view, sizeof s.view) != 0 ||
+        std::memcmp(&s.projection, &p.projection, sizeof s.projection) != 0 ||
+        std::memcmp(&s.light, &p.light, sizeof s.light) != 0 || s.lightEnabled != p.lightEnabled ||
+        std::memcmp(&s.material, &p.material, sizeof s.material) != 0 || s.vertexShader != p.vertexShader ||
+        s.pixelShader != p.pixelShader || s.declaration != p.declaration ||
+        s.backBufferWidth != p.backBufferWidth || s.backBufferHeight != p.backBufferHeight)
+        return false;
+    for (int stage = 0; stage < kD3DStages; ++stage)
+        if (s.textures[stage] != p.textures[stage] ||
+            (s.textures[stage] && s.textures[stage]->generation != pendingGenerations_[stage]))
+            return false;
+    for (int kind = 0; kind < 2; ++kind) {
+        if (s.constants[kind].size() != p.constants[kind].size())
+            return false;
+        for (size_t i = 0; i < s.constants[kind].size(); ++i) {
+            const auto& a = s.constants[kind][i];
+            const auto& b = p.constants[kind][i];
+            if (a.count != b.count || a.name != b.name ||
+                std::memcmp(a.value, b.value, sizeof(float) * size_t(a.count)) != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+void D3D9GLBackend::Keep(const D3D9DeviceState& s)
+{
+    // The state's own objects stay referenced by the device until they
+    // change, and a change of them flushes first.
+    D3D9DeviceState& p = pendingState_;
+    std::memcpy(p.renderStates, s.renderStates, sizeof s.renderStates);
+    std::memcpy(p.stageStates, s.stageStates, sizeof s.stageStates);
+    std::memcpy(p.samplerStates, s.samplerStates, sizeof s.samplerStates);
+    p.world = s.world, p.view = s.view, p.projection = s.projection;
+    p.light = s.light, p.lightEnabled = s.lightEnabled, p.material = s.material;
+    for (int stage = 0; stage < kD3DStages; ++stage) {
+        p.textures[stage] = s.textures[stage];
+        pendingGenerations_[stage] = s.textures[stage] ? s.textures[stage]->generation : 0;
+    }
+    p.vertexShader = s.vertexShader, p.pixelShader = s.pixelShader, p.declaration = s.declaration;
+    p.constants[0] = s.constants[0], p.constants[1] = s.constants[1];
+    p.backBufferWidth = s.backBufferWidth, p.backBufferHeight = s.backBufferHeight;
+}
+
+void D3D9GLBackend::FlushPending()
+{
+    if (!pending_)
+        return;
+    pending_ = false;
+    const UINT count = static_cast<UINT>(pendingVertices_.size() / pendingStride_);
+    Submit(pendingState_, pendingType_, count, pendingVertices_.data(), pendingStride_);
+    pendingVertices_.clear();
+}
+
 void D3D9GLBackend::Draw(const D3D9DeviceState& s, D3DPRIMITIVETYPE type, UINT vertexCount, const void* vertices,
                          UINT stride)
+{
+    const bool list = type == D3DPT_POINTLIST || type == D3DPT_LINELIST || type == D3DPT_TRIANGLELIST;
+    const size_t bytes = size_t(vertexCount) * stride;
+    if (pending_ && (!list || type != pendingType_ || stride != pendingStride_ ||
+                     pendingVertices_.size() + bytes > kPendingBytes || !SameState(s)))
+        FlushPending();
+    if (!list) {
+        Submit(s, type, vertexCount, vertices, stride);
+        return;
+    }
+    if (!pending_) {
+        pending_ = true;
+        Keep(s);
+        pendingType_ = type;
+        pendingStride_ = stride;
+    }
+    const auto* from = static_cast<const uint8_t*>(vertices);
+    pendingVertices_.insert(pendingVertices_.end(), from, from + bytes);
+}
+
+void D3D9GLBackend::Submit(const D3D9DeviceState& s, D3DPRIMITIVETYPE type, UINT vertexCount, const void* vertices,
+                           UINT stride)
 {
     if (!EnsureReady())
         return;
@@ -505,6 +589,24 @@ void D3D9GLBackend::Draw(const D3D9DeviceState& s, D3DPRIMITIVETYPE type, UINT v
     gl_.glDrawArrays(mode, 0, static_cast<GLsizei>(vertexCount));
 }
 
+// A draw kept with an object that goes is drawn now, while the object is
+// there; outside the context it cannot be drawn and is dropped.
+void D3D9GLBackend::DropPendingOf(const void* object)
+{
+    if (!pending_)
+        return;
+    const D3D9DeviceState& p = pendingState_;
+    if (object != p.textures[0] && object != p.textures[1] && object != static_cast<const D3D9Shader*>(p.vertexShader) &&
+        object != static_cast<const D3D9Shader*>(p.pixelShader))
+        return;
+    if (ready_ && isCurrent_()) {
+        FlushPending();
+    } else {
+        pending_ = false;
+        pendingVertices_.clear();
+    }
+}
+
 bool D3D9GLBackend::CompileShader(D3D9Shader& shader, std::string& log)
 {
     const bool vertex = shader.kind == 0;
@@ -517,6 +619,7 @@ bool D3D9GLBackend::CompileShader(D3D9Shader& shader, std::string& log)
 
 void D3D9GLBackend::ShaderGone(D3D9Shader& shader)
 {
+    DropPendingOf(&shader);
     const uintptr_t handle = shader.handle;
     for (auto it = programs_.begin(); it != programs_.end();) {
         if (it->first.first == handle || it->first.second == handle) {
@@ -534,6 +637,7 @@ void D3D9GLBackend::ShaderGone(D3D9Shader& shader)
 
 void D3D9GLBackend::TextureGone(IDirect3DTexture9& texture)
 {
+    DropPendingOf(&texture);
     auto it = textures_.find(&texture);
     if (it == textures_.end())
         return;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "render/direct3d/d3d9/d3d9.h"
 #include "render/direct3d/d3d9/d3d9_backend.h"
 #include "render/direct3d/d3d9/d3d9_gl_entries.h"
 
@@ -45,6 +46,17 @@ private:
         DWORD minFilter = 0, magFilter = 0, addressU = 0, addressV = 0;
     };
 
+    // Consecutive list draws of the same state are put together and drawn
+    // as one, up to kPendingBytes: the batches of 2048 vertices cost one
+    // buffer write and one draw per few megabytes instead of each.
+    static constexpr size_t kPendingBytes = size_t(4) << 20;
+    bool SameState(const D3D9DeviceState& s) const;
+    void Keep(const D3D9DeviceState& s);
+    void FlushPending();
+    void DropPendingOf(const void* object);
+    void Submit(const D3D9DeviceState& s, D3DPRIMITIVETYPE type, UINT vertexCount, const void* vertices,
+                UINT stride);
+
     bool EnsureReady();
     void FlushDeletions();
     void ApplyFixedStates(const D3D9DeviceState& state);
@@ -65,6 +77,12 @@ private:
     std::map<std::pair<uintptr_t, uintptr_t>, Program> programs_;
     std::map<const IDirect3DTexture9*, Texture> textures_;
     std::vector<GLuint> deadTextures_, deadShaders_, deadPrograms_;
+    bool pending_ = false;
+    D3D9DeviceState pendingState_;
+    uint64_t pendingGenerations_[kD3DStages] = {};
+    D3DPRIMITIVETYPE pendingType_ = D3DPT_TRIANGLELIST;
+    UINT pendingStride_ = 0;
+    std::vector<uint8_t> pendingVertices_;
     const void* lastLayout_ = nullptr;
     UINT lastStride_ = 0;
 };

@@ -65,7 +65,9 @@ struct GL33Entries {
     ZR_GL33_ENTRIES(ZR_GL33_ENTRY_FIELD)
 #undef ZR_GL33_ENTRY_FIELD
 
-    // Every entry from the system's OpenGL library; false when one is
-    // missing (the table is then not to be used).
-    bool Bind();
+    // Every entry from the system's OpenGL library, or from getProc when it
+    // is given (a context of another library); false when one is missing
+    // (the table is then not to be used).
+    using GetProc = void* (*)(const char* name);
+    bool Bind(GetProc getProc = nullptr);
 };

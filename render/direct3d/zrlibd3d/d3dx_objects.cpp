@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 
 #include "render/direct3d/d3d9/d3d9.h"
 
@@ -42,8 +41,19 @@ D3DXConstantTable::D3DXConstantTable(int kind, const std::string& source) : kind
         skipBlanks();
         if (at < source.size() && source[at] == '[') {
             ++at;
+            // More than 16 elements never fit, so the count stops growing there.
             const std::string count = word();
-            elements = !count.empty() && std::isdigit(static_cast<unsigned char>(count[0])) ? std::atoi(count.c_str()) : 0;
+            elements = count.empty() ? 0 : 1;
+            int value = 0;
+            for (char c : count) {
+                if (!std::isdigit(static_cast<unsigned char>(c))) {
+                    elements = 0;
+                    break;
+                }
+                value = std::min(value * 10 + (c - '0'), 17);
+            }
+            if (elements)
+                elements = value;
             skipBlanks();
             if (at < source.size() && source[at] == ']')
                 ++at;

@@ -310,7 +310,23 @@ TEST_F(RendD3D9Test, BackgroundTilesMeetAndTheirCoordinatesCoverTheirColumns)
     EXPECT_FLOAT_EQ(a[2].v, 0.9999f);
     EXPECT_FLOAT_EQ(a[0].v, 0.9999f - 20.0f / 256.0f);
     EXPECT_EQ(Draws()[0].renderStates[D3DRS_ZENABLE], static_cast<DWORD>(D3DZB_FALSE));
-    EXPECT_TRUE(box->textures.empty()) << "tile textures go after their draw";
+
+    // The next frame draws the kept textures; a changed pixel changes only
+    // its own tile's texels.
+    IDirect3DTexture9* const first[2] = {Draws()[0].textures[0], Draws()[1].textures[0]};
+    const std::vector<uint8_t> before = Draws()[1].texture0Bits;
+    EXPECT_EQ(box->textures.size(), 2u);
+    image->bitmap->GetRowPtr(0)[299 * 3] = 0x99;
+    Render(kDrawBackImage);
+    ASSERT_EQ(Draws().size(), 2u);
+    EXPECT_EQ(Draws()[0].textures[0], first[0]);
+    EXPECT_EQ(Draws()[1].textures[0], first[1]);
+    EXPECT_NE(Draws()[1].texture0Bits, before);
+    EXPECT_EQ(box->textures.size(), 2u);
+
+    // A frame without the picture lets its tiles go.
+    Render(0);
+    EXPECT_TRUE(box->textures.empty());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "image/text_bitmap.h"
 #include "model/back_image.h"
 #include "model/document.h"
+#include "model/mapping.h"
 #include "model/material.h"
 #include "model/object.h"
 #include "model/scene.h"
@@ -176,6 +178,40 @@ TEST_F(D3D9PaintBoxTest, PreciseViewShadersEqualTheSoftwareLightWithinOne)
         EXPECT_TRUE(Near(image.pixel(kW / 2, kH / 2), want, 1))
             << "shader " << shader << ": " << std::hex << image.pixel(kW / 2, kH / 2) << " against " << want;
     }
+}
+
+TEST_F(D3D9PaintBoxTest, ATextureShowsTheSameWithAndWithoutShaders)
+{
+    // 2 x 2 texels: red, green / blue, white, as B, G, R, A.
+    auto* image = new DibStream;
+    ASSERT_TRUE(image->Create(2, 2, 32));
+    const uint32_t texels[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+    for (int i = 0; i < 4; ++i)
+        std::memcpy(image->GetPixelPtr(i % 2, i / 2), &texels[i], 4);
+    auto* map = new MTexture(image);
+    map->imageBitCount = 24;
+    doc.mappings.Add(map);
+    const int m = AddMaterial(MMaterial::kConstant, 1.0f, 1.0f, 1.0f);
+    doc.getMaterial(m, true)->textureMapping = doc.mappings.GetCount() - 1;
+    MObject* quad = AddQuad(40, m);
+    const float uv[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+    for (int k = 0; k < 4; ++k)
+        quad->faces[0].uv[k] = {uv[k][0], uv[k][1]};
+    const QPoint samples[4] = {{kW / 2 - 20, kH / 2 - 20}, {kW / 2 + 20, kH / 2 - 20}, {kW / 2 - 20, kH / 2 + 20},
+                               {kW / 2 + 20, kH / 2 + 20}};
+    QRgb seen[2][4];
+    for (int pass = 0; pass < 2; ++pass) {
+        flags = kDrawFace | kDrawTexture | (pass ? kDrawPrecise : 0);
+        const QImage image = Grab();
+        for (int i = 0; i < 4; ++i)
+            seen[pass][i] = image.pixel(samples[i]);
+        SaveWhenAsked(image, pass ? "texture_shaders" : "texture_fixed");
+    }
+    std::set<QRgb> colours(seen[0], seen[0] + 4);
+    EXPECT_EQ(colours, (std::set<QRgb>{qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255)}));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(seen[0][i], seen[1][i]) << i;
+    map->ReleaseDeviceTextures();
 }
 
 TEST_F(D3D9PaintBoxTest, AThirteenRowLabelShowsEveryRowAtItsPlace)
