@@ -24,6 +24,7 @@
 #include "app/gui/dlg_mat_overwrite.h"
 #include "app/gui/texture_drop_target.h"
 #include "image/dib_stream.h"
+#include "image/gui/dlg_bmp_view.h"
 #include "image/image_library_adapter.h"
 #include "model/document.h"
 #include "model/mapping.h"
@@ -251,6 +252,33 @@ TEST_F(DlgMaterialTest, DroppedFilesGiveStoredNamesAndOnlyOverTheMapFields)
     QApplication::sendEvent(&dialog, &enter);
     EXPECT_FALSE(enter.isAccepted());
     EXPECT_EQ(dialog.EditBump->text().toStdWString(), L"wood/oak.bmp");
+}
+
+TEST_F(DlgMaterialTest, TheViewButtonsShowTheFileOrWarn)
+{
+    WritePicture(folder / "textures" / "grain.bmp");
+    TDlgMaterial dialog(nullptr);
+    dialog.SetDocument(&document);
+    dialog.EditTexture->SetText(L"grain.bmp");
+    std::wstring shown;
+    QTimer::singleShot(0, [&] {
+        auto* view = qobject_cast<TDlgBmpView*>(QApplication::activeModalWidget());
+        ASSERT_NE(view, nullptr);
+        shown = view->windowTitle().toStdWString();
+        view->BtnOk->click();
+    });
+    dialog.BtnViewTexture->click();
+    EXPECT_NE(shown.find(L"grain.bmp"), std::wstring::npos);
+    EXPECT_TRUE(ui.boxes.empty());
+
+    dialog.EditBump->SetText(L"missing.bmp");
+    dialog.BtnViewBump->click();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, L"ファイルが見つかりません");
+    EXPECT_EQ(ui.boxes[0].icon, MBoxIcon::Warning);
+    // An empty field shows nothing.
+    dialog.BtnViewAlphaPlane->click();
+    EXPECT_EQ(ui.boxes.size(), 1u);
 }
 
 TEST_F(DlgMaterialTest, CancelKeepsTheDocumentAndReleasesThePreviewMaps)
