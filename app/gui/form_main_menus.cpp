@@ -136,7 +136,7 @@ const MenuRow kMenuRows[] = {
     {"MenuView", "MenuDocInfo", L"光源とドキュメントの設定(&I)...", Kind::Item, false},
     {"MenuView", "MenuSetBkImage", L"下絵の設定(&B)...", Kind::Item, false},
     {"MenuView", "", L"", Kind::Separator, true},
-    {"MenuView", "MenuRendering", L"レンダリング(&R)...", Kind::Item, false},
+    {"MenuView", "MenuRendering", L"レンダリング(&R)...", Kind::Item, true},
 
     {"", "MenuPanel", L"パネル(&W)", Kind::Submenu, true},
     {"MenuPanel", "MenuObjectPanel", L"オブジェクトパネル(&O)", Kind::Check, false},
@@ -255,6 +255,7 @@ void TFormMain::BuildMenus()
     connect(FindAction("MenuAbout"), &QAction::triggered, this, [this] { MenuAboutClick(); });
     connect(FindAction("MenuHomepage"), &QAction::triggered, this, [this] { MenuHomepageClick(); });
     connect(FindAction("MenuUpdateCheck"), &QAction::triggered, this, [this] { MenuUpdateCheckClick(); });
+    connect(FindAction("MenuRendering"), &QAction::triggered, this, [this] { MenuRenderingClick(); });
     connect(FindAction("MenuCommandPanel"), &QAction::triggered, this, [this] { MenuCommandPanelClick(); });
     // The renderer choices; Direct3D and OpenGL are enabled by their probes.
     const char* const persItems[] = {"BtnZRR", "BtnD3D", "BtnOpenGL"};

@@ -104,7 +104,9 @@ const std::set<std::string> kWorkingItems = {
     "MenuBasicMode", "MenuExit", "MenuDebug", "MenuAbout", "MenuCommandPanel", "MenuPreciseView",
     "MenuShowTexture", "MenuFaceCurrent", "MenuShowSelect", "MenuSmooth", "MenuOverwriteFace",
     "MenuLineUncurrentNormal", "MenuLineUncurrentDark", "MenuLineUncurrentHidden", "BtnZRR", "Menu3GDI",
-    "Menu3ZRR", "MenuHomepage", "MenuUpdateCheck",
+    "Menu3ZRR", "MenuNew", "MenuOpen", "MenuInsert", "MenuSaveAs", "MenuLockSelect", "MenuStoreSelect1", "MenuStoreSelect2",
+    "MenuStoreSelect3", "MenuStoreSelect4", "MenuRestoreSelect1", "MenuRestoreSelect2", "MenuRestoreSelect3",
+    "MenuRestoreSelect4", "MenuHomepage", "MenuUpdateCheck", "MenuRendering",
 };
 
 std::wstring Caption(const TMaxButton* button)
