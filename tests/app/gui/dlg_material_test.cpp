@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QTest>
 #include <QTimer>
@@ -213,6 +214,13 @@ TEST_F(DlgMaterialTest, InvalidNamesKeepTheDialogOpenAndUndoTheClick)
     dialog.BtnOk->click();
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(ui.boxes.size(), 2u);
+    // Typing stops where the name would pass 31 bytes of the code page.
+    dialog.EditName->clear();
+    for (QChar c : QString::fromStdWString(L"材質材質材質材質材質材質材質材質")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(dialog.EditName, &press);
+    }
+    EXPECT_EQ(dialog.EditName->text().toStdWString(), L"材質材質材質材質材質材質材質材");
     // A new name is taken and shown in the list.
     dialog.EditName->SetText(L"Crimson");
     Click(dialog, 2);
