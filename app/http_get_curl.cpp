@@ -1,6 +1,7 @@
 #include "app/http_get_curl.h"
 
 #include <algorithm>
+#include <cctype>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -90,7 +91,9 @@ MHttpResult MCurlHttpGet::Get(const std::string& url, const std::atomic<bool>& a
     transfer.limit = maxBodyBytes;
     transfer.abort = &abort;
     char error[CURL_ERROR_SIZE] = {};
-    const bool secure = url.compare(0, 8, "https://") == 0;
+    std::string scheme = url.substr(0, 8);
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    const bool secure = scheme == "https://";
 
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");

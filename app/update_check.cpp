@@ -100,7 +100,7 @@ void MUpdateCheck::Finish(const MHttpResult& result, const std::wstring& ownVers
 void MUpdateCheck::ApplyChanges(const MUpdateReply& reply)
 {
     const MWebField fields[] = {MWebField::Homepage, MWebField::EMail, MWebField::UpdateCheckURL};
-    const bool wasSecure = webInfo.Text(MWebField::UpdateCheckURL).compare(0, 8, "https://") == 0;
+    const bool wasSecure = IsSecureWebAddress(AnsiToWide(webInfo.Text(MWebField::UpdateCheckURL).c_str()));
     bool changed = false;
     for (int i = 0; i < 3; ++i) {
         if (!reply.changes[i] || !webInfo.Has(fields[i]))
@@ -114,7 +114,7 @@ void MUpdateCheck::ApplyChanges(const MUpdateReply& reply)
             const std::wstring address = AnsiToWide(text.c_str());
             if (!IsWebAddress(address))
                 continue;
-            if (fields[i] == MWebField::UpdateCheckURL && wasSecure && text.compare(0, 8, "https://") != 0)
+            if (fields[i] == MWebField::UpdateCheckURL && wasSecure && !IsSecureWebAddress(address))
                 continue;
         }
         webInfo.SetText(fields[i], text);

@@ -40,6 +40,11 @@ bool IsWebAddress(std::wstring_view address)
     return !host.empty() && host[0] != L':';
 }
 
+bool IsSecureWebAddress(std::wstring_view address)
+{
+    return IsWebAddress(address) && StartsWithNoCase(address, L"https://");
+}
+
 std::string WebAddressUrl(std::wstring_view address)
 {
     if (!IsWebAddress(address))

@@ -7,6 +7,8 @@
 #include <string_view>
 
 bool IsWebAddress(std::wstring_view address);
+// A web address of the https scheme.
+bool IsSecureWebAddress(std::wstring_view address);
 // The address as a URL for the desktop: UTF-8, bytes outside ASCII
 // percent-encoded. Empty when it is no web address.
 std::string WebAddressUrl(std::wstring_view address);

@@ -10,6 +10,7 @@
 
 #include "app/ball_preview.h"
 #include "app/gui/texture_drop_target.h"
+#include "foundation/text_encoding.h"
 #include "image/dib_stream.h"
 #include "model/material.h"
 #include "ui/gui/dib_draw.h"
@@ -91,7 +92,15 @@ TDlgMaterial::TDlgMaterial(QObject* owner)
     PaintBall->OnPaint = [this](QObject*) { DrawBallImage(); };
     EditName = Named(new TMaxEdit(GroupName, this), "EditName");
     EditName->setGeometry(104, 20, 200, 21);
-    EditName->SetMaxLength(31);
+    EditName->SetMaxLength(MMaterial::kNameSize - 1);
+    // The name must also fit the material's 31 bytes in the ANSI code page.
+    connect(EditName, &QLineEdit::textEdited, this, [this](const QString& typed) {
+        std::wstring name = typed.toStdWString();
+        while (!name.empty() && WideToAnsi(name.c_str()).size() > size_t(MMaterial::kNameSize - 1))
+            name.pop_back();
+        if (QString::fromStdWString(name) != typed)
+            EditName->SetText(name);
+    });
     LabelShader = Named(new TLabel(GroupName, this), "LabelShader");
     LabelShader->SetCaption(L"シェーダ");
     LabelShader->move(104, 52);

@@ -173,6 +173,7 @@ TEST_F(UpdateCheckTest, TransferFailuresMapToTheirMessagesAndStaySilentWhenAutom
     server.Reply("/big.xml", 200, big);
     server.Reply("/moved", 302, "", "text/html", "Location: /update.xml\r\n");
     server.Reply("/loop", 302, "", "text/html", "Location: /loop\r\n");
+    server.Reply("/tofile", 302, "", "text/html", "Location: file:///etc/passwd\r\n");
     server.Reply("/update.xml", 200, Fixture("reply_latest.xml"));
     server.Stall("/stall");
     struct Case {
@@ -184,6 +185,7 @@ TEST_F(UpdateCheckTest, TransferFailuresMapToTheirMessagesAndStaySilentWhenAutom
                                      L"最新版があるかどうか確認して下さい。\n(HTTP/1.1 404 Not Found)"},
         {server.Url("/big.xml"), L"アップデート情報の取得に失敗しました。\n("},
         {server.Url("/loop"), L"アップデート情報の取得に失敗しました。\n("},
+        {server.Url("/tofile"), L"アップデート情報の取得に失敗しました。\n("},
         {server.Url("/stall"), L"アップデート情報を取得できませんでした。\n時間を置いてから"},
         {"http://127.0.0.1:" + std::to_string(LoopbackHttpServer::ClosedPort()) + "/update.xml",
          L"アップデート情報を取得できませんでした。\nインターネットに接続されているか"},

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QTest>
 #include <QTimer>
@@ -24,6 +25,7 @@
 #include "app/gui/dlg_mat_overwrite.h"
 #include "app/gui/texture_drop_target.h"
 #include "image/dib_stream.h"
+#include "image/gui/dlg_bmp_view.h"
 #include "image/image_library_adapter.h"
 #include "model/document.h"
 #include "model/mapping.h"
@@ -212,6 +214,13 @@ TEST_F(DlgMaterialTest, InvalidNamesKeepTheDialogOpenAndUndoTheClick)
     dialog.BtnOk->click();
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(ui.boxes.size(), 2u);
+    // Typing stops where the name would pass 31 bytes of the code page.
+    dialog.EditName->clear();
+    for (QChar c : QString::fromStdWString(L"材質材質材質材質材質材質材質材質")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(dialog.EditName, &press);
+    }
+    EXPECT_EQ(dialog.EditName->text().toStdWString(), L"材質材質材質材質材質材質材質材");
     // A new name is taken and shown in the list.
     dialog.EditName->SetText(L"Crimson");
     Click(dialog, 2);
@@ -251,6 +260,33 @@ TEST_F(DlgMaterialTest, DroppedFilesGiveStoredNamesAndOnlyOverTheMapFields)
     QApplication::sendEvent(&dialog, &enter);
     EXPECT_FALSE(enter.isAccepted());
     EXPECT_EQ(dialog.EditBump->text().toStdWString(), L"wood/oak.bmp");
+}
+
+TEST_F(DlgMaterialTest, TheViewButtonsShowTheFileOrWarn)
+{
+    WritePicture(folder / "textures" / "grain.bmp");
+    TDlgMaterial dialog(nullptr);
+    dialog.SetDocument(&document);
+    dialog.EditTexture->SetText(L"grain.bmp");
+    std::wstring shown;
+    QTimer::singleShot(0, [&] {
+        auto* view = qobject_cast<TDlgBmpView*>(QApplication::activeModalWidget());
+        ASSERT_NE(view, nullptr);
+        shown = view->windowTitle().toStdWString();
+        view->BtnOk->click();
+    });
+    dialog.BtnViewTexture->click();
+    EXPECT_NE(shown.find(L"grain.bmp"), std::wstring::npos);
+    EXPECT_TRUE(ui.boxes.empty());
+
+    dialog.EditBump->SetText(L"missing.bmp");
+    dialog.BtnViewBump->click();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, L"ファイルが見つかりません");
+    EXPECT_EQ(ui.boxes[0].icon, MBoxIcon::Warning);
+    // An empty field shows nothing.
+    dialog.BtnViewAlphaPlane->click();
+    EXPECT_EQ(ui.boxes.size(), 1u);
 }
 
 TEST_F(DlgMaterialTest, CancelKeepsTheDocumentAndReleasesThePreviewMaps)
