@@ -199,6 +199,8 @@ TEST(ObjectChangeCount, EveryEditRaisesIt)
         {"deleteMaterial", None, [](Fixture& f) { f.doc.deleteMaterial(0); }},
         {"moveMaterialIndex", None, [](Fixture& f) { f.doc.moveMaterialIndex(0, 1); }},
         {"compactMaterial", [](Fixture& f) { f.doc.deleteMaterial(0); }, [](Fixture& f) { f.doc.compactMaterial(); }},
+        {"Compact of the document", [](Fixture& f) { f.o->DeleteFace(0, false); },
+         [](Fixture& f) { f.doc.Compact(true); }},
         {"validateFaceMaterial", [](Fixture& f) { f.o->faces[0].material = 7; },
          [](Fixture& f) { f.doc.validateFaceMaterial(); }},
     };

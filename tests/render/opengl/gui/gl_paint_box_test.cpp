@@ -285,7 +285,11 @@ TEST_F(GLPaintBoxTest, ReparentingRemakesTheContextAndDrawingGoesOn)
     const int constant = AddMaterial(MMaterial::kConstant, 0.0f, 1.0f, 0.0f);
     AddQuad(8, constant);
     flags = kDrawFace | kDrawPrecise;
-    EXPECT_EQ(Grab().pixel(kW / 2, kH / 2), qRgb(0, 255, 0));
+    // Drawn, recorded, replayed: the lists of the old context must not
+    // stand in for the object in the new one.
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(Grab().pixel(kW / 2, kH / 2), qRgb(0, 255, 0));
+    EXPECT_EQ(box->FGLLib->replay->KeptLists(), 2);
     QOpenGLContext* before = box->context();
     ASSERT_NE(before, nullptr);
     int lost = 0;
