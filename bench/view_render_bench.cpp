@@ -8,15 +8,21 @@
 // run at 100k and 1M faces so that the time per face shows nothing grows
 // faster than the mesh. The OpenGL renderer draws the same grid on the
 // same llvmpipe context through its own entry table, faces only at 100k and
-// 1M faces, so that its frame stands beside the two peers of the same run.
+// 1M faces: unchanged frames, which replay their recording, beside the bare
+// draw, and frames after an edit, which draw anew, beside immediate mode.
+// The ratios to the peers of the same run are printed at the end.
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <GL/osmesa.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <QGuiApplication>
@@ -29,6 +35,7 @@
 #include "model/material.h"
 #include "model/object.h"
 #include "model/scene.h"
+#include "model/subdiv_object.h"
 #include "rasterizer/zrrend.h"
 #include "render/draw_flags.h"
 #include "render/gdi/gdi_render.h"
@@ -264,27 +271,127 @@ public:
     }
 };
 
-void BM_OpenGLFacesOnly(benchmark::State& state)
+// Frames of the grid through the OpenGL renderer. Two frames run before the
+// timing: the first draws, the second records what later frames replay.
+// An edit before every frame makes it draw anew.
+void OpenGLFrames(benchmark::State& state, GridDocument& grid, const std::function<void(int frame)>& edit)
 {
     if (!Peer().ready) {
         state.SkipWithError("llvmpipe through OSMesa is not available");
         return;
     }
-    GridDocument& grid = Grid(int(state.range(0)));
     static OSMesaEntries entries;
     GLLib lib(entries);
     if (!lib.Enable(&entries)) {
         state.SkipWithError("the OpenGL entries are not all there");
         return;
     }
+    const int flags = kDrawFace | kDrawSmooth | kDrawPrecise;
+    for (int k = 0; k < 2; ++k)
+        RendGLTL::Render(&lib, &grid.doc, flags);
     glFinish();
+    int frame = 0;
     for (auto _ : state) {
-        RendGLTL::Render(&lib, &grid.doc, kDrawFace | kDrawSmooth | kDrawPrecise);
+        if (edit)
+            edit(++frame);
+        RendGLTL::Render(&lib, &grid.doc, flags);
         glFinish();
     }
+    lib.ContextLost();
     state.counters["faces"] = double(grid.side) * grid.side;
 }
+
+void BM_OpenGLFacesOnly(benchmark::State& state)
+{
+    OpenGLFrames(state, Grid(int(state.range(0))), nullptr);
+}
 BENCHMARK(BM_OpenGLFacesOnly)->Arg(316)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenGLAfterEdit(benchmark::State& state)
+{
+    GridDocument& grid = Grid(int(state.range(0)));
+    MObject* o = grid.object;
+    const MPoint start = o->vertices[0].pos;
+    OpenGLFrames(state, grid, [&](int frame) { o->SetVertexPos(0, start + MPoint{0.0f, 0.0f, float(frame % 2)}); });
+    o->SetVertexPos(0, start);
+}
+BENCHMARK(BM_OpenGLAfterEdit)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A Catmull-Clark grid of 200 x 200 quads one level deep: 160k faces drawn
+// from the level the object keeps, made by the first frame only: unchanged,
+// and after a selection edit, which keeps the level.
+GridDocument& CatmullClarkGrid()
+{
+    static std::unique_ptr<GridDocument> grid;
+    if (!grid) {
+        grid = std::make_unique<GridDocument>(200);
+        grid->object->patchType = 3;
+        grid->object->SetPatchSegment(1);
+    }
+    return *grid;
+}
+
+void BM_OpenGLCatmullClark(benchmark::State& state)
+{
+    OpenGLFrames(state, CatmullClarkGrid(), nullptr);
+    state.counters["faces"] = 4.0 * 200 * 200;
+}
+BENCHMARK(BM_OpenGLCatmullClark)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenGLCatmullClarkAfterEdit(benchmark::State& state)
+{
+    GridDocument& grid = CatmullClarkGrid();
+    const MSelectFace face{grid.doc.getObjectIndex(grid.object), 0};
+    OpenGLFrames(state, grid, [&](int frame) {
+        if (frame % 2)
+            grid.doc.addSelectFace(face, false);
+        else
+            grid.doc.deleteSelectFace(face, false);
+    });
+    grid.doc.deleteSelectFace(face, false);
+    state.counters["faces"] = 4.0 * 200 * 200;
+}
+BENCHMARK(BM_OpenGLCatmullClarkAfterEdit)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What a frame would add if it made its level.
+void BM_CatmullClarkLevel(benchmark::State& state)
+{
+    MObject* o = CatmullClarkGrid().object;
+    for (auto _ : state) {
+        std::unique_ptr<MSubdivObject> level(o->CreateCCSInfo(false));
+        benchmark::DoNotOptimize(level.get());
+    }
+}
+BENCHMARK(BM_CatmullClarkLevel)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Keeps each benchmark's time per iteration, so that the figures can be set
+// against their peers of the same run.
+class RatioReporter final : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        // With repetitions, the median stands for the benchmark.
+        for (const Run& run : runs)
+            if (!run.error_occurred && (run.run_type == Run::RT_Iteration || run.aggregate_name == "median"))
+                times[run.run_name.str()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    // goal 0: a figure to read, no goal.
+    void Ratio(const char* what, const std::string& a, double aScale, const std::string& b, double bScale,
+               double goal) const
+    {
+        const auto x = times.find(a), y = times.find(b);
+        if (x == times.end() || y == times.end() || y->second == 0.0)
+            return;
+        const double ratio = x->second * aScale / (y->second * bScale);
+        if (goal > 0.0)
+            std::printf("%-64s %6.2fx  (goal <= %.1fx) %s\n", what, ratio, goal, ratio <= goal ? "ok" : "MISSED");
+        else
+            std::printf("%-64s %6.2fx\n", what, ratio);
+    }
+
+    std::map<std::string, double> times;
+};
 
 } // namespace
 
@@ -296,7 +403,18 @@ int main(int argc, char** argv)
     gIniInfo.SetDefaults();
     InstallImageLibrary();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.Ratio("OpenGL unchanged 1M faces / bare glDrawElements", "BM_OpenGLFacesOnly/1000/real_time", 1.0,
+                   "BM_LlvmpipeDrawElements/real_time", 1.0, 1.5);
+    reporter.Ratio("OpenGL 1M faces after an edit / immediate mode", "BM_OpenGLAfterEdit/1000/real_time", 1.0,
+                   "BM_LlvmpipeImmediate/real_time", 1.0, 1.5);
+    reporter.Ratio("OpenGL per face, 1M / 100k (unchanged)", "BM_OpenGLFacesOnly/1000/real_time", 1.0 / 1e6,
+                   "BM_OpenGLFacesOnly/316/real_time", 1.0 / (316.0 * 316.0), 1.5);
+    reporter.Ratio("OpenGL per face, Catmull-Clark 160k / plain 100k (unchanged)", "BM_OpenGLCatmullClark/real_time",
+                   1.0 / 160000.0, "BM_OpenGLFacesOnly/316/real_time", 1.0 / (316.0 * 316.0), 0.0);
+    reporter.Ratio("OpenGL Catmull-Clark frame after an edit / making its level",
+                   "BM_OpenGLCatmullClarkAfterEdit/real_time", 1.0, "BM_CatmullClarkLevel/real_time", 1.0, 0.0);
     benchmark::Shutdown();
     return 0;
 }
