@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -149,6 +150,8 @@ TDlgRender::TDlgRender(QObject* owner)
     setWindowTitle(QString::fromWCharArray(L"レンダリング"));
     setMinimumSize(500, 440);
     resize(637, 479);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 
     PanelRight = Named(new TPanel(this), "PanelRight");
     PanelRight->SetBevelOuter(bvNone);
