@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -107,14 +108,14 @@ TButton* MakeButton(QWidget* parent, const char* name, const wchar_t* text)
 }
 
 TMaxNumberEdit* MakeNumberEdit(QWidget* parent, const char* name, double min, double max, double step,
-                               const wchar_t* format, int x, int y)
+                               const wchar_t* format, int x, int y, int width)
 {
     auto* edit = Named(new TMaxNumberEdit(parent), name);
     edit->SetMin(min);
     edit->SetMax(max);
     edit->Increment = step;
     edit->SetPrintFormat(format);
-    edit->setGeometry(x, y, 72, 21);
+    edit->setGeometry(x, y, width, 21);
     return edit;
 }
 
@@ -149,6 +150,8 @@ TDlgRender::TDlgRender(QObject* owner)
     setWindowTitle(QString::fromWCharArray(L"レンダリング"));
     setMinimumSize(500, 440);
     resize(637, 479);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 
     PanelRight = Named(new TPanel(this), "PanelRight");
     PanelRight->SetBevelOuter(bvNone);
@@ -162,20 +165,20 @@ TDlgRender::TDlgRender(QObject* owner)
     ComboSize->addItem(QString::fromWCharArray(L"カスタム"));
     ComboSize->setGeometry(8, 20, kRightWidth - 24, 22);
     LabelWidth = MakeLabel(GroupSize, "LabelWidth", L"横", 12, 53);
-    EditWidth = MakeNumberEdit(GroupSize, "EditWidth", 16, 4096, 1, L"%.0lf", 56, 50);
+    EditWidth = MakeNumberEdit(GroupSize, "EditWidth", 16, 4096, 1, L"%.0lf", 76, 50, 72);
     LabelHeight = MakeLabel(GroupSize, "LabelHeight", L"縦", 12, 79);
-    EditHeight = MakeNumberEdit(GroupSize, "EditHeight", 16, 4096, 1, L"%.0lf", 56, 76);
+    EditHeight = MakeNumberEdit(GroupSize, "EditHeight", 16, 4096, 1, L"%.0lf", 76, 76, 72);
     CheckAntiAlias = MakeCheck(GroupSize, "CheckAntiAlias", L"アンチエイリアス", 12, 104);
     LabelBkColor = MakeLabel(GroupSize, "LabelBkColor", L"背景色", 12, 133);
     PaintBkColor = Named(new TPaintBox(GroupSize), "PaintBkColor");
-    PaintBkColor->setGeometry(56, 130, 72, 20);
+    PaintBkColor->setGeometry(92, 130, 56, 20);
 
     GroupEffect = Named(new TMaxGroupBox(PanelRight), "GroupEffect");
     GroupEffect->SetCaption(L"特殊効果");
     GroupEffect->setGeometry(0, 172, kRightWidth - 8, 110);
     CheckToonEdge = MakeCheck(GroupEffect, "CheckToonEdge", L"トゥーン", 12, 22);
     LabelToonEdge = MakeLabel(GroupEffect, "LabelToonEdge", L"輪郭線幅", 12, 51);
-    EditToonEdge = MakeNumberEdit(GroupEffect, "EditToonEdge", 0.5, 99, 0.5, L"%.1lf", 76, 48);
+    EditToonEdge = MakeNumberEdit(GroupEffect, "EditToonEdge", 0.5, 99, 0.5, L"%.1lf", 96, 48, 52);
     BtnEdgeChange = MakeButton(GroupEffect, "BtnEdgeChange", L"変更の適用");
     BtnEdgeChange->setGeometry(12, 76, kRightWidth - 32, 25);
     BtnEdgeChange->setEnabled(false);
@@ -190,9 +193,6 @@ TDlgRender::TDlgRender(QObject* owner)
     TabChannel = Named(new QTabWidget(this), "TabChannel");
     TabChannel->addTab(new QWidget, QStringLiteral("RGB"));
     TabChannel->addTab(new QWidget, QString::fromWCharArray(L"アルファ"));
-    // The depth and normal views exist when the language file names them.
-    TabChannel->addTab(new QWidget, QString());
-    TabChannel->addTab(new QWidget, QString());
     PanelBitmap = Named(new TPaintPanel(TabChannel), "PanelBitmap");
     PanelBitmap->SetColor(clWhite);
     PanelBitmap->SetBorderStyle(bsSingle);
@@ -222,13 +222,6 @@ TDlgRender::TDlgRender(QObject* owner)
 
     TWindowLocalizer window(*this);
     LocalizeForm(L"menuproc.txt", "Render", window);
-    for (int tab = TabChannel->count() - 1; tab >= 2; --tab) {
-        if (TabChannel->tabText(tab).isEmpty()) {
-            QWidget* page = TabChannel->widget(tab);
-            TabChannel->removeTab(tab);
-            delete page;
-        }
-    }
 
     RenderDialogSettings& settings = GetRenderDialogSettings();
     ReadSettings(settings);

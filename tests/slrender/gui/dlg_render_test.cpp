@@ -18,7 +18,10 @@
 #include "model/document.h"
 #include "model/object.h"
 #include "model/scene.h"
+#include "platform/debug_output.h"
+#include "settings/fixed_text.h"
 #include "settings/settings_paths.h"
+#include "settings/settings_record.h"
 #include "slrender/rendering_image.h"
 #include "ui/gui/max_check.h"
 #include "ui/gui/max_number_edit.h"
@@ -321,6 +324,37 @@ TEST_F(DlgRenderTest, Screenshot)
     EXPECT_EQ(shot.width(), 637);
     if (const char* out = std::getenv("ZR_SCREENSHOT_DIR"))
         shot.save(QString::fromLocal8Bit(out) + "/dlg_render.png");
+}
+
+TEST_F(DlgRenderTest, EnglishTextsReachEveryControl)
+{
+    std::wstring debug;
+    SetDebugOutputSink([&](std::wstring_view text) { debug += text; });
+    const std::wstring savedFolder = gProgramFolder;
+    wchar_t savedLanguage[MIniInfo::kNameCapacity];
+    SetFixedText(savedLanguage, gIniInfo.Language);
+    gProgramFolder = L"" ZR_SOURCE_DIR;
+    SetFixedText(gIniInfo.Language, L"English");
+    {
+        auto dialog = Open();
+        EXPECT_EQ(dialog->windowTitle(), QString("Rendering"));
+        EXPECT_EQ(dialog->BtnRender->text(), QString("Render"));
+        EXPECT_EQ(dialog->ComboSize->itemText(TDlgRender::kCustomPreset), QString("Custom"));
+        EXPECT_EQ(dialog->TabChannel->count(), 2);
+        EXPECT_EQ(dialog->TabChannel->tabText(1), QString("Alpha"));
+        dialog->EditWidth->FSetPosition(320);
+        dialog->EditHeight->FSetPosition(240);
+        dialog->show();
+        dialog->BtnRender->click();
+        const QImage shot = dialog->grab().toImage();
+        EXPECT_FALSE(shot.isNull());
+        if (const char* out = std::getenv("ZR_SCREENSHOT_DIR"))
+            shot.save(QString::fromLocal8Bit(out) + "/dlg_render_english.png");
+    }
+    gProgramFolder = savedFolder;
+    SetFixedText(gIniInfo.Language, savedLanguage);
+    SetDebugOutputSink(nullptr);
+    EXPECT_EQ(debug, L"");
 }
 
 } // namespace
