@@ -5,15 +5,12 @@
 namespace {
 
 constexpr size_t kBlockSize = size_t(1) << 20;
-// After the text: a line end and room for a reader's 8-byte reads.
-constexpr size_t kTail = 1 + 8;
 
 } // namespace
 
-BufferedLines::BufferedLines(FILE* file) : file(file), buffer(new char[kBlockSize + kTail]), capacity(kBlockSize)
+BufferedLines::BufferedLines(FILE* file) : file(file), buffer(new char[kBlockSize + 1]), capacity(kBlockSize)
 {
     buffer[0] = '\n';
-    std::memset(buffer.get() + 1, 0, kTail - 1);
     const long at = file ? std::ftell(file) : -1;
     bufferOffset = at > 0 ? at : 0;
 }
@@ -29,7 +26,7 @@ bool BufferedLines::Fill()
     next = 0;
     if (length == capacity) {
         // A line longer than the block: room for it and another block.
-        std::unique_ptr<char[]> grown(new char[capacity * 2 + kTail]);
+        std::unique_ptr<char[]> grown(new char[capacity * 2 + 1]);
         std::memcpy(grown.get(), buffer.get(), length);
         buffer = std::move(grown);
         capacity *= 2;
@@ -37,7 +34,6 @@ bool BufferedLines::Fill()
     const size_t n = std::fread(buffer.get() + length, 1, capacity - length, file);
     length += n;
     buffer[length] = '\n';
-    std::memset(buffer.get() + length + 1, 0, kTail - 1);
     if (n == 0)
         ended = true;
     return n > 0;

@@ -33,8 +33,8 @@ public:
         next = size_t(p + 1 + (p[0] == '\r' && p[1] == '\n') - buffer.get());
         return true;
     }
-    // The current line without its end. The byte at LineEnd() is CR or LF,
-    // also after a last line that has no end; 8 bytes past it may be read.
+    // The current line without its end. The byte at LineEnd() may be read:
+    // it is CR or LF, also after a last line that has no end.
     const char* LineBegin() const { return begin; }
     const char* LineEnd() const { return end; }
     // Splits the current line into tokens; their count.

@@ -102,23 +102,13 @@ private:
         if (e != s && !(static_cast<unsigned char>(*e) & 0x80)) {
             token = s;
             tokenEnd = e;
-            inBlock = true;
             return 1;
         }
         if (lines.SplitLine() == 0)
             return 0;
         token = lines.Token(0);
         tokenEnd = token + std::strlen(token);
-        inBlock = false;
         return 1;
-    }
-
-    float Coordinate() const
-    {
-        float v;
-        if (inBlock && ReadShortCoordinatePadded(token, tokenEnd, v) == tokenEnd)
-            return v;
-        return ReadCoordinate(token, tokenEnd);
     }
 
     bool IsFaceEntity() const
@@ -158,13 +148,13 @@ private:
             const bool hasValue = valueCount > 0;
             if (code >= 10 && code <= 13) {
                 if (hasValue)
-                    x = Coordinate();
+                    x = ReadCoordinate(token, tokenEnd);
             } else if (code >= 20 && code <= 23) {
                 if (hasValue)
-                    y = Coordinate();
+                    y = ReadCoordinate(token, tokenEnd);
             } else if (code >= 30 && code <= 33) {
                 if (hasValue)
-                    z = Coordinate();
+                    z = ReadCoordinate(token, tokenEnd);
                 if (cornerCount < 4)
                     corners[cornerCount++] = object->AddVertex({x, y, z});
             }
@@ -175,8 +165,6 @@ private:
     MObject* object;
     const char* token = nullptr;
     const char* tokenEnd = nullptr;
-    // Whether the token lies in the line block, which may be read past it.
-    bool inBlock = false;
     float x = 0.0f, y = 0.0f, z = 0.0f;
 };
 

@@ -212,7 +212,7 @@ private:
             if (s == end)
                 return true;
             const char* token = s;
-            s = ReadShortCoordinatePadded(token, end, values[k]);
+            s = ReadShortCoordinate(token, end, values[k]);
             if (s && ClassOf(*s) <= kEnd && ClassOf(*s) >= kBlank)
                 continue;
             for (s = token; ClassOf(*s) != kBlank && ClassOf(*s) != kEnd; ++s)

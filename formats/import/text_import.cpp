@@ -25,80 +25,15 @@ float FiniteOrZero(double d)
     return std::isfinite(v) ? v : 0.0f;
 }
 
-const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-constexpr uint64_t kTens[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-
-// The decimal digits at p, at most eight and none at or past end: their
-// count, and their value in out. Reads the 8 bytes at p whatever end is,
-// without a branch per digit.
-int ReadEightDigits(const char* p, const char* end, uint64_t& out)
-{
-    uint64_t word;
-    std::memcpy(&word, p, 8);
-    // Each byte less '0': 0 to 9 for a digit. A byte below '0' borrows from
-    // the later ones, and adding 0x76 to a byte above 9 carries into them:
-    // neither can flag a byte before the first non-digit.
-    const uint64_t d = word - 0x3030303030303030ull;
-    const uint64_t flags = ((d + 0x7676767676767676ull) | d) & 0x8080808080808080ull;
-    int n = flags ? __builtin_ctzll(flags) >> 3 : 8;
-    if (end - p < n)
-        n = int(end - p);
-    if (n == 0) {
-        out = 0;
-        return 0;
-    }
-    // The first digit is the lowest byte: shifted up, the bytes after the
-    // run leave and zeros lead; then pairs, fours and eights are summed.
-    uint64_t v = n == 8 ? d : d << (8 * (8 - n));
-    v = v * 10 + (v >> 8);
-    v = (((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
-         (((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
-        32;
-    out = v;
-    return n;
-}
-
 } // namespace
-
-const char* ReadShortCoordinatePadded(const char* p, const char* end, float& out)
-{
-    const bool negative = p < end && *p == '-';
-    if (p < end && (*p == '-' || *p == '+'))
-        ++p;
-    uint64_t mantissa = 0;
-    int digits = 0, scale = 0;
-    // Longer runs wrap the mantissa; they are refused by their count.
-    auto run = [&](int sign) {
-        for (;;) {
-            uint64_t v;
-            const int n = ReadEightDigits(p, end, v);
-            mantissa = mantissa * kTens[n] + v;
-            p += n;
-            digits += n;
-            scale += sign * n;
-            if (n < 8)
-                return;
-        }
-    };
-    run(0);
-    if (p < end && *p == '.') {
-        ++p;
-        run(-1);
-    }
-    if (digits == 0 || digits > 15 || scale < -22)
-        return nullptr;
-    const double v = double(mantissa) / kPowers[-scale];
-    out = FiniteOrZero(negative ? -v : v);
-    return p;
-}
 
 // Decimal numbers of at most 15 digits with a power of ten up to 22 are
 // exact in double arithmetic (one rounding of exact operands), so they read
 // as strtod reads them; others are left to the tokenizer's full reading.
 const char* ReadShortCoordinate(const char* p, const char* end, float& out)
 {
+    static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const bool negative = p < end && *p == '-';
     if (p < end && (*p == '-' || *p == '+'))
         ++p;

@@ -20,9 +20,6 @@ float ReadCoordinate(const char* begin, const char* end);
 // with out as ReadCoordinate reads a token of that text; null when the text
 // at p is not of that form.
 const char* ReadShortCoordinate(const char* p, const char* end, float& out);
-// The same for text whose reader may read 8 bytes past end (a block with
-// room after its text), eight digits at a time.
-const char* ReadShortCoordinatePadded(const char* p, const char* end, float& out);
 // A number token read strictly, without the locale: the whole token must be
 // a finite decimal number (an optional sign, digits, '.', an exponent).
 // False, out untouched, otherwise.
