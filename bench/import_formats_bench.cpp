@@ -3,9 +3,9 @@
 // of the same files in the same run: a 1000 x 1000 quad grid as 1M "3DFACE"
 // entities and as one COB polygon chunk of 1M faces with two materials. The
 // importers' figures include what follows the dialog (the vertex merge of
-// DXF, the material merge of COB); the DXF merge is also timed apart on the
-// object the reader builds. assimp runs without post-processing. The dialog
-// answers at once.
+// DXF, the material merge of COB); each merge is also timed apart, on what
+// the reader builds. assimp runs without post-processing. The dialog answers
+// at once.
 #include <benchmark/benchmark.h>
 
 #include <assimp/Importer.hpp>
@@ -18,6 +18,7 @@
 #include <string>
 
 #include "formats/import/import_entries.h"
+#include "formats/import/loader_cob.h"
 #include "model/document.h"
 #include "model/object.h"
 #include "settings/settings_paths.h"
@@ -147,6 +148,28 @@ void BM_DxfMerge(benchmark::State& state)
     }
 }
 
+// The material merge that follows the COB dialog, on the document the
+// reader leaves.
+void BM_CobMerge(benchmark::State& state)
+{
+    const std::wstring file = CobFile().wstring();
+    for (auto _ : state) {
+        state.PauseTiming();
+        LoaderCOB loader(nullptr, nullptr);
+        if (!loader.Open(file.c_str()))
+            state.SkipWithError("open failed");
+        loader.Load();
+        state.ResumeTiming();
+        loader.MergeMaterials();
+        if (loader.document->materialCount != 2)
+            state.SkipWithError("merge failed");
+        state.PauseTiming();
+        std::unique_ptr<MDocument> document(loader.TakeDocument());
+        document.reset();
+        state.ResumeTiming();
+    }
+}
+
 void BM_ImportDxf(benchmark::State& state) { Import(state, DxfFile(), true); }
 void BM_AssimpDxf(benchmark::State& state) { Assimp(state, DxfFile()); }
 void BM_ImportCob(benchmark::State& state) { Import(state, CobFile(), false); }
@@ -158,6 +181,7 @@ BENCHMARK(BM_ImportDxf)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DxfMerge)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AssimpDxf)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImportCob)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CobMerge)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AssimpCob)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The files are a few hundred MB: they go with the run.

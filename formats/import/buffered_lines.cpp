@@ -6,26 +6,6 @@ namespace {
 
 constexpr size_t kBlockSize = size_t(1) << 20;
 
-// The first CR or LF in [p, stop), or stop. Eight bytes at a time: a byte of
-// x is zero where the text has a line-end byte.
-const char* FindLineEnd(const char* p, const char* stop)
-{
-    constexpr uint64_t kOnes = 0x0101010101010101ull;
-    constexpr uint64_t kHighs = 0x8080808080808080ull;
-    while (stop - p >= 8) {
-        uint64_t word;
-        std::memcpy(&word, p, 8);
-        const uint64_t lf = word ^ (kOnes * '\n');
-        const uint64_t cr = word ^ (kOnes * '\r');
-        if ((((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHighs)
-            break;
-        p += 8;
-    }
-    while (p < stop && *p != '\n' && *p != '\r')
-        ++p;
-    return p;
-}
-
 } // namespace
 
 BufferedLines::BufferedLines(FILE* file) : file(file), buffer(new char[kBlockSize + 1]), capacity(kBlockSize)
@@ -59,7 +39,7 @@ bool BufferedLines::Fill()
     return n > 0;
 }
 
-bool BufferedLines::NextLine()
+bool BufferedLines::NextLineAtBlockEnd()
 {
     for (;;) {
         const char* start = buffer.get() + next;

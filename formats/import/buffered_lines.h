@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "foundation/tokenizer.h"
@@ -19,7 +20,19 @@ public:
 
     // Moves to the next line; false when the file ended before any byte of
     // a new line.
-    bool NextLine();
+    bool NextLine()
+    {
+        // Most lines lie whole in the block, their end known there.
+        const char* start = buffer.get() + next;
+        const char* stop = buffer.get() + length;
+        const char* p = FindLineEnd(start, stop);
+        if (p + 1 >= stop)
+            return NextLineAtBlockEnd();
+        begin = start;
+        end = p;
+        next = size_t(p + 1 + (p[0] == '\r' && p[1] == '\n') - buffer.get());
+        return true;
+    }
     // The current line without its end. The byte at LineEnd() may be read:
     // it is CR or LF, also after a last line that has no end.
     const char* LineBegin() const { return begin; }
@@ -32,6 +45,29 @@ public:
     int64_t Position() const { return bufferOffset + int64_t(next); }
 
 private:
+    // The first CR or LF in [p, stop), or stop; eight bytes at a time.
+    static const char* FindLineEnd(const char* p, const char* stop)
+    {
+        constexpr uint64_t kOnes = 0x0101010101010101ull;
+        constexpr uint64_t kHighs = 0x8080808080808080ull;
+        while (stop - p >= 8) {
+            uint64_t word;
+            std::memcpy(&word, p, 8);
+            const uint64_t lf = word ^ (kOnes * '\n');
+            const uint64_t cr = word ^ (kOnes * '\r');
+            // The lowest flagged byte is the first CR or LF; bytes above it
+            // may be flagged falsely.
+            const uint64_t found = (((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHighs;
+            if (found)
+                return p + (__builtin_ctzll(found) >> 3);
+            p += 8;
+        }
+        while (p < stop && *p != '\n' && *p != '\r')
+            ++p;
+        return p;
+    }
+    // NextLine for a line that ends at the block's end or runs past it.
+    bool NextLineAtBlockEnd();
     // Keeps the unread bytes and appends more from the file; false once the
     // file has none.
     bool Fill();

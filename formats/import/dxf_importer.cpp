@@ -22,31 +22,23 @@ namespace {
 // Every 64th line outside an entity reports progress.
 constexpr unsigned kProgressStep = 64;
 
-// Lines that start with "3DFACE", counted in one pass over the file so the
-// arrays are sized once instead of growing by copies. A hint only: other
-// spellings and lines cut by a block edge are not counted.
+// Lines "3DFACE", counted in one pass over the file so the arrays are
+// sized once instead of growing by copies. A hint only: other spellings and
+// lines cut by a block edge are not counted.
 int64_t CountFaceEntities(FILE* file)
 {
     const long start = std::ftell(file);
     constexpr size_t kBlock = size_t(1) << 20;
     std::unique_ptr<char[]> block(new char[kBlock]);
+    static const char kEntity[] = "\n3DFACE";
+    constexpr size_t kLength = sizeof kEntity - 1;
     int64_t count = 0;
-    auto isEntity = [](const char* s) {
-        static const char kName[] = "3dface";
-        for (int k = 0; k < 6; ++k)
-            if ((s[k] >= 'A' && s[k] <= 'Z' ? char(s[k] | 0x20) : s[k]) != kName[k])
-                return false;
-        return true;
-    };
-    for (size_t n; (n = std::fread(block.get(), 1, kBlock, file)) >= 6;) {
+    for (size_t n; (n = std::fread(block.get(), 1, kBlock, file)) >= kLength;) {
         const char* s = block.get();
-        const char* last = s + n - 6;
-        while (s < last) {
-            const char* nl = static_cast<const char*>(std::memchr(s, '\n', size_t(last - s)));
-            if (!nl)
-                break;
-            count += isEntity(nl + 1);
-            s = nl + 1;
+        const char* stop = s + n;
+        while (const void* found = memmem(s, size_t(stop - s), kEntity, kLength)) {
+            ++count;
+            s = static_cast<const char*>(found) + kLength;
         }
     }
     std::clearerr(file);

@@ -179,6 +179,9 @@ void LoaderLWO::ReadPolygonsLWO2(uint32_t size)
         if (polsPolygonCount % 512 == 0)
             Progress();
     }
+    // Without vertex maps there is nothing to give the corners.
+    if (pointUVs.empty() && pointColors.empty())
+        return;
     for (int f = 0; f < object->faceSlots; ++f) {
         MFace& face = object->faces[f];
         for (int c = 0; c < face.numVertex; ++c) {

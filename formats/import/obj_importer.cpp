@@ -245,21 +245,28 @@ private:
             if (!skipped && *s == '\\')
                 return false;
             ++tokens;
-            FaceField fields[2];
+            FaceField fields[3];
             int field = 0;
-            for (;; ++s) {
-                const char c = *s;
-                const unsigned char k = ClassOf(c);
-                if (k == kDigit || k == kMinus) {
-                    if (field < 2)
-                        AddFieldCharacter(fields[field], c);
-                } else if (k == kSlash) {
-                    ++field;
-                } else if (k == kBlank || k == kEnd) {
-                    break;
-                } else if (k == kTokenize) {
-                    return false;
+            for (;;) {
+                const unsigned char k = ClassOf(*s);
+                if (k == kDigit) {
+                    // Digits are most of a token: a run of them at once.
+                    // Fields past the second are read but not used.
+                    FaceField& f = fields[field];
+                    do {
+                        AddFieldCharacter(f, *s++);
+                    } while (ClassOf(*s) == kDigit);
+                    continue;
                 }
+                if (k == kBlank || k == kEnd)
+                    break;
+                if (k == kTokenize)
+                    return false;
+                if (k == kSlash)
+                    field = field < 2 ? field + 1 : 2;
+                else if (k == kMinus)
+                    fields[field].negative = true;
+                ++s;
             }
             if (skipped || fields[0].number == 0)
                 continue;

@@ -154,6 +154,41 @@ TEST_P(CobLoaderTest, HexagonTrianglesCarryTheCornersUVs)
     }
 }
 
+TEST_P(CobLoaderTest, RecordsAcrossReadBuffers)
+{
+    // The file is read through a 64 KB buffer: vertices and face entries,
+    // holes among them, straddle its edges.
+    constexpr uint32_t kVertices = 9000;
+    std::vector<float> xyz, uv;
+    for (uint32_t i = 0; i < kVertices; ++i) {
+        xyz.insert(xyz.end(), {float(i), float(i % 7), 1});
+        uv.insert(uv.end(), {float(i) / kVertices, 0.5f});
+    }
+    std::vector<Face> faces;
+    for (uint32_t i = 0; i + 3 < kVertices; i += 3) {
+        faces.push_back({0, 0, {{i, i + 1}, {i + 1, i + 2}, {i + 2, i + 3}, {i + 3, i}}});
+        if (i % 300 == 0)
+            faces.push_back({8, 0, {{i, 0}, {i + 1, 0}, {i + 2, 0}}});
+    }
+    auto doc = Load(File(Chunks().Chunk("PolH", CobBytes::PolH(Big(), "strip", CobBytes::kIdentityRows, xyz, uv,
+                                                               faces))));
+    ASSERT_NE(doc, nullptr);
+    const MObject* o = doc->getObject(0);
+    ASSERT_EQ(o->vertexSlots, int(kVertices));
+    EXPECT_EQ(o->vertices[8999].pos, (MPoint{8999, 8999 % 7, 1}));
+    ASSERT_EQ(o->faceSlots, int(kVertices / 3 - 1));
+    for (int f = 0; f < o->faceSlots; ++f) {
+        const MFace& face = o->faces[f];
+        ASSERT_EQ(face.numVertex, 4) << f;
+        for (int k = 0; k < 4; ++k) {
+            const int v = f * 3 + k;
+            ASSERT_EQ(face.index[k], v) << f;
+            // No material chunk: u as stored, v as stored.
+            ASSERT_FLOAT_EQ(face.uv[k].u, float(k == 3 ? f * 3 : v + 1) / kVertices) << f;
+        }
+    }
+}
+
 TEST_P(CobLoaderTest, MaterialsOfTheirOwnObject)
 {
     CobBytes textured = CobBytes::Mat1(Big(), 2, kBlue, 0.5f, 0.25f, 0.75f, 0.4f);

@@ -94,6 +94,40 @@ TEST_F(DxfImporterTest, Entities)
     }
 }
 
+TEST_F(DxfImporterTest, LineSpellingsAndReadBlocks)
+{
+    const std::string corners = "11\r\n1\r\n21\r\n0\r\n31\r\n0\r\n12\r\n0\r\n22\r\n1\r\n32\r\n0\r\n";
+    // The file is read in blocks of 1 MB. The CR of the line "10" is the
+    // first block's last byte, its LF the next one's first: one line end.
+    const std::string head = "0\r\n3DFACE\r\n999\r\n";
+    const std::string padding(size_t(1 << 20) - 1 - 4 - head.size(), 'p');
+    const std::string split = head + padding + "\r\n10\r\n5\r\n20\r\n0\r\n30\r\n0\r\n" + corners + "0\r\nEOF\r\n";
+    ASSERT_EQ(split[(1 << 20) - 1], '\r');
+    const struct {
+        const char* name;
+        std::string text;
+        MPoint first;
+    } cases[] = {
+        {"CR LF across a block edge", split, {5, 0, 0}},
+        {"blanks, tabs, an exponent, lower case, a CR only",
+         "  0 \n\t3dface\t\n 10\r 5e-1 \n20\n\t-2\n30\n+1.25E1\n" + corners + "0", {0.5f, -2, 12.5f}},
+        {"a line longer than a block, text after a number", "0\n3DFACE\n999\n" + std::string(3 << 20, 'c') +
+         "\n10\n7xyz\n20\n0\n30\n0\n" + corners + "0\n", {7, 0, 0}},
+        {"separators and quotes end a token", "0\n3DFACE(\n10\n\"8\"\n20\n9;\n30\n0\n" + corners + "0\n", {8, 9, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = ImportText(c.text);
+        ASSERT_NE(doc, nullptr);
+        const MObject* o = doc->getObject(0);
+        ASSERT_EQ(o->CountFace(~0), 1);
+        const std::vector<MPoint> found = Corners(o, 0);
+        ASSERT_EQ(found.size(), 3u);
+        EXPECT_EQ(found[0], c.first);
+        EXPECT_EQ(found[1], (MPoint{1, 0, 0}));
+    }
+}
+
 TEST_F(DxfImporterTest, BlocksAreReadOnceAtTheirCoordinates)
 {
     auto doc = ImportText(

@@ -253,6 +253,49 @@ TEST_F(LwoLoaderTest, Lwo2LayersAndTags)
         EXPECT_EQ(o->faces[f].material, expected[f]) << f;
 }
 
+TEST_F(LwoLoaderTest, RecordsAcrossReadBuffers)
+{
+    // The file is read through a 64 KB buffer: points, polygons with two-
+    // and four-byte point numbers and their tags straddle its edges; two
+    // chunks end in the middle of a record.
+    FakeImportDialog dialog(FakeImportDialog::Identity());
+    constexpr uint32_t kPoints = 70000;
+    IffBytes points, polygons, tags;
+    for (uint32_t i = 0; i < kPoints; ++i)
+        points.Point(float(i), float(i % 5), 0);
+    polygons.Id("FACE");
+    tags.Id("SURF");
+    std::vector<std::vector<uint32_t>> expected;
+    for (uint32_t i = 0, p = 0; i + 3 < kPoints; i += 7, ++p) {
+        const std::vector<uint32_t> corners = p % 3 ? std::vector<uint32_t>{i, i + 1, i + 2}
+                                                    : std::vector<uint32_t>{i, i + 1, i + 2, i + 3};
+        polygons.U2(uint16_t(corners.size()));
+        for (uint32_t c : corners)
+            polygons.VX(c);
+        tags.VX(p).U2(uint16_t(p % 2));
+        expected.push_back(corners);
+    }
+    IffBytes chunks;
+    chunks.Chunk("TAGS", IffBytes().S0("Even").S0("Odd"))
+        .Chunk("LAYR", Layer("Strip"))
+        .Chunk("PNTS", points.Raw("cut"))
+        .Chunk("POLS", polygons.U2(3).VX(0))
+        .Chunk("PTAG", tags);
+    auto doc = Load(IffBytes::Form("LWO2", chunks));
+    ASSERT_NE(doc, nullptr);
+    const MObject* o = doc->getObject(0);
+    ASSERT_EQ(o->vertexSlots, int(kPoints));
+    EXPECT_EQ(o->vertices[66000].pos, (MPoint{66000, 0, 0}));
+    ASSERT_EQ(o->faceSlots, int(expected.size()));
+    for (int f = 0; f < o->faceSlots; ++f) {
+        // Corners reversed, as the file's order is clockwise.
+        const std::vector<uint32_t>& c = expected[size_t(f)];
+        const std::vector<int> reversed(c.rbegin(), c.rend());
+        ASSERT_EQ(Corners(o, f), reversed) << f;
+        ASSERT_EQ(o->faces[f].material, f % 2) << f;
+    }
+}
+
 TEST_F(LwoLoaderTest, Lwo2VertexMapsAndClips)
 {
     FakeImportDialog dialog(FakeImportDialog::Identity());

@@ -1,6 +1,7 @@
 #include <clocale>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 #include "platform/codepage.h"
 
 namespace {
+
+using namespace std::string_literals;
 
 const std::string kFixtures = ZR_FIXTURES "/obj/";
 
@@ -102,6 +105,64 @@ TEST_F(ObjImporterTest, ContinuationLines)
     ASSERT_EQ(o->faceSlots, 1);
     EXPECT_EQ(o->faces[0].numVertex, 4);
     EXPECT_EQ(o->vertexSlots, 6);  // the line after the continuation is read as usual
+}
+
+TEST_F(ObjImporterTest, StatementSpellingsAndLineEnds)
+{
+    FakeImportAnswer keep = FakeImportDialog::Identity();
+    keep.checkInvertFace = true;  // corners as in the file
+    dialog.answer = keep;
+    const std::string tri = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<MPoint> vertices;
+        std::vector<std::vector<int>> faces;
+    } cases[] = {
+        {"CR LF, CR, tabs, blanks, capitals", "v 0 0 0\r\nv\t1 0 0\rV  0\t1 0 \n\t F 1\t2 3\r\n",
+         {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}},
+        {"too few values or corners", "v 0 0 0\nv 1 0\nvt 0.5\nv 1 0 0\nv 0 1 0\nf 1 2\nf 1 2 3\n",
+         {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}},
+        {"exponents, signs, trailing text", "v 1e2 -2.5E-1 +3\nv 1.5x .5 -0\nv 1234567890123456 0 0\n",
+         {{100, -0.25f, 3}, {1.5f, 0.5f, 0}, {1234567890123456.0f, 0, 0}}, {}},
+        {"a quote or a NUL leaves the line to the tokenizer",
+         tri + "v \"4\" 5 6\nv 7 8\0 9\nf 1 \"2 3\"\nf 1 2\"3\"\n"s,
+         {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {4, 5, 6}}, {{0, 1, 2}}},
+        {"fields, negative numbers, other text", tri + "f 1/1/1 2//2 3/3/3/3\nf -3/x -2 -1abc\nf 0 1 2 3\n",
+         {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}, {0, 1, 2}, {0, 1, 2}}},
+        {"a continuation after a bad corner continues nothing", tri + "f 1 9 \\\nf 1 2 3\n",
+         {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}},
+        {"no line end after the last line", tri + "f 3 2 1", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{2, 1, 0}}},
+        {"a CR after the last line", tri + "f 3 2 1\r", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{2, 1, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = ImportText(c.text);
+        ASSERT_NE(doc, nullptr);
+        const MObject* o = doc->getObject(0);
+        ASSERT_EQ(o->vertexSlots, int(c.vertices.size()));
+        for (int i = 0; i < o->vertexSlots; ++i)
+            EXPECT_EQ(o->vertices[i].pos, c.vertices[size_t(i)]) << i;
+        ASSERT_EQ(o->faceSlots, int(c.faces.size()));
+        for (int f = 0; f < o->faceSlots; ++f)
+            EXPECT_EQ(Corners(o, f), c.faces[size_t(f)]) << f;
+    }
+}
+
+TEST_F(ObjImporterTest, LinesLongerThanTheReadBlock)
+{
+    // Read in blocks of 1 MB: these lines run over several.
+    const std::string filler(3 << 20, 'x');
+    const std::string blanks(3 << 20, ' ');
+    auto doc = ImportText("v 1 2 3 " + filler + "\n# " + filler + "\nv 4 5 6\nv 7 8 9\nf 1" + blanks + "2\t" + blanks +
+                          "3\nf 3 2 1\n");
+    const MObject* o = doc->getObject(0);
+    ASSERT_EQ(o->vertexSlots, 3);
+    EXPECT_EQ(o->vertices[0].pos, (MPoint{1, 2, 3}));
+    EXPECT_EQ(o->vertices[2].pos, (MPoint{7, 8, 9}));
+    ASSERT_EQ(o->faceSlots, 2);
+    EXPECT_EQ(o->faces[0].numVertex, 3);
+    EXPECT_EQ(o->faces[1].numVertex, 3);
 }
 
 TEST_F(ObjImporterTest, BadIndicesSkipThePolygon)
