@@ -77,18 +77,25 @@ std::string SystemPath(const std::wstring& path)
     return WidePathToSystem(path, sys) ? ResolveSystemPath(sys) : std::string();
 }
 
-bool IsBadFolderName(const std::wstring& folder)
+// parts.ini holds 8-bit text in the ANSI code page, one line a value.
+bool IsStorable(const std::wstring& text)
 {
-    if (folder == L"." || folder == L"..")
-        return true;
-    return std::any_of(folder.begin(), folder.end(),
-                       [](wchar_t c) { return c == L'/' || c == L'\\' || c == L',' || c < 0x20; });
+    bool lossy = false;
+    WideToMultiByte(CodePage::Ansi, text, lossy);
+    return !lossy && std::none_of(text.begin(), text.end(), [](wchar_t c) { return c < 0x20; });
 }
 
-bool HoldsComma(const std::wstring& text)
+// The folder name becomes a directory below the parts folder and the
+// prefix and catalog name of parts.ini's comma-separated values.
+bool IsBadFolderName(const std::wstring& folder)
 {
-    return text.find(L',') != std::wstring::npos ||
-           std::any_of(text.begin(), text.end(), [](wchar_t c) { return c < 0x20; });
+    return folder == L"." || folder == L".." || !IsStorable(folder) ||
+           folder.find_first_of(L"/\\,") != std::wstring::npos;
+}
+
+bool IsBadDisplayName(const std::wstring& name)
+{
+    return !IsStorable(name) || name.find(L',') != std::wstring::npos;
 }
 
 } // namespace
@@ -114,8 +121,7 @@ MDogaFolderCheck CheckDogaFolderNames(const std::wstring& folder, const std::wst
         return MDogaFolderCheck::Empty;
     if (std::find(prefixes.begin(), prefixes.end(), folder + L"\\") != prefixes.end())
         return MDogaFolderCheck::SameFolder;
-    // The names go into paths and into parts.ini's comma-separated values.
-    if ((!renaming && IsBadFolderName(folder)) || HoldsComma(name) || HoldsComma(jpnName))
+    if ((!renaming && IsBadFolderName(folder)) || IsBadDisplayName(name) || IsBadDisplayName(jpnName))
         return MDogaFolderCheck::BadName;
     return MDogaFolderCheck::Ok;
 }

@@ -77,7 +77,6 @@ TDlgExpDoga::TDlgExpDoga(QObject* owner)
     BtnCancel->ModalResult = mrCancel;
     BtnCancel->Cancel = true;
 
-    connect(ListFolder, &QListWidget::itemClicked, this, [this] { ListFolderClick(ListFolder); });
     connect(ListFolder, &QListWidget::currentRowChanged, this, [this] { ListFolderClick(ListFolder); });
     connect(ListFolder, &QListWidget::itemDoubleClicked, this, [this] { BtnSetFolderClick(ListFolder); });
     PanelThumbnail->OnPaint = [this](QObject*) { PaintThumbnails(); };

@@ -280,6 +280,9 @@ TEST_F(DogaPartsTest, RefusedFolderNamesChangeNothing)
         {L"../x", L"a", L"b", MDogaFolderCheck::BadName},    {L"a\\b", L"a", L"b", MDogaFolderCheck::BadName},
         {L"a,b", L"a", L"b", MDogaFolderCheck::BadName},     {L"x", L"a,b", L"b", MDogaFolderCheck::BadName},
         {L"x", L"a", L"\u30ed,", MDogaFolderCheck::BadName},
+        // Not in CP932: parts.ini could not hold it.
+        {L"\u00f8", L"a", L"b", MDogaFolderCheck::BadName}, {L"x", L"\u00f8", L"b", MDogaFolderCheck::BadName},
+        {L"x", L"a\tb", L"b", MDogaFolderCheck::BadName},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(CheckDogaFolderNames(row.folder, row.name, row.jpn, parts.Prefixes(), false), row.check)

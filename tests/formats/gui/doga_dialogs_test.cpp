@@ -16,6 +16,7 @@
 #include "formats/gui/dlg_exp_doga.h"
 #include "settings/ini_file.h"
 #include "settings/settings_record.h"
+#include "ui/gui/dlg_color.h"
 #include "ui/gui/paint_panel.h"
 #include "ui/gui/vcl_label.h"
 
@@ -69,6 +70,17 @@ TEST(DlgDogaConfigTest, TheColourPanelShowsTheColour)
     EXPECT_EQ(centre.red(), 0x73);
     EXPECT_EQ(centre.green(), 0x4A);
     EXPECT_EQ(centre.blue(), 0x9B);
+
+    // A click on the panel picks the colour in the colour dialog.
+    QTimer::singleShot(0, [] {
+        auto* picker = qobject_cast<TDlgColor*>(QApplication::activeModalWidget());
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->GetColor(), 0x9B4A73u);
+        picker->SetColor(0x030201);
+        picker->OkBtn->click();
+    });
+    QTest::mouseClick(dialog.PanelColor, Qt::LeftButton);
+    EXPECT_EQ(dialog.GetColor(), 0x010203u);
 }
 
 class DlgExpDogaTest : public testing::Test {
@@ -114,6 +126,24 @@ TEST_F(DlgExpDogaTest, FoldersPlacesAndRegistration)
     EXPECT_EQ(dialog.ListFolder->item(0)->text().toStdWString(), L"\u3046\u3067");
     MIniFile ini(ImportTempFolder::Wide(library.PartsIni()));
     EXPECT_EQ(ini.ReadString(L"PartsAssembler", L"Menu1", L""), L"Arms,ARMS.BMP,arms\\");
+
+    // A new folder is listed and chosen.
+    QTimer::singleShot(0, [] {
+        auto* made = qobject_cast<TDlgDogaNewFolder*>(QApplication::activeModalWidget());
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->Prefixes, (std::vector<std::wstring>{L"arms\\", L"legs\\"}));
+        made->EditFolder->setText("robo");
+        made->EditName->setText("Robot");
+        made->EditJpnName->setText(QString::fromWCharArray(L"\u30ed\u30dc"));
+        made->BtnOK->click();
+    });
+    dialog.BtnNewFolder->click();
+    ASSERT_EQ(dialog.ListFolder->count(), 3);
+    EXPECT_EQ(dialog.ListFolder->currentRow(), 2);
+    EXPECT_EQ(dialog.parts.selectedFolder, 2);
+    EXPECT_TRUE(std::filesystem::exists(library.Catalog("robo.BMP")));
+    dialog.ListFolder->setCurrentRow(0);
+    EXPECT_EQ(dialog.parts.selectedFolder, 0);
 
     dialog.BtnRegister->click();
     EXPECT_EQ(dialog.result(), mrOk);
