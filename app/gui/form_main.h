@@ -25,11 +25,18 @@
 #include "settings/key_info.h"
 #include "ui/gui/vcl_events.h"
 
+class CommandBasis;
 class GLLib;
 class MDocument;
 class MDocumentDialogs;
 class MExportDialogHost;
 class MImportDialogHost;
+class MOptionControl;
+class MToolProtocol;
+class MToolWindow;
+class TFormMainToolWindow;
+struct EditOption;
+struct RecordOption;
 class ProcessMenu;
 class QAction;
 class QActionGroup;
@@ -106,9 +113,10 @@ public:
     void RecordUndo(int flags, const std::wstring& name, bool force);
     // The document binds its materials' images again and drops unused ones.
     void UpdateMaterialTextures(int flags);
-    // An edit was made whose undo step is not recorded yet.
-    void SetEditsSinceLastUndo(bool value) { editsSinceLastUndo = value; }
-    bool GetEditsSinceLastUndo() const { return editsSinceLastUndo; }
+    // An edit was made whose undo step is not recorded yet (the tool
+    // protocol's flag).
+    void SetEditsSinceLastUndo(bool value);
+    bool GetEditsSinceLastUndo() const;
     void MenuNewClick();
     void MenuOpenClick();
     void MenuInsertClick();
@@ -194,6 +202,35 @@ public:
     // The names of the controls the style file hid.
     std::set<std::wstring> StyleHiddenNames;
     MKeyInfo KeyInfo;
+
+    // --- Tools (form_main_tools.cpp) ---
+    static constexpr int kViewMemorySlots = 4;
+    // OnClick of every tool button: the button goes down and its tool
+    // becomes current; the current tool's button re-activates it.
+    void BtnComEditClick(QObject* sender);
+    void SwitchTool(CommandBasis* tool);
+    CommandBasis* GetCurrentTool() const;
+    // The change handler a tool installs on the option panel.
+    void ToolOptionChanged(MOptionControl* control);
+    void SetEditAxisMode(int mode);
+    int GetEditAxisMode() const;
+    // Right clicks: one axis or element only, or all again.
+    void BtnSnapMouseDown(QObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+    void BtnEditMouseDown(QObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+    // OnClick of the world and screen buttons.
+    void BtnSnapAxisClick(QObject* sender);
+    void PrepareCallbackInfo();
+    void BuildEditOption(EditOption* out, uint16_t modifiers);
+    void ProcessCallbackInfo();
+    void GetPaneDisplayButtons(int pane, bool* point, bool* line, bool* face, bool* simple, bool* front,
+                               bool* image);
+    // F5 to F8: Shift stores, alone restores.
+    void StoreViewMemory(int slot);
+    void RestoreViewMemory(int slot);
+    MToolProtocol& GetToolProtocol() { return *toolProtocol; }
+    // The pen state the edit options carry: 1.0 and 0 until a pen reports.
+    float tabletPressure = 1.0f;
+    int tabletCursor = 0;
 
     // --- Selection menus ---
     // Sets the Enabled state of the popup's operation items: all of them
@@ -332,9 +369,16 @@ private:
     // The IncludeXml name the document was read with, written back on save.
     std::wstring documentIncludeXml;
     MSavePoint savePoint;
-    bool editsSinceLastUndo = false;
     bool shownOnce = false;
     bool closing = false;
+
+    // The tool handlers and the first tool; the view memory filled.
+    void BuildToolHandlers();
+    std::unique_ptr<MToolWindow> toolWindow;
+    TFormMainToolWindow* toolWindowSide = nullptr;
+    std::unique_ptr<MToolProtocol> toolProtocol;
+    std::map<TMaxButton*, CommandBasis* (*)()> toolButtons;
+    std::unique_ptr<RecordOption[]> viewMemory;
 };
 
 // The one main window; set while it exists.

@@ -11,6 +11,8 @@
 #include "app/gui/form_main.h"
 #include "app/gui/program_images.h"
 #include "app/start_log.h"
+#include "app/tool_protocol.h"
+#include "app/view_memory.h"
 #include "formats/export/export_dialog.h"
 #include "formats/import/import_dialog.h"
 #include "foundation/debug_print.h"
@@ -90,7 +92,6 @@ TFormMain::TFormMain(QObject* owner, const std::vector<std::wstring>& arguments)
         SetDocument(new MDocument());
         ResetDocumentViews(document.get());
     }
-    RecordUndo(1, L"", false);
 
     activePane = 0;
     ProbeOpenGL();
@@ -108,6 +109,8 @@ TFormMain::TFormMain(QObject* owner, const std::vector<std::wstring>& arguments)
     LoadShortcuts();
 
     ApplySettings(true);
+    BuildToolHandlers();
+    RecordUndo(1, L"", false);
 
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         // Mapping images edited in another program are read again.
@@ -176,12 +179,18 @@ void TFormMain::ReleaseDocumentTextures()
 
 void TFormMain::SetDocument(MDocument* newDocument)
 {
-    document.reset(newDocument);
+    const auto install = [&] {
+        document.reset(newDocument);
+        ApplyUndoSettings();
+    };
+    if (toolProtocol && toolProtocol->GetCurrentTool())
+        toolProtocol->InstallDocument(install);
+    else
+        install();
     // Whoever installs a document installs it as read or new: unchanged.
-    editsSinceLastUndo = false;
+    SetEditsSinceLastUndo(false);
     if (document)
         savePoint.Mark(*document);
-    ApplyUndoSettings();
 }
 
 void TFormMain::UpdateCaption()

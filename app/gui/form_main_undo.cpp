@@ -20,9 +20,9 @@ void TFormMain::StepUndo(bool redo)
 {
     // An edit not yet recorded becomes a level of its own first, so undoing
     // it does not lose it: Redo brings it back.
-    if (editsSinceLastUndo) {
+    if (GetEditsSinceLastUndo()) {
         document->UpdateUndo(L"");
-        editsSinceLastUndo = false;
+        SetEditsSinceLastUndo(false);
     }
     MUndoBuffer* undo = document->undoBuffer;
     if (redo ? !undo->HasRedo() : !undo->HasUndo())

@@ -1,0 +1,339 @@
+// The main window's side of the tools: the tool buttons and the switch, the
+// option-panel handler, the edit-option buttons with the axis modes, the
+// edit options of each call, the result handling on the window's controls
+// and the view memory.
+#include <QAction>
+
+#include "app/gui/form_main.h"
+#include "app/gui/form_option_panel.h"
+#include "app/tool_buttons.h"
+#include "app/tool_protocol.h"
+#include "app/view_memory.h"
+#include "model/document.h"
+#include "model/scene.h"
+#include "settings/language.h"
+#include "tools/edit_option.h"
+#include "ui/gui/form_edit_panel.h"
+#include "ui/gui/max_button.h"
+#include "ui/gui/text_panel.h"
+#include "ui/gui/vcl_panel.h"
+
+namespace {
+
+const char* const kAxisButtons[3] = {"BtnSnapX", "BtnSnapY", "BtnSnapZ"};
+const char* const kElementButtons[3] = {"BtnEditPoint", "BtnEditLine", "BtnEditFace"};
+
+// The pane cursors a tool may ask for, by number.
+Qt::CursorShape PaneCursorShape(int cursor)
+{
+    static const Qt::CursorShape kShapes[] = {
+        Qt::ArrowCursor,     Qt::CrossCursor,   Qt::SizeAllCursor,   Qt::PointingHandCursor,
+        Qt::UpArrowCursor,   Qt::SizeVerCursor, Qt::SizeHorCursor,   Qt::SizeBDiagCursor,
+        Qt::SizeFDiagCursor, Qt::IBeamCursor,   Qt::OpenHandCursor,  Qt::ClosedHandCursor,
+        Qt::WhatsThisCursor, Qt::BusyCursor,    Qt::ForbiddenCursor, Qt::DragMoveCursor,
+    };
+    return cursor >= 1 && cursor <= 16 ? kShapes[cursor - 1] : Qt::ArrowCursor;
+}
+
+} // namespace
+
+// What the protocol drives, on the window's own controls.
+class TFormMainToolWindow : public MToolWindow {
+public:
+    explicit TFormMainToolWindow(TFormMain& form) : form(form) {}
+
+    MDocument* GetDocument() override { return form.GetCurrentDocument(); }
+    MOptionPanel* GetOptionPanel() override { return form.FormOptionPanel; }
+    MEditControls ReadEditControls() override
+    {
+        MEditControls c;
+        for (int i = 0; i < 3; ++i)
+            c.editElements[i] = Down(kElementButtons[i]);
+        c.editRect = Down("BtnEditRect");
+        c.editRope = Down("BtnEditRope");
+        c.editSymmetry = Down("BtnEditSymmetry");
+        c.editCurrentObject = Down("BtnEditCurObj");
+        c.editGrid = Down("BtnEditGrid");
+        form.GetPaneDisplayButtons(form.activePane, &c.paneDisplay[0], &c.paneDisplay[1], &c.paneDisplay[2],
+                                   &c.paneDisplay[3], &c.paneDisplay[4], &c.paneDisplay[5]);
+        c.menuFaceCurrent = Checked("MenuFaceCurrent");
+        c.menuLineUncurrent = Checked("MenuLineUncurrent");
+        c.menuLineUncurrentDark = Checked("MenuLineUncurrentDark");
+        c.menuLineUncurrentHidden = Checked("MenuLineUncurrentHidden");
+        c.menuLockSelect = Checked("MenuLockSelect");
+        c.menuOverwriteFace = Checked("MenuOverwriteFace");
+        c.pressure = form.tabletPressure;
+        c.tabletCursor = form.tabletCursor;
+        return c;
+    }
+    bool GetEditPanelEnabled() override { return form.FormEditPanel && form.FormEditPanel->GetButtonsEnabled(); }
+    void SetEditPanelEnabled(bool enabled) override
+    {
+        if (form.FormEditPanel)
+            form.FormEditPanel->SetButtonsEnabled(enabled);
+    }
+    void ReleaseMouseCapture() override
+    {
+        for (TFormMain::Pane& pane : form.panes)
+            if (pane.displayControl)
+                pane.displayControl->releaseMouse();
+    }
+    void ShowStatusMessage(const std::wstring& text) override
+    {
+        form.PanelMessage->SetCaption(text);
+        form.PanelMessage->repaint();
+    }
+    void SetPanesCursor(int cursor) override
+    {
+        const QCursor shape(PaneCursorShape(cursor));
+        for (TFormMain::Pane& pane : form.panes) {
+            if (pane.displayControl)
+                pane.displayControl->setCursor(shape);
+            pane.clientPanel->setCursor(shape);
+        }
+    }
+    void ShowEditAxisButtons(const MEditAxisButtons& b) override
+    {
+        for (int i = 0; i < 3; ++i) {
+            TMaxButton* button = form.FindButton(kAxisButtons[i]);
+            button->setEnabled(b.axes[i].enabled);
+            if (b.GetMode() != 0) {
+                button->SetCaption(b.captions[i]);
+                button->SetHint(b.hintKeys[i].empty() ? std::wstring() : AxisHint(b.hintKeys[i]));
+            }
+            button->SetDown(b.axes[i].down);
+        }
+        TMaxButton* world = form.FindButton("BtnSnapWorld");
+        TMaxButton* screen = form.FindButton("BtnSnapScreen");
+        world->setEnabled(b.world.enabled);
+        screen->setEnabled(b.screen.enabled);
+        // One radio pair: the button going down lifts the other.
+        if (b.world.down)
+            world->SetDown(true);
+        if (b.screen.down)
+            screen->SetDown(true);
+    }
+    void SetSymmetryButtonEnabled(bool enabled) override { form.FindButton("BtnEditSymmetry")->setEnabled(enabled); }
+    // Undo, Redo and Save follow the new level.
+    void UndoRecorded(bool objects) override { form.RecordUndo(objects ? 1 : 0, L"", false); }
+    void UpdateMaterialTextures() override
+    {
+        if (MDocument* document = form.GetCurrentDocument())
+            document->updateMapping();
+    }
+    void DrawPanes(int paneBits, const EditCallbackInfo&) override
+    {
+        for (int i = 0; i < TFormMain::kPaneCount; ++i)
+            if (paneBits & (1 << i))
+                form.RedrawView(2 + i);
+    }
+
+    // Reads the axis buttons back, as the user may have toggled them.
+    void PullAxisButtons(MEditAxisButtons& b)
+    {
+        for (int i = 0; i < 3; ++i)
+            b.axes[i].down = Down(kAxisButtons[i]);
+        b.world.down = Down("BtnSnapWorld");
+        b.screen.down = Down("BtnSnapScreen");
+    }
+
+private:
+    bool Down(const char* name) const { return form.FindButton(name)->GetDown(); }
+    bool Checked(const char* name) const
+    {
+        const QAction* action = form.FindAction(name);
+        return action && action->isChecked();
+    }
+    static std::wstring AxisHint(const std::string& key)
+    {
+        static const struct {
+            const char* key;
+            const wchar_t* text;
+        } kHints[] = {
+            {"EditX", L"X軸方向の編集を行います（右クリックでX軸のみ）"},
+            {"EditY", L"Y軸方向の編集を行います（右クリックでY軸のみ）"},
+            {"EditZ", L"Z軸方向の編集を行います（右クリックでZ軸のみ）"},
+            {"EditH", L"ヘッド角の編集を行います（右クリックでヘッドのみ）"},
+            {"EditP", L"ピッチ角の編集を行います（右クリックでピッチのみ）"},
+            {"EditB", L"バンク角の編集を行います（右クリックでバンクのみ）"},
+            {"EditU", L"U方向の編集を行います（右クリックでUのみ）"},
+            {"EditV", L"V方向の編集を行います（右クリックでVのみ）"},
+        };
+        for (const auto& hint : kHints)
+            if (key == hint.key)
+                return GetLangText(hint.key, hint.text);
+        return std::wstring();
+    }
+
+    TFormMain& form;
+};
+
+void TFormMain::BuildToolHandlers()
+{
+    auto window = std::make_unique<TFormMainToolWindow>(*this);
+    toolWindowSide = window.get();
+    toolWindow = std::move(window);
+    toolProtocol = std::make_unique<MToolProtocol>(toolWindow.get());
+    viewMemory = std::make_unique<RecordOption[]>(kViewMemorySlots);
+
+    for (const MToolButtonRow& row : ToolButtonRows()) {
+        TMaxButton* button = FindButton(row.button);
+        if (!button)
+            continue;
+        toolButtons[button] = row.getter;
+        button->setEnabled(true);
+        button->OnClick = [this](QObject* sender) { BtnComEditClick(sender); };
+    }
+    for (const char* name : kAxisButtons)
+        FindButton(name)->OnMouseDown = [this](QObject* sender, TMouseButton button, TShiftState shift, int x,
+                                                int y) { BtnSnapMouseDown(sender, button, shift, x, y); };
+    for (const char* name : {"BtnSnapWorld", "BtnSnapScreen"})
+        FindButton(name)->OnClick = [this](QObject* sender) { BtnSnapAxisClick(sender); };
+    for (const char* name : kElementButtons)
+        FindButton(name)->OnMouseDown = [this](QObject* sender, TMouseButton button, TShiftState shift, int x,
+                                                int y) { BtnEditMouseDown(sender, button, shift, x, y); };
+    toolWindow->ShowEditAxisButtons(toolProtocol->axisButtons);
+    for (int slot = 0; slot < kViewMemorySlots; ++slot)
+        StoreViewMemory(slot);
+    BtnComEditClick(FindButton("BtnComSelect"));
+}
+
+void TFormMain::BtnComEditClick(QObject* sender)
+{
+    auto* button = qobject_cast<TMaxButton*>(sender);
+    if (!button)
+        return;
+    button->SetDown(true);
+    const auto row = toolButtons.find(button);
+    if (row == toolButtons.end())
+        return;
+    SwitchTool(row->second());
+}
+
+void TFormMain::SwitchTool(CommandBasis* tool)
+{
+    toolWindowSide->PullAxisButtons(toolProtocol->axisButtons);
+    toolProtocol->SwitchTool(tool);
+}
+
+CommandBasis* TFormMain::GetCurrentTool() const { return toolProtocol->GetCurrentTool(); }
+
+void TFormMain::ToolOptionChanged(MOptionControl* control)
+{
+    toolWindowSide->PullAxisButtons(toolProtocol->axisButtons);
+    toolProtocol->ToolOptionChanged(control);
+}
+
+void TFormMain::SetEditAxisMode(int mode)
+{
+    toolWindowSide->PullAxisButtons(toolProtocol->axisButtons);
+    toolProtocol->SetEditAxisMode(mode);
+}
+
+int TFormMain::GetEditAxisMode() const { return toolProtocol->axisButtons.GetMode(); }
+
+void TFormMain::BtnSnapMouseDown(QObject* sender, TMouseButton button, TShiftState, int, int)
+{
+    if (button != mbRight)
+        return;
+    MToggleButton axes[3];
+    int index = -1;
+    for (int i = 0; i < 3; ++i) {
+        TMaxButton* b = FindButton(kAxisButtons[i]);
+        axes[i] = MToggleButton{b->GetDown(), b->isEnabled()};
+        if (b == sender)
+            index = i;
+    }
+    if (index < 0)
+        return;
+    RightClickButtonGroup(axes, 3, index);
+    for (int i = 0; i < 3; ++i)
+        FindButton(kAxisButtons[i])->SetDown(axes[i].down);
+}
+
+void TFormMain::BtnSnapAxisClick(QObject*)
+{
+    toolWindowSide->PullAxisButtons(toolProtocol->axisButtons);
+    toolProtocol->EditOptionChanged();
+}
+
+void TFormMain::BtnEditMouseDown(QObject* sender, TMouseButton button, TShiftState, int, int)
+{
+    if (button != mbRight)
+        return;
+    MToggleButton elements[3];
+    int index = -1;
+    for (int i = 0; i < 3; ++i) {
+        TMaxButton* b = FindButton(kElementButtons[i]);
+        elements[i] = MToggleButton{b->GetDown(), true};
+        if (b == sender)
+            index = i;
+    }
+    if (index < 0)
+        return;
+    RightClickButtonGroup(elements, 3, index);
+    for (int i = 0; i < 3; ++i)
+        FindButton(kElementButtons[i])->SetDown(elements[i].down);
+}
+
+void TFormMain::PrepareCallbackInfo() { toolProtocol->PrepareCallbackInfo(); }
+
+void TFormMain::BuildEditOption(EditOption* out, uint16_t modifiers)
+{
+    toolWindowSide->PullAxisButtons(toolProtocol->axisButtons);
+    toolProtocol->BuildEditOption(out, modifiers);
+}
+
+void TFormMain::ProcessCallbackInfo() { toolProtocol->ProcessCallbackInfo(); }
+
+void TFormMain::GetPaneDisplayButtons(int pane, bool* point, bool* line, bool* face, bool* simple, bool* front,
+                                      bool* image)
+{
+    bool* out[6] = {point, line, face, simple, front, image};
+    for (int i = 0; i < 6; ++i)
+        *out[i] = pane >= 0 && pane < kPaneCount && panes[pane].buttons[i] && panes[pane].buttons[i]->GetDown();
+}
+
+void TFormMain::StoreViewMemory(int slot)
+{
+    if (slot < 0 || slot >= kViewMemorySlots || !document)
+        return;
+    EditOption option;
+    BuildEditOption(&option, 0);
+    const float ratios[2] = {0.5f, 0.5f};
+    uint32_t bits = 0;
+    if (FindButton("BtnMeshXY")->GetDown())
+        bits |= RecordOption::kMeshXY;
+    if (FindButton("BtnMeshYZ")->GetDown())
+        bits |= RecordOption::kMeshYZ;
+    if (FindButton("BtnMeshZX")->GetDown())
+        bits |= RecordOption::kMeshZX;
+    if (FindButton("BtnAxis")->GetDown())
+        bits |= RecordOption::kAxis;
+    ::StoreViewMemory(&viewMemory[size_t(slot)], document.get(), ratios, option, bits);
+}
+
+void TFormMain::RestoreViewMemory(int slot)
+{
+    if (slot < 0 || slot >= kViewMemorySlots || !document)
+        return;
+    const RecordOption& stored = viewMemory[size_t(slot)];
+    MEditControls controls = toolWindowSide->ReadEditControls();
+    toolWindowSide->PullAxisButtons(toolProtocol->axisButtons);
+    if (!::RestoreViewMemory(stored, document.get(), &controls, &toolProtocol->axisButtons))
+        return;
+    activePane = 0;
+    toolWindow->ShowEditAxisButtons(toolProtocol->axisButtons);
+    for (int i = 0; i < 3; ++i)
+        FindButton(kElementButtons[i])->SetDown(controls.editElements[i]);
+    FindButton("BtnEditRect")->SetDown(controls.editRect);
+    FindButton("BtnEditCurObj")->SetDown(controls.editCurrentObject);
+    FindButton("BtnEditGrid")->SetDown(controls.editGrid);
+    FindButton("BtnEditSymmetry")->SetDown(controls.editSymmetry);
+    panes[0].label->SetCaption(document->scenes[0]->ortho ? L"Ortho" : L"Pers");
+    FindButton("BtnMeshXY")->SetDown((stored.displayBits & RecordOption::kMeshXY) != 0);
+    FindButton("BtnMeshYZ")->SetDown((stored.displayBits & RecordOption::kMeshYZ) != 0);
+    FindButton("BtnMeshZX")->SetDown((stored.displayBits & RecordOption::kMeshZX) != 0);
+    FindButton("BtnAxis")->SetDown((stored.displayBits & RecordOption::kAxis) != 0);
+    RedrawView(0);
+}

@@ -1,0 +1,203 @@
+// The real main window's tool handlers offscreen: the axis and element
+// buttons, the axis modes, the tool switch with the real option panel, the
+// edit options, the result shown on the window and the view memory.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+
+#include "app/gui/form_main.h"
+#include "app/gui/form_option_panel.h"
+#include "app/tool_protocol.h"
+#include "model/document.h"
+#include "model/scene.h"
+#include "settings/localize.h"
+#include "settings/settings_paths.h"
+#include "settings/settings_record.h"
+#include "tests/platform/fake_ui_services.h"
+#include "tools/command_basis.h"
+#include "tools/edit_option.h"
+#include "tools/option_panel.h"
+#include "ui/gui/form_edit_panel.h"
+#include "ui/gui/max_button.h"
+#include "ui/gui/text_panel.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Builds a check on the option panel that fires while the panel is built.
+class PanelTool : public CommandBasis {
+public:
+    void Activate(const MOptionChangeHandler& callback) override
+    {
+        calls.push_back("Activate");
+        optionPanel->Init(L"Tool", callback);
+        check = optionPanel->AddCheck(L"Option");
+        check->SetChecked(true);
+        optionPanel->FitToControls();
+        result.editPanel = true;
+    }
+    void Deactivate() override { calls.push_back("Deactivate"); }
+    void OnOptionPanelEvent(MOptionControl* control) override
+    {
+        calls.push_back(control == check ? "Option" : "Other");
+        result.SetMessage(L"option changed");
+        result.errorFlags = EditCallbackInfo::kErrorNoFace;
+    }
+    std::vector<std::string> calls;
+    MOptionCheck* check = nullptr;
+};
+
+class FormMainTools : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static std::atomic<int> counter{0};
+        folder = fs::temp_directory_path() /
+                 ("zorva_tools_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        fs::copy(fs::path(ZR_SOURCE_DIR) / "data", folder / "Data", fs::copy_options::recursive);
+        SetLanguageChoiceDialogFactory({});
+        InitPathsAndLanguage((folder / "zorva").wstring());
+        window = std::make_unique<TFormMain>(nullptr);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        fs::remove_all(folder);
+    }
+    TMaxButton* Button(const char* name) const { return window->FindButton(name); }
+    void RightClick(const char* name) { QTest::mouseClick(Button(name), Qt::RightButton); }
+    int Down(std::initializer_list<const char*> names) const
+    {
+        int bits = 0, bit = 1;
+        for (const char* name : names) {
+            if (Button(name)->GetDown())
+                bits |= bit;
+            bit <<= 1;
+        }
+        return bits;
+    }
+    int Axes() const { return Down({"BtnSnapX", "BtnSnapY", "BtnSnapZ"}); }
+
+    fs::path folder;
+    FakeUiServices ui;
+    std::unique_ptr<TFormMain> window;
+};
+
+TEST_F(FormMainTools, RightClicksTakeOneAxisOrElementAndThenAllAgain)
+{
+    EXPECT_EQ(window->GetEditAxisMode(), 3);
+    EXPECT_TRUE(Button("BtnSnapScreen")->GetDown());
+    ASSERT_EQ(Axes(), 7);
+    RightClick("BtnSnapY");
+    EXPECT_EQ(Axes(), 2);
+    RightClick("BtnSnapY");
+    EXPECT_EQ(Axes(), 7);
+
+    RightClick("BtnEditLine");
+    EXPECT_EQ(Down({"BtnEditPoint", "BtnEditLine", "BtnEditFace"}), 2);
+    RightClick("BtnEditLine");
+    EXPECT_EQ(Down({"BtnEditPoint", "BtnEditLine", "BtnEditFace"}), 7);
+}
+
+TEST_F(FormMainTools, EachModeFamilyKeepsItsOwnAxisButtons)
+{
+    window->SetEditAxisMode(1);
+    QTest::mouseClick(Button("BtnSnapY"), Qt::LeftButton);
+    ASSERT_EQ(Axes(), 5);
+    window->SetEditAxisMode(5);
+    EXPECT_EQ(Button("BtnSnapX")->GetCaption(), L"H");
+    EXPECT_EQ(Axes(), 7);
+    RightClick("BtnSnapZ");
+    EXPECT_FALSE(Button("BtnSnapWorld")->isEnabled());
+    window->SetEditAxisMode(1);
+    EXPECT_EQ(Axes(), 5);
+    EXPECT_EQ(Button("BtnSnapX")->GetCaption(), L"X");
+
+    window->SetEditAxisMode(6);
+    EXPECT_FALSE(Button("BtnSnapZ")->isEnabled());
+    EXPECT_EQ(Button("BtnSnapZ")->toolTip(), QString());
+    EXPECT_EQ(Axes() & 4, 0);
+    RightClick("BtnSnapX");
+    RightClick("BtnSnapX");
+    EXPECT_EQ(Axes(), 3);  // the third button stays up and disabled
+
+    EditOption o;
+    window->BuildEditOption(&o, 0);
+    EXPECT_EQ(o.axisX + o.axisY * 2 + o.axisZ * 4, 5);  // the XYZ memory of mode 1
+    EXPECT_EQ(o.axisU + o.axisV * 2, 3);
+}
+
+TEST_F(FormMainTools, EditOptionsOfTheGridAndAnEmptyModifierSet)
+{
+    gIniInfo.GridAxis = 5;
+    gIniInfo.GridSize = 2.5f;
+    EditOption o;
+    window->BuildEditOption(&o, 0);
+    EXPECT_EQ(o.gridAxes, 0);
+    EXPECT_EQ(o.gridSize, 2.5f);
+    EXPECT_EQ(o.shiftKey + o.ctrlKey + o.altKey + o.leftButton + o.middleButton + o.rightButton, 0);
+    EXPECT_EQ(o.editVertex + o.editEdge + o.editFace, 3);
+    EXPECT_EQ(o.pressure, 1.0f);
+    QTest::mouseClick(Button("BtnEditGrid"), Qt::LeftButton);
+    window->FindAction("MenuLockSelect")->setChecked(true);
+    window->BuildEditOption(&o, 0);
+    EXPECT_EQ(o.gridAxes, 5);
+    EXPECT_EQ(o.lockSelect, 1);
+    EXPECT_EQ(o.lineUncurrent, 0);
+}
+
+TEST_F(FormMainTools, ReclickingAToolReactivatesItAndOptionEventsDuringASwitchReachNobody)
+{
+    PanelTool tool;
+    window->SwitchTool(&tool);
+    window->SwitchTool(&tool);
+    EXPECT_EQ(tool.calls, (std::vector<std::string>{"Activate", "Deactivate", "Activate"}));
+    EXPECT_EQ(window->GetCurrentTool(), &tool);
+    EXPECT_TRUE(window->FormEditPanel->GetButtonsEnabled());
+
+    tool.check->SetChecked(false);  // the user's click, after the switch
+    EXPECT_EQ(tool.calls.back(), "Option");
+    EXPECT_EQ(window->PanelMessage->GetCaption(), L"option changed");
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, L"面が選択されていません");
+    EXPECT_EQ(ui.boxes[0].icon, MBoxIcon::Warning);
+
+    // A button without a tool of its own changes nothing.
+    window->BtnComEditClick(Button("BtnComTwist"));
+    EXPECT_EQ(window->GetCurrentTool(), &tool);
+
+    // A new document deactivates and activates the tool around it.
+    window->SetDocument(new MDocument());
+    EXPECT_EQ(tool.calls.size(), 6u);
+    EXPECT_EQ(tool.calls[4], "Deactivate");
+    EXPECT_EQ(tool.calls[5], "Activate");
+}
+
+TEST_F(FormMainTools, TheViewMemoryRestoresScenesAndButtonsButNotTheLasso)
+{
+    MDocument* document = window->GetCurrentDocument();
+    const float zoom = document->scenes[0]->zoom;
+    window->StoreViewMemory(1);
+    document->scenes[0]->SetZoom(zoom * 3.0f);
+    QTest::mouseClick(Button("BtnEditRope"), Qt::LeftButton);
+    RightClick("BtnEditFace");
+    ASSERT_TRUE(Button("BtnEditRope")->GetDown());
+    window->RestoreViewMemory(1);
+    document = window->GetCurrentDocument();
+    EXPECT_EQ(document->scenes[0]->zoom, zoom);
+    EXPECT_EQ(Down({"BtnEditPoint", "BtnEditLine", "BtnEditFace"}), 7);
+    EXPECT_TRUE(Button("BtnEditRope")->GetDown());
+}
+
+} // namespace

@@ -1,0 +1,380 @@
+// The rubber band and the rectangle and rope selections of CommandProcess.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "foundation/bounding_box.h"
+#include "model/document.h"
+#include "model/document_selection.h"
+#include "model/geometry.h"
+#include "model/object.h"
+#include "model/picking.h"
+#include "model/scene.h"
+#include "settings/settings_record.h"
+#include "tools/command_process.h"
+#include "tools/pane_overlay.h"
+
+namespace {
+
+constexpr const char* kRubberBand = "TempSelectRect";
+constexpr float kRubberDepth = 0.0001f;
+// Lines over everything, edges only.
+constexpr int kRubberRenderFlags = 0x400002;
+
+MObject* NewRubberBand(MDocument* document)
+{
+    document->deleteTemp(kRubberBand);
+    MObject* band = document->createTemp(kRubberBand, 1);
+    if (band) {
+        band->visible = 2;
+        band->renderFlagsOn |= kRubberRenderFlags;
+    }
+    return band;
+}
+
+// The closed rope as crossing segments, bucketed by rows of screen y so a
+// point meets only the segments of its row: the test is linear in the
+// vertices and the rope together, never their product.
+class RopeTest {
+public:
+    // points holds the n closing segments and one point more.
+    explicit RopeTest(const MVector<MPoint2>& points) : p(points.GetItems()), n(points.GetCount() - 2)
+    {
+        for (int j = 0; j < n; ++j) {
+            bounds.Extend(p[j]);
+        }
+        rows = std::max(1, n);
+        height = bounds.max.y - bounds.min.y;
+        buckets.resize(size_t(rows));
+        for (int j = 0; j < n; ++j) {
+            const float lo = std::min(p[j].y, p[j + 1].y), hi = std::max(p[j].y, p[j + 1].y);
+            for (int r = Row(lo), end = Row(hi); r <= end; ++r)
+                buckets[size_t(r)].push_back(j);
+        }
+    }
+
+    // The crossing number of a ray to -x from (x, y): odd inside.
+    bool Contains(float x, float y) const
+    {
+        if (!(bounds.min.x <= x && x <= bounds.max.x && bounds.min.y <= y && y <= bounds.max.y))
+            return false;
+        int crossings = 0;
+        for (int j : buckets[size_t(Row(y))]) {
+            const MPoint2& a = p[j];
+            const MPoint2& b = p[j + 1];
+            if ((a.y < y && y < b.y) || (b.y < y && y < a.y)) {
+                const float t = (y - a.y) / (b.y - a.y);
+                if (x < (1.0f - t) * a.x + t * b.x)
+                    ++crossings;
+            } else if (x < b.x && y == b.y) {
+                // A corner the rope passes through counts once.
+                const MPoint2& c = p[j + 2];
+                if ((a.y < y && y < c.y) || (c.y < y && y < a.y))
+                    ++crossings;
+            }
+        }
+        return (crossings & 1) != 0;
+    }
+
+private:
+    int Row(float y) const
+    {
+        if (!(height > 0.0f))
+            return 0;
+        const int r = int((y - bounds.min.y) / height * float(rows));
+        return std::clamp(r, 0, rows - 1);
+    }
+
+    const MPoint2* p;
+    int n;
+    int rows = 1;
+    float height = 0.0f;
+    MBoundingBox2 bounds;
+    std::vector<std::vector<int>> buckets;
+};
+
+// Which element tests a selection makes, and how a match is applied.
+struct AreaRule {
+    bool include;
+    bool deselect;
+    bool rope;
+};
+
+// Vertex marks of one object.
+constexpr unsigned char kOutside = 0;
+constexpr unsigned char kInside = 1;
+// Never counts, and keeps the edges and faces it is a corner of out.
+constexpr unsigned char kExcluded = 2;
+
+// Selects or deselects the elements of one object by its vertex marks.
+void ApplyToObject(MDocument* document, MObject* object, int objectIndex, const EditOption& option,
+                   const unsigned char* inside, const AreaRule& rule)
+{
+    const MGeometry* g = object->GetCurrentGeometry();
+    const bool frontOnly = option.frontOnly != 0;
+    if (option.editVertex) {
+        for (int i = 0; i < object->vertexSlots; ++i) {
+            if (inside[i] != kInside)
+                continue;
+            const MSelectVertex v{objectIndex, i};
+            if (rule.deselect)
+                document->deleteSelectVertex(v, true);
+            else
+                document->addSelectVertex(v, true);
+        }
+    }
+    const auto counts = [&](int a, int b) {
+        if (inside[a] == kExcluded || inside[b] == kExcluded)
+            return false;
+        return rule.include ? (inside[a] || inside[b]) : (inside[a] && inside[b]);
+    };
+    if (option.editEdge && !option.editFace) {
+        if (rule.rope && !rule.deselect)
+            object->UpdateRelation(false);
+        for (int f = 0; f < object->faceSlots; ++f) {
+            const MFace& face = object->faces[f];
+            const int n = face.numVertex;
+            if (n < 2 || face.hidden)
+                continue;
+            if (n > 2 && frontOnly && !(g->faceFlags[f] & MGEOM_FACE_FRONT))
+                continue;
+            const int sides = n == 2 ? 1 : n;
+            for (int s = 0; s < sides; ++s) {
+                if (!counts(face.index[s], face.index[(s + 1) % n]))
+                    continue;
+                const MSelectLine line{objectIndex, f, s};
+                if (rule.deselect) {
+                    document->deleteSelectLine(line, true);
+                    continue;
+                }
+                if (rule.rope && n > 2 && object->relationValid) {
+                    const MEdgeLink link = face.edgeLink[s];
+                    if (link.face >= 0 && document->isSelectLine(MSelectLine{objectIndex, link.face, link.edge}))
+                        continue;
+                }
+                document->addSelectLine(line, true);
+            }
+        }
+    }
+    if (option.editFace) {
+        for (int f = 0; f < object->faceSlots; ++f) {
+            const MFace& face = object->faces[f];
+            const int n = face.numVertex;
+            if (n < 1 || face.hidden)
+                continue;
+            if (frontOnly && !(g->faceFlags[f] & MGEOM_FACE_FRONT))
+                continue;
+            bool all = true, any = false, excluded = false;
+            for (int c = 0; c < n; ++c) {
+                const unsigned char mark = inside[face.index[c]];
+                all = all && mark == kInside;
+                any = any || mark == kInside;
+                excluded = excluded || mark == kExcluded;
+            }
+            if (excluded || !(rule.include ? any : all))
+                continue;
+            const MSelectFace sf{objectIndex, f};
+            if (rule.deselect)
+                document->deleteSelectFace(sf, true);
+            else
+                document->addSelectFace(sf, true);
+        }
+    }
+}
+
+// A corner clipped nearer than the camera's near plane has no screen point
+// of its own (the projection stores the view centre), so it must not count
+// and must keep its faces and edges out too.
+bool BehindCamera(const MGeometry* g, int i)
+{
+    return (g->vertexFlags[i] & MGEOM_VERTEX_CLIPPED) && g->points[i].z < 1.0f;
+}
+
+} // namespace
+
+// --- rubber band ------------------------------------------------------------------
+
+void CommandProcess::ToggleRectBars(int x0, int y0, int x1, int y1)
+{
+    MPaneOverlay* dc = view.dc;
+    if (!dc)
+        return;
+    const int width = x1 - x0 + 1, height = y1 - y0 + 1;
+    dc->ToggleBar(x0, y0, width, 1);
+    dc->ToggleBar(x0, y1, width, 1);
+    dc->ToggleBar(x0, y0, 1, height);
+    dc->ToggleBar(x1, y0, 1, height);
+}
+
+void CommandProcess::BeginRect()
+{
+    rubberRect.left = view.pressPoint.x;
+    rubberRect.top = view.pressPoint.y;
+    DrawRect();
+}
+
+void CommandProcess::DrawRect()
+{
+    const int x0 = std::min(rubberRect.left, view.curPoint.x), x1 = std::max(rubberRect.left, view.curPoint.x);
+    const int y0 = std::min(rubberRect.top, view.curPoint.y), y1 = std::max(rubberRect.top, view.curPoint.y);
+    rubberRect.right = view.curPoint.x;
+    rubberRect.bottom = view.curPoint.y;
+    if (UseObjectRubberBand()) {
+        MObject* band = NewRubberBand(document);
+        if (band) {
+            const MScene* scene = document->currentScene;
+            band->AddVertex(scene->PixelToWorld(x0, y0, kRubberDepth));
+            band->AddVertex(scene->PixelToWorld(x1, y0, kRubberDepth));
+            band->AddVertex(scene->PixelToWorld(x1, y1, kRubberDepth));
+            band->AddVertex(scene->PixelToWorld(x0, y1, kRubberDepth));
+            for (int i = 0; i < 4; ++i)
+                band->AddFace4(2, i, (i + 1) % 4, 0, 0);
+        }
+        result.redrawMask |= EditCallbackInfo::kRedrawActive;
+        return;
+    }
+    ToggleRectBars(x0, y0, x1, y1);
+}
+
+void CommandProcess::EraseRect()
+{
+    if (UseObjectRubberBand()) {
+        document->deleteTemp(kRubberBand);
+        result.redrawMask |= EditCallbackInfo::kRedrawActive;
+        return;
+    }
+    ToggleRectBars(std::min(rubberRect.left, rubberRect.right), std::min(rubberRect.top, rubberRect.bottom),
+                   std::max(rubberRect.left, rubberRect.right), std::max(rubberRect.top, rubberRect.bottom));
+}
+
+void CommandProcess::UpdateRect()
+{
+    EraseRect();
+    DrawRect();
+}
+
+void CommandProcess::EndRect()
+{
+    EraseRect();
+    SelectRect();
+}
+
+void CommandProcess::BeginRope()
+{
+    ropePoints.SetCount(0);
+    const MPoint p = document->currentScene->PixelToScreen(view.curPoint.x, view.curPoint.y, 0.0f);
+    ropePoints.Add(MPoint2{p.x, p.y});
+}
+
+void CommandProcess::AddRopePoint()
+{
+    const int n = ropePoints.GetCount();
+    if (n == 0)
+        return;
+    const MScene* scene = document->currentScene;
+    const MPoint p = scene->PixelToScreen(view.curPoint.x, view.curPoint.y, 0.0f);
+    const MPoint2 q = ropePoints[n - 1];
+    if (std::abs(q.x - p.x) + std::abs(q.y - p.y) <= 3.5f)
+        return;
+    if (UseObjectRubberBand()) {
+        MObject* band = NewRubberBand(document);
+        if (band) {
+            for (const MPoint2& r : ropePoints)
+                band->AddVertex(scene->ViewToWorld(scene->ScreenToView(MPoint{r.x, r.y, kRubberDepth})));
+            band->AddVertex(scene->PixelToWorld(view.curPoint.x, view.curPoint.y, kRubberDepth));
+            for (int i = 0; i < n; ++i)
+                band->AddFace4(2, i, i + 1, 0, 0);
+        }
+        result.redrawMask |= EditCallbackInfo::kRedrawActive;
+    } else if (view.dc) {
+        const int qx = int(std::lround(q.x)) + scene->centerX;
+        const int qy = scene->centerY - int(std::lround(q.y));
+        view.dc->DrawLine(qx, qy, view.curPoint.x, view.curPoint.y, gIniInfo.ColorTemp);
+    }
+    // A point that cannot be stored is left out; the rope stays usable.
+    ropePoints.Add(MPoint2{p.x, p.y});
+}
+
+void CommandProcess::EndRope()
+{
+    if (ropePoints.GetCount() > 2) {
+        const MPoint2 first = ropePoints[0], second = ropePoints[1];
+        if (ropePoints.Add(first) && ropePoints.Add(second))
+            SelectRope();
+    }
+    if (document->deleteTemp(kRubberBand))
+        result.redrawMask |= EditCallbackInfo::kRedrawActive;
+    ropePoints.SetCount(0);
+}
+
+// --- selections -----------------------------------------------------------------
+
+namespace {
+
+template <typename Inside>
+void SelectArea(CommandProcess& tool, const Inside& inside, bool rope)
+{
+    MDocument* document = tool.document;
+    const EditOption& option = tool.option;
+    const AreaRule rule{tool.IsIncludeModifier(), option.ctrlKey != 0, rope};
+    if (!option.shiftKey && !option.ctrlKey)
+        document->clearSelect(15);
+    const int filter = kIterateVisible | kIterateUnlocked | (option.currentObjectOnly ? kIterateCurrent : 0);
+    MScene* scene = document->currentScene;
+    std::vector<unsigned char> marks;
+    for (MObjectIterator it(document, filter); !it.IsEnd(); it.Advance()) {
+        MObject* object = it.GetObject();
+        if (!EnsureObjectProjection(object, scene, option.frontOnly ? 10 : 2))
+            continue;
+        const MGeometry* g = object->GetCurrentGeometry();
+        const int count = std::min(object->vertexSlots, g->points.GetCount());
+        marks.assign(size_t(object->vertexSlots), 0);
+        for (int i = 0; i < count; ++i) {
+            const MVertex& v = object->vertices[i];
+            if (v.refCount == 0 || v.hidden)
+                continue;
+            if (option.frontOnly && !(g->vertexFlags[i] & MGEOM_VERTEX_FRONT))
+                continue;
+            marks[size_t(i)] = inside(g, i);
+        }
+        ApplyToObject(document, object, it.index, option, marks.data(), rule);
+    }
+    document->UpdateCurrentUndo(true);
+    tool.result.redrawMask = EditCallbackInfo::kRedrawAll;
+}
+
+} // namespace
+
+void CommandProcess::SelectRect()
+{
+    if (view.pressPoint == view.curPoint)
+        return;
+    const MScene* scene = document->currentScene;
+    const int x0 = std::min(view.pressPoint.x, view.curPoint.x), x1 = std::max(view.pressPoint.x, view.curPoint.x);
+    const int y0 = std::min(view.pressPoint.y, view.curPoint.y), y1 = std::max(view.pressPoint.y, view.curPoint.y);
+    MBoundingBox box;
+    box.Extend(scene->PixelToScreen(x0, y1, 0.0f));
+    box.Extend(scene->PixelToScreen(x1, y0, 0.0f));
+    SelectArea(
+        *this,
+        [&](const MGeometry* g, int i) {
+            if (BehindCamera(g, i))
+                return kExcluded;
+            return box.ContainsXY(g->points[i]) ? kInside : kOutside;
+        },
+        false);
+}
+
+void CommandProcess::SelectRope()
+{
+    const RopeTest rope(ropePoints);
+    SelectArea(
+        *this,
+        [&](const MGeometry* g, int i) {
+            const bool in =
+                !(g->vertexFlags[i] & MGEOM_VERTEX_CLIPPED) && rope.Contains(g->points[i].x, g->points[i].y);
+            return in ? kInside : kOutside;
+        },
+        true);
+}

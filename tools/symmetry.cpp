@@ -1,0 +1,292 @@
+// Mirror pairing across X = 0: the plain scans for single edits and the
+// whole-object pass through the MSym grid.
+#include "tools/symmetry.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/mesh_records.h"
+#include "model/object.h"
+#include "settings/settings_record.h"
+#include "tools/symmetry_grid.h"
+
+namespace {
+
+float Tolerance(float tol) { return tol < 0.0f ? gIniInfo.SymmetryDistance : tol; }
+
+// Cells per axis at most, so a degenerate tolerance cannot ask for a huge
+// grid.
+constexpr int kMaxCellsPerAxis = 1024;
+
+} // namespace
+
+// --- MSym -------------------------------------------------------------------------
+
+MSym::MSym(const MBoundingBox& box, float f, int vertexCount, float tol)
+{
+    // The x axis is keyed by |x|, so it runs over [0, f].
+    low[0] = 0.0f;
+    low[1] = box.min.y;
+    low[2] = box.min.z;
+    const float extent[3] = {f, box.max.y - box.min.y, box.max.z - box.min.z};
+    // A cell edge s with about one vertex per cell: the product of the
+    // extents over s to the power of the axes that have one is the count.
+    double volume = 1.0;
+    int axes = 0;
+    for (float e : extent)
+        if (e > 0.0f) {
+            volume *= double(e);
+            ++axes;
+        }
+    double s = axes > 0 ? std::pow(volume / std::max(1, vertexCount), 1.0 / axes) : 1.0;
+    s = std::max(s, double(tol));
+    for (int a = 0; a < 3; ++a) {
+        if (!(extent[a] > 0.0f) || !(s > 0.0) || !std::isfinite(s)) {
+            cells[a] = 1;
+            size[a] = 0.0f;
+            continue;
+        }
+        cells[a] = int(std::clamp(double(extent[a]) / s, 1.0, double(kMaxCellsPerAxis)));
+        size[a] = extent[a] / float(cells[a]);
+    }
+}
+
+int MSym::CellOf(float value, float lowValue, int axis) const
+{
+    if (!(size[axis] > 0.0f))
+        return 0;
+    const float c = std::floor((value - lowValue) / size[axis]);
+    if (!(c >= 0.0f))
+        return 0;
+    return c >= float(cells[axis]) ? cells[axis] - 1 : int(c);
+}
+
+void MSym::Fill(const MVertex* vertices, const std::vector<int>& members)
+{
+    const size_t total = size_t(cells[0]) * size_t(cells[1]) * size_t(cells[2]);
+    std::vector<int> cellOf(members.size());
+    for (Side& side : sides)
+        side.start.assign(total + 1, 0);
+    for (size_t k = 0; k < members.size(); ++k) {
+        const MPoint& p = vertices[members[k]].pos;
+        const int c = Index(CellOf(std::fabs(p.x), low[0], 0), CellOf(p.y, low[1], 1), CellOf(p.z, low[2], 2));
+        cellOf[k] = c;
+        ++sides[p.x > 0.0f ? 0 : 1].start[size_t(c) + 1];
+    }
+    for (Side& side : sides) {
+        for (size_t c = 0; c < total; ++c)
+            side.start[c + 1] += side.start[c];
+        side.entries.resize(size_t(side.start[total]));
+    }
+    // Counting sort keeps the members' order within each cell.
+    std::vector<int> next[2] = {sides[0].start, sides[1].start};
+    for (size_t k = 0; k < members.size(); ++k) {
+        const int s = vertices[members[k]].pos.x > 0.0f ? 0 : 1;
+        sides[s].entries[size_t(next[s][size_t(cellOf[k])]++)] = members[k];
+    }
+}
+
+// --- point tests and single searches ------------------------------------------------
+
+bool IsMirrorPoint(const MPoint& a, const MPoint& b, float tol)
+{
+    const MPoint mirror{-b.x, b.y, b.z};
+    return (a - mirror).Length() <= Tolerance(tol);
+}
+
+bool IsOnMirrorPlane(const MPoint& p, float tol) { return std::fabs(p.x) <= Tolerance(tol); }
+
+int FindMirrorVertex(const MPoint& p, const MVertex* vertices, int count, int skip, float tol, float* distance)
+{
+    int best = -1;
+    float bestD2 = tol * tol;
+    for (int i = 0; i < count; ++i) {
+        const MVertex& v = vertices[i];
+        if (i == skip || v.refCount == 0)
+            continue;
+        if ((p.x > 0.0f && v.pos.x > 0.0f) || (p.x < 0.0f && v.pos.x < 0.0f))
+            continue;
+        const float s = p.x + v.pos.x;
+        if (s < -tol || s > tol)
+            continue;
+        const float dy = v.pos.y - p.y, dz = v.pos.z - p.z;
+        const float d2 = s * s + dy * dy + dz * dz;
+        if (d2 < bestD2) {
+            bestD2 = d2;
+            best = i;
+        }
+    }
+    if (best >= 0 && distance)
+        *distance = std::sqrt(bestD2);
+    return best;
+}
+
+namespace {
+
+// The offset e at which q's corners run backwards through m, or -1.
+int MatchReversed(const MFace& q, const int* m, int n)
+{
+    for (int e = 0; e < n; ++e) {
+        bool match = true;
+        for (int j = 0; j < n && match; ++j)
+            match = q.index[(n + e - j) % n] == m[j];
+        if (match)
+            return e;
+    }
+    return -1;
+}
+
+} // namespace
+
+int FindMirrorFace(MObject* object, int face, int* offset, float tol)
+{
+    const MFace& f = object->faces[face];
+    const int n = f.numVertex;
+    if (n < 1 || n > 4)
+        return -1;
+    int m[4];
+    for (int j = 0; j < n; ++j) {
+        m[j] = FindMirrorVertex(object->vertices[f.index[j]].pos, object->vertices.GetItems(), object->vertexSlots,
+                                -1, tol, nullptr);
+        if (m[j] < 0)
+            return -1;
+    }
+    for (int q = 0; q < object->faceSlots; ++q) {
+        if (q == face || object->faces[q].numVertex != n)
+            continue;
+        const int e = MatchReversed(object->faces[q], m, n);
+        if (e >= 0) {
+            if (offset)
+                *offset = e;
+            return q;
+        }
+    }
+    return -1;
+}
+
+// --- the whole-object pass ------------------------------------------------------------
+
+int FindSymmetryVertices(MObject* object, SymmetryTable* table, const unsigned char* selected, float tol)
+{
+    const int count = object->vertexSlots;
+    const MVertex* vertices = object->vertices.GetItems();
+    for (int i = 0; i < count; ++i) {
+        const MVertex& v = vertices[i];
+        table[i].partner = -1;
+        table[i].kind = v.refCount == 0 ? 0 : v.pos.x > 0.0f ? 2 : v.pos.x < 0.0f ? 3 : 1;
+    }
+    MBoundingBox box;
+    if (!object->GetBoundingBox(box) || !box.IsValid() || box.max.x < 0.0f || box.min.x > 0.0f)
+        return 0;
+    const float f = std::max(box.max.x, -box.min.x);
+
+    // Every off-plane vertex sits in the grid from the start; who may be
+    // found is decided at the search: without a selection anyone unpaired;
+    // with one the unselected vertices, and the selected ones that have
+    // already looked and found nobody (those before i in slot order).
+    std::vector<int> members;
+    members.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        if (table[i].kind >= 2)
+            members.push_back(i);
+    MSym grid(box, f, int(members.size()), tol);
+    grid.Fill(vertices, members);
+
+    const float r2 = tol * tol;
+    int pairs = 0;
+    for (int i : members) {
+        if (table[i].partner >= 0 || (selected && !selected[i]))
+            continue;
+        const MPoint p = vertices[i].pos;
+        const MPoint mirror{-p.x, p.y, p.z};
+        int best = -1;
+        float bestD2 = r2;
+        grid.ForEachNearMirror(p, tol, [&](int j) {
+            if (table[j].partner >= 0 || j == i)
+                return;
+            if (selected && selected[j] && j > i)
+                return;
+            const MPoint d = vertices[j].pos - mirror;
+            const float d2 = d.x * d.x + d.y * d.y + d.z * d.z;
+            // Inclusive of tol; of equal distances the lowest slot.
+            if (d2 < bestD2 || (d2 == bestD2 && (best < 0 || j < best))) {
+                bestD2 = d2;
+                best = j;
+            }
+        });
+        if (best < 0)
+            continue;
+        table[i].partner = best;
+        table[best].partner = i;
+        ++pairs;
+    }
+    return pairs;
+}
+
+int FindSymmetryFaces(MObject* object, SymmetryFaceTable* table, const unsigned char* selectedFaces,
+                      const SymmetryTable* vertexTable, float)
+{
+    const int faceCount = object->faceSlots;
+    for (int f = 0; f < faceCount; ++f)
+        table[f] = SymmetryFaceTable{0, -1, 0};
+    // The faces of a vertex list the candidates; without current lists
+    // every later face is one.
+    const bool lists = object->faceLists.GetCount() >= object->vertexSlots;
+    int pairs = 0;
+    for (int f = 0; f < faceCount; ++f) {
+        const MFace& face = object->faces[f];
+        const int n = face.numVertex;
+        if (n < 1 || n > 4 || table[f].kind != 0)
+            continue;
+        int m[4];
+        int side = 0;
+        bool pairable = true;
+        for (int j = 0; j < n && pairable; ++j) {
+            const SymmetryTable& v = vertexTable[face.index[j]];
+            if (v.kind == 0) {
+                pairable = false;
+            } else if (v.kind == 1) {
+                m[j] = face.index[j];
+            } else {
+                m[j] = v.partner;
+                pairable = m[j] >= 0;
+                if (side == 0)
+                    side = v.kind;
+            }
+        }
+        if (!pairable || side == 0)
+            continue;
+        // The first later face that mirrors f takes it; later duplicates
+        // stay free, so every pair is one to one.
+        int best = -1, bestOffset = 0;
+        const auto consider = [&](int q) {
+            if (q <= f || (best >= 0 && q >= best))
+                return;
+            const MFace& other = object->faces[q];
+            if (other.numVertex != n || table[q].kind != 0)
+                return;
+            if (selectedFaces && !selectedFaces[f] && !selectedFaces[q])
+                return;
+            const int e = MatchReversed(other, m, n);
+            if (e >= 0) {
+                best = q;
+                bestOffset = e;
+            }
+        };
+        if (lists) {
+            const MRelateFaceForVertex& list = object->faceLists[m[0]];
+            const int32_t* faces = list.faces();
+            for (int k = 0; k < list.count; ++k)
+                consider(faces[k]);
+        } else {
+            for (int q = f + 1; q < faceCount && best < 0; ++q)
+                consider(q);
+        }
+        if (best < 0)
+            continue;
+        table[f] = SymmetryFaceTable{side, best, bestOffset};
+        table[best] = SymmetryFaceTable{5 - side, f, bestOffset};
+        ++pairs;
+    }
+    return pairs;
+}
