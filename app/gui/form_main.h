@@ -128,7 +128,17 @@ public:
     void MenuUndoClick();
     void MenuRedoClick();
 
-    // --- Lock and memory of the selection (form_main_select_commands.cpp) ---
+    // --- Menu operations, lock and memory of the selection
+    // (form_main_select_commands.cpp) ---
+    // Runs the operation of the sender's component with the keys held now;
+    // nothing while a mouse drag on a pane is in progress, nothing for a
+    // component without an operation.
+    void MenuSelectClick(const QString& sender);
+    // The operation the component's click runs (null: none, the item
+    // disabled).
+    void SetMenuOperation(const char* component, ProcessMenu* operation);
+    // Not 0 while a mouse drag on a pane is in progress (the panes set it).
+    int PaneDragState = 0;
     // Toggles the lock that later edit options carry.
     void MenuLockSelectClick();
     // Slot 0 to 3 (the items' tags): storing records no step and redraws

@@ -1,10 +1,14 @@
 // Undo and Redo of the main window: whole-document snapshots kept by the
 // document; the window refreshes its commands and redraws every pane.
 #include "app/gui/form_main.h"
+#include "app/tool_protocol.h"
 #include "model/document.h"
 #include "model/undo_buffer.h"
 #include "platform/ui_services.h"
 #include "settings/language.h"
+#include "tools/command_basis.h"
+#include "tools/edit_callback_info.h"
+#include "tools/edit_option.h"
 
 void TFormMain::MenuUndoClick()
 {
@@ -35,5 +39,12 @@ void TFormMain::StepUndo(bool redo)
     }
     RecordUndo(1, L"", false);
     UpdateMaterialTextures(1);
-    RedrawView(0);
+    // The tool sees the restored document; every pane shows it.
+    PrepareCallbackInfo();
+    EditOption option;
+    BuildEditOption(&option, 0);
+    if (CommandBasis* tool = GetCurrentTool())
+        toolProtocol->CallToolSlot(tool, option, [](CommandBasis& t) { t.OnUndoRedo(); });
+    toolProtocol->callbackInfo.redrawMask = EditCallbackInfo::kRedrawAll;
+    ProcessCallbackInfo();
 }
