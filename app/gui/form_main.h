@@ -127,6 +127,10 @@ public:
     // --- Undo and redo (form_main_undo.cpp) ---
     void MenuUndoClick();
     void MenuRedoClick();
+    // After a plug-in's command changed the document directly: unnamed
+    // objects and materials get names and the result record says what
+    // changed, for the caller to handle.
+    void CollectDocumentChanges();
 
     // --- Menu operations, lock and memory of the selection
     // (form_main_select_commands.cpp) ---

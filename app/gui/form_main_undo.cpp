@@ -1,8 +1,11 @@
 // Undo and Redo of the main window: whole-document snapshots kept by the
-// document; the window refreshes its commands and redraws every pane.
+// document; the window refreshes its commands and redraws every pane. And
+// what a plug-in's command changed in the document directly.
 #include "app/gui/form_main.h"
 #include "app/tool_protocol.h"
 #include "model/document.h"
+#include "model/material.h"
+#include "model/object.h"
 #include "model/undo_buffer.h"
 #include "platform/ui_services.h"
 #include "settings/language.h"
@@ -47,4 +50,23 @@ void TFormMain::StepUndo(bool redo)
         toolProtocol->CallToolSlot(tool, option, [](CommandBasis& t) { t.OnUndoRedo(); });
     toolProtocol->callbackInfo.redrawMask = EditCallbackInfo::kRedrawAll;
     ProcessCallbackInfo();
+}
+
+void TFormMain::CollectDocumentChanges()
+{
+    for (int i = 0; i < document->objectCount; ++i)
+        if (MObject* object = document->objects[i]; object && !object->name[0])
+            document->setUniqueObjectName(object, false);
+    for (int i = 0; i < document->materialCount; ++i)
+        if (document->isValidMaterial(i) && !document->materials[i]->name[0])
+            document->setUniqueMaterialName(document->materials[i]);
+    EditCallbackInfo& info = toolProtocol->callbackInfo;
+    info.updateUndo = document->isObjectModified();
+    info.materialChanged = document->isMaterialModified(true);
+    info.viewChanged = document->isSceneModified();
+    info.currentObjectChanged = document->objectListChanged;
+    info.redrawMask = EditCallbackInfo::kRedrawAll;
+    // A changed list without changed objects is a new selection at most.
+    if (!info.updateUndo && document->objectListChanged)
+        document->UpdateCurrentUndo(true);
 }

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "app/gui/form_main.h"
+#include "app/tool_protocol.h"
 #include "model/document.h"
 #include "model/object.h"
 #include "model/undo_buffer.h"
@@ -255,4 +256,28 @@ TEST_F(FormMainSelectCommandsTest, MenuOperationsRunWithTheLiveKeys)
     window->FindButton("BtnSelectAll")->click();
     EXPECT_FALSE(window->FindAction("MenuHide")->isEnabled());
     EXPECT_TRUE(button->isEnabled());
+}
+
+TEST_F(FormMainSelectCommandsTest, PlugInChangesAreCollected)
+{
+    MDocument* doc = window->GetCurrentDocument();
+    window->PrepareCallbackInfo();
+    auto* added = new MObject(doc);
+    doc->addObject(added, nullptr, false);
+    added->SetModified();
+    window->CollectDocumentChanges();
+    EXPECT_STRNE(added->name, "");
+    const EditCallbackInfo& info = window->GetToolProtocol().callbackInfo;
+    EXPECT_TRUE(info.updateUndo);
+    EXPECT_TRUE(info.currentObjectChanged);
+    EXPECT_EQ(info.redrawMask, EditCallbackInfo::kRedrawAll);
+    window->ProcessCallbackInfo();
+    EXPECT_TRUE(window->FindAction("MenuUndo")->isEnabled());
+
+    // Only the selection changed: no step, the snapshot takes it over.
+    window->PrepareCallbackInfo();
+    doc->addSelectVertex({0, 1}, false);
+    doc->objectListChanged = true;
+    window->CollectDocumentChanges();
+    EXPECT_FALSE(window->GetToolProtocol().callbackInfo.updateUndo);
 }
