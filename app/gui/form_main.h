@@ -199,6 +199,10 @@ public:
     // --- Commands of the window ---
     void MenuExitClick();
     void MenuAboutClick();
+    // The help's table of contents (form_main_system_commands.cpp).
+    void MenuHelpIndexClick();
+    // The grid dialog over the snap and mesh settings; OK redraws.
+    void MenuGridClick();
     void MenuCommandPanelClick();
 
     // The control or menu item with this component name; null when none.
@@ -337,6 +341,7 @@ private:
     // Connects the document commands and installs their dialogs.
     void InitDocumentCommands();
     void InitSelectCommands();
+    void InitSystemCommands();
     // PanelLock in the window text colour while the lock is on, else grey.
     void ShowLockState();
     // Undo (redo): a pending edit is recorded first, so it can come back.

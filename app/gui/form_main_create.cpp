@@ -71,6 +71,7 @@ TFormMain::TFormMain(QObject* owner, const std::vector<std::wstring>& arguments)
     BuildFileFilters();
     InitDocumentCommands();
     InitSelectCommands();
+    InitSystemCommands();
 
     activePane = 0;
     SetSingleViewLayout(0);
