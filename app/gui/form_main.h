@@ -203,6 +203,8 @@ public:
     void MenuHelpIndexClick();
     // The grid dialog over the snap and mesh settings; OK redraws.
     void MenuGridClick();
+    // The document's counts and lighting; OK redraws with the new lights.
+    void MenuDocInfoClick();
     void MenuCommandPanelClick();
 
     // The control or menu item with this component name; null when none.
