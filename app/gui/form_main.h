@@ -127,6 +127,9 @@ public:
     void MenuSaveClick();
     void MenuSaveIncermentClick();
     void MenuSaveAsClick();
+    // Registers the document as a part of the DoGA parts library; the
+    // document itself is not changed.
+    void MenuExportDogaClick();
 
     // --- Undo and redo (form_main_undo.cpp) ---
     void MenuUndoClick();

@@ -16,6 +16,7 @@
 #include "app/recent_files.h"
 #include "app/tool_protocol.h"
 #include "formats/export/export_entries.h"
+#include "formats/gui/dlg_exp_doga.h"
 #include "formats/gui/export_dialog_host.h"
 #include "formats/gui/import_dialog_host.h"
 #include "model/document.h"
@@ -123,12 +124,18 @@ using Exporter = bool (*)(const wchar_t*, MDocument*);
 Exporter ExporterOf(int filterIndex)
 {
     switch (filterIndex) {
+    case 3:
+        return ExportSUFFile;
     case 4:
         return ExportDXFFile;
     case 5:
         return ExportCOBFile;
     case 6:
         return ExportXFile;
+    case 7:
+        return ExportSCEFile;
+    case 8:
+        return ExportRDSFile;
     case 9:
         return ExportPOVFile;
     default:
@@ -176,6 +183,7 @@ void TFormMain::InitDocumentCommands()
     bind("MenuSave", "BtnSave", &TFormMain::MenuSaveClick);
     bind("MenuSaveIncerment", nullptr, &TFormMain::MenuSaveIncermentClick);
     bind("MenuSaveAs", "BtnSaveAs", &TFormMain::MenuSaveAsClick);
+    bind("MenuExportDoga", nullptr, &TFormMain::MenuExportDogaClick);
     bind("MenuUndo", "BtnUndo", &TFormMain::MenuUndoClick);
     bind("MenuRedo", "BtnRedo", &TFormMain::MenuRedoClick);
 }
@@ -445,4 +453,12 @@ void TFormMain::MenuSaveIncermentClick()
 void TFormMain::MenuSaveAsClick()
 {
     SaveFileAs(document->fileName);
+}
+
+void TFormMain::MenuExportDogaClick()
+{
+    TDlgExpDoga dialog(QCoreApplication::instance());
+    SetFormFont(&dialog);
+    dialog.SetDocument(GetCurrentDocument());
+    dialog.ShowModal();
 }

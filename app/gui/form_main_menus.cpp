@@ -35,7 +35,7 @@ const MenuRow kMenuRows[] = {
     {"MenuFile", "MenuSave", L"上書き保存(&S)", Kind::Item, false, 'S', true},
     {"MenuFile", "MenuSaveAs", L"名前を付けて保存(&A)...", Kind::Item, false},
     {"MenuFile", "MenuSaveIncerment", L"番号を付けて保存(&M)", Kind::Item, false},
-    {"MenuFile", "MenuExportDoga", L"DoGA形式で出力(&D)...", Kind::Item, false},
+    {"MenuFile", "MenuExportDoga", L"DOGA-Lシリーズへの出力 (&O)", Kind::Item, false},
     {"MenuFile", "", L"", Kind::Separator, true},
     {"MenuFile", "MenuLoadLatest", L"最近使ったファイル(&R)", Kind::Submenu, false},
     {"MenuFile", "", L"", Kind::Separator, true},

@@ -19,6 +19,7 @@
 #include "app/document_dialogs.h"
 #include "app/document_insert.h"
 #include "app/gui/form_main.h"
+#include "formats/export/export_dialog.h"
 #include "model/document.h"
 #include "model/fileio/document_reader.h"
 #include "model/fileio/zro_format.h"
@@ -244,6 +245,41 @@ TEST_F(FormMainDocumentTest, CompatibleSaveAndManualNumbers)
     Click("MenuSaveIncerment");
     EXPECT_TRUE(fs::exists(backup / "m.0.zro"));
     EXPECT_FALSE(fs::exists(backup / "m.1.zro"));
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+// Save As with the types of the DoGA, SoftF/X and Ray Dream writers exports
+// the document; it keeps its name and stays changed.
+TEST_F(FormMainDocumentTest, SaveAsExportsThroughEachWriter)
+{
+    class OkExportDialog : public MExportDialogHost {
+    public:
+        bool RunExportOptionDialog(MExportOptionValues&) override { return true; }
+    } options;
+    const fs::path model = Write(folder / "m.zro", kTwoObjects);
+    Open();
+    OpenByMenu(model);
+    SetExportDialogHost(&options);
+    Edit(L"Move");
+    const struct {
+        int filter;
+        const char* name;
+        std::string head;
+    } cases[] = {
+        {3, "m.suf", "obj suf a"},
+        {7, "m.sce", "FORM"},
+        {8, "m.rds", "3DC {"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.Choose(folder / c.name, c.filter);
+        Click("MenuSaveAs");
+        const std::string bytes = ReadBytes(folder / c.name);
+        EXPECT_NE(bytes.find(c.head), std::string::npos);
+        EXPECT_EQ(Title(), L"Zorvane [" + model.wstring() + L"]");
+        EXPECT_TRUE(Enabled("MenuSave"));
+    }
+    SetExportDialogHost(nullptr);
     EXPECT_TRUE(ui.boxes.empty());
 }
 
