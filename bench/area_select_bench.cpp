@@ -40,6 +40,8 @@ struct Scene {
                 object->AddFace4(4, v, v + side, v + side + 1, v + 1);
             }
         document->ResetUndo();
+        // As the main window does before every tool call.
+        document->clearModified();
         tool.document = document.get();
         EnsureObjectProjection(object, document->currentScene, 10);
     }
@@ -66,7 +68,7 @@ int main()
     double worst[2] = {};
     for (int k = 0; k < 2; ++k) {
         Scene s(sizes[k]);
-        const double peer = BestSeconds(5, [&] {
+        const double peer = BestSeconds(9, [&] {
             s.document->clearSelect(15);
             s.document->UpdateCurrentUndo(true);
         });
@@ -76,11 +78,11 @@ int main()
             s.tool.option.editFace = kind == 2;
             s.tool.view.pressPoint = MPixelPoint{440, 330};
             s.tool.view.curPoint = MPixelPoint{840, 630};
-            const double rect = BestSeconds(5, [&] { s.tool.SelectRect(); });
+            const double rect = BestSeconds(9, [&] { s.tool.SelectRect(); });
             double rope[2];
             for (int r = 0; r < 2; ++r) {
                 const int points = r == 0 ? 100 : 1000;
-                rope[r] = BestSeconds(5, [&] {
+                rope[r] = BestSeconds(9, [&] {
                     s.SetRope(points);
                     s.tool.SelectRope();
                 });
