@@ -6,6 +6,7 @@
 
 #include "app/gui/form_main.h"
 #include "app/gui/form_option_panel.h"
+#include "app/gui/pane_overlay.h"
 #include "app/tool_buttons.h"
 #include "app/tool_protocol.h"
 #include "app/view_memory.h"
@@ -173,6 +174,9 @@ void TFormMain::BuildToolHandlers()
     toolWindowSide = window.get();
     toolWindow = std::move(window);
     toolProtocol = std::make_unique<MToolProtocol>(toolWindow.get());
+    for (int i = 0; i < kPaneCount; ++i)
+        paneOverlays[i] = new TPaneOverlay(panes[i].clientPanel);
+    toolProtocol->view.window = this;
     viewMemory = std::make_unique<RecordOption[]>(kViewMemorySlots);
 
     for (const MToolButtonRow& row : ToolButtonRows()) {
@@ -273,6 +277,16 @@ void TFormMain::BtnEditMouseDown(QObject* sender, TMouseButton button, TShiftSta
     RightClickButtonGroup(elements, 3, index);
     for (int i = 0; i < 3; ++i)
         FindButton(kElementButtons[i])->SetDown(elements[i].down);
+}
+
+void TFormMain::SetActivePane(int pane)
+{
+    if (pane < 0 || pane >= kPaneCount)
+        return;
+    activePane = pane;
+    const int kind = panes[pane].rendererKind;
+    toolProtocol->SetActivePane(pane, paneOverlays[pane],
+                                kind == MApplication::kRendererOpenGL || kind == MApplication::kRendererDirect3D);
 }
 
 void TFormMain::PrepareCallbackInfo() { toolProtocol->PrepareCallbackInfo(); }
