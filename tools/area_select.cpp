@@ -22,9 +22,15 @@ constexpr float kRubberDepth = 0.0001f;
 // Lines over everything, edges only.
 constexpr int kRubberRenderFlags = 0x400002;
 
+// Deletes the band when there is one; true when there was.
+bool DeleteRubberBand(MDocument* document)
+{
+    return document->findTemp(kRubberBand) && document->deleteTemp(kRubberBand);
+}
+
 MObject* NewRubberBand(MDocument* document)
 {
-    document->deleteTemp(kRubberBand);
+    DeleteRubberBand(document);
     MObject* band = document->createTemp(kRubberBand, 1);
     if (band) {
         band->visible = 2;
@@ -250,7 +256,7 @@ void CommandProcess::DrawRect()
 void CommandProcess::EraseRect()
 {
     if (UseObjectRubberBand()) {
-        document->deleteTemp(kRubberBand);
+        DeleteRubberBand(document);
         result.redrawMask |= EditCallbackInfo::kRedrawActive;
         return;
     }
@@ -313,7 +319,7 @@ void CommandProcess::EndRope()
         if (ropePoints.Add(first) && ropePoints.Add(second))
             SelectRope();
     }
-    if (document->deleteTemp(kRubberBand))
+    if (DeleteRubberBand(document))
         result.redrawMask |= EditCallbackInfo::kRedrawActive;
     ropePoints.SetCount(0);
 }
