@@ -11,11 +11,11 @@ class MMaterial;
 // The optional maps; a null map, or one of another depth than named, is
 // not used. The offsets shift the map's u and v.
 struct BallMaps {
-    DibStream* texture = nullptr;  // 32 bits: blue, green, red, alpha
+    const DibStream* texture = nullptr;  // 32 bits: blue, green, red, alpha
     float textureU = 0.0f, textureV = 0.0f;
-    DibStream* alpha = nullptr;  // 8 bits
+    const DibStream* alpha = nullptr;  // 8 bits
     float alphaU = 0.0f, alphaV = 0.0f;
-    DibStream* bump = nullptr;  // 8 bits: heights
+    const DibStream* bump = nullptr;  // 8 bits: heights
     float bumpU = 0.0f, bumpV = 0.0f;
 };
 

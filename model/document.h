@@ -106,6 +106,11 @@ public:
     bool swapObject(int a, int b);
     // Deletes every object and frees the list.
     void clearObject();
+    // Closes the empty slots of the object list, keeping the order and the
+    // current object, compacts every object (with removeUnused after a
+    // recount of vertex references), then the metaballs and the materials
+    // (document_compact.cpp).
+    void Compact(bool removeUnused);
     // Null for an empty slot; an index outside the list is also reported.
     MObject* getObject(int index) const;
     MObject* getCurrentObject() const;

@@ -592,8 +592,9 @@ bool MDocument::addSelectUVVertex(const MSelectUVVertex& uv, bool updateUndo)
     MFace& record = o->faces[uv.face];
     if (record.uvSelect & bit)
         return true;
-    // UV bits do not mark the object.
+    // UV bits do not mark the object, but they are an edit of it.
     record.uvSelect |= bit;
+    o->RaiseChangeCount();
     if (updateUndo) {
         if (MObject* entry = SnapshotWithFaces(*this, uv.object, o))
             entry->faces[uv.face].uvSelect |= bit;
@@ -609,6 +610,7 @@ bool MDocument::deleteSelectUVVertex(const MSelectUVVertex& uv, bool updateUndo)
     MObject* o = objects[uv.object];
     const uint8_t bit = uint8_t(1u << uv.corner);
     o->faces[uv.face].uvSelect &= uint8_t(~bit);
+    o->RaiseChangeCount();
     if (updateUndo) {
         if (MObject* entry = SnapshotWithFaces(*this, uv.object, o))
             entry->faces[uv.face].uvSelect &= uint8_t(~bit);

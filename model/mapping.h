@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+class D3D9BoxDevice;
 class DibStream;
 class GLLib;
+class IDirect3DTexture9;
 
 class MMapping {
 public:
@@ -89,6 +91,21 @@ public:
     // texture, sized for lib's device.
     static void UploadGLTextureRGBA(GLLib* lib, const DibStream* color, const DibStream* alpha);
     static void UploadGLTextureBGRA(GLLib* lib, const DibStream* color, const DibStream* alpha);
+
+    // The Direct3D 9 textures, defined with the Direct3D renderer. Update
+    // makes or refreshes box's texture from the image (false without one);
+    // Get is box's texture, null when it has none.
+    bool UpdateD3D9Texture(D3D9BoxDevice* box);
+    IDirect3DTexture9* GetD3D9Texture(D3D9BoxDevice* box);
+    bool SetD3D9Texture(D3D9BoxDevice* box);
+    IDirect3DTexture9* CreateD3D9Texture(D3D9BoxDevice* box, int width, int height);
+    bool SetDibToTexture9(IDirect3DTexture9* texture, int bitCount);
+    // The image's pixels into locked texels of the texture's size and
+    // format, resampled by nearest neighbour; false for a format without a
+    // copier.
+    bool CopyDib8ToTexture9(uint8_t* bits, int pitch, int width, int height, uint32_t format);
+    bool CopyDib24ToTexture9(uint8_t* bits, int pitch, int width, int height, uint32_t format);
+    bool CopyDib32ToTexture9(uint8_t* bits, int pitch, int width, int height, uint32_t format);
 
     int refCount = 1;
     // Where the image was loaded from; empty after a failed load and for a

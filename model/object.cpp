@@ -1,6 +1,7 @@
 #include "model/object.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -151,6 +152,7 @@ void MObject::InitDefault()
     tempType = 0;
     modified = 0;
     selectionChanged = 0;
+    RaiseChangeCount();
     uid = 0;
     depth = 0;
     folding = 0;
@@ -245,8 +247,10 @@ void MObject::SetName(const char* text)
 
 void MObject::SetType(unsigned char value)
 {
-    if (type == 0)
+    if (type == 0) {
         type = value;
+        RaiseChangeCount();
+    }
 }
 
 void MObject::SetScaling(const MPoint& value)
@@ -276,6 +280,7 @@ void MObject::SetTransform(const MPoint& scale, const ZRAngle& angle, const MPoi
     rotation = angle;
     translation = move;
     UpdateLocalMatrix();
+    RaiseChangeCount();
 }
 
 void MObject::UpdateLocalMatrix()
@@ -294,6 +299,7 @@ void MObject::GetRotationMatrix(double out[16]) const
 void MObject::SetObjectColor(const float rgb[3])
 {
     std::memcpy(color, rgb, sizeof color);
+    RaiseChangeCount();
 }
 
 void MObject::GetObjectColor(float rgb[3]) const
@@ -638,6 +644,7 @@ void MObject::SetVertexPos(int i, const MPoint& p)
         octree->MoveItem(v.pos, p, i);
     v.pos = p;
     v.changed = 1;
+    RaiseChangeCount();
 }
 
 void MObject::SetVertexX(int i, float value)
@@ -995,6 +1002,30 @@ void MObject::DeleteCaches()
     companion = nullptr;
     delete subdivision;
     subdivision = nullptr;
+}
+
+namespace {
+
+// Readers fill objects on several threads.
+std::atomic<uint64_t> gChangeSequence{0};
+
+} // namespace
+
+void MObject::RaiseChangeCount()
+{
+    changeCount = gChangeSequence.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+void MObject::SetModified()
+{
+    modified = 1;
+    RaiseChangeCount();
+}
+
+void MObject::SetSelectionChanged()
+{
+    selectionChanged = 1;
+    RaiseChangeCount();
 }
 
 void MObject::ClearModified()

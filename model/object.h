@@ -201,11 +201,17 @@ public:
     // corner (or backwards with alsoReversed), or -1.
     int FindFace(int n, const int* vertices, bool alsoReversed, int from, int to) const;
 
-    void SetModified() { modified = 1; }
+    // Both also raise the change count: code that writes the records
+    // directly calls one of them after.
+    void SetModified();
     // Also drops the derived data: relation, normals, companion and
     // subdivision caches.
     void ClearModified();
-    void SetSelectionChanged() { selectionChanged = 1; }
+    void SetSelectionChanged();
+    // changeCount takes the next value of one sequence shared by every
+    // object, so a value stands for one state of one object for the whole
+    // run and a renderer can tell that what it kept for it is still good.
+    void RaiseChangeCount();
     void ClearSelectionChanged();
 
     // Normals and edge relations (object_normals.cpp, object_relation.cpp).
@@ -290,7 +296,8 @@ public:
 
     // UVs from material projections (object_material_projection.cpp,
     // uv_projection.cpp). Faces whose document material projects them get
-    // their UVs from it; nothing without a document.
+    // their UVs from it; nothing without a document. The UVs follow from the
+    // positions and the materials, so this is no edit of its own.
     void ApplyMaterialProjection();
     // Spherical UVs round centre for every corner, the sphere turned by
     // angle and not scaled; marks the object modified.
@@ -314,6 +321,9 @@ public:
     int tempType;
     uint8_t modified;
     uint8_t selectionChanged;
+    // Raised by every edit of the object's records and settings, the
+    // document's edits of it included; see RaiseChangeCount.
+    uint64_t changeCount;
     uint32_t uid;
     int depth;
     uint8_t folding;

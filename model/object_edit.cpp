@@ -330,6 +330,7 @@ bool MObject::MergeObject(MObject* other)
 
 void MObject::RecountVertexReference()
 {
+    RaiseChangeCount();
     liveVertexCount = 0;
     liveFaceCount = 0;
     MVertex* v = vertices.GetItems();

@@ -181,4 +181,5 @@ void MObject::SetSmoothAngle(float degrees)
     smoothAngle = degrees;
     smoothNormalsValid = 0;
     smoothNormalsReset = 1;
+    RaiseChangeCount();
 }

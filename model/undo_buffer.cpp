@@ -1,13 +1,20 @@
 #include "model/undo_buffer.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "model/blob.h"
 #include "model/material.h"
 #include "model/object.h"
 #include "settings/settings_record.h"
 
-MUndoObject::MUndoObject() = default;
+namespace {
+
+std::atomic<uint64_t> nextSerial{1};
+
+} // namespace
+
+MUndoObject::MUndoObject() : serial(nextSerial++) {}
 
 MUndoObject::~MUndoObject()
 {

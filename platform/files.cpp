@@ -394,6 +394,17 @@ FILE* ReplacingFile::Open(std::wstring_view path)
     return file_;
 }
 
+namespace {
+
+std::atomic<int> failingCommits{0};
+
+} // namespace
+
+void FailNextReplacingCommits(int count)
+{
+    failingCommits = count;
+}
+
 bool ReplacingFile::Commit()
 {
     if (!file_)
@@ -401,6 +412,10 @@ bool ReplacingFile::Commit()
     bool ok = std::fflush(file_) == 0 && !std::ferror(file_) && ::fchmod(::fileno(file_), mode_t(mode_)) == 0 &&
               ::fsync(::fileno(file_)) == 0;
     ok = std::fclose(file_) == 0 && ok;
+    if (ok && failingCommits.load() > 0 && failingCommits.fetch_sub(1) > 0) {
+        errno = ENOSPC;
+        ok = false;
+    }
     file_ = nullptr;
     if (ok && ::rename(temporary_.c_str(), target_.c_str()) == 0)
         temporary_.clear();

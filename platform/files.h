@@ -66,6 +66,10 @@ private:
     std::string temporary_;
     unsigned mode_ = 0644;
 };
+// Test hook: the next count commits fail as on a full disk (ENOSPC), the
+// targets staying as they were.
+void FailNextReplacingCommits(int count);
+
 // Whether WriteFileReplacing could save path now: neither the target nor its
 // folder is read-only, and the folder takes a new file, which is tried with a
 // probe file that is removed again.

@@ -20,19 +20,27 @@
 
 #include "app/application.h"
 #include "app/dropped_files.h"
+#include "app/save_point.h"
 #include "app/shortcut_labels.h"
 #include "settings/key_info.h"
 #include "ui/gui/vcl_events.h"
 
 class CommandBasis;
 class GLLib;
+class MCurlHttpGet;
 class MDocument;
+class MDocumentDialogs;
+class MExportDialogHost;
+class MImportDialogHost;
 class MOptionControl;
 class MToolProtocol;
 class MToolWindow;
+class MUpdateCheck;
 class TFormMainToolWindow;
 class TPaneOverlay;
+class TUpdateThread;
 struct EditOption;
+struct MHttpResult;
 struct RecordOption;
 class ProcessMenu;
 class QAction;
@@ -79,6 +87,59 @@ public:
     void ResetAllViews(MDocument* target);
     void UpdateCaption();
 
+    // --- Document commands (form_main_document.cpp) ---
+    // Reads a file by kind (file_kind.h; 1 is resolved in place) under the
+    // busy cursor; null when it cannot be read.
+    MDocument* LoadModelFile(const std::wstring& path, int& kind, std::wstring* includeXml);
+    // The file becomes the document; false, the document kept, after the
+    // "LoadFileErr" box.
+    bool OpenFile(const std::wstring& path, int& kind);
+    // The file's objects and materials join the document (undo step
+    // "Insert"); false after an error box.
+    bool InsertFile(const std::wstring& path, int& kind);
+    // Whether the document may be dropped: unchanged, or the user said No,
+    // or Yes and the save succeeded.
+    bool ConfirmSaveModified();
+    // Native save (Save As for an untitled document); true when the file was
+    // written. Only a written non-compatible save makes the document
+    // unchanged.
+    bool SaveFile(const std::wstring& path, bool allowBackup, bool compatible);
+    // The Save dialog, then a native save or an export by its file type.
+    bool SaveFileAs(const std::wstring& path);
+    void SetDocumentFileName(MDocument* target, const std::wstring& path);
+    // Whether the document differs from the state last loaded or saved.
+    bool IsDocumentModified() const;
+    void AddRecentFile(const std::wstring& path);
+    void RebuildRecentFileMenu();
+    void ClearRecentFileMenu();
+    void RecentFileClick(QAction* item);
+    // Records the pending undo step (or, with force, one in any case) and
+    // updates Undo, Redo and Save; flags bit 1 redraws every pane.
+    void RecordUndo(int flags, const std::wstring& name, bool force);
+    // The document binds its materials' images again and drops unused ones.
+    void UpdateMaterialTextures(int flags);
+    // An edit was made whose undo step is not recorded yet.
+    void SetEditsSinceLastUndo(bool value) { editsSinceLastUndo = value; }
+    bool GetEditsSinceLastUndo() const { return editsSinceLastUndo; }
+    void MenuNewClick();
+    void MenuOpenClick();
+    void MenuInsertClick();
+    void MenuSaveClick();
+    void MenuSaveIncermentClick();
+    void MenuSaveAsClick();
+
+    // --- Undo and redo (form_main_undo.cpp) ---
+    void MenuUndoClick();
+    void MenuRedoClick();
+
+    // --- Lock and memory of the selection (form_main_select_commands.cpp) ---
+    // Toggles the lock that later edit options carry.
+    void MenuLockSelectClick();
+    // Slot 0 to 3 (the items' tags): storing records no step and redraws
+    // nothing; a restore that selected something redraws every pane.
+    void MenuStoreSelectClick(int slot);
+    void MenuRestoreSelectClick(int slot);
+
     // --- Messages, menus, language, redraw ---
     void ApplyLanguage(const wchar_t* languageFolder);
     // 0 all panes, 1 the active pane, 2 to 5 pane 0 to 3; other kinds nothing.
@@ -121,6 +182,22 @@ public:
     void ApplyUndoSettings();
     static bool IsRectInWorkArea(int left, int top, int right, int bottom);
 
+    // --- Homepage and update check (form_main_update.cpp) ---
+    void MenuHomepageClick();
+    void MenuUpdateCheckClick();
+    // Starts the check: its GET runs on a worker thread and its result comes
+    // back to this thread by a queued call; MenuUpdateCheck is disabled
+    // meanwhile. Nothing when one is running already.
+    void CheckForUpdate(bool automatic);
+    bool IsCheckingForUpdate() const { return updateThread != nullptr; }
+    // Aborts a running check and waits for its thread; nothing is reported.
+    void StopUpdateCheck();
+    // The end of the check whose thread this was (the queued call).
+    void UpdateCheckDone(TUpdateThread* thread, const MHttpResult& result);
+    // The HTTP client of the check; its time-outs and limits may be changed
+    // between checks.
+    std::unique_ptr<MCurlHttpGet> IdHTTPUpdate;
+
     // --- Beginner mode ---
     void MenuBasicModeClick();
     void SetBasicMode(bool basic);
@@ -128,6 +205,8 @@ public:
     // --- Commands of the window ---
     void MenuExitClick();
     void MenuAboutClick();
+    // The offline render of the perspective view (form_main_rendering.cpp).
+    void MenuRenderingClick();
     void MenuCommandPanelClick();
 
     // The control or menu item with this component name; null when none.
@@ -135,6 +214,8 @@ public:
     TMaxButton* FindButton(const QString& name) const;
     // A menu item or control by name: shown or hidden.
     void SetNamedVisible(const QString& name, bool visible);
+    // A menu item or button by name: enabled or disabled.
+    void SetNamedEnabled(const QString& name, bool enabled);
     bool IsNamedVisible(const QString& name) const;
 
     // After the window has closed (the program ends then).
@@ -265,6 +346,13 @@ private:
     void BuildDock();
     void BuildPanes();
     void BuildFileFilters();
+    // Connects the document commands and installs their dialogs.
+    void InitDocumentCommands();
+    void InitSelectCommands();
+    // PanelLock in the window text colour while the lock is on, else grey.
+    void ShowLockState();
+    // Undo (redo): a pending edit is recorded first, so it can come back.
+    void StepUndo(bool redo);
     void SetSingleViewLayout(int kind);
     // The style file of the settings over the command panel's design;
     // refills StyleHiddenNames.
@@ -298,6 +386,18 @@ private:
     MPerDrawCallback perDrawCallback = nullptr;
     void* perDrawUserData = nullptr;
     MDropTarget* dropTarget = nullptr;
+    // The document commands' own: the questions they ask, the drop target,
+    // the importers' and exporters' option dialogs.
+    std::unique_ptr<MDocumentDialogs> documentDialogs;
+    std::unique_ptr<MDropTarget> documentDropTarget;
+    std::unique_ptr<MImportDialogHost> importDialogHost;
+    std::unique_ptr<MExportDialogHost> exportDialogHost;
+    // The IncludeXml name the document was read with, written back on save.
+    std::wstring documentIncludeXml;
+    MSavePoint savePoint;
+    bool editsSinceLastUndo = false;
+    std::unique_ptr<MUpdateCheck> updateCheck;
+    std::unique_ptr<TUpdateThread> updateThread;
     bool shownOnce = false;
     bool closing = false;
 

@@ -7,11 +7,18 @@
 #include <QScreen>
 
 #include "app/command_line_file.h"
+#include "app/document_dialogs.h"
 #include "app/gui/form_main.h"
 #include "app/gui/program_images.h"
+#include "app/gui/update_thread.h"
+#include "app/http_get_curl.h"
 #include "app/start_log.h"
 #include "app/tool_protocol.h"
 #include "app/view_memory.h"
+#include "app/update_check.h"
+#include "app/update_schedule.h"
+#include "formats/export/export_dialog.h"
+#include "formats/import/import_dialog.h"
 #include "foundation/debug_print.h"
 #include "model/application_hooks.h"
 #include "model/document.h"
@@ -53,6 +60,7 @@ TFormMain::TFormMain(QObject* owner, const std::vector<std::wstring>& arguments)
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     FormCreate();
     setAcceptDrops(true);
+    IdHTTPUpdate = std::make_unique<MCurlHttpGet>();
 
     FormDebug = new TFormDebug(QCoreApplication::instance());
     FormDebug->OnShow = [this](QObject*) { DebugWindowShow(); };
@@ -66,6 +74,8 @@ TFormMain::TFormMain(QObject* owner, const std::vector<std::wstring>& arguments)
     OpenDlgPalette = new TMaxOpenDialog(this);
     SaveDlgPalette = new TMaxSaveDialog(this);
     BuildFileFilters();
+    InitDocumentCommands();
+    InitSelectCommands();
 
     activePane = 0;
     SetSingleViewLayout(0);
@@ -87,6 +97,7 @@ TFormMain::TFormMain(QObject* owner, const std::vector<std::wstring>& arguments)
         SetDocument(new MDocument());
         ResetDocumentViews(document.get());
     }
+    RecordUndo(1, L"", false);
 
     activePane = 0;
     ProbeOpenGL();
@@ -144,7 +155,14 @@ void TFormMain::FormCreate()
 
 TFormMain::~TFormMain()
 {
+    StopUpdateCheck();
     qApp->removeEventFilter(this);
+    if (&GetDocumentDialogs() == documentDialogs.get())
+        SetDocumentDialogs(nullptr);
+    if (GetImportDialogHost() == importDialogHost.get())
+        SetImportDialogHost(nullptr);
+    if (GetExportDialogHost() == exportDialogHost.get())
+        SetExportDialogHost(nullptr);
     SetMemoryStatusLogger({});
     if (MApplication::GetInstance()->GetMainWindow() == this)
         MApplication::GetInstance()->SetMainWindow(nullptr);
@@ -169,6 +187,10 @@ void TFormMain::SetDocument(MDocument* newDocument)
 {
     const auto install = [&] {
         document.reset(newDocument);
+        // Whoever installs a document installs it as read or new: unchanged.
+        editsSinceLastUndo = false;
+        if (document)
+            savePoint.Mark(*document);
         ApplyUndoSettings();
     };
     if (toolProtocol && toolProtocol->GetCurrentTool())
@@ -214,12 +236,12 @@ void TFormMain::FormShow()
                                                 L"ファイル[メニュー][入門モード]のチェックを外せば、\n"
                                                 L"すべての機能が使用できます。"),
                        L"Zorvane", MBoxIcon::Information);
+    RunScheduledUpdateCheck(gIniInfo, DayNumberOf(std::time(nullptr)), [this] { CheckForUpdate(true); });
 }
 
 void TFormMain::FormCloseQuery(bool& canClose)
 {
-    // The document commands ask about unsaved edits here.
-    canClose = true;
+    canClose = ConfirmSaveModified();
 }
 
 void TFormMain::closeEvent(QCloseEvent* event)
@@ -240,6 +262,7 @@ void TFormMain::closeEvent(QCloseEvent* event)
 
 void TFormMain::FormClose()
 {
+    StopUpdateCheck();
     StoreSettings(true);
     for (int i = 0; i < kPaneCount; ++i) {
         activePane = i;
@@ -311,6 +334,14 @@ void TFormMain::SetNamedVisible(const QString& name, bool visible)
         action->setVisible(visible);
     else if (auto* widget = findChild<QWidget*>(name))
         widget->setVisible(visible);
+}
+
+void TFormMain::SetNamedEnabled(const QString& name, bool enabled)
+{
+    if (QAction* action = FindAction(name))
+        action->setEnabled(enabled);
+    else if (auto* widget = findChild<QWidget*>(name))
+        widget->setEnabled(enabled);
 }
 
 bool TFormMain::IsNamedVisible(const QString& name) const

@@ -136,7 +136,7 @@ const MenuRow kMenuRows[] = {
     {"MenuView", "MenuDocInfo", L"光源とドキュメントの設定(&I)...", Kind::Item, false},
     {"MenuView", "MenuSetBkImage", L"下絵の設定(&B)...", Kind::Item, false},
     {"MenuView", "", L"", Kind::Separator, true},
-    {"MenuView", "MenuRendering", L"レンダリング(&R)...", Kind::Item, false},
+    {"MenuView", "MenuRendering", L"レンダリング(&R)...", Kind::Item, true},
 
     {"", "MenuPanel", L"パネル(&W)", Kind::Submenu, true},
     {"MenuPanel", "MenuObjectPanel", L"オブジェクトパネル(&O)", Kind::Check, false},
@@ -148,8 +148,8 @@ const MenuRow kMenuRows[] = {
 
     {"", "MenuHelp", L"ヘルプ(&H)", Kind::Submenu, true},
     {"MenuHelp", "MenuHelpIndex", L"目次(&C)", Kind::Item, false, VK_F1},
-    {"MenuHelp", "MenuHomepage", L"ホームページ(&H)", Kind::Item, false},
-    {"MenuHelp", "MenuUpdateCheck", L"最新版の確認(&U)", Kind::Item, false},
+    {"MenuHelp", "MenuHomepage", L"ホームページ (&H)", Kind::Item, true},
+    {"MenuHelp", "MenuUpdateCheck", L"アップデートのチェック(&U)", Kind::Item, true},
     {"MenuHelp", "", L"", Kind::Separator, true},
     {"MenuHelp", "MenuDebug", L"デバッグ情報(&D)", Kind::Check, true},
     {"MenuHelp", "", L"", Kind::Separator, true},
@@ -253,6 +253,9 @@ void TFormMain::BuildMenus()
     connect(FindAction("MenuExit"), &QAction::triggered, this, [this] { MenuExitClick(); });
     connect(FindAction("MenuDebug"), &QAction::triggered, this, [this] { MenuDebugClick(); });
     connect(FindAction("MenuAbout"), &QAction::triggered, this, [this] { MenuAboutClick(); });
+    connect(FindAction("MenuHomepage"), &QAction::triggered, this, [this] { MenuHomepageClick(); });
+    connect(FindAction("MenuUpdateCheck"), &QAction::triggered, this, [this] { MenuUpdateCheckClick(); });
+    connect(FindAction("MenuRendering"), &QAction::triggered, this, [this] { MenuRenderingClick(); });
     connect(FindAction("MenuCommandPanel"), &QAction::triggered, this, [this] { MenuCommandPanelClick(); });
     // The renderer choices; Direct3D and OpenGL are enabled by their probes.
     const char* const persItems[] = {"BtnZRR", "BtnD3D", "BtnOpenGL"};

@@ -127,6 +127,9 @@ void TFormMain::ApplySettings(bool full)
     // 4. Style file.
     ApplyStyleFile();
 
+    // 5. Recent files.
+    RebuildRecentFileMenu();
+
     // 7. Window rectangle: the normal rectangle first, then the state.
     if (gIniInfo.WindowSavePos && gIniInfo.WindowWidth > 0 && gIniInfo.WindowHeight > 0 &&
         (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) == 0 &&

@@ -117,7 +117,13 @@ public:
             screen->SetDown(true);
     }
     void SetSymmetryButtonEnabled(bool enabled) override { form.FindButton("BtnEditSymmetry")->setEnabled(enabled); }
-    void UndoRecorded(bool) override { form.UpdateCaption(); }
+    bool GetEditsPending() override { return form.GetEditsSinceLastUndo(); }
+    void SetEditsPending(bool pending) override { form.SetEditsSinceLastUndo(pending); }
+    void RecordUndo(bool objects, const std::wstring& name) override
+    {
+        form.RecordUndo(objects ? 1 : 0, name, true);
+        form.UpdateCaption();
+    }
     void UpdateMaterialTextures() override
     {
         if (MDocument* document = form.GetCurrentDocument())

@@ -12,6 +12,15 @@ bool ExportXFile(const wchar_t* path, MDocument* document);
 bool ExportDXFFile(const wchar_t* path, MDocument* document);
 bool ExportCOBFile(const wchar_t* path, MDocument* document);
 bool ExportPOVFile(const wchar_t* path, MDocument* document);
+bool ExportRDSFile(const wchar_t* path, MDocument* document);
+bool ExportSCEFile(const wchar_t* path, MDocument* document);
+// Also writes the attribute file (path with the extension .atr) when the
+// dialog asks for it; a failed attribute file fails the export.
+bool ExportSUFFile(const wchar_t* path, MDocument* document);
+
+// The document's materials as a DoGA attribute file. True without making a
+// file when there are none; false when the file could not be written.
+bool WriteATRFile(const wchar_t* path, MDocument* document);
 
 // The writers behind the entries, with the dialog's answer given.
 bool WriteXFile(const wchar_t* path, MDocument* document, const MExportOptionValues& values);
@@ -20,3 +29,9 @@ bool WriteDXFFile(const wchar_t* path, MDocument* document, const MExportOptionV
 // takes the tick count).
 bool WriteCOBFile(const wchar_t* path, MDocument* document, const MExportOptionValues& values, uint32_t seed);
 bool WritePOVFile(const wchar_t* path, MDocument* document, const MExportOptionValues& values);
+// RDS warns once when an edge is shared by three or more faces.
+bool WriteRDSFile(const wchar_t* path, MDocument* document, const MExportOptionValues& values);
+// SCE refuses, with a message, more than 65536 output vertices and texture
+// paths of 256 bytes or more.
+bool WriteSCEFile(const wchar_t* path, MDocument* document, const MExportOptionValues& values);
+bool WriteSUFFile(const wchar_t* path, MDocument* document, const MExportOptionValues& values);

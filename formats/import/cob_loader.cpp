@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "formats/import/import_dialog.h"
+#include "formats/import/import_faces.h"
 #include "foundation/file_names.h"
 #include "foundation/mvector.h"
 #include "foundation/poly_face.h"
@@ -66,6 +67,13 @@ void LoaderCOB::Skip(uint64_t bytes)
         ReadBytes(scratch, n);
         bytes -= uint64_t(n);
     }
+}
+
+size_t LoaderCOB::BufferedInChunk(const unsigned char*& bytes) const
+{
+    const size_t held = Buffered(bytes);
+    const uint32_t position = GetPosition();
+    return position >= chunkEnd ? 0 : std::min<size_t>(held, chunkEnd - position);
 }
 
 uint32_t LoaderCOB::ChunkBytesLeft() const
@@ -184,7 +192,18 @@ bool LoaderCOB::ReadPolH()
     const uint32_t vertexCount = U4();
     currentObject->ResizeVertexBuffer(int(std::min(vertexCount, ChunkBytesLeft() / 12)), false);
     for (uint32_t i = 0; i < vertexCount; ++i) {
-        const float x = F4(), y = F4(), z = F4();
+        float x, y, z;
+        const unsigned char* b;
+        if (BufferedInChunk(b) >= 12) {
+            x = DecodeF4(b);
+            y = DecodeF4(b + 4);
+            z = DecodeF4(b + 8);
+            Advance(12);
+        } else {
+            x = F4();
+            y = F4();
+            z = F4();
+        }
         MPoint p;
         p.x = Finite(rows[0][0] * x + rows[0][1] * y + rows[0][2] * z + rows[0][3]);
         p.y = Finite(rows[1][0] * x + rows[1][1] * y + rows[1][2] * z + rows[1][3]);
@@ -226,9 +245,18 @@ void LoaderCOB::ReadFace(const std::vector<float>& uvs)
     Need(uint64_t(n) * 8);
     cornerVertices.resize(n);
     cornerUVs.resize(n);
-    for (uint16_t k = 0; k < n; ++k) {
-        cornerVertices[k] = Read32();
-        cornerUVs[k] = Read32();
+    const unsigned char* b;
+    if (Buffered(b) >= size_t(n) * 8) {
+        for (uint16_t k = 0; k < n; ++k, b += 8) {
+            cornerVertices[k] = Decode32(b);
+            cornerUVs[k] = Decode32(b + 4);
+        }
+        Advance(size_t(n) * 8);
+    } else {
+        for (uint16_t k = 0; k < n; ++k) {
+            cornerVertices[k] = Read32();
+            cornerUVs[k] = Read32();
+        }
     }
     if (n < 3)
         return;
@@ -242,7 +270,7 @@ void LoaderCOB::ReadFace(const std::vector<float>& uvs)
         int v[4];
         for (int k = 0; k < count; ++k)
             v[k] = int(cornerVertices[size_t(corners[k])]);
-        const int f = currentObject->AddFace(count, v);
+        const int f = AddCheckedFace(*currentObject, count, v);
         if (f < 0)
             return;
         MFace& face = currentObject->faces[f];

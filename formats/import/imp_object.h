@@ -52,7 +52,7 @@ public:
             return ImpObject::ReadInt16();
         const unsigned char* b = buffer.get() + bufferPos;
         bufferPos += 2;
-        return byteOrder ? uint16_t(b[0] | b[1] << 8) : uint16_t(b[1] | b[0] << 8);
+        return Decode16(b);
     }
     uint32_t Read32()
     {
@@ -60,9 +60,7 @@ public:
             return ImpObject::ReadInt32();
         const unsigned char* b = buffer.get() + bufferPos;
         bufferPos += 4;
-        if (byteOrder)
-            return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-        return uint32_t(b[3]) | uint32_t(b[2]) << 8 | uint32_t(b[1]) << 16 | uint32_t(b[0]) << 24;
+        return Decode32(b);
     }
     virtual bool TryReadBytes(void* buffer, int count);
     // 0 at the end of the file; else reads the header and returns the size
@@ -84,6 +82,25 @@ public:
 protected:
     // Positions beyond the file end stop at it.
     void Seek(uint32_t position);
+    // The bytes the buffer holds from the read position on, for a loader's
+    // own reading of many small records; Advance then takes n of them.
+    size_t Buffered(const unsigned char*& bytes) const
+    {
+        bytes = buffer.get() + bufferPos;
+        return bufferLength - bufferPos;
+    }
+    void Advance(size_t n) { bufferPos += n; }
+    // Values of such bytes in the file's byte order.
+    uint16_t Decode16(const unsigned char* b) const
+    {
+        return byteOrder ? uint16_t(b[0] | b[1] << 8) : uint16_t(b[1] | b[0] << 8);
+    }
+    uint32_t Decode32(const unsigned char* b) const
+    {
+        if (byteOrder)
+            return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+        return uint32_t(b[3]) | uint32_t(b[2]) << 8 | uint32_t(b[1]) << 16 | uint32_t(b[0]) << 24;
+    }
 
 private:
     bool Fill();

@@ -82,6 +82,15 @@ private:
         std::memcpy(&v, &bits, 4);
         return std::isfinite(v) ? v : 0.0f;
     }
+    float DecodeF4(const unsigned char* b) const
+    {
+        const uint32_t bits = Decode32(b);
+        float v;
+        std::memcpy(&v, &bits, 4);
+        return std::isfinite(v) ? v : 0.0f;
+    }
+    // The bytes of the chunk that the buffer holds from the read position.
+    size_t BufferedInChunk(const unsigned char*& bytes) const;
     void Skip(uint64_t bytes);
     // Bytes between the read position and the end of the chunk, never more
     // than the file holds.

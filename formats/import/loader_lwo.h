@@ -121,6 +121,14 @@ private:
         std::memcpy(&v, &bits, 4);
         return std::isfinite(v) ? v : 0.0f;
     }
+    // F4 of four bytes the buffer holds; LightWave values are big-endian.
+    static float BufferedF4(const unsigned char* b)
+    {
+        const uint32_t bits = uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | uint32_t(b[3]);
+        float v;
+        std::memcpy(&v, &bits, 4);
+        return std::isfinite(v) ? v : 0.0f;
+    }
     void ID4(char out[4]);
     // While it lives, reads are bounded by the next size bytes (and by the
     // enclosing region); on leaving, the read position moves to its end.
@@ -137,6 +145,11 @@ private:
         uint32_t saved;
     };
     bool More() const { return GetPosition() < regionEnd; }
+    // The bytes of the region that the buffer holds from the read position.
+    size_t BufferedInRegion(const unsigned char*& bytes) const;
+    // A POLS polygon straight from the buffer: false, nothing read, when the
+    // buffer or the region does not hold it whole.
+    bool ReadBufferedPolygon(std::vector<int>& points);
 
     void Walk(bool lwo2);
     void DispatchLWOB(uint32_t size);

@@ -163,14 +163,17 @@ void LoaderLWO::ReadPolygonsLWO2(uint32_t size)
 
     std::vector<int> points, faces;
     while (More()) {
-        const int n = U2() & 0x3FF;
-        points.resize(size_t(n));
-        for (int& p : points)
-            p = ReadIndex();
+        if (!ReadBufferedPolygon(points)) {
+            const int n = U2() & 0x3FF;
+            points.resize(size_t(n));
+            for (int& p : points)
+                p = ReadIndex();
+        }
         const uint32_t polygon = polsPolygonCount++;
         AddPolygon(points, faces);
         for (int f : faces) {
-            facePolygons.resize(size_t(f) + 1, -1);
+            if (facePolygons.size() <= size_t(f))
+                facePolygons.resize(size_t(f) + 1, -1);
             facePolygons[size_t(f)] = int(polygon);
         }
         if (polsPolygonCount % 512 == 0)
@@ -188,6 +191,41 @@ void LoaderLWO::ReadPolygonsLWO2(uint32_t size)
     }
 }
 
+size_t LoaderLWO::BufferedInRegion(const unsigned char*& bytes) const
+{
+    const size_t held = Buffered(bytes);
+    const uint32_t position = GetPosition();
+    return position >= regionEnd ? 0 : std::min<size_t>(held, regionEnd - position);
+}
+
+bool LoaderLWO::ReadBufferedPolygon(std::vector<int>& points)
+{
+    const unsigned char* b;
+    const size_t held = BufferedInRegion(b);
+    if (held < 2)
+        return false;
+    const size_t n = size_t((b[0] << 8 | b[1]) & 0x3FF);
+    points.resize(n);
+    size_t at = 2;
+    for (size_t k = 0; k < n; ++k) {
+        // A VX index: two bytes, or four after a 0xFF lead.
+        if (held - at < 2)
+            return false;
+        const uint32_t first = uint32_t(b[at] << 8 | b[at + 1]);
+        if (first < 0xFF00) {
+            points[k] = int(first);
+            at += 2;
+            continue;
+        }
+        if (held - at < 4)
+            return false;
+        points[k] = int((first << 16 | uint32_t(b[at + 2] << 8 | b[at + 3])) & 0xFFFFFF);
+        at += 4;
+    }
+    Advance(at);
+    return true;
+}
+
 void LoaderLWO::ReadPolygonTags(uint32_t)
 {
     char type[4];
@@ -197,8 +235,20 @@ void LoaderLWO::ReadPolygonTags(uint32_t)
         return;
     std::vector<int> table;
     while (More()) {
-        const uint32_t polygon = uint32_t(ReadIndex());
-        const int tag = U2();
+        uint32_t polygon;
+        int tag;
+        const unsigned char* b;
+        if (BufferedInRegion(b) >= 6) {
+            // A VX index (two bytes, or four after a 0xFF lead), then U2.
+            const size_t at = b[0] == 0xFF ? 4 : 2;
+            polygon = at == 2 ? uint32_t(b[0] << 8 | b[1])
+                              : (uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | uint32_t(b[3]));
+            tag = b[at] << 8 | b[at + 1];
+            Advance(at + 2);
+        } else {
+            polygon = uint32_t(ReadIndex());
+            tag = U2();
+        }
         // Numbers past the latest POLS chunk name no face.
         if (polygon >= polsPolygonCount)
             continue;

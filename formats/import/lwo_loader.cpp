@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "formats/import/import_dialog.h"
+#include "formats/import/import_faces.h"
 #include "foundation/mvector.h"
 #include "foundation/poly_face.h"
 #include "foundation/text_encoding.h"
@@ -255,7 +256,7 @@ bool LoaderLWO::AddPolygon(const std::vector<int>& p, std::vector<int>& faces)
         int reversed[4];
         for (int k = 0; k < n; ++k)
             reversed[k] = p[size_t(n - 1 - k)];
-        const int f = currentObject->AddFace(n, reversed);
+        const int f = AddCheckedFace(*currentObject, n, reversed);
         if (f >= 0)
             faces.push_back(f);
         return true;
@@ -267,7 +268,8 @@ bool LoaderLWO::AddPolygon(const std::vector<int>& p, std::vector<int>& faces)
     polygon.Triangulate(&triangles);
     for (int i = 0; i < triangles.GetCount(); ++i) {
         const int* t = triangles[i].index;
-        const int f = currentObject->AddFace4(3, p[size_t(t[2])], p[size_t(t[1])], p[size_t(t[0])], 0);
+        const int corners[3] = {p[size_t(t[2])], p[size_t(t[1])], p[size_t(t[0])]};
+        const int f = AddCheckedFace(*currentObject, 3, corners);
         if (f >= 0)
             faces.push_back(f);
     }
@@ -282,8 +284,14 @@ void LoaderLWO::ReadPoints(uint32_t size)
     const uint32_t count = size / 12;
     object->ResizeVertexBuffer(object->vertexSlots + int(std::min(size, GetBytesLeft()) / 12), false);
     for (uint32_t i = 0; i < count; ++i) {
-        const float x = F4(), y = F4(), z = F4();
-        object->AddVertex({x, y, z});
+        const unsigned char* b;
+        if (BufferedInRegion(b) >= 12) {
+            object->AddVertex({BufferedF4(b), BufferedF4(b + 4), BufferedF4(b + 8)});
+            Advance(12);
+        } else {
+            const float x = F4(), y = F4(), z = F4();
+            object->AddVertex({x, y, z});
+        }
         if ((i + 1) % kProgressStep == 0)
             Progress();
     }

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "formats/import/buffered_lines.h"
 #include "formats/import/import_dialog.h"
+#include "formats/import/import_faces.h"
 #include "formats/import/import_entries.h"
 #include "formats/import/mtl_reader.h"
 #include "formats/import/text_import.h"
@@ -29,20 +31,56 @@ struct FaceField {
     bool overflow = false;
 };
 
+void AddFieldCharacter(FaceField& field, char c)
+{
+    if (c >= '0' && c <= '9') {
+        field.number = field.number * 10 + (c - '0');
+        if (field.number > INT_MAX) {
+            field.overflow = true;
+            field.number = INT_MAX;
+        }
+    } else if (c == '-') {
+        field.negative = true;
+    }
+}
+
 const char* ReadFaceField(const char* p, FaceField& field)
 {
-    for (; *p && *p != '/'; ++p) {
-        if (*p >= '0' && *p <= '9') {
-            field.number = field.number * 10 + (*p - '0');
-            if (field.number > INT_MAX) {
-                field.overflow = true;
-                field.number = INT_MAX;
-            }
-        } else if (*p == '-') {
-            field.negative = true;
-        }
-    }
+    for (; *p && *p != '/'; ++p)
+        AddFieldCharacter(field, *p);
     return *p == '/' ? p + 1 : p;
+}
+
+// Byte classes of the lines read in place. A quote or a NUL would make the
+// tokenizer cut the line otherwise, so such a line is left to it.
+enum ByteClass : unsigned char { kOther, kDigit, kBlank, kEnd, kSlash, kMinus, kTokenize };
+
+struct ByteClasses {
+    unsigned char of[256] = {};
+    constexpr ByteClasses()
+    {
+        for (int c = '0'; c <= '9'; ++c)
+            of[c] = kDigit;
+        of[int(' ')] = of[int('\t')] = kBlank;
+        of[int('\n')] = of[int('\r')] = kEnd;
+        of[int('/')] = kSlash;
+        of[int('-')] = kMinus;
+        of[int('"')] = of[0] = kTokenize;
+    }
+};
+
+constexpr ByteClasses kClasses;
+
+inline unsigned char ClassOf(char c)
+{
+    return kClasses.of[static_cast<unsigned char>(c)];
+}
+
+inline const char* SkipBlanks(const char* p)
+{
+    while (ClassOf(*p) == kBlank)
+        ++p;
+    return p;
 }
 
 // The 0-based index a field names among count entries; -1 when it names
@@ -122,10 +160,12 @@ public:
             uvs.reserve(size_t(counts.uvs));
         for (unsigned statement = 0;; ++statement) {
             if (statement % 128 == 0 && fileSize > 0)
-                ReportImportProgress(progress, user, float(double(std::ftell(file)) / double(fileSize)));
-            const int count = lines.ReadLine();
-            if (count < 0)
+                ReportImportProgress(progress, user, float(double(lines.Position()) / double(fileSize)));
+            if (!lines.NextLine())
                 break;
+            if (ReadInPlace(lines.LineBegin(), lines.LineEnd()))
+                continue;
+            const int count = lines.SplitLine();
             if (count == 0)
                 continue;
             if (lines.MatchCommand("v", 4)) {
@@ -133,7 +173,8 @@ public:
             } else if (lines.MatchCommand("vt", 3)) {
                 uvs.push_back({ReadCoordinate(lines, 1), ReadCoordinate(lines, 2)});
             } else if (lines.MatchCommand("f", 4)) {
-                ReadFace();
+                if (ReadCorners())
+                    AddPolygon();
             } else if (lines.MatchCommand("mtllib", 2)) {
                 ReadLibrary();
             } else if (lines.MatchCommand("usemtl", 2)) {
@@ -143,6 +184,99 @@ public:
     }
 
 private:
+    // A "v", "vt" or "f" statement read straight from the line [s, end),
+    // whose end byte is readable, as the tokenizer would read it; false
+    // leaves the line to the tokenizer (another statement, a quote, a NUL, a
+    // continuation).
+    bool ReadInPlace(const char* s, const char* end)
+    {
+        s = SkipBlanks(s);
+        const char c0 = char(s[0] | 0x20);
+        if (c0 == 'f' && ClassOf(s[1]) == kBlank)
+            return ReadFaceInPlace(s + 1);
+        if (c0 != 'v')
+            return false;
+        int wanted = 3;
+        if (ClassOf(s[1]) == kBlank) {
+            ++s;
+        } else if ((s[1] | 0x20) == 't' && ClassOf(s[2]) == kBlank) {
+            s += 2;
+            wanted = 2;
+        } else {
+            return false;
+        }
+        float values[3];
+        for (int k = 0; k < wanted; ++k) {
+            s = SkipBlanks(s);
+            // Too few values: no statement.
+            if (s == end)
+                return true;
+            const char* token = s;
+            s = ReadShortCoordinate(token, end, values[k]);
+            if (s && ClassOf(*s) <= kEnd && ClassOf(*s) >= kBlank)
+                continue;
+            for (s = token; ClassOf(*s) != kBlank && ClassOf(*s) != kEnd; ++s)
+                if (ClassOf(*s) == kTokenize)
+                    return false;
+            values[k] = ReadCoordinate(token, s);
+        }
+        if (wanted == 3)
+            object->AddVertex({values[0], values[1], values[2]});
+        else
+            uvs.push_back({values[0], values[1]});
+        return true;
+    }
+
+    // The corners of an "f" line after its command, as ReadCorners takes
+    // them.
+    bool ReadFaceInPlace(const char* s)
+    {
+        corners.clear();
+        uvIndices.clear();
+        const int vertexCount = object->vertexSlots;
+        int tokens = 1;
+        // Once a field names no vertex the rest of the line is not read as
+        // corners, so a later "\\" continues nothing.
+        bool skipped = false;
+        for (;;) {
+            s = SkipBlanks(s);
+            if (ClassOf(*s) == kEnd)
+                break;
+            if (!skipped && *s == '\\')
+                return false;
+            ++tokens;
+            FaceField fields[2];
+            int field = 0;
+            for (;; ++s) {
+                const char c = *s;
+                const unsigned char k = ClassOf(c);
+                if (k == kDigit || k == kMinus) {
+                    if (field < 2)
+                        AddFieldCharacter(fields[field], c);
+                } else if (k == kSlash) {
+                    ++field;
+                } else if (k == kBlank || k == kEnd) {
+                    break;
+                } else if (k == kTokenize) {
+                    return false;
+                }
+            }
+            if (skipped || fields[0].number == 0)
+                continue;
+            const int index = FieldIndex(fields[0], vertexCount);
+            if (index < 0) {
+                skipped = true;
+                continue;
+            }
+            corners.push_back(index);
+            if (fields[1].number >= 1)
+                uvIndices.push_back(FieldIndex(fields[1], int(uvs.size())));
+        }
+        if (tokens >= 4 && !skipped)
+            AddPolygon();
+        return true;
+    }
+
     // Corners and their texture entries, or false when a vertex field names
     // no vertex: then the whole polygon is skipped.
     bool ReadCorners()
@@ -180,7 +314,7 @@ private:
         int v[4];
         for (int k = 0; k < n; ++k)
             v[k] = corners[size_t(cornerNumbers[k])];
-        const int f = object->AddFace(n, v);
+        const int f = AddCheckedFace(*object, n, v);
         if (f < 0)
             return;
         MFace& face = object->faces[f];
@@ -194,10 +328,8 @@ private:
         }
     }
 
-    void ReadFace()
+    void AddPolygon()
     {
-        if (!ReadCorners())
-            return;
         const int n = int(corners.size());
         if (n == 3 || n == 4) {
             static const int order[4] = {0, 1, 2, 3};
@@ -256,7 +388,7 @@ private:
         currentMaterial = index;
     }
 
-    FileStringSeparator lines;
+    BufferedLines lines;
     MDocument* document;
     MObject* object;
     std::wstring folder;

@@ -19,41 +19,55 @@ bool SkipUtf8Mark(FILE* file)
 
 namespace {
 
-// Decimal numbers of at most 15 digits with a power of ten up to 22 are
-// exact in double arithmetic (one rounding of exact operands), so they read
-// as strtod reads them; others are left to the tokenizer's full reading.
-bool ReadShortDecimal(const char* p, double& out)
+float FiniteOrZero(double d)
 {
-    static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const bool negative = *p == '-';
-    if (*p == '-' || *p == '+')
-        ++p;
-    uint64_t mantissa = 0;
-    int digits = 0, scale = 0;
-    for (; *p >= '0' && *p <= '9'; ++p, ++digits)
-        mantissa = mantissa * 10 + uint64_t(*p - '0');
-    if (*p == '.') {
-        for (++p; *p >= '0' && *p <= '9'; ++p, ++digits, --scale)
-            mantissa = mantissa * 10 + uint64_t(*p - '0');
-    }
-    // Anything else (exponents, "inf", hex, trailing text) takes the full way.
-    if (*p != '\0' || digits == 0 || digits > 15 || scale < -22)
-        return false;
-    const double v = double(mantissa) / kPowers[-scale];
-    out = negative ? -v : v;
-    return true;
+    const float v = float(d);
+    return std::isfinite(v) ? v : 0.0f;
 }
 
 } // namespace
 
+// Decimal numbers of at most 15 digits with a power of ten up to 22 are
+// exact in double arithmetic (one rounding of exact operands), so they read
+// as strtod reads them; others are left to the tokenizer's full reading.
+const char* ReadShortCoordinate(const char* p, const char* end, float& out)
+{
+    static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const bool negative = p < end && *p == '-';
+    if (p < end && (*p == '-' || *p == '+'))
+        ++p;
+    uint64_t mantissa = 0;
+    int digits = 0, scale = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p, ++digits)
+        mantissa = mantissa * 10 + uint64_t(*p - '0');
+    if (p < end && *p == '.') {
+        for (++p; p < end && *p >= '0' && *p <= '9'; ++p, ++digits, --scale)
+            mantissa = mantissa * 10 + uint64_t(*p - '0');
+    }
+    if (digits == 0 || digits > 15 || scale < -22)
+        return nullptr;
+    const double v = double(mantissa) / kPowers[-scale];
+    out = FiniteOrZero(negative ? -v : v);
+    return p;
+}
+
 float ReadCoordinate(const StringSeparator& tokens, int index)
 {
-    double d;
-    if (index >= tokens.TokenCount() || !ReadShortDecimal(tokens.Token(index), d))
-        d = tokens.GetFloat(index);
-    const float v = float(d);
-    return std::isfinite(v) ? v : 0.0f;
+    if (index >= tokens.TokenCount())
+        return FiniteOrZero(tokens.GetFloat(index));
+    const char* token = tokens.Token(index);
+    return ReadCoordinate(token, token + std::strlen(token));
+}
+
+float ReadCoordinate(const char* begin, const char* end)
+{
+    // Anything but a short decimal (exponents, "inf", hex, trailing text)
+    // takes the full way.
+    float v;
+    if (ReadShortCoordinate(begin, end, v) == end)
+        return v;
+    return FiniteOrZero(TokenToFloat(begin, end));
 }
 
 bool ReadStrictNumber(const char* token, float& out)

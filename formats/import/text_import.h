@@ -13,6 +13,13 @@ bool SkipUtf8Mark(FILE* file);
 // A coordinate token: atof without the locale; a value that is not finite
 // as a float reads 0, so no vertex of a model is infinite or not a number.
 float ReadCoordinate(const StringSeparator& tokens, int index);
+// The same reading of the token text [begin, end).
+float ReadCoordinate(const char* begin, const char* end);
+// The common coordinate form, [sign] digits [. digits] with at most 15
+// digits, read from p up to the first other character: where it stopped,
+// with out as ReadCoordinate reads a token of that text; null when the text
+// at p is not of that form.
+const char* ReadShortCoordinate(const char* p, const char* end, float& out);
 // A number token read strictly, without the locale: the whole token must be
 // a finite decimal number (an optional sign, digits, '.', an exponent).
 // False, out untouched, otherwise.

@@ -1,9 +1,10 @@
 #pragma once
 // The OpenGL 1.1 entry points the viewport renderer and the texture maps
-// call, bound by name into one table per GLLib. ZR_GL_ENTRIES lists them in
-// loading order (the order of the log lines for missing ones) with their
-// types, so the table, the loader and the tests' recording table come from
-// one list.
+// call, bound by name into one table per GLLib, then the display-list
+// entries that replay the passes of unchanged objects. ZR_GL_ENTRIES lists
+// them in loading order (the order of the log lines for missing ones) with
+// their types, so the table, the loader and the tests' recording table come
+// from one list.
 #include <GL/gl.h>
 
 #ifndef GL_BGR_EXT
@@ -86,7 +87,12 @@
     X(glVertex4d, void, (GLdouble, GLdouble, GLdouble, GLdouble))                                           \
     X(glVertex4f, void, (GLfloat, GLfloat, GLfloat, GLfloat))                                               \
     X(glVertexPointer, void, (GLint, GLenum, GLsizei, const void*))                                         \
-    X(glViewport, void, (GLint, GLint, GLsizei, GLsizei))
+    X(glViewport, void, (GLint, GLint, GLsizei, GLsizei))                                                   \
+    X(glCallList, void, (GLuint))                                                                           \
+    X(glDeleteLists, void, (GLuint, GLsizei))                                                               \
+    X(glEndList, void, ())                                                                                  \
+    X(glGenLists, GLuint, (GLsizei))                                                                        \
+    X(glNewList, void, (GLuint, GLenum))
 
 // The table: one pointer per entry, named as the entry.
 struct GLEntries {
@@ -98,4 +104,4 @@ struct GLEntries {
 #define ZR_GL_ENTRY_COUNT_ONE(name, ret, args) +1
 inline constexpr int kGLEntryCount = 0 ZR_GL_ENTRIES(ZR_GL_ENTRY_COUNT_ONE);
 #undef ZR_GL_ENTRY_COUNT_ONE
-static_assert(kGLEntryCount == 73, "the OpenGL 1.1 entries of the table");
+static_assert(kGLEntryCount == 78, "the 73 drawing entries and the 5 display-list ones");

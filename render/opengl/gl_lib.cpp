@@ -6,6 +6,7 @@
 #include "foundation/debug_print.h"
 #include "platform/debug_output.h"
 #include "platform/dynamic_library.h"
+#include "render/opengl/rend_gl_replay.h"
 
 int GLLastError = 0;
 
@@ -205,8 +206,11 @@ void GLLib::ReleaseTexture(GLuint name)
 
 void GLLib::ContextLost()
 {
-    if (loaded && window && window->IsContextCurrent())
+    const bool current = loaded && window && window->IsContextCurrent();
+    if (current)
         FlushTextureDeletes();
+    if (replay)
+        replay->Forget(current ? &gl : nullptr);
     textureDeleteQueue.clear();
     ownedTextures.clear();
 }

@@ -4,10 +4,13 @@
 // draws through the context of the window it is enabled on and brackets
 // each frame. It links no GUI library: the window is a GLContextHost.
 #include <cstdint>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
 #include "render/opengl/gl_entries.h"
+
+class RendGLReplay;
 
 // The window a GLLib draws in: the paint box that owns the context. Qt makes
 // the context and makes it current around the paint, so GLLib only asks.
@@ -72,15 +75,19 @@ public:
 
     // Texture names made in the current context, so that a name of a
     // context that is gone is never bound or deleted in its successor.
-    void AdoptTexture(GLuint name) { ownedTextures.insert(name); }
+    void AdoptTexture(GLuint name)
+    {
+        ownedTextures.insert(name);
+        ++texelsSent;
+    }
     bool OwnsTexture(GLuint name) const { return ownedTextures.count(name) != 0; }
     // Deletes a texture name of this object: at once while its context is
     // current, else at its next BeginPaint. A name it does not own is gone
     // with the context that made it.
     void ReleaseTexture(GLuint name);
     // The context is about to be destroyed (its window is re-made): pending
-    // deletions run now, while it is still current, and every name it made
-    // is forgotten.
+    // deletions run now, while it is still current, and every texture name
+    // and display list it made is forgotten.
     void ContextLost();
 
     // Whether a GLLib lives at this address: texture maps keep entries of
@@ -102,6 +109,12 @@ public:
     uint32_t clearColor = 0;
     GLEntries gl;
     std::vector<GLuint> textureDeleteQueue;
+    // Raised by every texture made or uploaded in the context: a display
+    // list recorded while it rose holds texels and is not kept.
+    uint64_t texelsSent = 0;
+    // The renderer's display lists of unchanged objects in this context;
+    // made by the first frame.
+    std::unique_ptr<RendGLReplay> replay;
 
 private:
     void Bind(GLProcSource& source);

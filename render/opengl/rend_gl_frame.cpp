@@ -14,6 +14,7 @@
 #include "render/opengl/gl_lib.h"
 #include "render/opengl/rend_gl.h"
 #include "render/opengl/rend_gl_internal.h"
+#include "render/opengl/rend_gl_replay.h"
 #include "render/view_contract.h"
 #include "settings/settings_record.h"
 
@@ -39,12 +40,11 @@ void ClipProjection(const MScene* scene, ZRMatrix& out)
     out.m[5] *= 2.0f / static_cast<float>(scene->height);
 }
 
-// The object as drawn this frame: its mirror and lathe companion stands in
-// for its faces, then the object itself shows what is left.
-void RenderDocumentObject(MObject* object, int index, int frameFlags)
+// The object's faces as drawn this frame: its mirror and lathe companion
+// stands in for them when it has one. Returns the flags of its own edge and
+// point passes, which fade the edges behind faces that are not its own.
+int RenderDocumentFaces(MObject* object, int index, int f)
 {
-    MDocument* doc = gRenderGLInfo.document;
-    int f = FrameObjectFlags(frameFlags, index, doc->currentObject);
     if (f & kDrawFace) {
         int mode = 0;
         if (object->mirrorType != 0 && !(f & kDrawSimpleMirror))
@@ -68,13 +68,29 @@ void RenderDocumentObject(MObject* object, int index, int frameFlags)
             }
             if (copy) {
                 RendGL::RenderObject(copy, index, f & ~(kDrawVertex | kDrawEdge));
-                f &= ~kDrawFace;
-            } else {
-                DebugPrint(L"[RendGLTL] Render: not enough memory for mirror or lathe.", 0);
+                return f & ~kDrawFace;
             }
+            DebugPrint(L"[RendGLTL] Render: not enough memory for mirror or lathe.", 0);
         }
     }
-    RendGL::RenderObject(object, index, f);
+    RendGL::RenderObjectFaces(object, f);
+    return f;
+}
+
+// The object as drawn this frame, each of its two parts replayed when its
+// inputs are those of the last frame.
+void RenderDocumentObject(MObject* object, int index, int frameFlags)
+{
+    if (object->liveVertexCount == 0)
+        return;
+    RendGLReplay& replay = *gRenderGLInfo.lib->replay;
+    const int f = FrameObjectFlags(frameFlags, index, gRenderGLInfo.document->currentObject);
+    const int wire = replay.Pass(object, RendGLReplay::kFaces, replay.Key(object, index, f, RendGLReplay::kFaces),
+                                 [&] { return RenderDocumentFaces(object, index, f); });
+    replay.Pass(object, RendGLReplay::kWire, replay.Key(object, index, wire, RendGLReplay::kWire), [&] {
+        RendGL::RenderObjectWire(object, index, wire);
+        return 0;
+    });
 }
 
 } // namespace
@@ -102,6 +118,9 @@ bool Render(GLLib* lib, MDocument* doc, int drawFlags)
         }
     }
     gl.glDepthFunc(GL_LEQUAL);
+    if (!lib->replay)
+        lib->replay = std::make_unique<RendGLReplay>();
+    lib->replay->BeginFrame(lib, doc);
     if (drawFlags & (kDrawVertex | kDrawEdge | kDrawFace)) {
         for (int i = 0; i < doc->objectCount; ++i) {
             MObject* object = doc->objects[i];
@@ -110,6 +129,7 @@ bool Render(GLLib* lib, MDocument* doc, int drawFlags)
         }
         RenderBlobs(drawFlags);
     }
+    lib->replay->EndFrame();
     for (int k = 0; k < doc->tempObjects.GetCount(); ++k)
         if (MObject* temp = doc->tempObjects[k])
             RendGL::RenderObject(temp, -1, drawFlags);

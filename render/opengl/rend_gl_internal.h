@@ -47,7 +47,10 @@ inline constexpr int kNoCurrentMaterial = static_cast<int>(0x80000000u);
 
 namespace RendGL {
 void RenderBackImage(RenderGLInfo* info, MScene* scene);
+// The faces pass, then the edge and point passes.
 void RenderObject(MObject* object, int objectIndex, int drawFlags);
+void RenderObjectFaces(MObject* object, int drawFlags);
+void RenderObjectWire(MObject* object, int objectIndex, int drawFlags);
 } // namespace RendGL
 
 namespace RendGLTL {

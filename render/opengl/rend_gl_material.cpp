@@ -54,6 +54,7 @@ void UploadMasked(const DibStream* image, const DibStream* alpha, bool bgra)
     if (!texels)
         return;
     const GLenum format = bgra ? GL_BGRA_EXT : GL_RGBA;
+    ++info.lib->texelsSent;
     gl.glBindTexture(GL_TEXTURE_2D, 0);
     if (gIniInfo.EnableSubImage && w == info.texture0Width && h == info.texture0Height) {
         gl.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, format, GL_UNSIGNED_BYTE, texels);

@@ -21,6 +21,12 @@ namespace RendGL {
 
 void RenderObject(MObject* object, int objectIndex, int drawFlags)
 {
+    RenderObjectFaces(object, drawFlags);
+    RenderObjectWire(object, objectIndex, drawFlags);
+}
+
+void RenderObjectFaces(MObject* object, int drawFlags)
+{
     if (object->liveVertexCount == 0)
         return;
     const int f = ObjectDrawFlags(object, drawFlags);
@@ -45,6 +51,13 @@ void RenderObject(MObject* object, int objectIndex, int drawFlags)
             RendGLTL::RenderObjectFlat(object, f);
         }
     }
+}
+
+void RenderObjectWire(MObject* object, int objectIndex, int drawFlags)
+{
+    if (object->liveVertexCount == 0)
+        return;
+    const int f = ObjectDrawFlags(object, drawFlags);
     if ((f & kDrawEdge) && (object->visible & 0x02)) {
         object->UpdateRelation(false);
         RendGLTL::RenderObjectLine(object, objectIndex, f);

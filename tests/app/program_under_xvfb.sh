@@ -59,6 +59,8 @@ attempt() {
     local work=$1
     cp "$program" "$work/zorva"
     cp -r "$data" "$work/Data"
+    # The first start's update check stays on the machine.
+    rm -f "$work/Data/web.dat"
     xvfb-run -a -s "-screen 0 1024x768x24" "$0" --inside "$work"
 
     [ -e "$work/asked" ] || { echo "no language question"; return; }

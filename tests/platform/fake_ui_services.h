@@ -1,6 +1,7 @@
 #pragma once
 // Records the boxes and URLs the code under test asks for and answers with
 // preset replies; installs itself for its lifetime.
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,11 @@ public:
                           MBoxButtons buttons) override
     {
         boxes.push_back({text, caption, icon, buttons});
+        if (!answers.empty()) {
+            const MBoxAnswer next = answers.front();
+            answers.pop_front();
+            return next;
+        }
         return answer;
     }
     bool OpenUrl(const std::string& url) override
@@ -34,6 +40,8 @@ public:
 
     std::vector<FakeMessageBox> boxes;
     std::vector<std::string> urls;
+    // Answers taken in turn, then answer for every later box.
+    std::deque<MBoxAnswer> answers;
     MBoxAnswer answer = MBoxAnswer::Ok;
     bool opens = true;
 

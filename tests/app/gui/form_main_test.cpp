@@ -61,6 +61,8 @@ protected:
         fs::remove_all(folder);
         fs::create_directories(folder);
         fs::copy(fs::path(ZR_SOURCE_DIR) / "data", folder / "Data", fs::copy_options::recursive);
+        // No update check leaves the machine.
+        fs::remove(folder / "Data" / "web.dat");
         SetLanguageChoiceDialogFactory({});
     }
     void TearDown() override
@@ -102,7 +104,9 @@ const std::set<std::string> kWorkingItems = {
     "MenuBasicMode", "MenuExit", "MenuDebug", "MenuAbout", "MenuCommandPanel", "MenuPreciseView",
     "MenuShowTexture", "MenuFaceCurrent", "MenuShowSelect", "MenuSmooth", "MenuOverwriteFace",
     "MenuLineUncurrentNormal", "MenuLineUncurrentDark", "MenuLineUncurrentHidden", "BtnZRR", "Menu3GDI",
-    "Menu3ZRR",
+    "Menu3ZRR", "MenuNew", "MenuOpen", "MenuInsert", "MenuSaveAs", "MenuLockSelect", "MenuStoreSelect1", "MenuStoreSelect2",
+    "MenuStoreSelect3", "MenuStoreSelect4", "MenuRestoreSelect1", "MenuRestoreSelect2", "MenuRestoreSelect3",
+    "MenuRestoreSelect4", "MenuHomepage", "MenuUpdateCheck", "MenuRendering",
 };
 
 std::wstring Caption(const TMaxButton* button)

@@ -66,6 +66,8 @@ protected:
         fs::remove_all(folder);
         fs::create_directories(folder);
         fs::copy(fs::path(ZR_SOURCE_DIR) / "data", folder / "Data", fs::copy_options::recursive);
+        // No update check leaves the machine.
+        fs::remove(folder / "Data" / "web.dat");
         SetLanguageChoiceDialogFactory({});
     }
     void TearDown() override

@@ -43,13 +43,14 @@ TEST_F(GLLibTest, BindsEveryEntryAndAMissingOneIsLoggedAndStopsDrawing)
         EXPECT_TRUE(log.empty());
         EXPECT_TRUE(lib.Enable(&rec));
     }
-    rec.missing = {"glViewport", "glAccum"};
+    rec.missing = {"glNewList", "glViewport", "glAccum"};
     GLLib lib(rec);
     EXPECT_FALSE(lib.loaded);
-    ASSERT_EQ(log.size(), 2u);
-    // Table order: glAccum comes first.
+    ASSERT_EQ(log.size(), 3u);
+    // Table order: glAccum comes first, the display-list entries last.
     EXPECT_EQ(log[0].first, L"GLProc:glAccum none.\n");
     EXPECT_EQ(log[1].first, L"GLProc:glViewport none.\n");
+    EXPECT_EQ(log[2].first, L"GLProc:glNewList none.\n");
     EXPECT_EQ(log[1].second, 0);
     EXPECT_FALSE(lib.Enable(&rec));
     EXPECT_FALSE(lib.BeginPaint());

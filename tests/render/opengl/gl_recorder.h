@@ -69,6 +69,7 @@ public:
     GLint maxTextureSize = 2048;
     GLint depthFunc = GL_LESS;
     GLuint nextName = 1;
+    GLuint nextList = 1;
     std::set<GLuint> textures;
 };
 
@@ -160,6 +161,16 @@ inline void DeleteTextures(GLsizei n, const GLuint* names)
     }
     Record("glDeleteTextures", std::move(args));
 }
+inline GLuint GenLists(GLsizei n)
+{
+    Record("glGenLists", {double(n)});
+    GLRecorder* r = GLRecorder::Active();
+    if (!r)
+        return 0;
+    const GLuint first = r->nextList;
+    r->nextList += GLuint(n);
+    return first;
+}
 inline GLboolean IsTexture(GLuint name)
 {
     Record("glIsTexture", {double(name)});
@@ -181,6 +192,7 @@ inline void* GLRecorder::GetProc(const char* name)
         {"glGenTextures", reinterpret_cast<void*>(&GenTextures)},
         {"glDeleteTextures", reinterpret_cast<void*>(&DeleteTextures)},
         {"glIsTexture", reinterpret_cast<void*>(&IsTexture)},
+        {"glGenLists", reinterpret_cast<void*>(&GenLists)},
     };
     if (const auto it = special.find(name); it != special.end())
         return it->second;

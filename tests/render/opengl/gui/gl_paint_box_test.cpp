@@ -23,6 +23,8 @@
 #include "model/scene.h"
 #include "render/draw_flags.h"
 #include "render/opengl/rend_gl.h"
+#include "render/opengl/rend_gl_replay.h"
+#include "render/view_contract.h"
 #include "render/software/zrr_lighting.h"
 #include "settings/settings_record.h"
 
@@ -217,6 +219,65 @@ TEST_F(GLPaintBoxTest, LabelTexelsOneToOneAndBackgroundTilesExact)
         for (int x = 0; x < 20; ++x)
             ASSERT_EQ(image.pixel(kW / 2 - 10 + x, kH / 2 - 5 + y), qRgb(200, y * 20, x * 10)) << x << " " << y;
     EXPECT_EQ(image.pixel(kW / 2 - 11, kH / 2), background);
+}
+
+TEST_F(GLPaintBoxTest, ReplayedObjectsGiveTheSamePixels)
+{
+    auto* m = new MMaterial;
+    m->shader = MMaterial::kPhong;
+    m->specular = 0.6f;
+    m->color[1] = 0.5f;
+    const int material = doc.addMaterial(m);
+    MObject* o = AddQuad(12, material);
+    o->AddVertex({0.0f, 0.0f, 5.0f / doc.currentScene->scale3D});
+    doc.addSelectFace({doc.getObjectIndex(o), 0}, false);
+    flags = kDrawFace | kDrawEdge | kDrawVertex | kDrawPrecise | kDrawSmooth;
+    const QImage drawn = Grab();
+    const QImage recorded = Grab();
+    ASSERT_EQ(box->FGLLib->replay->KeptLists(), 2);
+    const QImage replayed = Grab();
+    ASSERT_EQ(box->FGLLib->replay->KeptLists(), 2);
+    EXPECT_NE(drawn.pixel(kW / 2 - 4, kH / 2 + 4), background);
+    EXPECT_EQ(recorded, drawn);
+    EXPECT_EQ(replayed, drawn);
+}
+
+// A line of 20 pixels: every pixel inside in the line colour within the
+// driver's rounding; of the two end pixels the rasterizer may leave one.
+TEST_F(GLPaintBoxTest, LineEndsWithinRounding)
+{
+    auto* o = new MObject(&doc);
+    const float u = 1.0f / doc.currentScene->scale3D;
+    o->AddFace4(2, o->AddVertex({-10.0f * u, 0.5f * u, 0}), o->AddVertex({10.0f * u, 0.5f * u, 0}), 0, 0);
+    doc.addObject(o, nullptr, false);
+    o->SetCurrentView(doc.currentView);
+    flags = kDrawEdge;
+    float rgb[3];
+    ObjectLineColor(o, flags, doc.getObjectIndex(o), doc.currentObject, rgb);
+    const QRgb line = qRgb(int(rgb[0] * 255 + 0.5f), int(rgb[1] * 255 + 0.5f), int(rgb[2] * 255 + 0.5f));
+    const QImage image = Grab();
+    int row = -1;
+    for (int y = 0; y < kH && row < 0; ++y)
+        if (image.pixel(kW / 2, y) != background)
+            row = y;
+    ASSERT_GE(row, 0);
+    int covered = 0;
+    for (int x = kW / 2 - 9; x < kW / 2 + 9; ++x)
+        EXPECT_TRUE(Near(image.pixel(x, row), line, 2)) << x << " " << std::hex << image.pixel(x, row);
+    for (int x = 0; x < kW; ++x) {
+        const bool on = image.pixel(x, row) != background;
+        covered += on;
+        if (on)
+            EXPECT_TRUE(Near(image.pixel(x, row), line, 2)) << x;
+        if (x < kW / 2 - 11 || x > kW / 2 + 10)
+            EXPECT_FALSE(on) << x;
+    }
+    EXPECT_GE(covered, 19);
+    EXPECT_LE(covered, 21);
+    for (int x = 0; x < kW; ++x) {
+        EXPECT_EQ(image.pixel(x, row - 1), background) << x;
+        EXPECT_EQ(image.pixel(x, row + 1), background) << x;
+    }
 }
 
 TEST_F(GLPaintBoxTest, ReparentingRemakesTheContextAndDrawingGoesOn)

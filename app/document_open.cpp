@@ -1,0 +1,102 @@
+#include "app/document_open.h"
+
+#include <string>
+#include <unordered_set>
+
+#include "app/file_kind.h"
+#include "app/load_progress.h"
+#include "app/unique_names.h"
+#include "formats/import/import_entries.h"
+#include "model/document.h"
+#include "model/fileio/document_reader.h"
+#include "model/fileio/zro_format.h"
+#include "model/material.h"
+#include "model/object.h"
+#include "platform/progress.h"
+
+namespace {
+
+using Importer = MDocument* (*)(const wchar_t*, ImportProgressCallback, void*);
+
+Importer ImporterOf(int kind)
+{
+    switch (kind) {
+    case kFileKindSuf:
+        return ImportSUFFile;
+    case kFileKindDxf:
+        return ImportDXFFile;
+    case kFileKindLwo:
+        return ImportLWOFile;
+    case kFileKindRok:
+        return ImportROKFile;
+    case kFileKindCob:
+        return ImportCOBFile;
+    case kFileKindObj:
+        return ImportOBJFile;
+    default:
+        return nullptr;
+    }
+}
+
+bool ReportProgress(float fraction, void* user)
+{
+    return UpdateLoadProgress(fraction, static_cast<MProgress*>(user));
+}
+
+// Names in list order: the first carrier of a name keeps it.
+template <class Item, class Rename>
+void NameUniquely(Item* const* items, int count, const char* fallback, int size, Rename rename)
+{
+    MUniqueNamer namer;
+    for (int i = 0; i < count; ++i)
+        if (items[i])
+            namer.Take(items[i]->name);
+    MUniqueNamer seen;
+    for (int i = 0; i < count; ++i) {
+        Item* item = items[i];
+        if (!item)
+            continue;
+        if (item->name[0] && !seen.IsTaken(item->name)) {
+            seen.Take(item->name);
+            continue;
+        }
+        const std::string name = namer.Make(item->name, fallback, size);
+        if (!name.empty()) {
+            rename(item, name);
+            seen.Take(item->name);
+        }
+    }
+}
+
+} // namespace
+
+MDocument* LoadModelFile(const std::wstring& path, int& kind, std::wstring* includeXml)
+{
+    kind = ResolveFileKind(path, kind);
+    if (kind == kFileKindNative)
+        return LoadDocumentFile(path, kZroAllChunks, includeXml);
+    const Importer importer = ImporterOf(kind);
+    if (!importer)
+        return nullptr;
+    std::unique_ptr<MProgress> progress = CreateProgress();
+    progress->SetRange(0, 100);
+    return importer(path.c_str(), ReportProgress, progress.get());
+}
+
+void PrepareOpenedDocument(MDocument& document)
+{
+    NameUniquely(document.objects, document.objectCount, "obj", MDocument::kUniqueNameSize,
+                 [](MObject* object, const std::string& name) { object->SetName(name.c_str()); });
+    NameUniquely(document.materials, document.materialCount, "mat", MDocument::kUniqueMaterialNameSize,
+                 [](MMaterial* material, const std::string& name) {
+                     material->SetName(name.c_str());
+                 });
+    document.validateFaceMaterial();
+    document.Compact(true);
+    if (document.countObject() > 0)
+        document.setCurrentObjectIndex(0);
+    if (document.materialCount > 0)
+        document.setCurrentMaterialIndex(0);
+    document.ResetUndo();
+    document.editCount = 0;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// What lies under the Direct3D 9 layer: the platform, which tells whether a
+// device can be had and with what, and the back end of one device, which
+// puts its draws on the screen (OpenGL 3.3) or into a list (tests).
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "render/direct3d/d3d9/d3d9_types.h"
+
+class IDirect3DTexture9;
+class D3D9Shader;
+struct D3D9DeviceState;
+
+// What the platform's graphics can do, found once by a short-lived context.
+struct D3D9AdapterInfo {
+    D3DDISPLAYMODE mode{};
+    int maxTextureSize = 0;
+    bool twoSamples = false;
+    bool nonPowerOfTwo = true;
+    // GL_VENDOR and GL_RENDERER of the probe's context.
+    std::string vendor, renderer;
+};
+
+class D3D9Backend {
+public:
+    virtual ~D3D9Backend() = default;
+    virtual void Clear(DWORD flags, D3DCOLOR color, float z) = 0;
+    virtual void BeginScene() {}
+    virtual void EndScene() {}
+    virtual void Present() {}
+    // vertexCount vertices of the state's declaration at stride bytes.
+    virtual void Draw(const D3D9DeviceState& state, D3DPRIMITIVETYPE type, UINT vertexCount, const void* vertices,
+                      UINT stride) = 0;
+    // Compiles a shader's text; false with the compiler's log.
+    virtual bool CompileShader(D3D9Shader& shader, std::string& log) = 0;
+    virtual void ShaderGone(D3D9Shader& shader) = 0;
+    virtual void TextureGone(IDirect3DTexture9& texture) = 0;
+};
+
+class D3D9Platform {
+public:
+    // False when no OpenGL 3.3 core context can be made.
+    virtual bool Probe(D3D9AdapterInfo& info) = 0;
+    // The back end of a device drawing in window; null when it cannot draw.
+    virtual std::shared_ptr<D3D9Backend> CreateBackend(void* window, bool twoSamples) = 0;
+
+protected:
+    ~D3D9Platform() = default;
+};

@@ -1,0 +1,411 @@
+// The device: its states with Direct3D 9's defaults, its resources and the
+// draws it hands to its back end.
+#include <algorithm>
+#include <cstring>
+
+#include "render/direct3d/d3d9/d3d9.h"
+#include "render/direct3d/d3d9/d3d9_backend.h"
+
+namespace {
+
+D3DMATRIX Identity()
+{
+    D3DMATRIX m{};
+    m.m[0] = m.m[5] = m.m[10] = m.m[15] = 1.0f;
+    return m;
+}
+
+UINT VertexCount(D3DPRIMITIVETYPE type, UINT primitives)
+{
+    switch (type) {
+    case D3DPT_POINTLIST:
+        return primitives;
+    case D3DPT_LINELIST:
+        return primitives * 2;
+    case D3DPT_LINESTRIP:
+        return primitives + 1;
+    case D3DPT_TRIANGLELIST:
+        return primitives * 3;
+    case D3DPT_TRIANGLESTRIP:
+        return primitives + 2;
+    }
+    return 0;
+}
+
+int ElementSize(uint8_t type)
+{
+    return type == D3DDECLTYPE_FLOAT2 ? 8 : type == D3DDECLTYPE_FLOAT3 ? 12 : type == D3DDECLTYPE_D3DCOLOR ? 4 : 0;
+}
+
+bool SameElements(const std::vector<D3DVERTEXELEMENT9>& a, const D3DVERTEXELEMENT9* b, size_t count)
+{
+    if (a.size() != count)
+        return false;
+    for (size_t i = 0; i < count; ++i)
+        if (std::memcmp(&a[i], &b[i], sizeof(D3DVERTEXELEMENT9)) != 0)
+            return false;
+    return true;
+}
+
+template <typename T>
+void Hold(T*& slot, T* object)
+{
+    if (object)
+        object->AddRef();
+    if (slot)
+        slot->Release();
+    slot = object;
+}
+
+} // namespace
+
+IDirect3DDevice9::IDirect3DDevice9(std::shared_ptr<D3D9Backend> backend, const D3DCAPS9& caps,
+                                   const D3DPRESENT_PARAMETERS& params)
+    : backend_(std::move(backend)), caps_(caps), params_(params)
+{
+    SetDefaults();
+}
+
+IDirect3DDevice9::~IDirect3DDevice9()
+{
+    for (IDirect3DTexture9*& t : state_.textures)
+        Hold<IDirect3DTexture9>(t, nullptr);
+    Hold<IDirect3DVertexShader9>(state_.vertexShader, nullptr);
+    Hold<IDirect3DPixelShader9>(state_.pixelShader, nullptr);
+    Hold<IDirect3DVertexDeclaration9>(state_.declaration, nullptr);
+    for (IDirect3DVertexDeclaration9* d : declarations_)
+        d->Release();
+}
+
+void IDirect3DDevice9::SetDefaults()
+{
+    for (IDirect3DTexture9*& t : state_.textures)
+        Hold<IDirect3DTexture9>(t, nullptr);
+    Hold<IDirect3DVertexShader9>(state_.vertexShader, nullptr);
+    Hold<IDirect3DPixelShader9>(state_.pixelShader, nullptr);
+    Hold<IDirect3DVertexDeclaration9>(state_.declaration, nullptr);
+    DWORD* rs = state_.renderStates;
+    std::fill(rs, rs + kD3DRenderStateCount, 0u);
+    rs[D3DRS_ZENABLE] = params_.EnableAutoDepthStencil ? D3DZB_TRUE : D3DZB_FALSE;
+    rs[D3DRS_FILLMODE] = D3DFILL_SOLID;
+    rs[D3DRS_SHADEMODE] = D3DSHADE_GOURAUD;
+    rs[D3DRS_ZWRITEENABLE] = TRUE;
+    rs[D3DRS_SRCBLEND] = D3DBLEND_ONE;
+    rs[D3DRS_DESTBLEND] = D3DBLEND_ZERO;
+    rs[D3DRS_CULLMODE] = D3DCULL_CCW;
+    rs[D3DRS_ZFUNC] = D3DCMP_LESSEQUAL;
+    rs[D3DRS_ALPHAFUNC] = D3DCMP_ALWAYS;
+    rs[D3DRS_LIGHTING] = TRUE;
+    rs[D3DRS_COLORVERTEX] = TRUE;
+    rs[D3DRS_LOCALVIEWER] = TRUE;
+    rs[D3DRS_POINTSIZE] = FloatBits(1.0f);
+    rs[D3DRS_MULTISAMPLEANTIALIAS] = TRUE;
+    for (int s = 0; s < kD3DStages; ++s) {
+        DWORD* ts = state_.stageStates[s];
+        std::fill(ts, ts + kD3DStageStateCount, 0u);
+        ts[D3DTSS_COLOROP] = s == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;
+        ts[D3DTSS_ALPHAOP] = s == 0 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE;
+        ts[D3DTSS_COLORARG1] = ts[D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
+        ts[D3DTSS_COLORARG2] = ts[D3DTSS_ALPHAARG2] = D3DTA_CURRENT;
+        ts[D3DTSS_TEXCOORDINDEX] = static_cast<DWORD>(s);
+        DWORD* ss = state_.samplerStates[s];
+        std::fill(ss, ss + kD3DSamplerStateCount, 0u);
+        ss[D3DSAMP_ADDRESSU] = ss[D3DSAMP_ADDRESSV] = D3DTADDRESS_WRAP;
+        ss[D3DSAMP_MAGFILTER] = ss[D3DSAMP_MINFILTER] = D3DTEXF_POINT;
+    }
+    state_.world = state_.view = state_.projection = Identity();
+    state_.light = {};
+    state_.lightEnabled = false;
+    state_.material = {};
+    state_.constants[0].clear();
+    state_.constants[1].clear();
+    state_.backBufferWidth = params_.BackBufferWidth;
+    state_.backBufferHeight = params_.BackBufferHeight;
+}
+
+HRESULT IDirect3DDevice9::TestCooperativeLevel()
+{
+    return cooperativeLevel;
+}
+
+HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* params)
+{
+    if (!params || cooperativeLevel == D3DERR_DEVICELOST)
+        return D3DERR_DEVICELOST;
+    if (FAILED(resetResult))
+        return resetResult;
+    params_ = *params;
+    inScene_ = false;
+    SetDefaults();
+    cooperativeLevel = D3D_OK;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetDeviceCaps(D3DCAPS9* caps)
+{
+    if (!caps)
+        return D3DERR_INVALIDCALL;
+    *caps = caps_;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::Clear(DWORD count, const void* rects, DWORD flags, D3DCOLOR color, float z, DWORD)
+{
+    if (count != 0 || rects)
+        return D3DERR_INVALIDCALL;
+    backend_->Clear(flags, color, z);
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::BeginScene()
+{
+    if (inScene_)
+        return D3DERR_INVALIDCALL;
+    inScene_ = true;
+    backend_->BeginScene();
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::EndScene()
+{
+    if (!inScene_)
+        return D3DERR_INVALIDCALL;
+    inScene_ = false;
+    backend_->EndScene();
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::Present(const void*, const void*, void*, const void*)
+{
+    if (cooperativeLevel == D3DERR_DEVICELOST)
+        return D3DERR_DEVICELOST;
+    backend_->Present();
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
+{
+    if (state >= static_cast<DWORD>(kD3DRenderStateCount))
+        return D3DERR_INVALIDCALL;
+    state_.renderStates[state] = value;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value)
+{
+    if (state >= static_cast<DWORD>(kD3DRenderStateCount) || !value)
+        return D3DERR_INVALIDCALL;
+    *value = state_.renderStates[state];
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value)
+{
+    if (stage >= static_cast<DWORD>(kD3DStages) || type >= static_cast<DWORD>(kD3DStageStateCount))
+        return D3DERR_INVALIDCALL;
+    state_.stageStates[stage][type] = value;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value)
+{
+    if (stage >= static_cast<DWORD>(kD3DStages) || type >= static_cast<DWORD>(kD3DStageStateCount) || !value)
+        return D3DERR_INVALIDCALL;
+    *value = state_.stageStates[stage][type];
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value)
+{
+    if (sampler >= static_cast<DWORD>(kD3DStages) || type >= static_cast<DWORD>(kD3DSamplerStateCount))
+        return D3DERR_INVALIDCALL;
+    state_.samplerStates[sampler][type] = value;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetTransform(D3DTRANSFORMSTATETYPE type, const D3DMATRIX* matrix)
+{
+    if (!matrix)
+        return D3DERR_INVALIDCALL;
+    switch (type) {
+    case D3DTS_VIEW:
+        state_.view = *matrix;
+        return D3D_OK;
+    case D3DTS_PROJECTION:
+        state_.projection = *matrix;
+        return D3D_OK;
+    case D3DTS_WORLD:
+        state_.world = *matrix;
+        return D3D_OK;
+    }
+    return D3DERR_INVALIDCALL;
+}
+
+// One directional light is what the layer draws; the other indices are
+// kept off.
+HRESULT IDirect3DDevice9::SetLight(DWORD index, const D3DLIGHT9* light)
+{
+    if (!light || index >= caps_.MaxActiveLights)
+        return D3DERR_INVALIDCALL;
+    if (index == 0)
+        state_.light = *light;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::LightEnable(DWORD index, BOOL enable)
+{
+    if (index >= caps_.MaxActiveLights)
+        return D3DERR_INVALIDCALL;
+    if (index == 0)
+        state_.lightEnabled = enable != FALSE;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetMaterial(const D3DMATERIAL9* material)
+{
+    if (!material)
+        return D3DERR_INVALIDCALL;
+    state_.material = *material;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetTexture(DWORD stage, IDirect3DTexture9* texture)
+{
+    if (stage >= static_cast<DWORD>(kD3DStages))
+        return D3DERR_INVALIDCALL;
+    Hold(state_.textures[stage], texture);
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL,
+                                        IDirect3DTexture9** texture, void*)
+{
+    if (!texture)
+        return D3DERR_INVALIDCALL;
+    *texture = nullptr;
+    const int bytes = D3DFormatBytes(format);
+    if (bytes == 0 || usage != 0 || levels != 1 || width == 0 || height == 0 || width > caps_.MaxTextureWidth ||
+        height > caps_.MaxTextureHeight)
+        return D3DERR_INVALIDCALL;
+    auto* t = new IDirect3DTexture9;
+    t->width = width;
+    t->height = height;
+    t->format = format;
+    t->pitch = static_cast<int>((width * bytes + 3) / 4 * 4);
+    t->bits.assign(size_t(t->pitch) * height, 0);
+    t->backend = backend_;
+    *texture = t;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
+                                                  IDirect3DVertexDeclaration9** declaration)
+{
+    if (!elements || !declaration)
+        return D3DERR_INVALIDCALL;
+    size_t count = 0;
+    while (elements[count].Stream != 0xFF)
+        ++count;
+    for (IDirect3DVertexDeclaration9* d : declarations_)
+        if (SameElements(d->elements, elements, count)) {
+            d->AddRef();
+            *declaration = d;
+            return D3D_OK;
+        }
+    auto* d = new IDirect3DVertexDeclaration9;
+    d->elements.assign(elements, elements + count);
+    for (const D3DVERTEXELEMENT9& e : d->elements) {
+        const int size = ElementSize(e.Type);
+        if (e.Stream != 0 || size == 0 || e.UsageIndex != 0) {
+            d->Release();
+            *declaration = nullptr;
+            return D3DERR_INVALIDCALL;
+        }
+        d->stride = std::max(d->stride, e.Offset + size);
+        if (e.Usage == D3DDECLUSAGE_POSITION)
+            d->position = e.Offset;
+        else if (e.Usage == D3DDECLUSAGE_NORMAL)
+            d->normal = e.Offset;
+        else if (e.Usage == D3DDECLUSAGE_COLOR)
+            d->color = e.Offset;
+        else if (e.Usage == D3DDECLUSAGE_TEXCOORD)
+            d->texcoord = e.Offset;
+    }
+    // The cache's own reference keeps it for the device's life.
+    declarations_.push_back(d);
+    d->AddRef();
+    *declaration = d;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration)
+{
+    Hold(state_.declaration, declaration);
+    return D3D_OK;
+}
+
+template <typename Shader>
+HRESULT IDirect3DDevice9::CreateShader(int kind, const DWORD* code, Shader** shader)
+{
+    if (!code || !shader)
+        return D3DERR_INVALIDCALL;
+    *shader = nullptr;
+    auto* s = new Shader;
+    s->kind = kind;
+    s->source = reinterpret_cast<const char*>(code);
+    std::string log;
+    if (!backend_->CompileShader(*s, log)) {
+        s->Release();
+        return D3DERR_INVALIDCALL;
+    }
+    s->backend = backend_;
+    *shader = s;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::CreateVertexShader(const DWORD* code, IDirect3DVertexShader9** shader)
+{
+    return CreateShader(0, code, shader);
+}
+
+HRESULT IDirect3DDevice9::CreatePixelShader(const DWORD* code, IDirect3DPixelShader9** shader)
+{
+    return CreateShader(1, code, shader);
+}
+
+HRESULT IDirect3DDevice9::SetVertexShader(IDirect3DVertexShader9* shader)
+{
+    Hold(state_.vertexShader, shader);
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetPixelShader(IDirect3DPixelShader9* shader)
+{
+    Hold(state_.pixelShader, shader);
+    return D3D_OK;
+}
+
+void IDirect3DDevice9::SetNamedConstant(int kind, const char* name, const float* values, int count)
+{
+    if ((kind != 0 && kind != 1) || !name || count < 0 || count > 16)
+        return;
+    std::vector<D3D9DeviceState::Constant>& list = state_.constants[kind];
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.name == name; });
+    if (it == list.end()) {
+        list.push_back({name, {}, 0});
+        it = list.end() - 1;
+    }
+    std::copy(values, values + count, it->value);
+    it->count = count;
+}
+
+HRESULT IDirect3DDevice9::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
+                                          UINT stride)
+{
+    const UINT count = VertexCount(type, primitiveCount);
+    if (!inScene_ || !vertices || !state_.declaration || count == 0 || primitiveCount > caps_.MaxPrimitiveCount ||
+        static_cast<int>(stride) < state_.declaration->stride)
+        return D3DERR_INVALIDCALL;
+    backend_->Draw(state_, type, count, vertices, stride);
+    return D3D_OK;
+}

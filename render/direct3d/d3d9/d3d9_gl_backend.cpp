@@ -1,0 +1,648 @@
+#include "render/direct3d/d3d9/d3d9_gl_backend.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "render/direct3d/d3d9/d3d9.h"
+#include "render/direct3d/d3d9/d3d9_gl_shaders.h"
+
+namespace {
+
+// The uniforms of the fixed-function program, in the order of the block the
+// back end compares from draw to draw.
+struct FixedUniform {
+    const char* name;
+    int floats;
+};
+const FixedUniform kFixedUniforms[] = {
+    {"uWorldView", 16},    {"uProj", 16},         {"zrD3DViewport", 4}, {"uLight", 4},
+    {"uLightDir", 4},      {"uLightDiffuse", 4},  {"uLightSpecular", 4}, {"uLightAmbient", 4},
+    {"uAmbient", 4},       {"uMatDiffuse", 4},    {"uMatAmbient", 4},    {"uMatSpecular", 4},
+    {"uMatEmissive", 4},   {"uMisc", 4},          {"uStage", 16},        {"uSpecularEnable", 1},
+    {"zrD3DAlphaTest", 4},
+};
+
+GLenum CompareFunc(DWORD f)
+{
+    static const GLenum kFuncs[] = {GL_ALWAYS, GL_NEVER,  GL_LESS,   GL_EQUAL, GL_LEQUAL,
+                                    GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+    return f <= 8 ? kFuncs[f] : GL_ALWAYS;
+}
+
+GLenum BlendFactor(DWORD b)
+{
+    switch (b) {
+    case D3DBLEND_ZERO:
+        return GL_ZERO;
+    case D3DBLEND_SRCALPHA:
+        return GL_SRC_ALPHA;
+    case D3DBLEND_INVSRCALPHA:
+        return GL_ONE_MINUS_SRC_ALPHA;
+    default:
+        return GL_ONE;
+    }
+}
+
+void Multiply(const D3DMATRIX& a, const D3DMATRIX& b, float out[16])
+{
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            float v = 0.0f;
+            for (int k = 0; k < 4; ++k)
+                v += a.m[r * 4 + k] * b.m[k * 4 + c];
+            out[r * 4 + c] = v;
+        }
+}
+
+void PutColor(float* out, const D3DCOLORVALUE& c)
+{
+    out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a;
+}
+
+void PutArgb(float* out, D3DCOLOR c)
+{
+    out[0] = ((c >> 16) & 0xFF) / 255.0f;
+    out[1] = ((c >> 8) & 0xFF) / 255.0f;
+    out[2] = (c & 0xFF) / 255.0f;
+    out[3] = (c >> 24) / 255.0f;
+}
+
+// The clip-space shift that puts Direct3D's pixel centres, on whole
+// coordinates, onto OpenGL's, half a pixel further right and down. A pixel
+// centre on an edge belongs to the left and the top side in Direct3D but to
+// the bottom side in OpenGL's window, whose y runs up: the vertical shift is
+// a hundred-and-twenty-eighth of a pixel short, so such centres fall inside
+// the top edge and outside the bottom one.
+void PixelShift(const D3D9DeviceState& s, float out[2])
+{
+    out[0] = s.backBufferWidth ? 1.0f / static_cast<float>(s.backBufferWidth) : 0.0f;
+    out[1] = s.backBufferHeight ? (1.0f - 1.0f / 64.0f) / static_cast<float>(s.backBufferHeight) : 0.0f;
+}
+
+// The texels of a texture as R, G, B, A bytes.
+std::vector<uint8_t> Rgba(const IDirect3DTexture9& t)
+{
+    std::vector<uint8_t> out(size_t(t.width) * t.height * 4);
+    const auto five = [](uint32_t v) { return static_cast<uint8_t>((v << 3) | (v >> 2)); };
+    const auto four = [](uint32_t v) { return static_cast<uint8_t>(v * 17); };
+    for (UINT y = 0; y < t.height; ++y) {
+        const uint8_t* row = t.bits.data() + size_t(y) * t.pitch;
+        uint8_t* o = out.data() + size_t(y) * t.width * 4;
+        for (UINT x = 0; x < t.width; ++x, o += 4) {
+            const uint32_t w = D3DFormatBytes(t.format) == 2 ? uint32_t(row[x * 2]) | uint32_t(row[x * 2 + 1]) << 8 : 0;
+            switch (t.format) {
+            case D3DFMT_R8G8B8:
+                o[0] = row[x * 3 + 2], o[1] = row[x * 3 + 1], o[2] = row[x * 3], o[3] = 255;
+                break;
+            case D3DFMT_A8R8G8B8:
+            case D3DFMT_X8R8G8B8:
+                o[0] = row[x * 4 + 2], o[1] = row[x * 4 + 1], o[2] = row[x * 4];
+                o[3] = t.format == D3DFMT_A8R8G8B8 ? row[x * 4 + 3] : 255;
+                break;
+            case D3DFMT_R5G6B5:
+                o[0] = five(w >> 11), o[1] = static_cast<uint8_t>(((w >> 5) & 63) << 2 | ((w >> 9) & 3)),
+                o[2] = five(w & 31), o[3] = 255;
+                break;
+            case D3DFMT_X1R5G5B5:
+            case D3DFMT_A1R5G5B5:
+                o[0] = five((w >> 10) & 31), o[1] = five((w >> 5) & 31), o[2] = five(w & 31);
+                o[3] = t.format == D3DFMT_A1R5G5B5 && !(w & 0x8000) ? 0 : 255;
+                break;
+            case D3DFMT_A4R4G4B4:
+            case D3DFMT_X4R4G4B4:
+                o[0] = four((w >> 8) & 15), o[1] = four((w >> 4) & 15), o[2] = four(w & 15);
+                o[3] = t.format == D3DFMT_A4R4G4B4 ? four(w >> 12) : 255;
+                break;
+            case D3DFMT_A8:
+                o[0] = o[1] = o[2] = 0, o[3] = row[x];
+                break;
+            default:
+                o[0] = o[1] = o[2] = o[3] = 0;
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+D3D9GLBackend::D3D9GLBackend(const GL33Entries& gl, std::function<bool()> isCurrent)
+    : gl_(gl), isCurrent_(std::move(isCurrent))
+{
+}
+
+D3D9GLBackend::~D3D9GLBackend()
+{
+    // Without its context the objects went with it.
+    if (!ready_ || !isCurrent_())
+        return;
+    FlushDeletions();
+    for (auto& [key, program] : programs_)
+        gl_.glDeleteProgram(program.name);
+    for (auto& [texture, t] : textures_)
+        gl_.glDeleteTextures(1, &t.name);
+    gl_.glDeleteProgram(fixed_.name);
+    gl_.glDeleteBuffers(1, &buffer_);
+    gl_.glDeleteVertexArrays(1, &vao_);
+}
+
+namespace {
+
+GLuint Compile(const GL33Entries& gl, GLenum kind, const char* const* parts, int count, std::string& log)
+{
+    const GLuint shader = gl.glCreateShader(kind);
+    gl.glShaderSource(shader, count, parts, nullptr);
+    gl.glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok == GL_TRUE)
+        return shader;
+    GLint length = 0;
+    gl.glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    log.assign(size_t(std::max(length, 1)), '\0');
+    gl.glGetShaderInfoLog(shader, length, nullptr, log.data());
+    log.resize(std::strlen(log.c_str()));
+    gl.glDeleteShader(shader);
+    return 0;
+}
+
+GLuint Link(const GL33Entries& gl, GLuint vs, GLuint ps)
+{
+    const GLuint program = gl.glCreateProgram();
+    gl.glAttachShader(program, vs);
+    gl.glAttachShader(program, ps);
+    gl.glBindAttribLocation(program, D3D9GLSL::kPosition, "inPosition");
+    gl.glBindAttribLocation(program, D3D9GLSL::kNormal, "inNormal");
+    gl.glBindAttribLocation(program, D3D9GLSL::kColor, "inColor");
+    gl.glBindAttribLocation(program, D3D9GLSL::kTexCoord, "inTexCoord");
+    gl.glBindFragDataLocation(program, 0, "outColor");
+    gl.glLinkProgram(program);
+    GLint ok = GL_FALSE;
+    gl.glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        gl.glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+} // namespace
+
+bool D3D9GLBackend::EnsureReady()
+{
+    if (ready_)
+        return true;
+    std::string log;
+    const char* vsParts[] = {D3D9GLSL::kFixedVertex};
+    const char* psParts[] = {D3D9GLSL::kFixedPixel};
+    const GLuint vs = Compile(gl_, GL_VERTEX_SHADER, vsParts, 1, log);
+    const GLuint ps = Compile(gl_, GL_FRAGMENT_SHADER, psParts, 1, log);
+    fixed_.name = vs && ps ? Link(gl_, vs, ps) : 0;
+    if (vs)
+        gl_.glDeleteShader(vs);
+    if (ps)
+        gl_.glDeleteShader(ps);
+    if (!fixed_.name)
+        return false;
+    for (const FixedUniform& u : kFixedUniforms)
+        fixedLocations_.push_back(gl_.glGetUniformLocation(fixed_.name, u.name));
+    gl_.glUseProgram(fixed_.name);
+    gl_.glUniform1i(gl_.glGetUniformLocation(fixed_.name, "uTexture0"), 0);
+    gl_.glUniform1i(gl_.glGetUniformLocation(fixed_.name, "uTexture1"), 1);
+    gl_.glGenVertexArrays(1, &vao_);
+    gl_.glGenBuffers(1, &buffer_);
+    ready_ = true;
+    return true;
+}
+
+void D3D9GLBackend::FlushDeletions()
+{
+    for (GLuint t : deadTextures_)
+        gl_.glDeleteTextures(1, &t);
+    for (GLuint s : deadShaders_)
+        gl_.glDeleteShader(s);
+    for (GLuint p : deadPrograms_)
+        gl_.glDeleteProgram(p);
+    deadTextures_.clear();
+    deadShaders_.clear();
+    deadPrograms_.clear();
+}
+
+void D3D9GLBackend::Clear(DWORD flags, D3DCOLOR color, float z)
+{
+    FlushPending();
+    float c[4];
+    PutArgb(c, color);
+    GLbitfield mask = 0;
+    if (flags & D3DCLEAR_TARGET) {
+        gl_.glClearColor(c[0], c[1], c[2], c[3]);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (flags & D3DCLEAR_ZBUFFER) {
+        gl_.glClearDepth(z);
+        gl_.glDepthMask(GL_TRUE);
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    gl_.glDisable(GL_SCISSOR_TEST);
+    gl_.glClear(mask);
+}
+
+void D3D9GLBackend::BeginScene()
+{
+    if (!EnsureReady())
+        return;
+    FlushDeletions();
+    gl_.glBindVertexArray(vao_);
+    gl_.glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+    gl_.glEnable(GL_PROGRAM_POINT_SIZE);
+    gl_.glFrontFace(GL_CCW);
+    lastUniforms_.clear();
+    lastLayout_ = nullptr;
+}
+
+void D3D9GLBackend::EndScene()
+{
+    FlushPending();
+    if (ready_)
+        gl_.glFlush();
+}
+
+void D3D9GLBackend::ApplyFixedStates(const D3D9DeviceState& s)
+{
+    const DWORD* rs = s.renderStates;
+    if (rs[D3DRS_ZENABLE] != D3DZB_FALSE) {
+        gl_.glEnable(GL_DEPTH_TEST);
+        gl_.glDepthFunc(CompareFunc(rs[D3DRS_ZFUNC]));
+    } else {
+        gl_.glDisable(GL_DEPTH_TEST);
+    }
+    gl_.glDepthMask(rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
+    // Both name the winding as the viewer sees it, and OpenGL's front
+    // faces are the counter-clockwise ones.
+    if (rs[D3DRS_CULLMODE] == D3DCULL_NONE) {
+        gl_.glDisable(GL_CULL_FACE);
+    } else {
+        gl_.glEnable(GL_CULL_FACE);
+        gl_.glCullFace(rs[D3DRS_CULLMODE] == D3DCULL_CCW ? GL_FRONT : GL_BACK);
+    }
+    if (rs[D3DRS_ALPHABLENDENABLE]) {
+        gl_.glEnable(GL_BLEND);
+        gl_.glBlendFunc(BlendFactor(rs[D3DRS_SRCBLEND]), BlendFactor(rs[D3DRS_DESTBLEND]));
+    } else {
+        gl_.glDisable(GL_BLEND);
+    }
+    gl_.glViewport(0, 0, static_cast<GLsizei>(s.backBufferWidth), static_cast<GLsizei>(s.backBufferHeight));
+}
+
+GLint D3D9GLBackend::Location(Program& program, const std::string& name)
+{
+    auto it = program.locations.find(name);
+    if (it == program.locations.end())
+        it = program.locations.emplace(name, gl_.glGetUniformLocation(program.name, name.c_str())).first;
+    return it->second;
+}
+
+void D3D9GLBackend::ApplyFixedFunction(const D3D9DeviceState& s)
+{
+    const DWORD* rs = s.renderStates;
+    std::vector<float> u(16 * 2 + 4 * 12 + 16 + 1 + 4, 0.0f);
+    float* p = u.data();
+    Multiply(s.world, s.view, p);
+    p += 16;
+    std::memcpy(p, s.projection.m, sizeof(float) * 16);
+    p += 16;
+    float shift[2];
+    PixelShift(s, shift);
+    *p++ = shift[0], *p++ = shift[1], *p++ = BitsFloat(rs[D3DRS_DEPTHBIAS]), *p++ = BitsFloat(rs[D3DRS_POINTSIZE]);
+    *p++ = rs[D3DRS_LIGHTING] ? 1.0f : 0.0f;
+    *p++ = s.lightEnabled && s.light.Type == D3DLIGHT_DIRECTIONAL ? 1.0f : 0.0f;
+    *p++ = rs[D3DRS_SPECULARENABLE] ? 1.0f : 0.0f;
+    *p++ = rs[D3DRS_LOCALVIEWER] ? 1.0f : 0.0f;
+    // The light's direction into view space, where the lighting is done.
+    const D3DVECTOR& d = s.light.Direction;
+    for (int c = 0; c < 3; ++c)
+        *p++ = d.x * s.view.m[c] + d.y * s.view.m[4 + c] + d.z * s.view.m[8 + c];
+    *p++ = 0.0f;
+    PutColor(p, s.light.Diffuse), p += 4;
+    PutColor(p, s.light.Specular), p += 4;
+    PutColor(p, s.light.Ambient), p += 4;
+    PutArgb(p, rs[D3DRS_AMBIENT]), p += 4;
+    PutColor(p, s.material.Diffuse), p += 4;
+    PutColor(p, s.material.Ambient), p += 4;
+    PutColor(p, s.material.Specular), p += 4;
+    PutColor(p, s.material.Emissive), p += 4;
+    const IDirect3DVertexDeclaration9* decl = s.declaration;
+    *p++ = s.material.Power;
+    *p++ = rs[D3DRS_COLORVERTEX] ? 1.0f : 0.0f;
+    *p++ = decl->color >= 0 ? 1.0f : 0.0f;
+    *p++ = decl->normal >= 0 ? 1.0f : 0.0f;
+    for (int stage = 0; stage < kD3DStages; ++stage) {
+        const DWORD* ts = s.stageStates[stage];
+        *p++ = static_cast<float>(ts[D3DTSS_COLOROP]);
+        *p++ = static_cast<float>(ts[D3DTSS_COLORARG1]);
+        *p++ = static_cast<float>(ts[D3DTSS_COLORARG2]);
+        *p++ = s.textures[stage] ? 1.0f : 0.0f;
+        *p++ = static_cast<float>(ts[D3DTSS_ALPHAOP]);
+        *p++ = static_cast<float>(ts[D3DTSS_ALPHAARG1]);
+        *p++ = static_cast<float>(ts[D3DTSS_ALPHAARG2]);
+        *p++ = 0.0f;
+    }
+    *p++ = rs[D3DRS_SPECULARENABLE] ? 1.0f : 0.0f;
+    *p++ = rs[D3DRS_ALPHATESTENABLE] ? 1.0f : 0.0f;
+    *p++ = static_cast<float>(rs[D3DRS_ALPHAFUNC]);
+    *p++ = static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF) / 255.0f;
+    *p++ = 0.0f;
+    if (u == lastUniforms_)
+        return;
+    const float* q = u.data();
+    for (size_t i = 0; i < std::size(kFixedUniforms); ++i) {
+        const GLint at = fixedLocations_[i];
+        const int n = kFixedUniforms[i].floats;
+        if (at >= 0) {
+            if (n == 16 && i < 2)
+                gl_.glUniformMatrix4fv(at, 1, GL_FALSE, q);
+            else if (n == 1)
+                gl_.glUniform1f(at, *q);
+            else
+                gl_.glUniform4fv(at, n / 4, q);
+        }
+        q += n;
+    }
+    lastUniforms_.swap(u);
+}
+
+D3D9GLBackend::Program* D3D9GLBackend::UserProgram(const D3D9DeviceState& s)
+{
+    const auto key = std::make_pair(s.vertexShader->handle, s.pixelShader->handle);
+    auto it = programs_.find(key);
+    if (it == programs_.end()) {
+        Program program;
+        program.name = Link(gl_, static_cast<GLuint>(key.first), static_cast<GLuint>(key.second));
+        if (program.name) {
+            gl_.glUseProgram(program.name);
+            gl_.glUniform1i(gl_.glGetUniformLocation(program.name, "Texture0"), 0);
+            gl_.glUniform1i(gl_.glGetUniformLocation(program.name, "Texture1"), 1);
+            program.viewport = gl_.glGetUniformLocation(program.name, "zrD3DViewport");
+            program.alphaTest = gl_.glGetUniformLocation(program.name, "zrD3DAlphaTest");
+        }
+        it = programs_.emplace(key, std::move(program)).first;
+    }
+    return it->second.name ? &it->second : nullptr;
+}
+
+void D3D9GLBackend::BindTexture(int stage, IDirect3DTexture9* texture, const D3D9DeviceState& s)
+{
+    gl_.glActiveTexture(GL_TEXTURE0 + stage);
+    if (!texture) {
+        gl_.glBindTexture(GL_TEXTURE_2D, 0);
+        return;
+    }
+    Texture& t = textures_[texture];
+    if (t.name == 0)
+        gl_.glGenTextures(1, &t.name);
+    gl_.glBindTexture(GL_TEXTURE_2D, t.name);
+    if (t.generation != texture->generation) {
+        const std::vector<uint8_t> texels = Rgba(*texture);
+        gl_.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gl_.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(texture->width),
+                         static_cast<GLsizei>(texture->height), 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        t.generation = texture->generation;
+        t.minFilter = t.magFilter = t.addressU = t.addressV = 0;
+    }
+    const DWORD* ss = s.samplerStates[stage];
+    const auto filter = [](DWORD f) { return f == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST; };
+    const auto address = [](DWORD a) { return a == D3DTADDRESS_CLAMP ? GL_CLAMP_TO_EDGE : GL_REPEAT; };
+    if (t.minFilter != ss[D3DSAMP_MINFILTER])
+        gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter(t.minFilter = ss[D3DSAMP_MINFILTER]));
+    if (t.magFilter != ss[D3DSAMP_MAGFILTER])
+        gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter(t.magFilter = ss[D3DSAMP_MAGFILTER]));
+    if (t.addressU != ss[D3DSAMP_ADDRESSU])
+        gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, address(t.addressU = ss[D3DSAMP_ADDRESSU]));
+    if (t.addressV != ss[D3DSAMP_ADDRESSV])
+        gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, address(t.addressV = ss[D3DSAMP_ADDRESSV]));
+}
+
+void D3D9GLBackend::SetVertexLayout(const D3D9DeviceState& s, UINT stride)
+{
+    const IDirect3DVertexDeclaration9* d = s.declaration;
+    if (lastLayout_ == d && lastStride_ == stride)
+        return;
+    lastLayout_ = d;
+    lastStride_ = stride;
+    const auto attribute = [&](GLuint index, int offset, GLint size, GLenum type, GLboolean normalized) {
+        if (offset < 0) {
+            gl_.glDisableVertexAttribArray(index);
+            gl_.glVertexAttrib4f(index, index == D3D9GLSL::kColor ? 1.0f : 0.0f, 1.0f, 1.0f, 1.0f);
+            return;
+        }
+        gl_.glEnableVertexAttribArray(index);
+        gl_.glVertexAttribPointer(index, size, type, normalized, static_cast<GLsizei>(stride),
+                                  reinterpret_cast<const void*>(static_cast<uintptr_t>(offset)));
+    };
+    attribute(D3D9GLSL::kPosition, d->position, 3, GL_FLOAT, GL_FALSE);
+    attribute(D3D9GLSL::kNormal, d->normal, 3, GL_FLOAT, GL_FALSE);
+    // D3DCOLOR is B, G, R, A in memory: OpenGL reads it as such by size.
+    attribute(D3D9GLSL::kColor, d->color, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE);
+    attribute(D3D9GLSL::kTexCoord, d->texcoord, 2, GL_FLOAT, GL_FALSE);
+}
+
+bool D3D9GLBackend::SameState(const D3D9DeviceState& s) const
+{
+    const D3D9DeviceState& p = pendingState_;
+    if (std::memcmp(s.renderStates, p.renderStates, sizeof s.renderStates) != 0 ||
+        std::memcmp(s.stageStates, p.stageStates, sizeof s.stageStates) != 0 ||
+        std::memcmp(s.samplerStates, p.samplerStates, sizeof s.samplerStates) != 0 ||
+        std::memcmp(&s.world, &p.world, sizeof s.world) != 0 || std::memcmp(&s.view, &p.view, sizeof s.view) != 0 ||
+        std::memcmp(&s.projection, &p.projection, sizeof s.projection) != 0 ||
+        std::memcmp(&s.light, &p.light, sizeof s.light) != 0 || s.lightEnabled != p.lightEnabled ||
+        std::memcmp(&s.material, &p.material, sizeof s.material) != 0 || s.vertexShader != p.vertexShader ||
+        s.pixelShader != p.pixelShader || s.declaration != p.declaration ||
+        s.backBufferWidth != p.backBufferWidth || s.backBufferHeight != p.backBufferHeight)
+        return false;
+    for (int stage = 0; stage < kD3DStages; ++stage)
+        if (s.textures[stage] != p.textures[stage] ||
+            (s.textures[stage] && s.textures[stage]->generation != pendingGenerations_[stage]))
+            return false;
+    for (int kind = 0; kind < 2; ++kind) {
+        if (s.constants[kind].size() != p.constants[kind].size())
+            return false;
+        for (size_t i = 0; i < s.constants[kind].size(); ++i) {
+            const auto& a = s.constants[kind][i];
+            const auto& b = p.constants[kind][i];
+            if (a.count != b.count || a.name != b.name ||
+                std::memcmp(a.value, b.value, sizeof(float) * size_t(a.count)) != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+void D3D9GLBackend::Keep(const D3D9DeviceState& s)
+{
+    // The state's own objects stay referenced by the device until they
+    // change, and a change of them flushes first.
+    D3D9DeviceState& p = pendingState_;
+    std::memcpy(p.renderStates, s.renderStates, sizeof s.renderStates);
+    std::memcpy(p.stageStates, s.stageStates, sizeof s.stageStates);
+    std::memcpy(p.samplerStates, s.samplerStates, sizeof s.samplerStates);
+    p.world = s.world, p.view = s.view, p.projection = s.projection;
+    p.light = s.light, p.lightEnabled = s.lightEnabled, p.material = s.material;
+    for (int stage = 0; stage < kD3DStages; ++stage) {
+        p.textures[stage] = s.textures[stage];
+        pendingGenerations_[stage] = s.textures[stage] ? s.textures[stage]->generation : 0;
+    }
+    p.vertexShader = s.vertexShader, p.pixelShader = s.pixelShader, p.declaration = s.declaration;
+    p.constants[0] = s.constants[0], p.constants[1] = s.constants[1];
+    p.backBufferWidth = s.backBufferWidth, p.backBufferHeight = s.backBufferHeight;
+}
+
+void D3D9GLBackend::FlushPending()
+{
+    if (!pending_)
+        return;
+    pending_ = false;
+    const UINT count = static_cast<UINT>(pendingVertices_.size() / pendingStride_);
+    Submit(pendingState_, pendingType_, count, pendingVertices_.data(), pendingStride_);
+    pendingVertices_.clear();
+}
+
+void D3D9GLBackend::Draw(const D3D9DeviceState& s, D3DPRIMITIVETYPE type, UINT vertexCount, const void* vertices,
+                         UINT stride)
+{
+    const bool list = type == D3DPT_POINTLIST || type == D3DPT_LINELIST || type == D3DPT_TRIANGLELIST;
+    const size_t bytes = size_t(vertexCount) * stride;
+    if (pending_ && (!list || type != pendingType_ || stride != pendingStride_ ||
+                     pendingVertices_.size() + bytes > kPendingBytes || !SameState(s)))
+        FlushPending();
+    if (!list) {
+        Submit(s, type, vertexCount, vertices, stride);
+        return;
+    }
+    if (!pending_) {
+        pending_ = true;
+        Keep(s);
+        pendingType_ = type;
+        pendingStride_ = stride;
+    }
+    const auto* from = static_cast<const uint8_t*>(vertices);
+    pendingVertices_.insert(pendingVertices_.end(), from, from + bytes);
+}
+
+void D3D9GLBackend::Submit(const D3D9DeviceState& s, D3DPRIMITIVETYPE type, UINT vertexCount, const void* vertices,
+                           UINT stride)
+{
+    if (!EnsureReady())
+        return;
+    GLenum mode = GL_TRIANGLES;
+    switch (type) {
+    case D3DPT_POINTLIST:
+        mode = GL_POINTS;
+        break;
+    case D3DPT_LINELIST:
+        mode = GL_LINES;
+        break;
+    case D3DPT_LINESTRIP:
+        mode = GL_LINE_STRIP;
+        break;
+    case D3DPT_TRIANGLESTRIP:
+        mode = GL_TRIANGLE_STRIP;
+        break;
+    default:
+        break;
+    }
+    ApplyFixedStates(s);
+    const bool user = s.vertexShader && s.pixelShader && s.vertexShader->handle && s.pixelShader->handle;
+    Program* program = user ? UserProgram(s) : nullptr;
+    if (program) {
+        gl_.glUseProgram(program->name);
+        for (int kind = 0; kind < 2; ++kind)
+            for (const D3D9DeviceState::Constant& c : s.constants[kind]) {
+                const GLint at = Location(*program, c.name);
+                if (at < 0)
+                    continue;
+                if (c.count == 16)
+                    gl_.glUniformMatrix4fv(at, 1, GL_FALSE, c.value);
+                else if (c.count == 1)
+                    gl_.glUniform1f(at, c.value[0]);
+                else
+                    gl_.glUniform4fv(at, c.count / 4, c.value);
+            }
+        const DWORD* rs = s.renderStates;
+        float viewport[4] = {0.0f, 0.0f, BitsFloat(rs[D3DRS_DEPTHBIAS]), BitsFloat(rs[D3DRS_POINTSIZE])};
+        PixelShift(s, viewport);
+        const float alpha[4] = {rs[D3DRS_ALPHATESTENABLE] ? 1.0f : 0.0f, static_cast<float>(rs[D3DRS_ALPHAFUNC]),
+                                static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF) / 255.0f, 0.0f};
+        gl_.glUniform4fv(program->viewport, 1, viewport);
+        gl_.glUniform4fv(program->alphaTest, 1, alpha);
+        lastUniforms_.clear();
+    } else {
+        gl_.glUseProgram(fixed_.name);
+        ApplyFixedFunction(s);
+    }
+    BindTexture(0, s.textures[0], s);
+    BindTexture(1, s.textures[1], s);
+    const GLsizeiptr bytes = static_cast<GLsizeiptr>(vertexCount) * stride;
+    // One write of the draw's vertices into the streaming buffer.
+    gl_.glBufferData(GL_ARRAY_BUFFER, bytes, vertices, GL_STREAM_DRAW);
+    SetVertexLayout(s, stride);
+    gl_.glDrawArrays(mode, 0, static_cast<GLsizei>(vertexCount));
+}
+
+// A draw kept with an object that goes is drawn now, while the object is
+// there; outside the context it cannot be drawn and is dropped.
+void D3D9GLBackend::DropPendingOf(const void* object)
+{
+    if (!pending_)
+        return;
+    const D3D9DeviceState& p = pendingState_;
+    if (object != p.textures[0] && object != p.textures[1] && object != static_cast<const D3D9Shader*>(p.vertexShader) &&
+        object != static_cast<const D3D9Shader*>(p.pixelShader))
+        return;
+    if (ready_ && isCurrent_()) {
+        FlushPending();
+    } else {
+        pending_ = false;
+        pendingVertices_.clear();
+    }
+}
+
+bool D3D9GLBackend::CompileShader(D3D9Shader& shader, std::string& log)
+{
+    const bool vertex = shader.kind == 0;
+    const char* parts[] = {vertex ? D3D9GLSL::kVertexBefore : D3D9GLSL::kPixelBefore, shader.source.c_str(),
+                           vertex ? D3D9GLSL::kVertexAfter : D3D9GLSL::kPixelAfter};
+    const GLuint name = Compile(gl_, vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, parts, 3, log);
+    shader.handle = name;
+    return name != 0;
+}
+
+void D3D9GLBackend::ShaderGone(D3D9Shader& shader)
+{
+    DropPendingOf(&shader);
+    const uintptr_t handle = shader.handle;
+    for (auto it = programs_.begin(); it != programs_.end();) {
+        if (it->first.first == handle || it->first.second == handle) {
+            if (it->second.name)
+                deadPrograms_.push_back(it->second.name);
+            it = programs_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    deadShaders_.push_back(static_cast<GLuint>(handle));
+    if (ready_ && isCurrent_())
+        FlushDeletions();
+}
+
+void D3D9GLBackend::TextureGone(IDirect3DTexture9& texture)
+{
+    DropPendingOf(&texture);
+    auto it = textures_.find(&texture);
+    if (it == textures_.end())
+        return;
+    deadTextures_.push_back(it->second.name);
+    textures_.erase(it);
+    if (ready_ && isCurrent_())
+        FlushDeletions();
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The GLSL of the OpenGL back end: Direct3D 9's fixed-function pipeline, and
+// the frame every compiled shader is wrapped in so that it keeps Direct3D's
+// depth range, pixel centres, depth bias and alpha test.
+namespace D3D9GLSL {
+
+// Attribute locations of the vertex elements, the names every vertex shader
+// reads them by.
+enum Attribute { kPosition = 0, kNormal = 1, kColor = 2, kTexCoord = 3 };
+
+extern const char* const kFixedVertex;
+extern const char* const kFixedPixel;
+// Put around a compiled shader's text: before, then the text, then after.
+// The text names its entry zrShaderMain (the compiler defines it as the
+// entry point it was asked for).
+extern const char* const kVertexBefore;
+extern const char* const kVertexAfter;
+extern const char* const kPixelBefore;
+extern const char* const kPixelAfter;
+
+} // namespace D3D9GLSL

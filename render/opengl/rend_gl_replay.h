@@ -1,0 +1,107 @@
+#pragma once
+// Replay of unchanged objects. Immediate mode sends every vertex of every
+// frame again; an object whose drawing inputs did not change since the last
+// frame in this context replays a display list of its pass instead. The
+// list is recorded (compiled and executed at once) on the first frame the
+// inputs are seen unchanged, so that a frame after an edit costs what the
+// calls cost and nothing more.
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include "render/opengl/gl_entries.h"
+
+class GLLib;
+class MDocument;
+class MObject;
+struct RenderGLInfo;
+
+// What the passes read from and leave in the frame state: a pass sends
+// calls by it, so it is part of the key and is restored after a replay.
+struct RendGLPassState {
+    int currentMaterial = 0;
+    const void* maskedColourImage = nullptr;
+    const void* maskedAlphaImage = nullptr;
+    bool textureOn = false;
+    bool blendOn = false;
+    bool textureHasAlpha = false;
+    int texture0Width = 0;
+    int texture0Height = 0;
+
+    static RendGLPassState Of(const RenderGLInfo& info);
+    void ApplyTo(RenderGLInfo& info) const;
+    bool operator==(const RendGLPassState&) const = default;
+};
+
+// Everything a pass of an object draws from, but the frame's materials,
+// maps and settings, which the replay compares once per frame.
+struct RendGLPassKey {
+    uint64_t changeCount = 0;
+    uint64_t frameInputs = 0;
+    int flags = 0;
+    int objectIndex = 0;
+    int currentObject = 0;
+    int currentView = 0;
+    int visible = 0, shading = 0, patchType = 0, patchSegment = 0;
+    int mirrorType = 0, mirrorAxis = 0, latheType = 0, latheAxis = 0, latheSegment = 0;
+    int renderFlagsOn = 0, renderFlagsOff = 0;
+    int colorValid = 0, selectColorValid = 0;
+    float color[3] = {}, selectColor[3] = {};
+    float smoothAngle = 0.0f, mirrorDistance = 0.0f;
+    RendGLPassState entry;
+    // The edge and point passes load the line projection; with front flags
+    // they also depend on where the view looks.
+    bool withView = false;
+    float projection[16] = {}, lineProjection[16] = {}, view[16] = {};
+
+    bool operator==(const RendGLPassKey&) const = default;
+};
+
+class RendGLReplay {
+public:
+    enum Part { kFaces = 0, kWire = 1 };
+
+    // A new frame: its materials, maps and settings compared with the last
+    // frame's.
+    void BeginFrame(GLLib* lib, MDocument* doc);
+    // The key of a pass of object (index in the list) drawn with flags; the
+    // wire passes carry the view.
+    RendGLPassKey Key(const MObject* object, int index, int flags, Part part) const;
+    // draw() when the key is new or changed, else its recording: made now,
+    // or replayed. Returns what draw() returned when it ran for this key.
+    int Pass(const MObject* object, Part part, const RendGLPassKey& key, const std::function<int()>& draw);
+    // The lists of objects not drawn this frame are deleted.
+    void EndFrame();
+    // The context is going: its lists are deleted when entries is the
+    // current context's table, else they went with it.
+    void Forget(const GLEntries* entries);
+    // Lists kept for replay.
+    int KeptLists() const;
+
+private:
+    struct Id {
+        const MObject* object;
+        int part;
+        bool operator==(const Id&) const = default;
+    };
+    struct IdHash {
+        size_t operator()(const Id& id) const { return std::hash<const void*>()(id.object) * 2 + size_t(id.part); }
+    };
+    struct Entry {
+        RendGLPassKey key;
+        GLuint list = 0;
+        // False once a recording sent texels: replaying it would send them
+        // again.
+        bool recordable = true;
+        RendGLPassState exit;
+        int result = 0;
+        uint64_t frame = 0;
+    };
+
+    GLLib* lib_ = nullptr;
+    uint64_t frame_ = 0;
+    uint64_t inputsGeneration_ = 0;
+    std::vector<uint8_t> inputs_;
+    std::unordered_map<Id, Entry, IdHash> entries_;
+};

@@ -1,0 +1,442 @@
+// The document commands through the real main window, offscreen: menus
+// clicked, the file dialogs and questions scripted, the files read back.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+
+#include "app/document_dialogs.h"
+#include "app/document_insert.h"
+#include "app/gui/form_main.h"
+#include "model/document.h"
+#include "model/fileio/document_reader.h"
+#include "model/fileio/zro_format.h"
+#include "model/object.h"
+#include "model/undo_buffer.h"
+#include "platform/files.h"
+#include "platform/memory.h"
+#include "settings/settings_paths.h"
+#include "settings/settings_record.h"
+#include "tests/platform/fake_ui_services.h"
+#include "ui/gui/max_button.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Objects "a" (a triangle) and "b" (a quad), material "m".
+const char kTwoObjects[] = "Zorvane Document\nFormat Text Ver 1.0\n\n"
+                           "Material 1 {\n\t\"m\" dif(0.5)\n}\n"
+                           "Object \"a\" {\n\tvertex 3 {\n\t\t0 0 0\n\t\t1 0 0\n\t\t0 1 0\n\t}\n"
+                           "\tface 1 {\n\t\t3 V(0 1 2) M(0)\n\t}\n}\n"
+                           "Object \"b\" {\n\tvertex 4 {\n\t\t0 0 1\n\t\t1 0 1\n\t\t1 1 1\n\t\t0 1 1\n\t}\n"
+                           "\tface 1 {\n\t\t4 V(0 1 2 3)\n\t}\n}\n";
+// Object "c" (a triangle).
+const char kOneObject[] = "Zorvane Document\nFormat Text Ver 1.0\n\n"
+                          "Object \"c\" {\n\tvertex 3 {\n\t\t5 0 0\n\t\t6 0 0\n\t\t5 1 0\n\t}\n"
+                          "\tface 1 {\n\t\t3 V(0 1 2)\n\t}\n}\n";
+
+class ScriptedDocumentDialogs : public MDocumentDialogs {
+public:
+    MFileChoice ChooseOpenFile(const std::wstring& title) override
+    {
+        titles.push_back(title);
+        return Next();
+    }
+    MFileChoice ChooseSaveFile(const std::wstring& folder) override
+    {
+        folders.push_back(folder);
+        return Next();
+    }
+    int AskSameNameObject(const std::string& name) override
+    {
+        asked.push_back(name);
+        return kInsertMergeThis;
+    }
+
+    void Choose(const fs::path& path, int filter) { files.push_back({true, path.wstring(), filter}); }
+
+    std::deque<MFileChoice> files;
+    std::vector<std::wstring> titles, folders;
+    std::vector<std::string> asked;
+
+private:
+    MFileChoice Next()
+    {
+        if (files.empty())
+            return {};
+        MFileChoice next = files.front();
+        files.pop_front();
+        return next;
+    }
+};
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class FormMainDocumentTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static std::atomic<int> counter{0};
+        folder = fs::temp_directory_path() /
+                 ("zorva_document_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        fs::copy(fs::path(ZR_SOURCE_DIR) / "data", folder / "Data", fs::copy_options::recursive);
+        SetLanguageChoiceDialogFactory({});
+    }
+    void TearDown() override
+    {
+        SetDocumentDialogs(nullptr);
+        window.reset();
+        std::error_code error;
+        fs::permissions(folder / "ro", fs::perms::owner_all, error);
+        fs::remove_all(folder);
+    }
+
+    void WriteIni(const std::string& text) { std::ofstream(folder / "Zorva.ini") << text; }
+    fs::path Write(const fs::path& path, const char* text)
+    {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    TFormMain& Open()
+    {
+        window.reset();
+        InitPathsAndLanguage((folder / "zorva").wstring());
+        window = std::make_unique<TFormMain>(nullptr);
+        SetDocumentDialogs(&dialogs);
+        return *window;
+    }
+    void Click(const char* item) { window->FindAction(item)->trigger(); }
+    bool Enabled(const char* name) const
+    {
+        if (QAction* action = window->FindAction(name))
+            return action->isEnabled();
+        return window->FindButton(name)->isEnabled();
+    }
+    MDocument& Doc() const { return *window->GetCurrentDocument(); }
+    // An edit as a tool reports it: the result handling records its step.
+    void Edit(const wchar_t* name)
+    {
+        Doc().objects[0]->vertices[0].pos.x += 1.0f;
+        window->SetEditsSinceLastUndo(true);
+        window->RecordUndo(0, name, false);
+    }
+    void OpenByMenu(const fs::path& path)
+    {
+        dialogs.Choose(path, 1);
+        Click("MenuOpen");
+    }
+    std::wstring Title() const { return window->windowTitle().toStdWString(); }
+
+    fs::path folder;
+    FakeUiServices ui;
+    ScriptedDocumentDialogs dialogs;
+    std::unique_ptr<TFormMain> window;
+};
+
+} // namespace
+
+TEST_F(FormMainDocumentTest, OpenInsertAndSaveTwiceWithNumberedBackups)
+{
+    const fs::path backup = folder / "backup";
+    WriteIni("[System]\nAutoBackup=1\nBackupDir=" + backup.string() + "/\n");
+    const fs::path model = Write(folder / "models" / "robot.zro", kTwoObjects);
+    const fs::path part = Write(folder / "models" / "part.ZRO", kOneObject);
+    TFormMain& form = Open();
+    EXPECT_FALSE(Enabled("MenuSave"));
+    EXPECT_FALSE(Enabled("MenuUndo"));
+
+    OpenByMenu(model);
+    ASSERT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(Title(), L"Zorvane [" + model.wstring() + L"]");
+    EXPECT_EQ(Doc().countObject(), 2);
+    EXPECT_FALSE(Enabled("MenuSave"));
+    EXPECT_FALSE(Enabled("BtnSave"));
+    ASSERT_EQ(form.MenuLoadLatest->actions().size(), 1);
+    EXPECT_EQ(form.MenuLoadLatest->actions()[0]->objectName(), "MenuLoadLatest0");
+
+    dialogs.Choose(part, 1);
+    form.FindButton("BtnInsert")->click();
+    EXPECT_EQ(dialogs.titles.back(), L"オブジェクトの挿入");
+    ASSERT_EQ(Doc().countObject(), 3);
+    EXPECT_STREQ(Doc().objects[2]->name, "c");
+    EXPECT_EQ(Doc().undoBuffer->GetCurrent()->name, L"Insert");
+    EXPECT_TRUE(Enabled("MenuUndo"));
+    EXPECT_TRUE(Enabled("MenuSave"));
+    EXPECT_TRUE(Enabled("BtnSave"));
+    EXPECT_EQ(Title(), L"Zorvane [" + model.wstring() + L"]");
+    // Imported into the recent list only as native files: the insert is not.
+    EXPECT_EQ(form.MenuLoadLatest->actions().size(), 1);
+    // Undoing the insert is the opened state again.
+    Click("MenuUndo");
+    EXPECT_FALSE(Enabled("MenuSave"));
+    EXPECT_EQ(Doc().countObject(), 2);
+    Click("MenuRedo");
+    EXPECT_TRUE(Enabled("MenuSave"));
+
+    Click("MenuSave");
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_FALSE(Enabled("MenuSave"));
+    Edit(L"Move");
+    EXPECT_TRUE(Enabled("MenuSave"));
+    Click("MenuSave");
+    EXPECT_FALSE(Enabled("MenuSave"));
+
+    std::unique_ptr<MDocument> back(LoadDocumentFile(model.wstring(), kZroAllChunks, nullptr));
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->countObject(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_STREQ(back->objects[i]->name, Doc().objects[i]->name);
+        EXPECT_EQ(back->objects[i]->CountVertex(), Doc().objects[i]->CountVertex());
+    }
+    EXPECT_EQ(back->objects[0]->vertices[0].pos.x, 1.0f);
+    EXPECT_EQ(ReadBytes(backup / "robot.0.zro").empty(), false);
+    EXPECT_EQ(ReadBytes(backup / "robot.1.zro"), ReadBytes(model));
+    EXPECT_NE(ReadBytes(backup / "robot.0.zro"), ReadBytes(model));
+}
+
+TEST_F(FormMainDocumentTest, CompatibleSaveAndManualNumbers)
+{
+    const fs::path backup = folder / "backup";
+    WriteIni("[System]\nAutoBackup=1\nManualFileNumber=1\nBackupDir=" + backup.string() + "/\n");
+    const fs::path model = Write(folder / "m.zro", kTwoObjects);
+    TFormMain& form = Open();
+    OpenByMenu(model);
+    Edit(L"Move");
+
+    // The compatible form: written elsewhere, no backup, the document still
+    // named and changed as before.
+    dialogs.Choose(folder / "old.zro", 2);
+    Click("MenuSaveAs");
+    EXPECT_EQ(dialogs.folders.back(), folder.wstring());
+    EXPECT_TRUE(fs::exists(folder / "old.zro"));
+    EXPECT_EQ(ReadBytes(folder / "old.zro").find("IncludeXml"), std::string::npos);
+    EXPECT_EQ(Title(), L"Zorvane [" + model.wstring() + L"]");
+    EXPECT_TRUE(Enabled("MenuSave"));
+    EXPECT_FALSE(fs::exists(backup));
+
+    // With ManualFileNumber only the numbered save backs up.
+    Click("MenuSave");
+    EXPECT_FALSE(fs::exists(backup));
+    Edit(L"Move");
+    ASSERT_TRUE(form.FindAction("MenuSaveIncerment")->isVisible());
+    Click("MenuSaveIncerment");
+    EXPECT_TRUE(fs::exists(backup / "m.0.zro"));
+    EXPECT_FALSE(fs::exists(backup / "m.1.zro"));
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(FormMainDocumentTest, FailedSavesKeepTheFileTheEditsAndTheWindow)
+{
+    const fs::path model = Write(folder / "ro" / "m.zro", kTwoObjects);
+    const std::string before = ReadBytes(model);
+    TFormMain& form = Open();
+    form.show();
+    OpenByMenu(model);
+    Edit(L"Move");
+    const std::wstring title = Title();
+    fs::permissions(model, fs::perms::owner_read);
+    fs::permissions(folder / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+
+    Click("MenuSave");
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, L"ファイルの保存に失敗しました");
+    EXPECT_EQ(ui.boxes[0].caption, L"保存エラー");
+    EXPECT_EQ(ReadBytes(model), before);
+    EXPECT_EQ(Title(), title);
+    EXPECT_TRUE(Enabled("MenuSave"));
+    EXPECT_TRUE(form.IsDocumentModified());
+
+    // Close asks; Yes with a failing save keeps the window, so does Cancel;
+    // No closes.
+    ui.boxes.clear();
+    ui.answers = {MBoxAnswer::Yes, MBoxAnswer::Ok, MBoxAnswer::Cancel};
+    EXPECT_FALSE(form.close());
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[0].text, L"ドキュメントは変更されています。保存しますか？");
+    EXPECT_EQ(ui.boxes[0].caption, L"確認");
+    EXPECT_EQ(ui.boxes[0].buttons, MBoxButtons::YesNoCancel);
+    EXPECT_EQ(ui.boxes[1].text, L"ファイルの保存に失敗しました");
+    EXPECT_FALSE(form.close());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(ReadBytes(model), before);
+    ui.answers = {MBoxAnswer::No};
+    EXPECT_TRUE(form.close());
+}
+
+TEST_F(FormMainDocumentTest, SaveOntoAFullDiskKeepsTheOldFile)
+{
+    // A small file system where mounting is allowed, else the replacing
+    // writer fails its commit as a full disk would.
+    const fs::path disk = folder / "disk";
+    fs::create_directories(disk);
+    const bool mounted = ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=16k") == 0;
+    const fs::path model = Write(disk / "m.zro", kTwoObjects);
+    const std::string before = ReadBytes(model);
+    Open();
+    OpenByMenu(model);
+    // Enough faces to overflow 16 KiB.
+    MObject* object = Doc().objects[0];
+    for (int i = 0; i < 3000; ++i) {
+        const int corners[3] = {object->AddVertex({float(i), 0.5f, 1.25f}), object->AddVertex({float(i), 1.5f, 0}),
+                                object->AddVertex({float(i), 0, 2})};
+        object->AddFace(3, corners);
+    }
+    window->SetEditsSinceLastUndo(true);
+    window->RecordUndo(0, L"Add", false);
+    if (!mounted)
+        FailNextReplacingCommits(1);
+    Click("MenuSave");
+    FailNextReplacingCommits(0);
+    const std::string after = ReadBytes(model);
+    if (mounted)
+        ::umount(disk.c_str());
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, L"ファイルの保存に失敗しました");
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(Enabled("MenuSave"));
+    EXPECT_TRUE(window->IsDocumentModified());
+}
+
+TEST_F(FormMainDocumentTest, SaveStateFollowsUndoInBothLanguages)
+{
+    struct Case {
+        const char* ini;
+        const wchar_t* question;
+    } const cases[] = {
+        {"", L"ドキュメントは変更されています。保存しますか？"},
+        {"[Interface]\nLanguage=English\n", L"The document has been changed. Save it?"},
+    };
+    for (const Case& c : cases) {
+        WriteIni(c.ini);
+        const fs::path model = Write(folder / "m.zro", kTwoObjects);
+        TFormMain& form = Open();
+        OpenByMenu(model);
+        Edit(L"Move");
+        Click("MenuSave");
+        ASSERT_FALSE(Enabled("MenuSave"));
+
+        // Undo past the save and back: changed, then the saved state again.
+        Click("MenuUndo");
+        EXPECT_TRUE(Enabled("MenuSave"));
+        EXPECT_TRUE(Enabled("MenuRedo"));
+        Click("MenuRedo");
+        EXPECT_FALSE(Enabled("MenuSave"));
+        EXPECT_TRUE(form.ConfirmSaveModified());
+        EXPECT_TRUE(ui.boxes.empty());
+
+        // An edit after undoing past the save: the saved state is gone, the
+        // count of edits back at 0 notwithstanding.
+        Click("MenuUndo");
+        Edit(L"Other");
+        EXPECT_EQ(Doc().editCount, 0);
+        EXPECT_TRUE(Enabled("MenuSave"));
+        ui.answer = MBoxAnswer::Cancel;
+        EXPECT_FALSE(form.ConfirmSaveModified());
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].text, c.question);
+        Click("MenuUndo");
+        EXPECT_TRUE(Enabled("MenuSave"));
+        ui.boxes.clear();
+        ui.answer = MBoxAnswer::Ok;
+        SetDocumentDialogs(nullptr);
+        window.reset();
+    }
+}
+
+TEST_F(FormMainDocumentTest, UndoAndRedo)
+{
+    const fs::path model = Write(folder / "m.zro", kTwoObjects);
+    Open();
+    OpenByMenu(model);
+    // Empty buffers: nothing at all.
+    window->MenuUndoClick();
+    window->MenuRedoClick();
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(Doc().editCount, 0);
+
+    // An edit whose step is not recorded yet is undone and comes back.
+    Doc().objects[0]->vertices[0].pos.x = 7.0f;
+    window->SetEditsSinceLastUndo(true);
+    window->MenuUndoClick();
+    EXPECT_EQ(Doc().objects[0]->vertices[0].pos.x, 0.0f);
+    EXPECT_FALSE(window->GetEditsSinceLastUndo());
+    window->MenuRedoClick();
+    EXPECT_EQ(Doc().objects[0]->vertices[0].pos.x, 7.0f);
+
+    // Memory short for the restore.
+    FailAllocationsAfter(0, 1000000);
+    window->MenuUndoClick();
+    StopFailingAllocations();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, L"メモリ不足のためアンドゥできません。");
+    EXPECT_EQ(ui.boxes[0].caption, L"Zorvane");
+    EXPECT_EQ(Doc().objects[0]->vertices[0].pos.x, 7.0f);
+}
+
+TEST_F(FormMainDocumentTest, ReadFailuresAndRecentFiles)
+{
+    const fs::path model = Write(folder / "m.zro", kTwoObjects);
+    TFormMain& form = Open();
+    OpenByMenu(model);
+    ui.boxes.clear();
+
+    // An unknown or unread extension, and a damaged file: the document stays.
+    for (const char* name : {"x.3ds", "x.txt", "x.rsd", "damaged.zro"}) {
+        const fs::path other = Write(folder / name, "not a model");
+        OpenByMenu(other);
+        ASSERT_EQ(ui.boxes.size(), 1u) << name;
+        EXPECT_EQ(ui.boxes[0].text, L"ファイルの読み込みに失敗しました");
+        EXPECT_EQ(ui.boxes[0].caption, L"読み込みエラー");
+        EXPECT_EQ(Doc().countObject(), 2);
+        ui.boxes.clear();
+    }
+    // Inserting what cannot be read, and a file without objects.
+    dialogs.Choose(folder / "x.txt", 1);
+    Click("MenuInsert");
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].caption, L"挿入エラー");
+    ui.boxes.clear();
+    const fs::path empty = Write(folder / "empty.zro", "Zorvane Document\nFormat Text Ver 1.0\n\n"
+                                                         "Material 1 {\n\t\"extra\" dif(0.5)\n}\n");
+    dialogs.Choose(empty, 1);
+    Click("MenuInsert");
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, L"ファイルには有効なオブジェクトがありません。");
+    EXPECT_EQ(Doc().materialCount, 1);
+    EXPECT_FALSE(Enabled("MenuUndo"));
+    ui.boxes.clear();
+
+    // A recent entry opens with the native reader whatever its name says.
+    const fs::path renamed = Write(folder / "copy.obj", kOneObject);
+    int kind = 2;
+    ASSERT_TRUE(form.OpenFile(renamed.wstring(), kind));
+    ASSERT_EQ(form.MenuLoadLatest->actions().size(), 2);
+    EXPECT_EQ(form.MenuLoadLatest->actions()[1]->text().toStdWString(), model.wstring());
+    form.MenuLoadLatest->actions()[1]->trigger();
+    EXPECT_EQ(Doc().countObject(), 2);
+    EXPECT_EQ(gIniInfo.LatestFile[0], model.wstring());
+    fs::remove(renamed);
+    form.MenuLoadLatest->actions()[1]->trigger();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(form.MenuLoadLatest->actions().size(), 2);
+}

@@ -1,0 +1,116 @@
+// End to end: the real main window's rendering item renders the document's
+// perspective view in the render dialog and saves the picture as a PNG.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
+
+#include "app/gui/form_main.h"
+#include "image/dib_stream.h"
+#include "image/image_files.h"
+#include "model/document.h"
+#include "model/object.h"
+#include "settings/settings_paths.h"
+#include "slrender/gui/dlg_render.h"
+#include "slrender/rendering_image.h"
+#include "tests/platform/fake_ui_services.h"
+#include "ui/gui/max_number_edit.h"
+#include "ui/gui/vcl_button.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FormMainRenderingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static std::atomic<int> counter{0};
+        folder = fs::temp_directory_path() /
+                 ("zorva_rendering_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        fs::copy(fs::path(ZR_SOURCE_DIR) / "data", folder / "Data", fs::copy_options::recursive);
+        SetLanguageChoiceDialogFactory({});
+        InitPathsAndLanguage((folder / "zorva").wstring());
+        window = std::make_unique<TFormMain>(nullptr);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        fs::remove_all(folder);
+    }
+
+    fs::path folder;
+    FakeUiServices ui;
+    std::unique_ptr<TFormMain> window;
+};
+
+// A cube of side 200 about the origin, where the perspective camera looks.
+void AddCube(MDocument& doc)
+{
+    auto* o = new MObject(&doc);
+    for (int i = 0; i < 8; ++i)
+        o->AddVertex({i & 1 ? 100.0f : -100.0f, i & 2 ? 100.0f : -100.0f, i & 4 ? 100.0f : -100.0f});
+    const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 4, 6, 2}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 6, 7, 3}};
+    for (const auto& q : quads) {
+        const int f = o->AddFace4(4, q[0], q[1], q[2], q[3]);
+        MPoint n;
+        o->GetFaceNormal(&n, f);
+        if (n.Dot(o->vertices[q[0]].pos + o->vertices[q[2]].pos) < 0.0f)
+            o->InvertFace(f);
+    }
+    doc.addObject(o, nullptr, false);
+}
+
+TEST_F(FormMainRenderingTest, TheRenderingItemRendersTheDocumentAndSavesAPng)
+{
+    AddCube(*window->GetCurrentDocument());
+    QAction* item = window->FindAction("MenuRendering");
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled());
+    EXPECT_EQ(item->text().toStdWString(), L"レンダリング(&R)...");
+
+    const fs::path target = folder / "render.png";
+    bool rendered = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TDlgRender*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->EditWidth->FSetPosition(96);
+        dialog->EditHeight->FSetPosition(72);
+        dialog->BtnRender->click();
+        rendered = dialog->Images().image != nullptr;
+        QTimer::singleShot(0, [&] {
+            auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(files, nullptr);
+            files->selectFile(QString::fromStdString(target.string()));
+            QMetaObject::invokeMethod(files, "accept", Qt::DirectConnection);
+        });
+        dialog->BtnSave->click();
+        dialog->BtnOk->click();
+    });
+    item->trigger();
+
+    EXPECT_TRUE(rendered);
+    ASSERT_TRUE(fs::exists(target));
+    DibStream picture;
+    ASSERT_TRUE(LoadImageFile(target.wstring().c_str(), &picture));
+    EXPECT_EQ(picture.GetWidth(), 96);
+    EXPECT_EQ(picture.GetHeight(), 72);
+    ASSERT_EQ(picture.GetBitCount(), 32);
+    // The cube in the middle is opaque, the corner empty.
+    EXPECT_EQ(picture.GetPixelPtr(48, 36)[3], 255);
+    EXPECT_EQ(picture.GetPixelPtr(0, 0)[3], 0);
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+} // namespace

@@ -1,0 +1,177 @@
+// The lock-selection switch and the selection memory through the real main
+// window, by menu, button and the keys of several layouts.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+
+#include "app/gui/form_main.h"
+#include "model/document.h"
+#include "model/object.h"
+#include "settings/settings_paths.h"
+#include "tests/platform/fake_ui_services.h"
+#include "ui/gui/max_button.h"
+#include "ui/gui/text_panel.h"
+#include "ui/gui/vcl_font.h"
+#include "ui/gui/vcl_panel.h"
+#include "ui/vcl_colors.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Counts the paints of a widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+    int paints = 0;
+};
+
+class FormMainSelectCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static std::atomic<int> counter{0};
+        folder = fs::temp_directory_path() /
+                 ("zorva_select_commands_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        fs::copy(fs::path(ZR_SOURCE_DIR) / "data", folder / "Data", fs::copy_options::recursive);
+        SetLanguageChoiceDialogFactory({});
+        InitPathsAndLanguage((folder / "zorva").wstring());
+        window = std::make_unique<TFormMain>(nullptr);
+        window->resize(800, 600);
+        window->show();
+        QApplication::processEvents();
+        // A triangle in the document's one object.
+        object = window->GetCurrentDocument()->objects[0];
+        const int corners[3] = {object->AddVertex({0, 0, 0}), object->AddVertex({1, 0, 0}),
+                                object->AddVertex({0, 1, 0})};
+        object->AddFace(3, corners);
+        window->GetCurrentDocument()->UpdateCurrentUndo(false);
+        // Every item shown: hidden items take no keys.
+        window->SetBasicMode(false);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        fs::remove_all(folder);
+    }
+
+    void Press(int key, Qt::KeyboardModifiers modifiers, quint32 scanCode, const char* text)
+    {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, scanCode, 0, 0, QString::fromUtf8(text));
+        QApplication::sendEvent(window->PanelClient, &event);
+    }
+    std::vector<int> SelectedVertices() const
+    {
+        std::vector<int> selected;
+        for (int i = 0; i < object->vertexSlots; ++i)
+            if (object->vertices[i].select & 1)
+                selected.push_back(i);
+        return selected;
+    }
+    void Select(std::initializer_list<int> vertices)
+    {
+        window->GetCurrentDocument()->clearSelect(1 | 2 | 4);
+        for (int v : vertices)
+            window->GetCurrentDocument()->addSelectVertex({0, v}, false);
+    }
+
+    fs::path folder;
+    FakeUiServices ui;
+    std::unique_ptr<TFormMain> window;
+    MObject* object = nullptr;
+};
+
+} // namespace
+
+TEST_F(FormMainSelectCommandsTest, LockSwitchColoursItsPanel)
+{
+    QAction* lock = window->FindAction("MenuLockSelect");
+    ASSERT_TRUE(lock->isEnabled());
+    EXPECT_EQ(FontOf(*window->PanelLock).Color, ColorToRGB(clGrayText));
+    lock->trigger();
+    EXPECT_TRUE(lock->isChecked());
+    EXPECT_EQ(FontOf(*window->PanelLock).Color, ColorToRGB(clWindowText));
+    // The status panel's click is the same switch.
+    window->PanelLock->OnClick(window->PanelLock);
+    EXPECT_FALSE(lock->isChecked());
+    EXPECT_EQ(FontOf(*window->PanelLock).Color, ColorToRGB(clGrayText));
+    Press(Qt::Key_Space, Qt::NoModifier, 65, " ");
+    EXPECT_TRUE(lock->isChecked());
+}
+
+TEST_F(FormMainSelectCommandsTest, StoreAndRecallSlots)
+{
+    PaintCounter paints(window->panes[0].clientPanel);
+    Select({0, 2});
+    window->FindAction("MenuStoreSelect3")->trigger();
+    QApplication::processEvents();
+    const int afterStore = paints.paints;
+    Select({1});
+    // A slot never stored: nothing selected, nothing redrawn.
+    window->FindButton("BtnRestore1")->click();
+    QApplication::processEvents();
+    EXPECT_EQ(paints.paints, afterStore);
+    window->GetCurrentDocument()->clearSelect(1 | 2 | 4);
+    window->FindButton("BtnRestore3")->click();
+    EXPECT_EQ(SelectedVertices(), (std::vector<int>{0, 2}));
+    QApplication::processEvents();
+    EXPECT_GT(paints.paints, afterStore);
+    EXPECT_FALSE(window->FindAction("MenuUndo")->isEnabled());
+
+    // Storing with nothing selected keeps what the slot held.
+    window->GetCurrentDocument()->clearSelect(1 | 2 | 4);
+    window->FindButton("BtnStore3")->click();
+    window->FindAction("MenuRestoreSelect3")->trigger();
+    EXPECT_EQ(SelectedVertices(), (std::vector<int>{0, 2}));
+}
+
+TEST_F(FormMainSelectCommandsTest, SlotKeysOfSeveralLayouts)
+{
+    // Ctrl+Shift+1 as Qt delivers it on a US layout: the key of "!".
+    Select({1});
+    Press(Qt::Key_Exclam, Qt::ControlModifier | Qt::ShiftModifier, 10, "!");
+    window->GetCurrentDocument()->clearSelect(1 | 2 | 4);
+    // Ctrl+1 from the French layout's 1/& key.
+    Press(Qt::Key_Ampersand, Qt::ControlModifier, 10, "&");
+    EXPECT_EQ(SelectedVertices(), std::vector<int>{1});
+}
+
+TEST_F(FormMainSelectCommandsTest, UndoKeyOfSeveralLayouts)
+{
+    const struct {
+        int key;
+        quint32 scanCode;
+        const char* text;
+    } layouts[] = {
+        {Qt::Key_Z, 52, "\x1a"},  // QWERTY
+        {Qt::Key_Z, 29, "\x1a"},  // QWERTZ: the key where US keyboards have Y
+        {0x042F, 52, "\x1a"},     // Russian: the Z key prints я
+    };
+    for (const auto& layout : layouts) {
+        MDocument* doc = window->GetCurrentDocument();
+        doc->objects[0]->vertices[0].pos.x += 1.0f;
+        window->SetEditsSinceLastUndo(true);
+        window->RecordUndo(0, L"Move", false);
+        const float moved = doc->objects[0]->vertices[0].pos.x;
+        Press(layout.key, Qt::ControlModifier, layout.scanCode, layout.text);
+        EXPECT_EQ(doc->objects[0]->vertices[0].pos.x, moved - 1.0f) << layout.scanCode;
+        EXPECT_TRUE(window->FindAction("MenuRedo")->isEnabled());
+        Press(Qt::Key_Y, Qt::ControlModifier, 29, "\x19");
+        EXPECT_EQ(doc->objects[0]->vertices[0].pos.x, moved);
+    }
+}
