@@ -38,7 +38,7 @@ MToolProtocol::MToolProtocol(MToolWindow* window) : window(window) {}
 void MToolProtocol::PrepareCallbackInfo()
 {
     callbackInfo.Clear();
-    callbackInfo.editPending = editsPending;
+    callbackInfo.editPending = window->GetEditsPending();
     callbackInfo.axisMode = axisButtons.GetMode();
     callbackInfo.editPanel = window->GetEditPanelEnabled();
     window->GetDocument()->clearModified();
@@ -46,6 +46,7 @@ void MToolProtocol::PrepareCallbackInfo()
 
 MEditControls MToolProtocol::ReadEditControls()
 {
+    window->ReadAxisButtons(axisButtons);
     MEditControls controls = window->ReadEditControls();
     for (int i = 0; i < 3; ++i)
         controls.snapAxes[i] = axisButtons.axes[i].down;
@@ -104,7 +105,7 @@ void MToolProtocol::ProcessCallbackInfo()
         const std::wstring caption = box.captionKey ? GetLangText(box.captionKey, box.caption) : box.caption;
         ShowMessageBox(GetLangText(box.textKey, box.text), caption, MBoxIcon::Warning);
     }
-    editsPending = info.editPending;
+    window->SetEditsPending(info.editPending);
     if (info.messageChanged)
         window->ShowStatusMessage(info.message);
     if (gIniInfo.ChangeCursor == 1 && info.cursor != 0)
@@ -115,9 +116,7 @@ void MToolProtocol::ProcessCallbackInfo()
     MDocument* document = window->GetDocument();
     if (info.updateUndo || info.currentObjectChanged || info.materialChanged || document->objectListChanged ||
         document->materialListChanged) {
-        document->UpdateUndo(MultiByteToWide(CodePage::Ansi, info.undoName));
-        editsPending = false;
-        window->UndoRecorded(info.currentObjectChanged);
+        window->RecordUndo(info.currentObjectChanged, MultiByteToWide(CodePage::Ansi, info.undoName));
     }
     if (info.materialChanged || document->materialListChanged)
         window->UpdateMaterialTextures();
@@ -188,6 +187,7 @@ void MToolProtocol::SetEditAxisMode(int mode)
 {
     if (mode == axisButtons.GetMode())
         return;
+    window->ReadAxisButtons(axisButtons);
     axisButtons.SetEditAxisMode(mode);
     window->ShowEditAxisButtons(axisButtons);
 }

@@ -3,8 +3,8 @@
 // record, builds a fresh EditOption, hands its state to the tool for one
 // call, takes view context and result back and applies the result once per
 // event. MToolProtocol holds the window's side of that exchange (its view
-// context, result record, undo-pending flag, axis buttons, current tool and
-// the switch between tools); the window itself is reached through
+// context, result record, axis buttons, current tool and the switch
+// between tools); the window itself is reached through
 // MToolWindow, which the Qt main window implements and tests fake.
 #include <cstdint>
 #include <functional>
@@ -34,12 +34,19 @@ public:
     virtual void ShowStatusMessage(const std::wstring& text) = 0;
     // 1 to 16 the pane cursors, 0 the default one.
     virtual void SetPanesCursor(int cursor) = 0;
+    // The down states of the axis and coordinate buttons into buttons, as
+    // the user may have changed them since they were shown.
+    virtual void ReadAxisButtons(MEditAxisButtons& buttons) = 0;
     // The axis and coordinate buttons as the protocol's state says.
     virtual void ShowEditAxisButtons(const MEditAxisButtons& buttons) = 0;
     virtual void SetSymmetryButtonEnabled(bool enabled) = 0;
-    // After an undo level was recorded; objects when the object list or the
-    // current object changed (the object panel is refreshed then).
-    virtual void UndoRecorded(bool objects) = 0;
+    // The window's edits-since-the-last-undo-level flag.
+    virtual bool GetEditsPending() = 0;
+    virtual void SetEditsPending(bool pending) = 0;
+    // Records an undo level under name, forced, and clears the flag; objects
+    // when the object list or the current object changed (the object panel
+    // is refreshed then).
+    virtual void RecordUndo(bool objects, const std::wstring& name) = 0;
     // Materials changed: the material panel and the textures follow.
     virtual void UpdateMaterialTextures() = 0;
     // Draws the panes of bits 1, 2, 4, 8 with the result record.
@@ -96,8 +103,6 @@ public:
 
     ViewContext view;
     EditCallbackInfo callbackInfo;
-    // Edits since the last undo level.
-    bool editsPending = false;
     MEditAxisButtons axisButtons;
 
 private:

@@ -28,18 +28,27 @@ public:
     void ReleaseMouseCapture() override { log.push_back(L"release"); }
     void ShowStatusMessage(const std::wstring& text) override { log.push_back(L"status " + text); }
     void SetPanesCursor(int cursor) override { log.push_back(L"cursor " + std::to_wstring(cursor)); }
+    void ReadAxisButtons(MEditAxisButtons&) override {}
     void ShowEditAxisButtons(const MEditAxisButtons& b) override
     {
         log.push_back(L"axes " + std::to_wstring(b.GetMode()));
     }
     void SetSymmetryButtonEnabled(bool enabled) override { log.push_back(enabled ? L"sym on" : L"sym off"); }
-    void UndoRecorded(bool objects) override { log.push_back(objects ? L"undo objects" : L"undo"); }
+    bool GetEditsPending() override { return editsPending; }
+    void SetEditsPending(bool pending) override { editsPending = pending; }
+    void RecordUndo(bool objects, const std::wstring& name) override
+    {
+        document.UpdateUndo(name);
+        editsPending = false;
+        log.push_back(objects ? L"undo objects" : L"undo");
+    }
     void UpdateMaterialTextures() override { log.push_back(L"materials"); }
     void DrawPanes(int bits, const EditCallbackInfo&) override { log.push_back(L"draw " + std::to_wstring(bits)); }
 
     MDocument document;
     MEditControls controls;
     bool editPanel = false;
+    bool editsPending = false;
     std::vector<std::wstring> log;
 };
 
@@ -152,13 +161,13 @@ TEST_F(ToolProtocol, ErrorBoxesComeInBitOrderAndEachEndsTheDrag)
 TEST_F(ToolProtocol, AToolThatSetsNothingChangesNothing)
 {
     window.editPanel = true;
-    protocol.editsPending = true;
+    window.editsPending = true;
     Press([](RecordingTool&) {});
     EXPECT_EQ(tool.calls, (std::vector<std::string>{"LeftDown"}));
     EXPECT_TRUE(window.log.empty());
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_TRUE(window.editPanel);
-    EXPECT_TRUE(protocol.editsPending);
+    EXPECT_TRUE(window.editsPending);
     EXPECT_EQ(protocol.axisButtons.GetMode(), 3);
 }
 
@@ -182,7 +191,7 @@ TEST_F(ToolProtocol, TheResultInItsOrder)
     EXPECT_EQ(window.log, (std::vector<std::wstring>{L"status done", L"cursor 5", L"axes 5", L"sym off", L"undo",
                                                      L"materials", L"draw 1"}));
     EXPECT_TRUE(window.editPanel);
-    EXPECT_FALSE(protocol.editsPending);
+    EXPECT_FALSE(window.editsPending);
 
     gIniInfo.ChangeCursor = 0;
     window.log.clear();
