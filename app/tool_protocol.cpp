@@ -46,6 +46,7 @@ void MToolProtocol::PrepareCallbackInfo()
 
 MEditControls MToolProtocol::ReadEditControls()
 {
+    window->ReadAxisButtons(axisButtons);
     MEditControls controls = window->ReadEditControls();
     for (int i = 0; i < 3; ++i)
         controls.snapAxes[i] = axisButtons.axes[i].down;
@@ -188,6 +189,7 @@ void MToolProtocol::SetEditAxisMode(int mode)
 {
     if (mode == axisButtons.GetMode())
         return;
+    window->ReadAxisButtons(axisButtons);
     axisButtons.SetEditAxisMode(mode);
     window->ShowEditAxisButtons(axisButtons);
 }

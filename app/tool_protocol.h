@@ -34,6 +34,9 @@ public:
     virtual void ShowStatusMessage(const std::wstring& text) = 0;
     // 1 to 16 the pane cursors, 0 the default one.
     virtual void SetPanesCursor(int cursor) = 0;
+    // The down states of the axis and coordinate buttons into buttons, as
+    // the user may have changed them since they were shown.
+    virtual void ReadAxisButtons(MEditAxisButtons& buttons) = 0;
     // The axis and coordinate buttons as the protocol's state says.
     virtual void ShowEditAxisButtons(const MEditAxisButtons& buttons) = 0;
     virtual void SetSymmetryButtonEnabled(bool enabled) = 0;

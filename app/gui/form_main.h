@@ -37,6 +37,7 @@ class MToolProtocol;
 class MToolWindow;
 class MUpdateCheck;
 class TFormMainToolWindow;
+class TPaneOverlay;
 class TUpdateThread;
 struct EditOption;
 struct MHttpResult;
@@ -240,6 +241,10 @@ public:
     void BtnEditMouseDown(QObject* sender, TMouseButton button, TShiftState shift, int x, int y);
     // OnClick of the world and screen buttons.
     void BtnSnapAxisClick(QObject* sender);
+    // The pane becomes active for the next tool call: the document's
+    // current view follows, and the tools draw on its overlay.
+    void SetActivePane(int pane);
+    TPaneOverlay* GetPaneOverlay(int pane) const { return paneOverlays[pane]; }
     void PrepareCallbackInfo();
     void BuildEditOption(EditOption* out, uint16_t modifiers);
     void ProcessCallbackInfo();
@@ -403,6 +408,7 @@ private:
     std::unique_ptr<MToolProtocol> toolProtocol;
     std::map<TMaxButton*, CommandBasis* (*)()> toolButtons;
     std::unique_ptr<RecordOption[]> viewMemory;
+    TPaneOverlay* paneOverlays[kPaneCount] = {};
 };
 
 // The one main window; set while it exists.

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "app/gui/form_main.h"
+#include "app/gui/pane_overlay.h"
 #include "app/gui/program_images.h"
 #include "app/redraw_request.h"
 #include "render/opengl/gl_lib.h"
@@ -158,8 +159,12 @@ void TFormMain::RedrawView(int kind)
     if (bits < 0)
         return;
     for (int i = 0; i < kPaneCount; ++i)
-        if (bits == 0 ? i == activePane : (bits & (1 << i)) != 0)
+        if (bits == 0 ? i == activePane : (bits & (1 << i)) != 0) {
+            // What a tool drew straight onto the pane goes with the picture.
+            if (paneOverlays[i])
+                paneOverlays[i]->ClearPlainLines();
             panes[i].clientPanel->update();
+        }
 }
 
 void TFormMain::InvalidatePanes()
