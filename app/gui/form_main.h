@@ -9,6 +9,7 @@
 // form_main_panes.cpp (the pane frames and redraw requests),
 // form_main_settings.cpp (the settings pushed onto the window and pulled
 // back), form_main_shortcuts.cpp (key bindings and their labels),
+// form_main_input.cpp (the panes' mouse, wheel, key and pen input),
 // form_main_language.cpp and form_main_beginner.cpp.
 #include <map>
 #include <memory>

@@ -140,8 +140,14 @@ TEST_F(FormMainInput, ALeftDragReachesTheToolAndTheRightDragTurnsTheCamera)
     EXPECT_EQ(tool.calls.back(), "Wheel");
     EXPECT_EQ(tool.points.back(), (MPixelPoint{40, 30}));
     EXPECT_NE(Scene()->GetCameraDistance(), distance);
+    // Of a burst already queued only the newest reaches the tool.
+    size_t calls = tool.calls.size();
+    for (int i = 0; i < 3; ++i)
+        Wheel(Pane(), 120);
+    QApplication::processEvents();
+    EXPECT_EQ(tool.calls.size(), calls + 1);
     // Elsewhere in the window it is swallowed.
-    const size_t calls = tool.calls.size();
+    calls = tool.calls.size();
     Wheel(window->PanelCommandBase, 120);
     QApplication::processEvents();
     EXPECT_EQ(tool.calls.size(), calls);
