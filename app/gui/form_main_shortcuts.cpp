@@ -1,9 +1,7 @@
 // Key bindings of the main window: the shortcut file read into the table,
 // the marks the buttons show, and key presses routed to the bound items.
 #include <QAction>
-#include <QApplication>
 #include <QFontMetrics>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -11,7 +9,6 @@
 #include "settings/key_info.h"
 #include "settings/language.h"
 #include "settings/settings_paths.h"
-#include "ui/gui/form_snap.h"
 #include "ui/gui/max_button.h"
 #include "ui/gui/menu_item_ref.h"
 #include "ui/gui/vcl_font.h"

@@ -42,6 +42,11 @@ public:
         Log("RightDown");
         CommandProcess::OnRightButtonDown();
     }
+    bool OnKeyUp(uint16_t) override
+    {
+        Log("KeyUp");
+        return false;
+    }
     void OnMouseWheel(int delta) override
     {
         Log("Wheel");
@@ -162,7 +167,14 @@ TEST_F(FormMainInput, FunctionKeysKeepViewsAndTurnThePerspectivePane)
     Key(Qt::Key_F5);
     EXPECT_FLOAT_EQ(Scene()->head, head);
 
+    // A held key's repeats come as release and press pairs: the releases
+    // are dropped.
+    tool.calls.clear();
+    QKeyEvent repeated(QEvent::KeyRelease, Qt::Key_F5, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(window->PanelClient, &repeated);
+    EXPECT_TRUE(tool.calls.empty());
     Key(Qt::Key_F1);
+    EXPECT_EQ(tool.calls, V{"KeyUp"});
     EXPECT_FLOAT_EQ(Scene()->head, -std::numbers::pi_v<float> / 2);
     EXPECT_FLOAT_EQ(Scene()->pitch, 0.0f);
     EXPECT_TRUE(Scene()->ortho);
