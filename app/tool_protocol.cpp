@@ -87,6 +87,37 @@ void MToolProtocol::CallCurrentTool(uint16_t modifiers, const std::function<void
     ProcessCallbackInfo();
 }
 
+bool MToolProtocol::CallCurrentToolKey(uint16_t modifiers, const std::function<bool(CommandBasis&)>& slot)
+{
+    if (!currentTool)
+        return false;
+    PrepareCallbackInfo();
+    EditOption option;
+    BuildEditOption(&option, modifiers);
+    CommandBasis& tool = *currentTool;
+    tool.document = window->GetDocument();
+    tool.view = view;
+    tool.option = option;
+    tool.result = callbackInfo;
+    tool.optionPanel = window->GetOptionPanel();
+    if (!slot(tool))
+        return false;
+    view = tool.view;
+    callbackInfo = tool.result;
+    ProcessCallbackInfo();
+    return true;
+}
+
+void MToolProtocol::ReactivateTool()
+{
+    if (!currentTool)
+        return;
+    toolCallInProgress = true;
+    const MOptionChangeHandler handler = [this](MOptionControl* control) { ToolOptionChanged(control); };
+    CallCurrentTool(0, [&](CommandBasis& t) { t.CycleMode(handler); });
+    toolCallInProgress = false;
+}
+
 void MToolProtocol::ProcessCallbackInfo()
 {
     if (callbackInfo.viewChanged && currentTool) {

@@ -73,6 +73,13 @@ public:
     // PrepareCallbackInfo, BuildEditOption, the hand-over to the current
     // tool and ProcessCallbackInfo: one whole event. Nothing without a tool.
     void CallCurrentTool(uint16_t modifiers, const std::function<void(CommandBasis&)>& slot);
+    // A key slot of the current tool: the whole event only when the slot
+    // reports the key handled; otherwise nothing comes back. False without
+    // a tool.
+    bool CallCurrentToolKey(uint16_t modifiers, const std::function<bool(CommandBasis&)>& slot);
+    // The shortcut of the tool that is already current: its CycleMode, with
+    // option events dropped meanwhile.
+    void ReactivateTool();
     // Applies the result record, in the order: view changed, error boxes,
     // undo-pending flag, message, cursor, axis mode, symmetry button, undo
     // level, materials, edit panel, redraw.

@@ -1,9 +1,7 @@
 // Key bindings of the main window: the shortcut file read into the table,
 // the marks the buttons show, and key presses routed to the bound items.
 #include <QAction>
-#include <QApplication>
 #include <QFontMetrics>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -11,7 +9,6 @@
 #include "settings/key_info.h"
 #include "settings/language.h"
 #include "settings/settings_paths.h"
-#include "ui/gui/form_snap.h"
 #include "ui/gui/max_button.h"
 #include "ui/gui/menu_item_ref.h"
 #include "ui/gui/vcl_font.h"
@@ -67,14 +64,9 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event)
         if (widget->toolTipDuration() < 0)
             widget->setToolTipDuration(kHintHidePause);
     }
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == this && !QApplication::activePopupWidget() &&
-        !IsOnToolWindow(static_cast<QWidget*>(watched))) {
-        auto* keyEvent = static_cast<QKeyEvent*>(event);
-        const uint16_t key = VirtualKeyOf(*keyEvent);
-        if (key && DispatchShortcut(key, ShiftStateOf(keyEvent->modifiers())))
-            return true;
-    }
+    // Keys, the wheel and the pen anywhere in the window (form_main_input.cpp).
+    if (RouteInputEvent(watched, event))
+        return true;
     return QMainWindow::eventFilter(watched, event);
 }
 
