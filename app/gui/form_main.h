@@ -128,10 +128,9 @@ public:
     void RecordUndo(int flags, const std::wstring& name, bool force);
     // The document binds its materials' images again and drops unused ones.
     void UpdateMaterialTextures(int flags);
-    // An edit was made whose undo step is not recorded yet (the tool
-    // protocol's flag).
-    void SetEditsSinceLastUndo(bool value);
-    bool GetEditsSinceLastUndo() const;
+    // An edit was made whose undo step is not recorded yet.
+    void SetEditsSinceLastUndo(bool value) { editsSinceLastUndo = value; }
+    bool GetEditsSinceLastUndo() const { return editsSinceLastUndo; }
     void MenuNewClick();
     void MenuOpenClick();
     void MenuInsertClick();
@@ -457,6 +456,7 @@ private:
     // The IncludeXml name the document was read with, written back on save.
     std::wstring documentIncludeXml;
     MSavePoint savePoint;
+    bool editsSinceLastUndo = false;
     std::unique_ptr<MUpdateCheck> updateCheck;
     std::unique_ptr<TUpdateThread> updateThread;
     bool shownOnce = false;

@@ -369,17 +369,6 @@ void TFormMain::RecentFileClick(QAction* item)
         InvalidatePanes();
 }
 
-void TFormMain::SetEditsSinceLastUndo(bool value)
-{
-    if (toolProtocol)
-        toolProtocol->editsPending = value;
-}
-
-bool TFormMain::GetEditsSinceLastUndo() const
-{
-    return toolProtocol && toolProtocol->editsPending;
-}
-
 void TFormMain::RecordUndo(int flags, const std::wstring& name, bool force)
 {
     if (GetEditsSinceLastUndo() || force) {
