@@ -53,6 +53,10 @@ class TMaxButton;
 class TMaxGroupBox;
 class TMenuItemRef;
 class TPanel;
+class TPaintPanel;
+class TPaneBuffer;
+struct PaneDrawState;
+struct EditCallbackInfo;
 class TTextPanel;
 class TMaxOpenDialog;
 class TMaxSaveDialog;
@@ -144,6 +148,18 @@ public:
     // 0 all panes, 1 the active pane, 2 to 5 pane 0 to 3; other kinds nothing.
     void RedrawView(int kind);
     void InvalidatePanes();
+
+    // --- Pane drawing (form_main_pane_draw.cpp) ---
+    // OnPaint of the client panels: the sender's pane draws, unless a draw
+    // just now left its picture to be shown.
+    void CanvasPaint(QObject* sender);
+    // Bits 1, 2, 4, 8 draw panes 0 to 3; 0 the active pane.
+    void DrawPanes(int paneBits, EditCallbackInfo* info);
+    void DrawPane(EditCallbackInfo* info, int pane);
+    bool DrawPaneGDI(int drawFlags);
+    bool DrawPaneSoftware(int drawFlags);
+    bool IsPaneShown(int pane);
+    PaneDrawState PaneDrawInputs(int pane);
     // After the item's check was toggled: the window follows it.
     void MenuDebugClick();
     void DebugWindowShow();
@@ -312,12 +328,16 @@ public:
         TMaxButton* label = nullptr;
         // point, line, face, simple, front, image
         TMaxButton* buttons[6] = {};
-        TPanel* clientPanel = nullptr;
+        TPaintPanel* clientPanel = nullptr;
         int rendererKind = 0;
         QWidget* displayControl = nullptr;
+        // What the GDI and software renderers drew, with the tools' overlay.
+        std::unique_ptr<TPaneBuffer> buffer;
     };
     Pane panes[kPaneCount];
     int activePane = 0;
+    // The pane whose expose is drawing, -1 outside one.
+    int paintingPane = -1;
 
     TMaxOpenDialog* OpenDlg = nullptr;
     TMaxSaveDialog* SaveDlg = nullptr;

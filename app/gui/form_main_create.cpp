@@ -9,6 +9,8 @@
 #include "app/command_line_file.h"
 #include "app/document_dialogs.h"
 #include "app/gui/form_main.h"
+#include "app/gui/pane_buffer.h"
+#include "ui/gui/paint_panel.h"
 #include "app/gui/program_images.h"
 #include "app/gui/update_thread.h"
 #include "app/http_get_curl.h"

@@ -5,6 +5,7 @@
 #include <QAction>
 
 #include "app/gui/form_main.h"
+#include "ui/gui/paint_panel.h"
 #include "app/gui/form_option_panel.h"
 #include "app/tool_buttons.h"
 #include "app/tool_protocol.h"

@@ -1,0 +1,119 @@
+// The panes drawn through the real main window: the picture in the pane's
+// panel after a draw, and what the display buttons change in it.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QImage>
+
+#include "app/gui/form_main.h"
+#include "model/document.h"
+#include "model/object.h"
+#include "settings/settings_paths.h"
+#include "settings/settings_record.h"
+#include "ui/gui/max_button.h"
+#include "ui/gui/paint_panel.h"
+#include "ui/gui/vcl_panel.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FormMainPaneDrawTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static std::atomic<int> counter{0};
+        folder = fs::temp_directory_path() /
+                 ("zorva_pane_draw_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        fs::copy(fs::path(ZR_SOURCE_DIR) / "data", folder / "Data", fs::copy_options::recursive);
+        SetLanguageChoiceDialogFactory({});
+        InitPathsAndLanguage((folder / "zorva").wstring());
+        window = std::make_unique<TFormMain>(nullptr);
+        window->resize(800, 600);
+        window->show();
+        QApplication::processEvents();
+        gIniInfo.PreviewBackColor = 0x00406080; // 0x00BBGGRR
+        gIniInfo.ZRRBpp = 32;
+        AddCube(window->GetCurrentDocument()->objects[0], 100.0f);
+        // The ground plane and the axes would cover the background.
+        for (const char* name : {"BtnMeshZX", "BtnMeshXY", "BtnMeshYZ", "BtnAxis"})
+            window->FindButton(name)->SetDown(false);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        fs::remove_all(folder);
+    }
+
+    static void AddCube(MObject* object, float half)
+    {
+        int v[8];
+        for (int i = 0; i < 8; ++i)
+            v[i] = object->AddVertex({i & 1 ? half : -half, i & 2 ? half : -half, i & 4 ? half : -half});
+        const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+        for (const auto& f : faces) {
+            const int corners[4] = {v[f[3]], v[f[2]], v[f[1]], v[f[0]]};
+            object->AddFace(4, corners);
+        }
+    }
+
+    QImage Pane0()
+    {
+        window->RedrawView(0);
+        return window->panes[0].clientPanel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    fs::path folder;
+    std::unique_ptr<TFormMain> window;
+};
+
+TEST_F(FormMainPaneDrawTest, DrawShowsTheBackgroundAndTheCubeWhereItProjects)
+{
+    const QImage image = Pane0();
+    ASSERT_FALSE(image.isNull());
+    if (const char* shot = std::getenv("ZORVA_SCREENSHOT"))
+        window->grab().save(QString::fromUtf8(shot));
+    TPaintPanel* panel = window->panes[0].clientPanel;
+    EXPECT_EQ(image.size(), panel->size());
+    const QRgb back = qRgb(0x80, 0x60, 0x40);
+    EXPECT_EQ(image.pixel(2, 2), back);
+    EXPECT_EQ(image.pixel(image.width() - 3, image.height() - 3), back);
+    EXPECT_NE(image.pixel(image.width() / 2, image.height() / 2), back);
+}
+
+TEST_F(FormMainPaneDrawTest, DisplayButtonsChangeThePicture)
+{
+    const QImage all = Pane0();
+    TMaxButton* const* buttons = window->panes[0].buttons;
+    const QPoint centre(all.width() / 2, all.height() / 2);
+    // Faces off: the cube's middle shows the background through the wire.
+    buttons[2]->SetDown(false);
+    const QImage wire = Pane0();
+    EXPECT_NE(wire, all);
+    EXPECT_EQ(wire.pixel(centre), qRgb(0x80, 0x60, 0x40));
+    buttons[1]->SetDown(false);
+    const QImage points = Pane0();
+    EXPECT_NE(points, wire);
+    buttons[0]->SetDown(false);
+    EXPECT_NE(Pane0(), points);
+}
+
+TEST_F(FormMainPaneDrawTest, ThePaneFillsTheAreaAfterAResize)
+{
+    window->resize(1000, 700);
+    QApplication::processEvents();
+    const QImage image = Pane0();
+    EXPECT_EQ(window->panes[0].basePanel->size(), window->PanelPanes->size());
+    EXPECT_EQ(image.size(), window->panes[0].clientPanel->size());
+    EXPECT_EQ(image.pixel(image.width() - 3, image.height() - 3), qRgb(0x80, 0x60, 0x40));
+}
+
+} // namespace
