@@ -46,6 +46,7 @@ void MToolProtocol::PrepareCallbackInfo()
 
 MEditControls MToolProtocol::ReadEditControls()
 {
+    window->ReadAxisButtons(axisButtons);
     MEditControls controls = window->ReadEditControls();
     for (int i = 0; i < 3; ++i)
         controls.snapAxes[i] = axisButtons.axes[i].down;
@@ -84,6 +85,37 @@ void MToolProtocol::CallCurrentTool(uint16_t modifiers, const std::function<void
     BuildEditOption(&option, modifiers);
     CallToolSlot(currentTool, option, slot);
     ProcessCallbackInfo();
+}
+
+bool MToolProtocol::CallCurrentToolKey(uint16_t modifiers, const std::function<bool(CommandBasis&)>& slot)
+{
+    if (!currentTool)
+        return false;
+    PrepareCallbackInfo();
+    EditOption option;
+    BuildEditOption(&option, modifiers);
+    CommandBasis& tool = *currentTool;
+    tool.document = window->GetDocument();
+    tool.view = view;
+    tool.option = option;
+    tool.result = callbackInfo;
+    tool.optionPanel = window->GetOptionPanel();
+    if (!slot(tool))
+        return false;
+    view = tool.view;
+    callbackInfo = tool.result;
+    ProcessCallbackInfo();
+    return true;
+}
+
+void MToolProtocol::ReactivateTool()
+{
+    if (!currentTool)
+        return;
+    toolCallInProgress = true;
+    const MOptionChangeHandler handler = [this](MOptionControl* control) { ToolOptionChanged(control); };
+    CallCurrentTool(0, [&](CommandBasis& t) { t.CycleMode(handler); });
+    toolCallInProgress = false;
 }
 
 void MToolProtocol::ProcessCallbackInfo()
@@ -188,6 +220,7 @@ void MToolProtocol::SetEditAxisMode(int mode)
 {
     if (mode == axisButtons.GetMode())
         return;
+    window->ReadAxisButtons(axisButtons);
     axisButtons.SetEditAxisMode(mode);
     window->ShowEditAxisButtons(axisButtons);
 }

@@ -34,6 +34,9 @@ public:
     virtual void ShowStatusMessage(const std::wstring& text) = 0;
     // 1 to 16 the pane cursors, 0 the default one.
     virtual void SetPanesCursor(int cursor) = 0;
+    // The down states of the axis and coordinate buttons into buttons, as
+    // the user may have changed them since they were shown.
+    virtual void ReadAxisButtons(MEditAxisButtons& buttons) = 0;
     // The axis and coordinate buttons as the protocol's state says.
     virtual void ShowEditAxisButtons(const MEditAxisButtons& buttons) = 0;
     virtual void SetSymmetryButtonEnabled(bool enabled) = 0;
@@ -66,6 +69,13 @@ public:
     // PrepareCallbackInfo, BuildEditOption, the hand-over to the current
     // tool and ProcessCallbackInfo: one whole event. Nothing without a tool.
     void CallCurrentTool(uint16_t modifiers, const std::function<void(CommandBasis&)>& slot);
+    // A key slot of the current tool: the whole event only when the slot
+    // reports the key handled; otherwise nothing comes back. False without
+    // a tool.
+    bool CallCurrentToolKey(uint16_t modifiers, const std::function<bool(CommandBasis&)>& slot);
+    // The shortcut of the tool that is already current: its CycleMode, with
+    // option events dropped meanwhile.
+    void ReactivateTool();
     // Applies the result record, in the order: view changed, error boxes,
     // undo-pending flag, message, cursor, axis mode, symmetry button, undo
     // level, materials, edit panel, redraw.

@@ -4,6 +4,7 @@
 
 #include "foundation/debug_print.h"
 #include "model/object.h"
+#include "model/screen_index.h"
 
 namespace {
 
@@ -20,8 +21,11 @@ MGeometry::MGeometry(MObject* owner)
 {
 }
 
+MGeometry::~MGeometry() = default;
+
 void MGeometry::Clear()
 {
+    screenIndex.reset();
     points.SetCount(0);
     inverseDepth.SetCount(0);
     vertexFlags.SetCount(0);
@@ -75,5 +79,6 @@ bool MGeometry::Alloc(int faceCount, int vertexCount)
 uint64_t MGeometry::GetMemorySize() const
 {
     return uint64_t(faceFlags.GetCapacity()) + uint64_t(points.GetCapacity()) * 12 +
-           uint64_t(inverseDepth.GetCapacity()) * 4 + uint64_t(vertexFlags.GetCapacity());
+           uint64_t(inverseDepth.GetCapacity()) * 4 + uint64_t(vertexFlags.GetCapacity()) +
+           (screenIndex ? screenIndex->GetMemorySize() : 0);
 }

@@ -5,11 +5,13 @@
 // parallel to the object's vertex and face slots and allocate through the
 // object (so a shortage first drops undo levels of its document).
 #include <cstdint>
+#include <memory>
 
 #include "foundation/mvector.h"
 #include "foundation/point.h"
 
 class MObject;
+class MScreenIndex;
 
 // One byte per vertex slot.
 using MGeomVertex = uint8_t;
@@ -26,13 +28,14 @@ inline constexpr MGeomFace MGEOM_FACE_FRONT = 1;
 inline constexpr int MGEOM_ALLOC_BUFFER = 1;   // arrays sized for the object's slots
 inline constexpr int MGEOM_ALLOC_GEOMETRY = 2; // points projected
 inline constexpr int MGEOM_ALLOC_FRONT = 8;    // front flags computed
+inline constexpr int MGEOM_ALLOC_INDEX = 16;   // screen index made from the points
 
 class MGeometry {
 public:
     explicit MGeometry(MObject* owner);
     MGeometry(const MGeometry&) = delete;
     MGeometry& operator=(const MGeometry&) = delete;
-    ~MGeometry() = default;
+    ~MGeometry();
 
     // Frees the arrays; counts and state 0.
     void Clear();
@@ -53,4 +56,6 @@ public:
     int allocatedFaces = 0;
     int allocatedVertices = 0;
     int state = 0;
+    // Valid while state has MGEOM_ALLOC_INDEX; made by the picking queries.
+    std::unique_ptr<MScreenIndex> screenIndex;
 };

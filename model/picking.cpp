@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "foundation/geometry_queries.h"
 #include "model/geometry.h"
 #include "model/object.h"
+#include "model/screen_index.h"
 #include "model/scene.h"
 #include "platform/debug_output.h"
 #include "settings/settings_record.h"
@@ -160,6 +162,27 @@ void UpdateFront(MObject* object)
     }
 }
 
+namespace {
+
+// The screen index of the geometry, made from its points when the last
+// projection has none yet; null when it cannot be made.
+const MScreenIndex* IndexOf(MObject* object, const MGeometry* g)
+{
+    MGeometry* geometry = object->GetCurrentGeometry();
+    if (g->state & MGEOM_ALLOC_INDEX)
+        return geometry->screenIndex.get();
+    if (!geometry->screenIndex)
+        geometry->screenIndex = std::make_unique<MScreenIndex>();
+    if (!geometry->screenIndex->Build(object, g)) {
+        geometry->screenIndex.reset();
+        return nullptr;
+    }
+    geometry->state |= MGEOM_ALLOC_INDEX;
+    return geometry->screenIndex.get();
+}
+
+} // namespace
+
 int GetNearVertex2D(MObject* object, const MPoint& p, float* tolerance, int flags,
                     const unsigned char* filter)
 {
@@ -174,66 +197,79 @@ int GetNearVertex2D(MObject* object, const MPoint& p, float* tolerance, int flag
     const MGeomVertex* vflags = g->vertexFlags.GetItems();
     float best = kNoBest;
     int found = -1;
-    for (int i = 0; i < count; ++i) {
-        if (v[i].refCount == 0 || (filter && !filter[i]))
-            continue;
+    // Of equal distances the lower slot, in whatever order they are met.
+    const auto test = [&](int i) {
+        if (i >= count || v[i].refCount == 0 || (filter && !filter[i]))
+            return;
         if ((flags & 1) && !(vflags[i] & MGEOM_VERTEX_FRONT))
-            continue;
+            return;
         if ((flags & 2) && v[i].hidden)
-            continue;
+            return;
         if ((flags & 4) && (vflags[i] & MGEOM_VERTEX_CLIPPED))
-            continue;
+            return;
         if ((flags & 8) && pt[i].z > p.z)
-            continue;
+            return;
         const float dx = std::fabs(pt[i].x - p.x);
         const float dy = std::fabs(pt[i].y - p.y);
         if (dx > tol || dy > tol)
-            continue;
+            return;
         const float d = dx + dy;
-        if (d < best) {
+        if (d < best || (d == best && i < found)) {
             best = d;
             found = i;
         }
+    };
+    if (const MScreenIndex* index = IndexOf(object, g)) {
+        const int x0 = index->CellX(p.x - tol), x1 = index->CellX(p.x + tol);
+        const int y0 = index->CellY(p.y - tol), y1 = index->CellY(p.y + tol);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const size_t c = size_t(index->Cell(x, y));
+                for (int k = index->vertexStart[c]; k < index->vertexStart[c + 1]; ++k)
+                    test(index->vertexEntries[size_t(k)]);
+            }
+    } else {
+        for (int i = 0; i < count; ++i)
+            test(i);
     }
     if (found >= 0 && tolerance)
         *tolerance = best;
     return found;
 }
 
-float GetNearLine2D(MObject* object, MScene* scene, const MPoint& p, MLineHit* hit, int flags)
-{
-    // Reset before the state checks, so a caller never reads a stale edge.
-    MLineHit local;
-    MLineHit& h = hit ? *hit : local;
-    h = MLineHit();
-    const MGeometry* g = CheckState(object, flags, L"GetNearLine2D() MGEOM_ALLOC_GEOMETRY Error\r\n",
-                                    L"GetNearLine2D() MGEOM_ALLOC_FRONT Error\r\n");
-    if (!g)
-        return kNoLineDistance;
-    static constexpr int kEdges[5][4][2] = {
-        {},
-        {},
-        {{0, 1}},
-        {{0, 1}, {1, 2}, {2, 0}},
-        {{0, 1}, {1, 2}, {2, 3}, {3, 0}},
-    };
-    const int vertexCount = VertexRange(object, g);
-    const int faceCount = FaceRange(object, g);
-    const MPoint* pt = g->points.GetItems();
-    const MGeomVertex* vflags = g->vertexFlags.GetItems();
-    const MGeomFace* fflags = g->faceFlags.GetItems();
-    const MFace* faces = object->faces.GetItems();
+namespace {
+
+// The nearest edge, face by face in any order: of equal distances the
+// lowest face and corner win, as a scan in face order would have it.
+struct LineSearch {
+    MObject* object;
+    MScene* scene;
+    const MPoint& p;
+    int flags;
+    const MGeometry* g;
+    int vertexCount;
+    MLineHit& h;
     float best = kNoBest;
-    for (int f = 0; f < faceCount; ++f) {
-        const MFace& face = faces[f];
+
+    void TestFace(int f)
+    {
+        static constexpr int kEdges[5][4][2] = {
+            {},
+            {},
+            {{0, 1}},
+            {{0, 1}, {1, 2}, {2, 0}},
+            {{0, 1}, {1, 2}, {2, 3}, {3, 0}},
+        };
+        const MFace& face = object->faces[f];
         const int n = face.numVertex;
         if (n < 2 || n > 4 || !CornersInRange(face, vertexCount))
-            continue;
+            return;
         if (n == 2 && (flags & 0x20))
-            continue;
-        const int clipped = ClippedCorners(face, vflags);
-        if (!FaceTakesPart(face, fflags[f], clipped, flags))
-            continue;
+            return;
+        const MPoint* pt = g->points.GetItems();
+        const int clipped = ClippedCorners(face, g->vertexFlags.GetItems());
+        if (!FaceTakesPart(face, g->faceFlags[f], clipped, flags))
+            return;
         const int edges = n == 2 ? 1 : n;
         for (int e = 0; e < edges; ++e) {
             const int a = kEdges[n][e][0];
@@ -261,7 +297,8 @@ float GetNearLine2D(MObject* object, MScene* scene, const MPoint& p, MLineHit* h
             } else {
                 continue;
             }
-            if (!(d < best))
+            const bool earlier = h.face < 0 || f < h.face || (f == h.face && a < h.corner);
+            if (!(d < best || (d == best && earlier)))
                 continue;
             if ((flags & 0x10) && closest.z > p.z)
                 continue;
@@ -271,7 +308,77 @@ float GetNearLine2D(MObject* object, MScene* scene, const MPoint& p, MLineHit* h
             h.t = t;
         }
     }
-    return std::sqrt(best);
+};
+
+// The faces of the index in rings of cells round p, nearest first, until
+// no face of a cell left can come as near as the best so far.
+template <typename Search>
+void SearchRings(const MScreenIndex& index, const MPoint& p, Search& search)
+{
+    for (int k = 0; k < index.alwaysCount; ++k)
+        search.TestFace(index.always[size_t(k)]);
+    const int cx = index.CellX(p.x), cy = index.CellY(p.y);
+    const int rings = std::max(index.columns, index.rows);
+    for (int r = 0; r <= rings; ++r) {
+        const int x0 = cx - r, x1 = cx + r, y0 = cy - r, y1 = cy + r;
+        for (int y = std::max(0, y0); y <= std::min(index.rows - 1, y1); ++y) {
+            const bool edgeRow = y == y0 || y == y1;
+            for (int x = std::max(0, x0); x <= std::min(index.columns - 1, x1); ++x) {
+                if (!edgeRow && x != x0 && x != x1)
+                    continue;
+                const int c = index.Cell(x, y);
+                for (int k = index.faceStart[size_t(c)]; k < index.faceStart[size_t(c) + 1]; ++k)
+                    search.TestFace(index.faceEntries[size_t(k)]);
+            }
+        }
+        // The nearest any face of the cells outside this square can be.
+        float bound = kNoBest;
+        bool outside = false;
+        if (x1 < index.columns - 1) {
+            bound = std::min(bound, index.minX + float(x1 + 1) * index.cellSize - index.maxHalfX - p.x);
+            outside = true;
+        }
+        if (x0 > 0) {
+            bound = std::min(bound, p.x - (index.minX + float(x0) * index.cellSize + index.maxHalfX));
+            outside = true;
+        }
+        if (y1 < index.rows - 1) {
+            bound = std::min(bound, index.minY + float(y1 + 1) * index.cellSize - index.maxHalfY - p.y);
+            outside = true;
+        }
+        if (y0 > 0) {
+            bound = std::min(bound, p.y - (index.minY + float(y0) * index.cellSize + index.maxHalfY));
+            outside = true;
+        }
+        if (!outside)
+            return;
+        // A margin for the rounding of the distances against the bound.
+        if (bound > 0.0f && double(bound) * bound > double(search.best) * 1.0001 + 1e-6)
+            return;
+    }
+}
+
+} // namespace
+
+float GetNearLine2D(MObject* object, MScene* scene, const MPoint& p, MLineHit* hit, int flags)
+{
+    // Reset before the state checks, so a caller never reads a stale edge.
+    MLineHit local;
+    MLineHit& h = hit ? *hit : local;
+    h = MLineHit();
+    const MGeometry* g = CheckState(object, flags, L"GetNearLine2D() MGEOM_ALLOC_GEOMETRY Error\r\n",
+                                    L"GetNearLine2D() MGEOM_ALLOC_FRONT Error\r\n");
+    if (!g)
+        return kNoLineDistance;
+    LineSearch search{object, scene, p, flags, g, VertexRange(object, g), h};
+    if (const MScreenIndex* index = IndexOf(object, g)) {
+        SearchRings(*index, p, search);
+    } else {
+        const int faceCount = FaceRange(object, g);
+        for (int f = 0; f < faceCount; ++f)
+            search.TestFace(f);
+    }
+    return std::sqrt(search.best);
 }
 
 namespace {
@@ -293,9 +400,68 @@ struct FaceDepthSearch {
     void Test(int f, const MPoint& a, const MPoint& b, const MPoint& c)
     {
         MPoint out;
-        if (GetTriangleDepth2D(p, out, a, b, c) && out.z < best) {
+        if (GetTriangleDepth2D(p, out, a, b, c) && (out.z < best || (out.z == best && face >= 0 && f < face))) {
             best = out.z;
             face = f;
+        }
+    }
+};
+
+} // namespace
+
+namespace {
+
+// The front-most face under p, face by face in any order: of equal depths
+// the lowest face wins, as a scan in face order would have it.
+struct FrontSearch {
+    MObject* object;
+    MScene* scene;
+    int flags;
+    const MGeometry* g;
+    int vertexCount;
+    FaceDepthSearch depth;
+
+    void TestFace(int f)
+    {
+        const MFace& face = object->faces[f];
+        const int n = face.numVertex;
+        if (n < 3 || n > 4 || !CornersInRange(face, vertexCount))
+            return;
+        const MPoint* pt = g->points.GetItems();
+        const MGeomVertex* vflags = g->vertexFlags.GetItems();
+        const int clippedCorners = ClippedCorners(face, vflags);
+        if (!FaceTakesPart(face, g->faceFlags[f], clippedCorners, flags))
+            return;
+        static constexpr int kTriangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
+        for (int k = 0; k < n - 2; ++k) {
+            int v[3];
+            int clipped = 0;
+            for (int c = 0; c < 3; ++c) {
+                v[c] = face.index[kTriangles[k][c]];
+                if (vflags[v[c]] & MGEOM_VERTEX_CLIPPED)
+                    clipped |= 1 << c;
+            }
+            if (!clipped) {
+                depth.Test(f, pt[v[0]], pt[v[1]], pt[v[2]]);
+                continue;
+            }
+            if (!(flags & 8) || clipped == 7)
+                continue;
+            const int count = __builtin_popcount(unsigned(clipped));
+            if (count == 2) {
+                // A the visible corner, B and C the clipped ones after it.
+                const int ia = __builtin_ctz(unsigned(~clipped & 7));
+                const int a = v[ia], b = v[(ia + 1) % 3], c = v[(ia + 2) % 3];
+                depth.Test(f, pt[a], CutOrOwn(scene, object, pt, a, b), CutOrOwn(scene, object, pt, a, c));
+            } else {
+                // C the clipped corner, A and B the others in cyclic order.
+                const int ic = __builtin_ctz(unsigned(clipped));
+                const int a = v[(ic + 1) % 3], b = v[(ic + 2) % 3], c = v[ic];
+                const MPoint i = CutOrOwn(scene, object, pt, b, c);
+                const MPoint j = CutOrOwn(scene, object, pt, a, c);
+                depth.Test(f, pt[a], pt[b], i);
+                depth.Test(f, pt[a], i, j);
+            }
         }
     }
 };
@@ -308,56 +474,30 @@ int GetFrontFace(MObject* object, MScene* scene, const MPoint& p, MPoint* hit, i
                                     L"GetFrontFace() MGEOM_ALLOC_FRONT Error\r\n");
     if (!g)
         return -1;
-    const int vertexCount = VertexRange(object, g);
-    const int faceCount = FaceRange(object, g);
-    const MPoint* pt = g->points.GetItems();
-    const MGeomVertex* vflags = g->vertexFlags.GetItems();
-    const MGeomFace* fflags = g->faceFlags.GetItems();
-    const MFace* faces = object->faces.GetItems();
-    FaceDepthSearch search{p};
-    for (int f = 0; f < faceCount; ++f) {
-        const MFace& face = faces[f];
-        const int n = face.numVertex;
-        if (n < 3 || n > 4 || !CornersInRange(face, vertexCount))
-            continue;
-        const int clippedCorners = ClippedCorners(face, vflags);
-        if (!FaceTakesPart(face, fflags[f], clippedCorners, flags))
-            continue;
-        static constexpr int kTriangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
-        for (int k = 0; k < n - 2; ++k) {
-            int v[3];
-            int clipped = 0;
-            for (int c = 0; c < 3; ++c) {
-                v[c] = face.index[kTriangles[k][c]];
-                if (vflags[v[c]] & MGEOM_VERTEX_CLIPPED)
-                    clipped |= 1 << c;
+    FrontSearch search{object, scene, flags, g, VertexRange(object, g), FaceDepthSearch{p}};
+    if (const MScreenIndex* index = IndexOf(object, g)) {
+        for (int k = 0; k < index->alwaysCount; ++k)
+            search.TestFace(index->always[size_t(k)]);
+        // Only a face whose centre lies within its half size of p can hold
+        // it; a cell more on each side for the rounding of the containment.
+        const int x0 = std::max(0, index->CellX(p.x - index->maxHalfX) - 1);
+        const int x1 = std::min(index->columns - 1, index->CellX(p.x + index->maxHalfX) + 1);
+        const int y0 = std::max(0, index->CellY(p.y - index->maxHalfY) - 1);
+        const int y1 = std::min(index->rows - 1, index->CellY(p.y + index->maxHalfY) + 1);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const int c = index->Cell(x, y);
+                for (int k = index->faceStart[size_t(c)]; k < index->faceStart[size_t(c) + 1]; ++k)
+                    search.TestFace(index->faceEntries[size_t(k)]);
             }
-            if (!clipped) {
-                search.Test(f, pt[v[0]], pt[v[1]], pt[v[2]]);
-                continue;
-            }
-            if (!(flags & 8) || clipped == 7)
-                continue;
-            const int count = __builtin_popcount(unsigned(clipped));
-            if (count == 2) {
-                // A the visible corner, B and C the clipped ones after it.
-                const int ia = __builtin_ctz(unsigned(~clipped & 7));
-                const int a = v[ia], b = v[(ia + 1) % 3], c = v[(ia + 2) % 3];
-                search.Test(f, pt[a], CutOrOwn(scene, object, pt, a, b), CutOrOwn(scene, object, pt, a, c));
-            } else {
-                // C the clipped corner, A and B the others in cyclic order.
-                const int ic = __builtin_ctz(unsigned(clipped));
-                const int a = v[(ic + 1) % 3], b = v[(ic + 2) % 3], c = v[ic];
-                const MPoint i = CutOrOwn(scene, object, pt, b, c);
-                const MPoint j = CutOrOwn(scene, object, pt, a, c);
-                search.Test(f, pt[a], pt[b], i);
-                search.Test(f, pt[a], i, j);
-            }
-        }
+    } else {
+        const int faceCount = FaceRange(object, g);
+        for (int f = 0; f < faceCount; ++f)
+            search.TestFace(f);
     }
-    if (search.face >= 0 && hit)
-        *hit = {p.x, p.y, search.best};
-    return search.face;
+    if (search.depth.face >= 0 && hit)
+        *hit = {p.x, p.y, search.depth.best};
+    return search.depth.face;
 }
 
 bool EnsureObjectProjection(MObject* object, MScene* scene, int flags)

@@ -457,6 +457,12 @@ const MKeyRecord& MKeyInfo::GetButtonKey(int buttonNumber) const
     return (buttonNumber >= 0 && buttonNumber < kButtonCount) ? bindings[size_t(buttonNumber)] : none;
 }
 
+int MKeyInfo::GetButtonNumber(const char* name)
+{
+    const ButtonRow* row = FindButtonByName(name);
+    return row ? row->number : -1;
+}
+
 const wchar_t* MKeyInfo::GetButtonCaption(int buttonNumber)
 {
     for (const ButtonRow& row : kButtons)

@@ -157,6 +157,9 @@ public:
     const MKeyRecord& GetButtonKey(int buttonNumber) const;
     // The default caption of a button number; "" when no button has it.
     static const wchar_t* GetButtonCaption(int buttonNumber);
+    // The button number of a binding name (ComSelect, EditSnapX, ...); -1
+    // for a name no button has.
+    static int GetButtonNumber(const char* name);
 
     // Another item with the same key as item (list, index): first the later
     // items of its list, then the later lists, then the earlier lists, then

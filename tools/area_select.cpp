@@ -22,9 +22,15 @@ constexpr float kRubberDepth = 0.0001f;
 // Lines over everything, edges only.
 constexpr int kRubberRenderFlags = 0x400002;
 
+// Deletes the band when there is one; true when there was.
+bool DeleteRubberBand(MDocument* document)
+{
+    return document->findTemp(kRubberBand) && document->deleteTemp(kRubberBand);
+}
+
 MObject* NewRubberBand(MDocument* document)
 {
-    document->deleteTemp(kRubberBand);
+    DeleteRubberBand(document);
     MObject* band = document->createTemp(kRubberBand, 1);
     if (band) {
         band->visible = 2;
@@ -107,7 +113,9 @@ constexpr unsigned char kInside = 1;
 // Never counts, and keeps the edges and faces it is a corner of out.
 constexpr unsigned char kExcluded = 2;
 
-// Selects or deselects the elements of one object by its vertex marks.
+// Selects or deselects the elements of one object by its vertex marks. The
+// current undo level takes the whole selection once at the end, so the
+// elements do not update it one by one.
 void ApplyToObject(MDocument* document, MObject* object, int objectIndex, const EditOption& option,
                    const unsigned char* inside, const AreaRule& rule)
 {
@@ -119,9 +127,9 @@ void ApplyToObject(MDocument* document, MObject* object, int objectIndex, const 
                 continue;
             const MSelectVertex v{objectIndex, i};
             if (rule.deselect)
-                document->deleteSelectVertex(v, true);
+                document->deleteSelectVertex(v, false);
             else
-                document->addSelectVertex(v, true);
+                document->addSelectVertex(v, false);
         }
     }
     const auto counts = [&](int a, int b) {
@@ -133,19 +141,27 @@ void ApplyToObject(MDocument* document, MObject* object, int objectIndex, const 
         if (rule.rope && !rule.deselect)
             object->UpdateRelation(false);
         for (int f = 0; f < object->faceSlots; ++f) {
+            // The corners first: they share the record's first cache line,
+            // and most faces of a big mesh end there.
             const MFace& face = object->faces[f];
             const int n = face.numVertex;
-            if (n < 2 || face.hidden)
+            if (n < 2)
+                continue;
+            const int sides = n == 2 ? 1 : n;
+            int counting = 0;
+            for (int s = 0; s < sides; ++s)
+                if (counts(face.index[s], face.index[(s + 1) % n]))
+                    counting |= 1 << s;
+            if (!counting || face.hidden)
                 continue;
             if (n > 2 && frontOnly && !(g->faceFlags[f] & MGEOM_FACE_FRONT))
                 continue;
-            const int sides = n == 2 ? 1 : n;
             for (int s = 0; s < sides; ++s) {
-                if (!counts(face.index[s], face.index[(s + 1) % n]))
+                if (!(counting & (1 << s)))
                     continue;
                 const MSelectLine line{objectIndex, f, s};
                 if (rule.deselect) {
-                    document->deleteSelectLine(line, true);
+                    document->deleteSelectLine(line, false);
                     continue;
                 }
                 if (rule.rope && n > 2 && object->relationValid) {
@@ -153,7 +169,7 @@ void ApplyToObject(MDocument* document, MObject* object, int objectIndex, const 
                     if (link.face >= 0 && document->isSelectLine(MSelectLine{objectIndex, link.face, link.edge}))
                         continue;
                 }
-                document->addSelectLine(line, true);
+                document->addSelectLine(line, false);
             }
         }
     }
@@ -161,9 +177,7 @@ void ApplyToObject(MDocument* document, MObject* object, int objectIndex, const 
         for (int f = 0; f < object->faceSlots; ++f) {
             const MFace& face = object->faces[f];
             const int n = face.numVertex;
-            if (n < 1 || face.hidden)
-                continue;
-            if (frontOnly && !(g->faceFlags[f] & MGEOM_FACE_FRONT))
+            if (n < 1)
                 continue;
             bool all = true, any = false, excluded = false;
             for (int c = 0; c < n; ++c) {
@@ -172,13 +186,15 @@ void ApplyToObject(MDocument* document, MObject* object, int objectIndex, const 
                 any = any || mark == kInside;
                 excluded = excluded || mark == kExcluded;
             }
-            if (excluded || !(rule.include ? any : all))
+            if (excluded || !(rule.include ? any : all) || face.hidden)
+                continue;
+            if (frontOnly && !(g->faceFlags[f] & MGEOM_FACE_FRONT))
                 continue;
             const MSelectFace sf{objectIndex, f};
             if (rule.deselect)
-                document->deleteSelectFace(sf, true);
+                document->deleteSelectFace(sf, false);
             else
-                document->addSelectFace(sf, true);
+                document->addSelectFace(sf, false);
         }
     }
 }
@@ -240,7 +256,7 @@ void CommandProcess::DrawRect()
 void CommandProcess::EraseRect()
 {
     if (UseObjectRubberBand()) {
-        document->deleteTemp(kRubberBand);
+        DeleteRubberBand(document);
         result.redrawMask |= EditCallbackInfo::kRedrawActive;
         return;
     }
@@ -303,7 +319,7 @@ void CommandProcess::EndRope()
         if (ropePoints.Add(first) && ropePoints.Add(second))
             SelectRope();
     }
-    if (document->deleteTemp(kRubberBand))
+    if (DeleteRubberBand(document))
         result.redrawMask |= EditCallbackInfo::kRedrawActive;
     ropePoints.SetCount(0);
 }

@@ -25,7 +25,8 @@ void CommandProcess::Deactivate()
 {
     if (document->tempObjects.GetCount() > 0) {
         document->deleteTempByType(1);
-        document->deleteTemp("TempSelectRect");
+        if (document->findTemp("TempSelectRect"))
+            document->deleteTemp("TempSelectRect");
         result.redrawMask = EditCallbackInfo::kRedrawAll;
     }
     if (document->tempMaterials.GetCount() > 0) {

@@ -9,6 +9,7 @@
 // form_main_panes.cpp (the pane frames and redraw requests),
 // form_main_settings.cpp (the settings pushed onto the window and pulled
 // back), form_main_shortcuts.cpp (key bindings and their labels),
+// form_main_input.cpp (the panes' mouse, wheel, key and pen input),
 // form_main_language.cpp and form_main_beginner.cpp.
 #include <map>
 #include <memory>
@@ -17,12 +18,14 @@
 #include <vector>
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include "app/application.h"
 #include "app/dropped_files.h"
 #include "app/save_point.h"
 #include "app/shortcut_labels.h"
 #include "settings/key_info.h"
+#include "ui/gui/paint_panel.h"
 #include "ui/gui/vcl_events.h"
 
 class CommandBasis;
@@ -37,6 +40,15 @@ class MToolProtocol;
 class MToolWindow;
 class MUpdateCheck;
 class TFormMainToolWindow;
+class MPaneInputHost;
+class MKeyDispatch;
+class MPaneMouseRouter;
+class MScene;
+class MTabletState;
+class MWheelRouter;
+struct MWheelEvent;
+class QWheelEvent;
+class TPaneOverlay;
 class TUpdateThread;
 struct EditOption;
 struct MHttpResult;
@@ -53,7 +65,6 @@ class TMaxButton;
 class TMaxGroupBox;
 class TMenuItemRef;
 class TPanel;
-class TPaintPanel;
 class TPaneBuffer;
 struct PaneDrawState;
 struct EditCallbackInfo;
@@ -256,6 +267,10 @@ public:
     void BtnEditMouseDown(QObject* sender, TMouseButton button, TShiftState shift, int x, int y);
     // OnClick of the world and screen buttons.
     void BtnSnapAxisClick(QObject* sender);
+    // The pane becomes active for the next tool call: the document's
+    // current view follows, and the tools draw on its overlay.
+    void SetActivePane(int pane);
+    TPaneOverlay* GetPaneOverlay(int pane) const { return paneOverlays[pane]; }
     void PrepareCallbackInfo();
     void BuildEditOption(EditOption* out, uint16_t modifiers);
     void ProcessCallbackInfo();
@@ -268,6 +283,33 @@ public:
     // The pen state the edit options carry: 1.0 and 0 until a pen reports.
     float tabletPressure = 1.0f;
     int tabletCursor = 0;
+
+    // --- Pane input (form_main_input.cpp) ---
+    // The mouse events of the client panels (Tag the pane) and, while a
+    // header icon is dragged, of the pane frames.
+    void CanvasMouseDown(QObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+    void CanvasMouseMove(QObject* sender, TShiftState shift, int x, int y);
+    void CanvasMouseUp(QObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+    // The window's keys as virtual-key codes; key 0 after a handler took it.
+    void FormKeyDown(QObject* sender, uint16_t& key, TShiftState shift);
+    void FormKeyUp(QObject* sender, uint16_t& key, TShiftState shift);
+    // The wheel of every control of the window: true when it was taken.
+    bool MouseWheelHandler(QObject* receiver, QWheelEvent* event);
+    // A pen event of the window, or the pen leaving: the pressure and
+    // cursor the edit options carry.
+    void HandleTabletMessage(QEvent* event);
+    // The action code of the header icon being dragged; 0 none.
+    int GetHeaderViewAction() const;
+    void SetHeaderViewAction(int action);
+    // The perspective pane along an axis: 1 top, 2 front, 3 left, the
+    // opposite with shift; orthographic, its caption following.
+    void AxisView(int code, bool shift);
+    // A null label is LabelPers, a null scene the scene of pane 0.
+    void UpdateViewCaption(TMaxButton* label, MScene* scene);
+    void FitSingleViewPane();
+    void SetSingleViewLayoutAndFit();
+    // The tool a tool button selects; null when it has none.
+    CommandBasis* ToolOfButton(const std::string& name) const;
 
     // --- Selection menus ---
     // Sets the Enabled state of the popup's operation items: all of them
@@ -331,7 +373,7 @@ public:
         TPaintPanel* clientPanel = nullptr;
         int rendererKind = 0;
         QWidget* displayControl = nullptr;
-        // What the GDI and software renderers drew, with the tools' overlay.
+        // What the GDI and software renderers drew.
         std::unique_ptr<TPaneBuffer> buffer;
     };
     Pane panes[kPaneCount];
@@ -423,6 +465,22 @@ private:
     std::unique_ptr<MToolProtocol> toolProtocol;
     std::map<TMaxButton*, CommandBasis* (*)()> toolButtons;
     std::unique_ptr<RecordOption[]> viewMemory;
+
+    void BuildInputHandlers();
+    // The pane input among the window's events; true when one was taken.
+    bool RouteInputEvent(QObject* watched, QEvent* event);
+    // Whether this is the same key or wheel event handed on to a parent.
+    bool IsPropagation(const QEvent* event, QWidget* receiver);
+    std::unique_ptr<MPaneInputHost> inputHost;
+    std::unique_ptr<MPaneMouseRouter> mouseRouter;
+    std::unique_ptr<MWheelRouter> wheelRouter;
+    std::unique_ptr<MKeyDispatch> keyDispatch;
+    std::unique_ptr<MTabletState> tablet;
+    std::unique_ptr<MWheelEvent> pendingWheel;
+    const QEvent* deliveredEvent = nullptr;
+    int deliveredType = 0;
+    QPointer<QWidget> deliveredReceiver;
+    TPaneOverlay* paneOverlays[kPaneCount] = {};
 };
 
 // The one main window; set while it exists.

@@ -43,6 +43,11 @@
 #include "ui/gui/vcl_align_layout.h"
 #include "ui/gui/vcl_panel.h"
 #include "ui/gui/vcl_qt.h"
+#include "viewinput/key_dispatch.h"
+#include "viewinput/pane_input_host.h"
+#include "viewinput/pane_mouse_router.h"
+#include "viewinput/wheel_router.h"
+#include "viewinput/wintab_lib.h"
 
 TFormMain* FormMain = nullptr;
 
@@ -118,6 +123,7 @@ TFormMain::TFormMain(QObject* owner, const std::vector<std::wstring>& arguments)
 
     ApplySettings(true);
     BuildToolHandlers();
+    BuildInputHandlers();
 
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         // Mapping images edited in another program are read again.

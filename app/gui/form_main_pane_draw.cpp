@@ -1,5 +1,5 @@
 // Pane painting: the draw-flag word of each pane, the renderer call of its
-// kind into the pane's back buffer, and the panel showing that buffer with
+// kind into the pane's back buffer, and the panel showing that buffer under
 // the tools' overlay.
 #include <cfenv>
 
@@ -7,6 +7,7 @@
 
 #include "app/gui/form_main.h"
 #include "app/gui/pane_buffer.h"
+#include "app/gui/pane_overlay.h"
 #include "app/pane_draw_flags.h"
 #include "model/document.h"
 #include "model/object.h"
@@ -50,7 +51,7 @@ void TFormMain::CanvasPaint(QObject* sender)
         paintingPane = -1;
     }
     buffer.fresh = false;
-    buffer.Show(panel->GetCanvas()->Painter());
+    panel->GetCanvas()->Painter().drawImage(0, 0, buffer.Image());
 }
 
 void TFormMain::DrawPanes(int paneBits, EditCallbackInfo* info)
@@ -147,6 +148,9 @@ void TFormMain::DrawPane(EditCallbackInfo* info, int pane)
     document->deleteTempByType(kPerDrawTempType);
     if (!drawn)
         return;
+    // What a tool drew straight onto the pane goes with the old picture.
+    if (paneOverlays[pane])
+        paneOverlays[pane]->ClearPlainLines();
     // Outside an expose the panel shows the new picture at once.
     if (paintingPane != pane) {
         p.buffer->fresh = true;
@@ -162,7 +166,6 @@ bool TFormMain::DrawPaneGDI(int drawFlags)
         TCanvas canvas(image);
         RendGDI::Render(canvas, document.get(), drawFlags);
     }
-    p.buffer->Rendered();
     return true;
 }
 
@@ -172,6 +175,5 @@ bool TFormMain::DrawPaneSoftware(int drawFlags)
     p.buffer->Image(p.displayControl->width(), p.displayControl->height());
     const ZrrBlitTarget target = p.buffer->Target();
     RendZRR::Render(&target, document.get(), drawFlags, 0);
-    p.buffer->Rendered();
     return true;
 }

@@ -67,14 +67,9 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event)
         if (widget->toolTipDuration() < 0)
             widget->setToolTipDuration(kHintHidePause);
     }
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == this && !QApplication::activePopupWidget() &&
-        !IsOnToolWindow(static_cast<QWidget*>(watched))) {
-        auto* keyEvent = static_cast<QKeyEvent*>(event);
-        const uint16_t key = VirtualKeyOf(*keyEvent);
-        if (key && DispatchShortcut(key, ShiftStateOf(keyEvent->modifiers())))
-            return true;
-    }
+    // Keys, the wheel and the pen anywhere in the window (form_main_input.cpp).
+    if (RouteInputEvent(watched, event))
+        return true;
     return QMainWindow::eventFilter(watched, event);
 }
 

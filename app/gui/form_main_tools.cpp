@@ -3,10 +3,11 @@
 // edit options of each call, the result handling on the window's controls
 // and the view memory.
 #include <QAction>
+#include <QApplication>
 
 #include "app/gui/form_main.h"
-#include "ui/gui/paint_panel.h"
 #include "app/gui/form_option_panel.h"
+#include "app/gui/pane_overlay.h"
 #include "app/tool_buttons.h"
 #include "app/tool_protocol.h"
 #include "app/view_memory.h"
@@ -14,6 +15,7 @@
 #include "model/scene.h"
 #include "settings/language.h"
 #include "tools/edit_option.h"
+#include "tools/tool_services.h"
 #include "ui/gui/form_edit_panel.h"
 #include "ui/gui/max_button.h"
 #include "ui/gui/text_panel.h"
@@ -128,8 +130,7 @@ public:
                 form.RedrawView(2 + i);
     }
 
-    // Reads the axis buttons back, as the user may have toggled them.
-    void PullAxisButtons(MEditAxisButtons& b)
+    void ReadAxisButtons(MEditAxisButtons& b) override
     {
         for (int i = 0; i < 3; ++i)
             b.axes[i].down = Down(kAxisButtons[i]);
@@ -174,6 +175,10 @@ void TFormMain::BuildToolHandlers()
     toolWindowSide = window.get();
     toolWindow = std::move(window);
     toolProtocol = std::make_unique<MToolProtocol>(toolWindow.get());
+    for (int i = 0; i < kPaneCount; ++i)
+        paneOverlays[i] = new TPaneOverlay(panes[i].clientPanel);
+    toolProtocol->view.window = this;
+    SetToolBeep([] { QApplication::beep(); });
     viewMemory = std::make_unique<RecordOption[]>(kViewMemorySlots);
 
     for (const MToolButtonRow& row : ToolButtonRows()) {
@@ -210,25 +215,13 @@ void TFormMain::BtnComEditClick(QObject* sender)
     SwitchTool(row->second());
 }
 
-void TFormMain::SwitchTool(CommandBasis* tool)
-{
-    toolWindowSide->PullAxisButtons(toolProtocol->axisButtons);
-    toolProtocol->SwitchTool(tool);
-}
+void TFormMain::SwitchTool(CommandBasis* tool) { toolProtocol->SwitchTool(tool); }
 
 CommandBasis* TFormMain::GetCurrentTool() const { return toolProtocol->GetCurrentTool(); }
 
-void TFormMain::ToolOptionChanged(MOptionControl* control)
-{
-    toolWindowSide->PullAxisButtons(toolProtocol->axisButtons);
-    toolProtocol->ToolOptionChanged(control);
-}
+void TFormMain::ToolOptionChanged(MOptionControl* control) { toolProtocol->ToolOptionChanged(control); }
 
-void TFormMain::SetEditAxisMode(int mode)
-{
-    toolWindowSide->PullAxisButtons(toolProtocol->axisButtons);
-    toolProtocol->SetEditAxisMode(mode);
-}
+void TFormMain::SetEditAxisMode(int mode) { toolProtocol->SetEditAxisMode(mode); }
 
 int TFormMain::GetEditAxisMode() const { return toolProtocol->axisButtons.GetMode(); }
 
@@ -251,11 +244,7 @@ void TFormMain::BtnSnapMouseDown(QObject* sender, TMouseButton button, TShiftSta
         FindButton(kAxisButtons[i])->SetDown(axes[i].down);
 }
 
-void TFormMain::BtnSnapAxisClick(QObject*)
-{
-    toolWindowSide->PullAxisButtons(toolProtocol->axisButtons);
-    toolProtocol->EditOptionChanged();
-}
+void TFormMain::BtnSnapAxisClick(QObject*) { toolProtocol->EditOptionChanged(); }
 
 void TFormMain::BtnEditMouseDown(QObject* sender, TMouseButton button, TShiftState, int, int)
 {
@@ -276,13 +265,19 @@ void TFormMain::BtnEditMouseDown(QObject* sender, TMouseButton button, TShiftSta
         FindButton(kElementButtons[i])->SetDown(elements[i].down);
 }
 
+void TFormMain::SetActivePane(int pane)
+{
+    if (pane < 0 || pane >= kPaneCount)
+        return;
+    activePane = pane;
+    const int kind = panes[pane].rendererKind;
+    toolProtocol->SetActivePane(pane, paneOverlays[pane],
+                                kind == MApplication::kRendererOpenGL || kind == MApplication::kRendererDirect3D);
+}
+
 void TFormMain::PrepareCallbackInfo() { toolProtocol->PrepareCallbackInfo(); }
 
-void TFormMain::BuildEditOption(EditOption* out, uint16_t modifiers)
-{
-    toolWindowSide->PullAxisButtons(toolProtocol->axisButtons);
-    toolProtocol->BuildEditOption(out, modifiers);
-}
+void TFormMain::BuildEditOption(EditOption* out, uint16_t modifiers) { toolProtocol->BuildEditOption(out, modifiers); }
 
 void TFormMain::ProcessCallbackInfo() { toolProtocol->ProcessCallbackInfo(); }
 
@@ -319,7 +314,7 @@ void TFormMain::RestoreViewMemory(int slot)
         return;
     const RecordOption& stored = viewMemory[size_t(slot)];
     MEditControls controls = toolWindowSide->ReadEditControls();
-    toolWindowSide->PullAxisButtons(toolProtocol->axisButtons);
+    toolWindowSide->ReadAxisButtons(toolProtocol->axisButtons);
     if (!::RestoreViewMemory(stored, document.get(), &controls, &toolProtocol->axisButtons))
         return;
     activePane = 0;

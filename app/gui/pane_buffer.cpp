@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <QPainter>
-
 QImage& TPaneBuffer::Image(int width, int height)
 {
     if (image.width() != width || image.height() != height)
@@ -58,59 +56,4 @@ int32_t TPaneBuffer::Blit(void* context, const ZrrFrame* frame, int32_t x, int32
             dest[c] = FramePixel(*frame, source, c);
     }
     return rows;
-}
-
-void TPaneBuffer::Rendered()
-{
-    lines.clear();
-}
-
-void TPaneBuffer::Show(QPainter& painter) const
-{
-    if (toggled.empty() && lines.empty()) {
-        painter.drawImage(0, 0, image);
-        return;
-    }
-    QImage shown = image.copy();
-    QPainter over(&shown);
-    for (const Mark& m : lines) {
-        over.setPen(QColor(m.color & 0xFF, m.color >> 8 & 0xFF, m.color >> 16 & 0xFF));
-        over.drawLine(m.x0, m.y0, m.x1, m.y1);
-    }
-    // Toggled marks invert what lies under them, as the inverting pen did.
-    over.setCompositionMode(QPainter::RasterOp_NotDestination);
-    for (const Mark& m : toggled) {
-        if (m.bar)
-            over.fillRect(m.x0, m.y0, m.x1, m.y1, Qt::white);
-        else {
-            over.setPen(Qt::white);
-            over.drawLine(m.x0, m.y0, m.x1, m.y1);
-        }
-    }
-    over.end();
-    painter.drawImage(0, 0, shown);
-}
-
-void TPaneBuffer::Toggle(const Mark& mark)
-{
-    const auto found = std::find(toggled.begin(), toggled.end(), mark);
-    if (found != toggled.end())
-        toggled.erase(found);
-    else
-        toggled.push_back(mark);
-}
-
-void TPaneBuffer::ToggleBar(int x, int y, int width, int height)
-{
-    Toggle({true, x, y, width, height, 0});
-}
-
-void TPaneBuffer::ToggleLine(int x0, int y0, int x1, int y1)
-{
-    Toggle({false, x0, y0, x1, y1, 0});
-}
-
-void TPaneBuffer::DrawLine(int x0, int y0, int x1, int y1, uint32_t color)
-{
-    lines.push_back({false, x0, y0, x1, y1, color});
 }

@@ -28,6 +28,7 @@ public:
     void ReleaseMouseCapture() override { log.push_back(L"release"); }
     void ShowStatusMessage(const std::wstring& text) override { log.push_back(L"status " + text); }
     void SetPanesCursor(int cursor) override { log.push_back(L"cursor " + std::to_wstring(cursor)); }
+    void ReadAxisButtons(MEditAxisButtons&) override {}
     void ShowEditAxisButtons(const MEditAxisButtons& b) override
     {
         log.push_back(L"axes " + std::to_wstring(b.GetMode()));

@@ -112,6 +112,39 @@ TEST_F(ElementPicking, TheHighlightOfATriangleIsOneFaceOverItsThreeCorners)
     EXPECT_EQ(h->CountVertex(), 0);
 }
 
+TEST_F(ElementPicking, DocumentSearchesTakeTheNearestOverAllObjects)
+{
+    const float nearer = DepthOf(scene, {0, 0, 100}) < DepthOf(scene, {0, 0, 0}) ? 100.0f : -100.0f;
+    scene.Build({{0, 0, 0}, {0, 100, 0}, {100, 100, 0}, {100, 0, 0}, {0, 200, 0}, {100, 200, 0}},
+                {{0, 1, 2, 3}, {4, 5}});
+    auto* front = new MObject(scene.document.get());
+    for (MPoint p : {MPoint{0, 0, nearer}, MPoint{0, 100, nearer}, MPoint{100, 100, nearer}, MPoint{100, 0, nearer}})
+        front->AddVertex(p);
+    front->AddFace4(4, 0, 1, 2, 3);
+    ASSERT_EQ(scene.document->addObject(front, nullptr, false), 1);
+
+    tool.view.curPoint = scene.PixelOf({50, 50, 0});
+    MSelectFace hitFace{};
+    ASSERT_TRUE(PickFrontFace(scene.document.get(), &tool.view, &hitFace, 6, false, nullptr));
+    EXPECT_EQ(hitFace.object, 1);
+    scene.document->setCurrentObjectIndex(0);
+    ASSERT_TRUE(PickFrontFaceInto(scene.document.get(), &tool.view, 6, true, nullptr));
+    EXPECT_EQ(tool.view.pickFace.object, 0);
+
+    // 6 pixels off the line face: beyond the pick distance of 4, within 1.8 x 4.
+    const MPixelPoint onLine = scene.PixelOf({50, 200, 0});
+    tool.view.curPoint = MPixelPoint{onLine.x, onLine.y - 6};
+    MEdgePoint hit;
+    float t = -1.0f;
+    PickNearestEdge(scene.document.get(), &tool.view, &tool.option, &hit, false, &t);
+    EXPECT_EQ(tool.view.pickEdge.object, 0);
+    EXPECT_EQ(tool.view.pickEdge.face, 1);
+    EXPECT_NEAR(hit.world.x, 50.0f, 1.0f);
+    EXPECT_NEAR(t, 0.5f, 0.01f);
+    PickNearestEdge(scene.document.get(), &tool.view, &tool.option, &hit, true, nullptr);
+    EXPECT_EQ(tool.view.pickEdge.face, -1);
+}
+
 TEST(SortIntPairs, ByFirstThenSecond)
 {
     MVector<MIntPair> pairs;

@@ -13,7 +13,6 @@
 #include <QKeyEvent>
 
 #include "app/gui/form_main.h"
-#include "ui/gui/paint_panel.h"
 #include "model/document.h"
 #include "model/object.h"
 #include "settings/settings_paths.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -15,6 +16,7 @@
 
 #include "app/gui/form_main.h"
 #include "app/gui/form_option_panel.h"
+#include "app/gui/pane_overlay.h"
 #include "app/tool_protocol.h"
 #include "model/document.h"
 #include "model/scene.h"
@@ -23,6 +25,7 @@
 #include "settings/settings_record.h"
 #include "tests/platform/fake_ui_services.h"
 #include "tools/command_basis.h"
+#include "tools/command_edit_process.h"
 #include "tools/edit_option.h"
 #include "tools/option_panel.h"
 #include "ui/gui/form_edit_panel.h"
@@ -198,6 +201,43 @@ TEST_F(FormMainTools, TheViewMemoryRestoresScenesAndButtonsButNotTheLasso)
     EXPECT_EQ(document->scenes[0]->zoom, zoom);
     EXPECT_EQ(Down({"BtnEditPoint", "BtnEditLine", "BtnEditFace"}), 7);
     EXPECT_TRUE(Button("BtnEditRope")->GetDown());
+}
+
+TEST_F(FormMainTools, ARubberBandOnThePaneOverlayGoesWithTheRelease)
+{
+    window->resize(800, 600);
+    window->show();
+    QApplication::processEvents();
+    CommandEditProcess tool;  // the pick-and-drag machine with no tool of its own
+    window->SwitchTool(&tool);
+    QTest::mouseClick(Button("BtnEditRect"), Qt::LeftButton);
+    window->SetActivePane(0);
+    MToolProtocol& protocol = window->GetToolProtocol();
+    const auto event = [&](QPoint p, uint16_t buttons, void (CommandBasis::*slot)()) {
+        protocol.view.prevPoint = protocol.view.curPoint;
+        protocol.view.curPoint = MPixelPoint{p.x(), p.y()};
+        protocol.CallCurrentTool(buttons, [slot](CommandBasis& t) { (t.*slot)(); });
+    };
+    protocol.view.pressPoint = protocol.view.curPoint = MPixelPoint{40, 40};
+    event({40, 40}, kShiftLeft, &CommandBasis::OnLeftButtonDown);
+    protocol.view.buttonState = 1;
+    event({120, 90}, kShiftLeft, &CommandBasis::OnLeftButtonMove);
+    event({200, 150}, kShiftLeft, &CommandBasis::OnLeftButtonMove);
+    TPaneOverlay* overlay = window->GetPaneOverlay(0);
+    EXPECT_FALSE(overlay->IsEmpty());
+    QApplication::processEvents();
+    const QImage shot = window->panes[0].clientPanel->grab().toImage();
+    if (const char* path = std::getenv("ZR_SCREENSHOT"))
+        shot.save(path);
+    // The band's top edge shows over the pane, its inside does not.
+    int marked = 0;
+    for (int x = 40; x <= 200; ++x)
+        marked += shot.pixelColor(x, 40) != shot.pixelColor(100, 100) ? 1 : 0;
+    EXPECT_GT(marked, 40);
+    EXPECT_EQ(shot.pixelColor(100, 100), shot.pixelColor(300, 300));
+    event({200, 150}, 0, &CommandBasis::OnLeftButtonUp);
+    protocol.view.buttonState = 0;
+    EXPECT_TRUE(overlay->IsEmpty());
 }
 
 } // namespace
