@@ -306,6 +306,15 @@ public:
     void AxisView(int code, bool shift);
     // A null label is LabelPers, a null scene the scene of pane 0.
     void UpdateViewCaption(TMaxButton* label, MScene* scene);
+
+    // --- View kinds and the header's display controls (form_main_view_kinds.cpp) ---
+    void ConnectPaneHeaders();
+    // Right press on a header's point, line or face button (0 to 2).
+    void SoloDisplayButton(int pane, int button);
+    // Perspective and orthographic in turn, the zoom kept.
+    void LabelPersClick();
+    // Kind 0 to 7; pane 0 keeps its scene and only switches orthographic.
+    void SetPaneViewKind(int pane, int kind);
     void FitSingleViewPane();
     void SetSingleViewLayoutAndFit();
     // The tool a tool button selects; null when it has none.

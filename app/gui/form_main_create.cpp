@@ -124,6 +124,7 @@ TFormMain::TFormMain(QObject* owner, const std::vector<std::wstring>& arguments)
     ApplySettings(true);
     BuildToolHandlers();
     BuildInputHandlers();
+    ConnectPaneHeaders();
 
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         // Mapping images edited in another program are read again.

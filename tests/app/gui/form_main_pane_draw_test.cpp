@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -14,6 +15,7 @@
 #include "app/gui/form_main.h"
 #include "model/document.h"
 #include "model/object.h"
+#include "model/scene.h"
 #include "settings/settings_paths.h"
 #include "settings/settings_record.h"
 #include "ui/gui/max_button.h"
@@ -114,6 +116,56 @@ TEST_F(FormMainPaneDrawTest, ThePaneFillsTheAreaAfterAResize)
     EXPECT_EQ(window->panes[0].basePanel->size(), window->PanelPanes->size());
     EXPECT_EQ(image.size(), window->panes[0].clientPanel->size());
     EXPECT_EQ(image.pixel(image.width() - 3, image.height() - 3), qRgb(0x80, 0x60, 0x40));
+}
+
+TEST_F(FormMainPaneDrawTest, RightPressSolosAndTheLabelTogglesProjectionKeepingTheZoom)
+{
+    TMaxButton* const* buttons = window->panes[0].buttons;
+    // Point and line down (face too at start): a right press on line.
+    window->SoloDisplayButton(0, 1);
+    EXPECT_FALSE(buttons[0]->GetDown());
+    EXPECT_TRUE(buttons[1]->GetDown());
+    EXPECT_FALSE(buttons[2]->GetDown());
+    const QImage lineOnly = Pane0();
+    window->SoloDisplayButton(0, 1);
+    EXPECT_TRUE(buttons[0]->GetDown() && buttons[1]->GetDown() && buttons[2]->GetDown());
+    EXPECT_NE(Pane0(), lineOnly);
+
+    MScene* scene = window->GetCurrentDocument()->scenes[0];
+    scene->zoom = 3.0f;
+    TMaxButton* label = window->panes[0].label;
+    window->LabelPersClick();
+    EXPECT_TRUE(scene->ortho);
+    EXPECT_EQ(label->GetCaption(), L"Ortho");
+    window->LabelPersClick();
+    EXPECT_FALSE(scene->ortho);
+    EXPECT_EQ(label->GetCaption(), L"Pers");
+    EXPECT_EQ(scene->zoom, 3.0f);
+}
+
+TEST_F(FormMainPaneDrawTest, FixedViewKindMatchesItsNeighbourOrKeepsTheZoomBesideAnEmptyPanel)
+{
+    MDocument* doc = window->GetCurrentDocument();
+    // Panes 1 to 3 are never shown; give their panels sizes by hand.
+    window->panes[1].clientPanel->resize(200, 300);
+    window->panes[2].clientPanel->resize(400, 400);
+    window->SetPaneViewKind(1, 2);
+    doc->scenes[1]->zoom = 5.0f;
+    window->SetPaneViewKind(2, 3);
+    EXPECT_EQ(doc->scenes[2]->GetSceneType(), 3);
+    EXPECT_EQ(doc->scenes[2]->zoom, 2.5f);
+    EXPECT_EQ(window->panes[2].label->GetCaption(), L"Front");
+
+    window->panes[3].clientPanel->resize(0, 0);
+    window->SetPaneViewKind(3, 4);
+    const float copied = doc->scenes[3]->zoom;
+    EXPECT_TRUE(std::isfinite(copied));
+    EXPECT_EQ(window->panes[3].label->GetCaption(), L"Left");
+
+    window->SetPaneViewKind(0, 1);
+    EXPECT_EQ(window->panes[0].label->GetCaption(), L"Ortho");
+    window->SetPaneViewKind(0, 5);
+    EXPECT_EQ(window->panes[0].label->GetCaption(), L"Pers");
 }
 
 } // namespace
