@@ -62,6 +62,7 @@ class TAlignLayout;
 class TFormEditPanel;
 class TFormOptionPanel;
 class TMaxButton;
+class TMaxCheck;
 class TMaxGroupBox;
 class TMenuItemRef;
 class TPanel;
@@ -315,6 +316,19 @@ public:
     void LabelPersClick();
     // Kind 0 to 7; pane 0 keeps its scene and only switches orthographic.
     void SetPaneViewKind(int pane, int kind);
+
+    // --- The light group (form_main_lights.cpp) ---
+    void ConnectLightPanel();
+    void UpdateLightButtons();
+    void UpdateLightPanel();
+    void PaintLightPaint();
+    // The current light towards the ball's point (x, y); nothing outside it.
+    void AimLight(int x, int y);
+    void StepLight(int step);
+    void BtnLightColorClick();
+    TPaintPanel* PaintLight = nullptr;
+    TMaxCheck* CheckBackLight = nullptr;
+    int currentLight = 0;
     void FitSingleViewPane();
     void SetSingleViewLayoutAndFit();
     // The tool a tool button selects; null when it has none.
@@ -389,6 +403,7 @@ public:
     int activePane = 0;
     // The pane whose expose is drawing, -1 outside one.
     int paintingPane = -1;
+    void LightsChanged();
 
     TMaxOpenDialog* OpenDlg = nullptr;
     TMaxSaveDialog* SaveDlg = nullptr;

@@ -125,6 +125,7 @@ TFormMain::TFormMain(QObject* owner, const std::vector<std::wstring>& arguments)
     BuildToolHandlers();
     BuildInputHandlers();
     ConnectPaneHeaders();
+    ConnectLightPanel();
 
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         // Mapping images edited in another program are read again.
@@ -201,6 +202,11 @@ void TFormMain::SetDocument(MDocument* newDocument)
         if (document)
             savePoint.Mark(*document);
         ApplyUndoSettings();
+        currentLight = 0;
+        if (document && PaintLight) {
+            UpdateLightButtons();
+            UpdateLightPanel();
+        }
     };
     if (toolProtocol && toolProtocol->GetCurrentTool())
         toolProtocol->InstallDocument(install);

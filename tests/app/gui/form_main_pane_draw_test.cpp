@@ -16,6 +16,8 @@
 #include "model/document.h"
 #include "model/object.h"
 #include "model/scene.h"
+#include "foundation/point.h"
+#include "ui/gui/max_check.h"
 #include "settings/settings_paths.h"
 #include "settings/settings_record.h"
 #include "ui/gui/max_button.h"
@@ -71,6 +73,13 @@ protected:
     {
         window->RedrawView(0);
         return window->panes[0].clientPanel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    void Click(const char* name)
+    {
+        TMaxButton* button = window->FindButton(name);
+        ASSERT_TRUE(button->isEnabled()) << name;
+        button->OnClick(button);
     }
 
     fs::path folder;
@@ -166,6 +175,51 @@ TEST_F(FormMainPaneDrawTest, FixedViewKindMatchesItsNeighbourOrKeepsTheZoomBesid
     EXPECT_EQ(window->panes[0].label->GetCaption(), L"Ortho");
     window->SetPaneViewKind(0, 5);
     EXPECT_EQ(window->panes[0].label->GetCaption(), L"Pers");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FormMainPaneDrawTest, TheLightBallAimsTheCurrentLightAndTheButtonsEditTheTable)
+{
+    MDocument* doc = window->GetCurrentDocument();
+    TPaintPanel* ball = window->PaintLight;
+    ASSERT_EQ(ball->ClientWidth(), 96);
+    const MPoint before = doc->lightDirections[0];
+    // A corner lies outside the ball.
+    window->AimLight(0, 0);
+    EXPECT_EQ(doc->lightDirections[0].x, before.x);
+    EXPECT_EQ(doc->lightDirections[0].z, before.z);
+    window->AimLight(70, 30);
+    EXPECT_GT(doc->lightDirections[0].x, 0.0f);
+    EXPECT_GT(doc->lightDirections[0].y, 0.0f);
+    EXPECT_GT(doc->lightDirections[0].z, 0.0f);
+    window->CheckBackLight->SetChecked(true);
+    EXPECT_LT(doc->lightDirections[0].z, 0.0f);
+    window->AimLight(60, 40);
+    EXPECT_LT(doc->lightDirections[0].z, 0.0f);
+    window->CheckBackLight->SetChecked(false);
+    EXPECT_GT(doc->lightDirections[0].z, 0.0f);
+    // The ball shows something lit, not an empty panel.
+    const QImage shown = ball->grab().toImage();
+    EXPECT_NE(shown.pixel(48, 48), shown.pixel(1, 1));
+
+    Click("BtnLightAdd");
+    EXPECT_EQ(doc->lightCount, 2);
+    EXPECT_EQ(window->currentLight, 1);
+    EXPECT_TRUE(window->FindButton("BtnLightBack")->isEnabled());
+    EXPECT_FALSE(window->FindButton("BtnLightNext")->isEnabled());
+    Click("BtnLightDelete");
+    EXPECT_EQ(doc->lightCount, 1);
+    EXPECT_EQ(window->currentLight, 0);
+    EXPECT_FALSE(window->FindButton("BtnLightDelete")->isEnabled());
+    // Something else lowers the count under the light shown: it is clamped.
+    doc->lightCount = 3;
+    window->currentLight = 2;
+    doc->lightCount = 1;
+    window->UpdateLightButtons();
+    EXPECT_EQ(window->currentLight, 0);
 }
 
 } // namespace
