@@ -317,6 +317,11 @@ public:
     // Kind 0 to 7; pane 0 keeps its scene and only switches orthographic.
     void SetPaneViewKind(int pane, int kind);
 
+    // --- The pane headers' view icons (form_main_pane_header.cpp) ---
+    void ConnectPaneHeaderIcons();
+    void PanelBaseMouseDown(TPanel* frame, TMouseButton button, TShiftState shift, int x, int y);
+    void PanelBaseMouseUp(TPanel* frame, TMouseButton button, TShiftState shift, int x, int y);
+
     // --- The light group (form_main_lights.cpp) ---
     void ConnectLightPanel();
     void UpdateLightButtons();

@@ -126,6 +126,7 @@ TFormMain::TFormMain(QObject* owner, const std::vector<std::wstring>& arguments)
     BuildInputHandlers();
     ConnectPaneHeaders();
     ConnectLightPanel();
+    ConnectPaneHeaderIcons();
 
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         // Mapping images edited in another program are read again.

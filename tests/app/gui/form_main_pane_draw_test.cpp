@@ -10,7 +10,10 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QImage>
+#include <QMouseEvent>
+#include <QTest>
 
 #include "app/gui/form_main.h"
 #include "model/document.h"
@@ -220,6 +223,54 @@ TEST_F(FormMainPaneDrawTest, TheLightBallAimsTheCurrentLightAndTheButtonsEditThe
     doc->lightCount = 1;
     window->UpdateLightButtons();
     EXPECT_EQ(window->currentLight, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FormMainPaneDrawTest, HeaderIconsStartTheirViewActionsAndAGapDoesNothing)
+{
+    MScene* scene = window->GetCurrentDocument()->scenes[0];
+    QWidget* frame = window->panes[0].basePanel;
+    const int w = frame->width();
+    gIniInfo.ViewIconType = 1;
+    gIniInfo.ZoomIconAction = 104;
+    const float head = scene->head, distance = scene->GetCameraDistance();
+    auto drag = [&](int x) {
+        QTest::mousePress(frame, Qt::LeftButton, {}, QPoint(x, 9));
+        for (int step = 1; step <= 4; ++step) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(x + 10 * step, 9 + 8 * step),
+                             frame->mapToGlobal(QPointF(x + 10 * step, 9 + 8 * step)), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(frame, &move);
+        }
+        QTest::mouseRelease(frame, Qt::LeftButton, {}, QPoint(x + 40, 9 + 32));
+    };
+    drag(w - 42); // the gap between zoom and move
+    EXPECT_EQ(window->GetHeaderViewAction(), 0);
+    EXPECT_EQ(scene->head, head);
+    EXPECT_EQ(scene->GetCameraDistance(), distance);
+    // The icons hand the canvas handlers their view actions.
+    drag(w - 12);
+    EXPECT_EQ(window->GetHeaderViewAction(), 100);
+    drag(w - 32);
+    EXPECT_EQ(window->GetHeaderViewAction(), 101);
+    drag(w - 52);
+    EXPECT_EQ(window->GetHeaderViewAction(), 104);
+
+    // Parked during the drag, the cursor comes back beside the icon.
+    gIniInfo.ViewIconType = 0;
+    const QPoint corner = frame->mapToGlobal(QPoint(w, 0));
+    QTest::mousePress(frame, Qt::LeftButton, {}, QPoint(w - 32, 9));
+    QTest::mouseRelease(frame, Qt::LeftButton, {}, QPoint(w - 32, 9));
+    EXPECT_EQ(QCursor::pos(), corner + QPoint(-32, 10));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    // A zoom action of none hides nothing.
+    gIniInfo.ZoomIconAction = 0;
+    QTest::mousePress(frame, Qt::LeftButton, {}, QPoint(w - 52, 9));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    QTest::mouseRelease(frame, Qt::LeftButton, {}, QPoint(w - 52, 9));
 }
 
 } // namespace
