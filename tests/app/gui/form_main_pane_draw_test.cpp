@@ -206,6 +206,8 @@ TEST_F(FormMainPaneDrawTest, TheLightBallAimsTheCurrentLightAndTheButtonsEditThe
     EXPECT_GT(doc->lightDirections[0].z, 0.0f);
     // The ball shows something lit, not an empty panel.
     const QImage shown = ball->grab().toImage();
+    if (const char* shot = std::getenv("ZORVA_LIGHT_SCREENSHOT"))
+        shown.save(QString::fromUtf8(shot));
     EXPECT_NE(shown.pixel(48, 48), shown.pixel(1, 1));
 
     Click("BtnLightAdd");
