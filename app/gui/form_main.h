@@ -25,6 +25,7 @@
 #include "app/save_point.h"
 #include "app/shortcut_labels.h"
 #include "settings/key_info.h"
+#include "ui/gui/paint_panel.h"
 #include "ui/gui/vcl_events.h"
 
 class CommandBasis;
@@ -61,9 +62,13 @@ class TAlignLayout;
 class TFormEditPanel;
 class TFormOptionPanel;
 class TMaxButton;
+class TMaxCheck;
 class TMaxGroupBox;
 class TMenuItemRef;
 class TPanel;
+class TPaneBuffer;
+struct PaneDrawState;
+struct EditCallbackInfo;
 class TTextPanel;
 class TMaxOpenDialog;
 class TMaxSaveDialog;
@@ -172,6 +177,18 @@ public:
     // 0 all panes, 1 the active pane, 2 to 5 pane 0 to 3; other kinds nothing.
     void RedrawView(int kind);
     void InvalidatePanes();
+
+    // --- Pane drawing (form_main_pane_draw.cpp) ---
+    // OnPaint of the client panels: the sender's pane draws, unless a draw
+    // just now left its picture to be shown.
+    void CanvasPaint(QObject* sender);
+    // Bits 1, 2, 4, 8 draw panes 0 to 3; 0 the active pane.
+    void DrawPanes(int paneBits, EditCallbackInfo* info);
+    void DrawPane(EditCallbackInfo* info, int pane);
+    bool DrawPaneGDI(int drawFlags);
+    bool DrawPaneSoftware(int drawFlags);
+    bool IsPaneShown(int pane);
+    PaneDrawState PaneDrawInputs(int pane);
     // After the item's check was toggled: the window follows it.
     void MenuDebugClick();
     void DebugWindowShow();
@@ -313,6 +330,33 @@ public:
     void AxisView(int code, bool shift);
     // A null label is LabelPers, a null scene the scene of pane 0.
     void UpdateViewCaption(TMaxButton* label, MScene* scene);
+
+    // --- View kinds and the header's display controls (form_main_view_kinds.cpp) ---
+    void ConnectPaneHeaders();
+    // Right press on a header's point, line or face button (0 to 2).
+    void SoloDisplayButton(int pane, int button);
+    // Perspective and orthographic in turn, the zoom kept.
+    void LabelPersClick();
+    // Kind 0 to 7; pane 0 keeps its scene and only switches orthographic.
+    void SetPaneViewKind(int pane, int kind);
+
+    // --- The pane headers' view icons (form_main_pane_header.cpp) ---
+    void ConnectPaneHeaderIcons();
+    void PanelBaseMouseDown(TPanel* frame, TMouseButton button, TShiftState shift, int x, int y);
+    void PanelBaseMouseUp(TPanel* frame, TMouseButton button, TShiftState shift, int x, int y);
+
+    // --- The light group (form_main_lights.cpp) ---
+    void ConnectLightPanel();
+    void UpdateLightButtons();
+    void UpdateLightPanel();
+    void PaintLightPaint();
+    // The current light towards the ball's point (x, y); nothing outside it.
+    void AimLight(int x, int y);
+    void StepLight(int step);
+    void BtnLightColorClick();
+    TPaintPanel* PaintLight = nullptr;
+    TMaxCheck* CheckBackLight = nullptr;
+    int currentLight = 0;
     void FitSingleViewPane();
     void SetSingleViewLayoutAndFit();
     // The tool a tool button selects; null when it has none.
@@ -377,12 +421,17 @@ public:
         TMaxButton* label = nullptr;
         // point, line, face, simple, front, image
         TMaxButton* buttons[6] = {};
-        TPanel* clientPanel = nullptr;
+        TPaintPanel* clientPanel = nullptr;
         int rendererKind = 0;
         QWidget* displayControl = nullptr;
+        // What the GDI and software renderers drew.
+        std::unique_ptr<TPaneBuffer> buffer;
     };
     Pane panes[kPaneCount];
     int activePane = 0;
+    // The pane whose expose is drawing, -1 outside one.
+    int paintingPane = -1;
+    void LightsChanged();
 
     TMaxOpenDialog* OpenDlg = nullptr;
     TMaxSaveDialog* SaveDlg = nullptr;

@@ -203,7 +203,7 @@ void TFormMain::BuildCommandPanel()
     finish(GroupOption, AddButtons(GroupOption, this, kOptionButtons, kGroupTop));
     finish(GroupView, AddButtons(GroupView, this, kViewButtons, kGroupTop));
 
-    auto* paintLight = new TPanel(GroupLight, this);
+    auto* paintLight = new TPaintPanel(GroupLight, this);
     paintLight->setObjectName("PaintLight");
     paintLight->SetBevelOuter(bvLowered);
     paintLight->setGeometry((kPanelWidth - kLightPaintSize) / 2, kGroupTop, kLightPaintSize, kLightPaintSize);

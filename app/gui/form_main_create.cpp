@@ -9,6 +9,8 @@
 #include "app/command_line_file.h"
 #include "app/document_dialogs.h"
 #include "app/gui/form_main.h"
+#include "app/gui/pane_buffer.h"
+#include "ui/gui/paint_panel.h"
 #include "app/gui/program_images.h"
 #include "app/gui/update_thread.h"
 #include "app/http_get_curl.h"
@@ -123,6 +125,9 @@ TFormMain::TFormMain(QObject* owner, const std::vector<std::wstring>& arguments)
     BuildToolHandlers();
     RecordUndo(1, L"", false);
     BuildInputHandlers();
+    ConnectPaneHeaders();
+    ConnectLightPanel();
+    ConnectPaneHeaderIcons();
 
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         // Mapping images edited in another program are read again.
@@ -195,6 +200,11 @@ void TFormMain::SetDocument(MDocument* newDocument)
     const auto install = [&] {
         document.reset(newDocument);
         ApplyUndoSettings();
+        currentLight = 0;
+        if (document && PaintLight) {
+            UpdateLightButtons();
+            UpdateLightPanel();
+        }
     };
     if (toolProtocol && toolProtocol->GetCurrentTool())
         toolProtocol->InstallDocument(install);

@@ -4,7 +4,7 @@
 #include <QPainter>
 
 #include "app/gui/form_main.h"
-#include "app/gui/pane_overlay.h"
+#include "app/gui/pane_buffer.h"
 #include "app/gui/program_images.h"
 #include "app/redraw_request.h"
 #include "render/opengl/gl_lib.h"
@@ -13,6 +13,7 @@
 #include "settings/language.h"
 #include "settings/settings_record.h"
 #include "ui/gui/max_button.h"
+#include "ui/gui/paint_panel.h"
 #include "ui/gui/vcl_align_layout.h"
 #include "ui/gui/vcl_panel.h"
 
@@ -109,10 +110,14 @@ void TFormMain::BuildPanes()
             pane.buttons[b]->SetDown(true);
         base->icons = new TPaneViewIcons(base, i == 0);
 
-        pane.clientPanel = new TPanel(base, this);
+        pane.clientPanel = new TPaintPanel(base, this);
         pane.clientPanel->setObjectName("PanelClient" + suffix);
         pane.clientPanel->SetBevelOuter(bvNone);
+        // The buffer covers the whole panel; nothing to erase under it.
+        pane.clientPanel->SetEraseBkGround(false);
         pane.clientPanel->Tag = i;
+        pane.clientPanel->OnPaint = [this](QObject* sender) { CanvasPaint(sender); };
+        pane.buffer = std::make_unique<TPaneBuffer>();
         base->client = pane.clientPanel;
         layout->SetAlign(base, alClient);
     }
@@ -158,13 +163,7 @@ void TFormMain::RedrawView(int kind)
     const int bits = PaneBitsOfRedrawKind(kind);
     if (bits < 0)
         return;
-    for (int i = 0; i < kPaneCount; ++i)
-        if (bits == 0 ? i == activePane : (bits & (1 << i)) != 0) {
-            // What a tool drew straight onto the pane goes with the picture.
-            if (paneOverlays[i])
-                paneOverlays[i]->ClearPlainLines();
-            panes[i].clientPanel->update();
-        }
+    DrawPanes(bits, nullptr);
 }
 
 void TFormMain::InvalidatePanes()

@@ -175,9 +175,9 @@ TEST_F(FormMainTest, ControlsInPlaceAndLaterCommandsDisabled)
     }
     EXPECT_GT(items, 100);
     for (const char* name : {"BtnComSelect", "BtnComMove", "BtnUndo", "BtnConfig", "BtnSave", "BtnObjectPanel",
-                             "BtnSelectAll", "BtnLightAdd"})
+                             "BtnSelectAll"})
         EXPECT_FALSE(Button(name)->isEnabled()) << name;
-    for (const char* name : {"BtnSnapX", "BtnEditPoint", "BtnMeshZX", "BtnPersPoint", "BtnPersView"})
+    for (const char* name : {"BtnSnapX", "BtnEditPoint", "BtnMeshZX", "BtnPersPoint", "BtnPersView", "BtnLightAdd"})
         EXPECT_TRUE(Button(name)->isEnabled()) << name;
     EXPECT_TRUE(Button("BtnComSelect")->GetDown());
     EXPECT_FALSE(Action("MenuScriptEditor")->isVisible());
