@@ -147,7 +147,8 @@ const MenuRow kMenuRows[] = {
     {"MenuPanel", "MenuScriptEditor", L"スクリプトエディタ(&S)", Kind::Item, false},
 
     {"", "MenuHelp", L"ヘルプ(&H)", Kind::Submenu, true},
-    {"MenuHelp", "MenuHelpIndex", L"目次(&C)", Kind::Item, false, VK_F1},
+    // F1 to F3 are the axis views of the panes, so the index has no key.
+    {"MenuHelp", "MenuHelpIndex", L"目次(&C)", Kind::Item, false},
     {"MenuHelp", "MenuHomepage", L"ホームページ (&H)", Kind::Item, true},
     {"MenuHelp", "MenuUpdateCheck", L"アップデートのチェック(&U)", Kind::Item, true},
     {"MenuHelp", "", L"", Kind::Separator, true},
