@@ -445,27 +445,27 @@ void TDlgConfig::BuildMouseAndActionPages()
     int row = 130;
     for (const auto& d : distances) {
         MakeLabel(page, d.label, d.text, 8, row);
-        *d.edit = MakeNumber(page, this, d.name, 0, 1000, L"%.1lf", 150, row);
+        *d.edit = MakeNumber(page, this, d.name, 0, 1000, L"%.1lf", 140, row);
         row += 26;
     }
-    const int right = 240;
+    const int right = 236;
     MakeLabel(page, "LabelNonSymmetryVertex", L"対称の中心", right, 130);
     ComboNonSymmetryVertex =
-        MakeCombo(page, "ComboNonSymmetryVertex", {L"吸着しない", L"吸着する"}, right + 70, 130, 96);
+        MakeCombo(page, "ComboNonSymmetryVertex", {L"吸着しない", L"吸着する"}, right + 84, 130, 90);
     MakeLabel(page, "LabelWorld", L"地面", right, 156);
-    ComboWorld = MakeCombo(page, "ComboWorld", {L"XY", L"XZ"}, right + 70, 156, 96);
+    ComboWorld = MakeCombo(page, "ComboWorld", {L"XY", L"XZ"}, right + 84, 156, 90);
     MakeLabel(page, "LabelRotateHandle", L"回転ハンドル", right, 182);
     ComboRotateHandle =
-        MakeCombo(page, "ComboRotateHandle", {L"3軸", L"リング"}, right + 70, 182, 96);
+        MakeCombo(page, "ComboRotateHandle", {L"3軸", L"リング"}, right + 84, 182, 90);
     MakeLabel(page, "LabelHandleSize", L"ハンドルサイズ", right, 208);
-    ComboHandleSize = MakeCombo(page, "ComboHandleSize", {L"小", L"中", L"大"}, right + 70, 208, 96);
+    ComboHandleSize = MakeCombo(page, "ComboHandleSize", {L"小", L"中", L"大"}, right + 84, 208, 90);
 }
 
 void TDlgConfig::BuildViewEditAndKeyboardPages()
 {
     QWidget* page = TabViewEdit;
     MakeLabel(page, "LabelTrackball", L"視点回転", 8, 8);
-    ComboTrackball = MakeCombo(page, "ComboTrackball", {L"水平・垂直", L"トラックボール"}, 150, 8, 150);
+    ComboTrackball = MakeCombo(page, "ComboTrackball", {L"水平・垂直", L"トラックボール"}, 150, 8, 180);
     connect(ComboTrackball, &QComboBox::currentIndexChanged, this, [this] { ComboTrackballChange(); });
     CheckLoopPich = MakeCheck(page, "CheckLoopPich", L"上下に一回転できる", 30, 36);
     MakeLabel(page, "LabelViewCenter", L"回転の中心", 8, 66);
