@@ -51,7 +51,6 @@ public:
     QLabel* LabelMulti;
     QLabel* LabelUpLevel;
 
-protected:
     // The title bar's close and Esc cancel, restoring the keys.
     void reject() override;
 
