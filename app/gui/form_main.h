@@ -206,6 +206,7 @@ public:
     void MenuAboutClick();
     // The offline render of the perspective view (form_main_rendering.cpp).
     void MenuRenderingClick();
+    void MenuConfigClick();
     void MenuCommandPanelClick();
 
     // The control or menu item with this component name; null when none.
