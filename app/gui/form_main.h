@@ -257,6 +257,8 @@ public:
     void MenuGridClick();
     // The document's counts and lighting; OK redraws with the new lights.
     void MenuDocInfoClick();
+    // The configuration dialog; OK stores and applies the settings again.
+    void MenuConfigClick();
     void MenuCommandPanelClick();
 
     // The control or menu item with this component name; null when none.

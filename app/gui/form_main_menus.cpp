@@ -39,7 +39,7 @@ const MenuRow kMenuRows[] = {
     {"MenuFile", "", L"", Kind::Separator, true},
     {"MenuFile", "MenuLoadLatest", L"最近使ったファイル(&R)", Kind::Submenu, false},
     {"MenuFile", "", L"", Kind::Separator, true},
-    {"MenuFile", "MenuConfig", L"環境設定(&C)...", Kind::Item, false},
+    {"MenuFile", "MenuConfig", L"環境設定(&C)...", Kind::Item, true},
     {"MenuFile", "MenuBasicMode", L"入門モード (&B)", Kind::Check, true},
     {"MenuFile", "", L"", Kind::Separator, true},
     {"MenuFile", "MenuExit", L"終了(&X)", Kind::Item, true},
@@ -257,6 +257,7 @@ void TFormMain::BuildMenus()
     connect(FindAction("MenuHomepage"), &QAction::triggered, this, [this] { MenuHomepageClick(); });
     connect(FindAction("MenuUpdateCheck"), &QAction::triggered, this, [this] { MenuUpdateCheckClick(); });
     connect(FindAction("MenuRendering"), &QAction::triggered, this, [this] { MenuRenderingClick(); });
+    connect(FindAction("MenuConfig"), &QAction::triggered, this, [this] { MenuConfigClick(); });
     connect(FindAction("MenuCommandPanel"), &QAction::triggered, this, [this] { MenuCommandPanelClick(); });
     // The renderer choices; Direct3D and OpenGL are enabled by their probes.
     const char* const persItems[] = {"BtnZRR", "BtnD3D", "BtnOpenGL"};

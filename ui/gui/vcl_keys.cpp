@@ -26,12 +26,21 @@ constexpr KeyPair kKeys[] = {
     {Qt::Key_BracketLeft, VK_OEM_4}, {Qt::Key_BraceLeft, VK_OEM_4}, {Qt::Key_Backslash, VK_OEM_5},
     {Qt::Key_Bar, VK_OEM_5},       {Qt::Key_BracketRight, VK_OEM_6}, {Qt::Key_BraceRight, VK_OEM_6},
     {Qt::Key_Apostrophe, VK_OEM_7}, {Qt::Key_QuoteDbl, VK_OEM_7},
+    {Qt::Key_Henkan, VK_CONVERT},  {Qt::Key_Muhenkan, VK_NONCONVERT},
+    {Qt::Key_Eisu_toggle, VK_OEM_ATTN}, {Qt::Key_Eisu_Shift, VK_OEM_ATTN},
+    {Qt::Key_Hiragana_Katakana, VK_OEM_COPY}, {Qt::Key_Katakana, VK_OEM_COPY},
+    {Qt::Key_Hiragana, VK_OEM_COPY}, {Qt::Key_Zenkaku_Hankaku, VK_OEM_ENLW},
+    {Qt::Key_Zenkaku, VK_OEM_ENLW}, {Qt::Key_Hankaku, VK_OEM_ENLW},
 };
 
 // X keycodes (evdev codes + 8) of the keys of a standard keyboard: the digit
 // row 1 to 9 and 0, and the letter keys by their US QWERTY letters.
 constexpr uint32_t kDigitRowFirst = 10;
 constexpr uint32_t kDigitRowLast = 19;
+// The key beside the left Shift of ISO keyboards ("<>" on German and French
+// ones) and the ro key of JIS ones, whatever character their layout gives.
+constexpr uint32_t kIsoExtraKey = 94;
+constexpr uint32_t kJisRoKey = 97;
 struct LetterKey {
     uint32_t scanCode;
     char letter;
@@ -92,6 +101,8 @@ uint16_t VirtualKeyOfKey(int qtKey, bool keypad, uint32_t scanCode)
 {
     if (!keypad && scanCode >= kDigitRowFirst && scanCode <= kDigitRowLast)
         return static_cast<uint16_t>(scanCode == kDigitRowLast ? '0' : '1' + (scanCode - kDigitRowFirst));
+    if (!keypad && (scanCode == kIsoExtraKey || scanCode == kJisRoKey))
+        return VK_OEM_102;
     if (IsNonLatinLetter(qtKey))
         for (const LetterKey& key : kLetterKeys)
             if (key.scanCode == scanCode)

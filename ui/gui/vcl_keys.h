@@ -55,6 +55,13 @@ enum : uint16_t {
     VK_OEM_5 = 0xDC,  // \|
     VK_OEM_6 = 0xDD,  // ]}
     VK_OEM_7 = 0xDE,  // '"
+    // Keys of Japanese keyboards and the extra key of ISO and JIS ones.
+    VK_CONVERT = 0x1C,
+    VK_NONCONVERT = 0x1D,
+    VK_OEM_102 = 0xE2,
+    VK_OEM_ATTN = 0xF0,  // the Caps Lock (eisu) key of a JIS keyboard
+    VK_OEM_COPY = 0xF2,  // hiragana katakana
+    VK_OEM_ENLW = 0xF4,  // zenkaku hankaku
 };
 
 // The virtual-key code of a Qt key (keypad keys when keypad is set); 0 for

@@ -107,7 +107,7 @@ const std::set<std::string> kWorkingItems = {
     "Menu3ZRR", "MenuNew", "MenuOpen", "MenuInsert", "MenuSaveAs", "MenuLockSelect", "MenuStoreSelect1", "MenuStoreSelect2",
     "MenuStoreSelect3", "MenuStoreSelect4", "MenuRestoreSelect1", "MenuRestoreSelect2", "MenuRestoreSelect3",
     "MenuRestoreSelect4", "MenuHomepage", "MenuUpdateCheck", "MenuRendering", "MenuHelpIndex",
-    "MenuGrid", "MenuDocInfo", "MenuExportDoga",
+    "MenuGrid", "MenuDocInfo", "MenuExportDoga", "MenuConfig",
 };
 
 std::wstring Caption(const TMaxButton* button)

@@ -1,0 +1,129 @@
+// End to end: the real main window's configuration item stores the dialog's
+// values, applies them again and relabels the buttons after the shortcut
+// editor, with either button.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+#include <string>
+
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+
+#include "app/gui/form_main.h"
+#include "formats/gui/radio_group.h"
+#include "settings/gui/dlg_config.h"
+#include "settings/settings_paths.h"
+#include "settings/settings_record.h"
+#include "tests/platform/fake_ui_services.h"
+#include "ui/gui/dlg_shortcut_editor.h"
+#include "ui/gui/vcl_button.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FormMainConfigTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static std::atomic<int> counter{0};
+        folder = fs::temp_directory_path() /
+                 ("zorva_config_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+        fs::remove_all(folder);
+        fs::create_directories(folder / "home");
+        fs::copy(fs::path(ZR_SOURCE_DIR) / "data", folder / "Data", fs::copy_options::recursive);
+        // No update check leaves the machine.
+        fs::remove(folder / "Data" / "web.dat");
+        // Settings, shortcuts and associations stay in the test's folder.
+        for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+            const char* value = std::getenv(variable);
+            saved.emplace_back(variable, value ? std::optional<std::string>(value) : std::nullopt);
+            setenv(variable, (folder / "home").c_str(), 1);
+        }
+        SetLanguageChoiceDialogFactory({});
+        InitPathsAndLanguage((folder / "zorva").wstring());
+        window = std::make_unique<TFormMain>(nullptr);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        for (const auto& [variable, value] : saved) {
+            if (value)
+                setenv(variable, value->c_str(), 1);
+            else
+                unsetenv(variable);
+        }
+        fs::remove_all(folder);
+    }
+
+    // Runs the item with the dialog handled by act.
+    template <class Act>
+    void RunConfig(Act act)
+    {
+        bool handled = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<TDlgConfig*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            act(*dialog);
+            handled = true;
+        });
+        window->FindAction("MenuConfig")->trigger();
+        EXPECT_TRUE(handled);
+    }
+
+    fs::path folder;
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+    FakeUiServices ui;
+    std::unique_ptr<TFormMain> window;
+};
+
+TEST_F(FormMainConfigTest, OkStoresTheSettingsAndGivesWayToTheSoftwareRenderer)
+{
+    QAction* openGL = window->FindAction("BtnOpenGL");
+    openGL->setEnabled(true);
+    openGL->setChecked(true);
+    const int statusBar = gIniInfo.StatusBar == 2 ? 1 : 2;
+    const fs::path ini(gIniPath);
+    RunConfig([&](TDlgConfig& dialog) {
+        dialog.RadioStatusBar->SetItemIndex(statusBar);
+        dialog.CheckOpenGL->setChecked(false);
+        dialog.OkBtn->click();
+    });
+    EXPECT_EQ(gIniInfo.StatusBar, statusBar);
+    EXPECT_FALSE(gIniInfo.OpenGLEnable);
+    ASSERT_TRUE(fs::exists(ini));
+    EXPECT_FALSE(openGL->isEnabled());
+    EXPECT_TRUE(window->FindAction("BtnZRR")->isChecked());
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(FormMainConfigTest, CancelAfterTheShortcutEditorStillKeepsItsKeys)
+{
+    const fs::path shortcuts = fs::path(gUserFileFolder) / "shortcut.dat";
+    fs::remove(shortcuts);
+    const int before = gIniInfo.StatusBar;
+    RunConfig([&](TDlgConfig& dialog) {
+        dialog.RadioStatusBar->SetItemIndex(before == 2 ? 1 : 2);
+        QTimer::singleShot(0, [] {
+            auto* editor = qobject_cast<TDlgShortcutEditor*>(QApplication::activeModalWidget());
+            ASSERT_NE(editor, nullptr);
+            editor->OkBtn->click();
+        });
+        dialog.BtnShortcut->click();
+        EXPECT_TRUE(dialog.KeysChanged());
+        dialog.BtnCancel->click();
+    });
+    EXPECT_TRUE(fs::exists(shortcuts));
+    EXPECT_EQ(gIniInfo.StatusBar, before);
+}
+
+} // namespace
