@@ -124,6 +124,22 @@ std::vector<uint8_t> Rgba(const IDirect3DTexture9& t)
     return out;
 }
 
+GLenum ModeOf(D3DPRIMITIVETYPE type)
+{
+    switch (type) {
+    case D3DPT_POINTLIST:
+        return GL_POINTS;
+    case D3DPT_LINELIST:
+        return GL_LINES;
+    case D3DPT_LINESTRIP:
+        return GL_LINE_STRIP;
+    case D3DPT_TRIANGLESTRIP:
+        return GL_TRIANGLE_STRIP;
+    default:
+        return GL_TRIANGLES;
+    }
+}
+
 } // namespace
 
 D3D9GLBackend::D3D9GLBackend(const GL33Entries& gl, std::function<bool()> isCurrent)
@@ -141,6 +157,10 @@ D3D9GLBackend::~D3D9GLBackend()
         gl_.glDeleteProgram(program.name);
     for (auto& [texture, t] : textures_)
         gl_.glDeleteTextures(1, &t.name);
+    for (uintptr_t kept : keptBuffers_) {
+        const GLuint name = static_cast<GLuint>(kept);
+        gl_.glDeleteBuffers(1, &name);
+    }
     gl_.glDeleteProgram(fixed_.name);
     gl_.glDeleteBuffers(1, &buffer_);
     gl_.glDeleteVertexArrays(1, &vao_);
@@ -223,6 +243,9 @@ void D3D9GLBackend::FlushDeletions()
         gl_.glDeleteShader(s);
     for (GLuint p : deadPrograms_)
         gl_.glDeleteProgram(p);
+    for (GLuint b : deadBuffers_)
+        gl_.glDeleteBuffers(1, &b);
+    deadBuffers_.clear();
     deadTextures_.clear();
     deadShaders_.clear();
     deadPrograms_.clear();
@@ -423,7 +446,7 @@ void D3D9GLBackend::BindTexture(int stage, IDirect3DTexture9* texture, const D3D
         gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, address(t.addressV = ss[D3DSAMP_ADDRESSV]));
 }
 
-void D3D9GLBackend::SetVertexLayout(const D3D9DeviceState& s, UINT stride)
+void D3D9GLBackend::SetVertexLayout(const D3D9DeviceState& s, UINT stride, size_t base)
 {
     const IDirect3DVertexDeclaration9* d = s.declaration;
     if (lastLayout_ == d && lastStride_ == stride)
@@ -438,7 +461,7 @@ void D3D9GLBackend::SetVertexLayout(const D3D9DeviceState& s, UINT stride)
         }
         gl_.glEnableVertexAttribArray(index);
         gl_.glVertexAttribPointer(index, size, type, normalized, static_cast<GLsizei>(stride),
-                                  reinterpret_cast<const void*>(static_cast<uintptr_t>(offset)));
+                                  reinterpret_cast<const void*>(base + static_cast<uintptr_t>(offset)));
     };
     attribute(D3D9GLSL::kPosition, d->position, 3, GL_FLOAT, GL_FALSE);
     attribute(D3D9GLSL::kNormal, d->normal, 3, GL_FLOAT, GL_FALSE);
@@ -449,32 +472,11 @@ void D3D9GLBackend::SetVertexLayout(const D3D9DeviceState& s, UINT stride)
 
 bool D3D9GLBackend::SameState(const D3D9DeviceState& s) const
 {
-    const D3D9DeviceState& p = pendingState_;
-    if (std::memcmp(s.renderStates, p.renderStates, sizeof s.renderStates) != 0 ||
-        std::memcmp(s.stageStates, p.stageStates, sizeof s.stageStates) != 0 ||
-        std::memcmp(s.samplerStates, p.samplerStates, sizeof s.samplerStates) != 0 ||
-        std::memcmp(&s.world, &p.world, sizeof s.world) != 0 || std::memcmp(&s.view, &p.view, sizeof s.view) != 0 ||
-        std::memcmp(&s.projection, &p.projection, sizeof s.projection) != 0 ||
-        std::memcmp(&s.light, &p.light, sizeof s.light) != 0 || s.lightEnabled != p.lightEnabled ||
-        std::memcmp(&s.material, &p.material, sizeof s.material) != 0 || s.vertexShader != p.vertexShader ||
-        s.pixelShader != p.pixelShader || s.declaration != p.declaration ||
-        s.backBufferWidth != p.backBufferWidth || s.backBufferHeight != p.backBufferHeight)
+    if (!D3D9SameDrawState(s, pendingState_))
         return false;
     for (int stage = 0; stage < kD3DStages; ++stage)
-        if (s.textures[stage] != p.textures[stage] ||
-            (s.textures[stage] && s.textures[stage]->generation != pendingGenerations_[stage]))
+        if (s.textures[stage] && s.textures[stage]->generation != pendingGenerations_[stage])
             return false;
-    for (int kind = 0; kind < 2; ++kind) {
-        if (s.constants[kind].size() != p.constants[kind].size())
-            return false;
-        for (size_t i = 0; i < s.constants[kind].size(); ++i) {
-            const auto& a = s.constants[kind][i];
-            const auto& b = p.constants[kind][i];
-            if (a.count != b.count || a.name != b.name ||
-                std::memcmp(a.value, b.value, sizeof(float) * size_t(a.count)) != 0)
-                return false;
-        }
-    }
     return true;
 }
 
@@ -532,25 +534,58 @@ void D3D9GLBackend::Draw(const D3D9DeviceState& s, D3DPRIMITIVETYPE type, UINT v
 void D3D9GLBackend::Submit(const D3D9DeviceState& s, D3DPRIMITIVETYPE type, UINT vertexCount, const void* vertices,
                            UINT stride)
 {
-    if (!EnsureReady())
+    if (!Apply(s))
         return;
-    GLenum mode = GL_TRIANGLES;
-    switch (type) {
-    case D3DPT_POINTLIST:
-        mode = GL_POINTS;
-        break;
-    case D3DPT_LINELIST:
-        mode = GL_LINES;
-        break;
-    case D3DPT_LINESTRIP:
-        mode = GL_LINE_STRIP;
-        break;
-    case D3DPT_TRIANGLESTRIP:
-        mode = GL_TRIANGLE_STRIP;
-        break;
-    default:
-        break;
-    }
+    const GLsizeiptr bytes = static_cast<GLsizeiptr>(vertexCount) * stride;
+    // One write of the draw's vertices into the streaming buffer.
+    gl_.glBufferData(GL_ARRAY_BUFFER, bytes, vertices, GL_STREAM_DRAW);
+    SetVertexLayout(s, stride, 0);
+    gl_.glDrawArrays(ModeOf(type), 0, static_cast<GLsizei>(vertexCount));
+}
+
+void D3D9GLBackend::DrawKept(const D3D9DeviceState& s, D3DPRIMITIVETYPE type, UINT vertexCount, uintptr_t kept,
+                             size_t offset, UINT stride)
+{
+    FlushPending();
+    if (!keptBuffers_.count(kept) || !Apply(s))
+        return;
+    gl_.glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(kept));
+    lastLayout_ = nullptr;
+    SetVertexLayout(s, stride, offset);
+    gl_.glDrawArrays(ModeOf(type), 0, static_cast<GLsizei>(vertexCount));
+    // The streaming buffer's draws set their layout anew.
+    gl_.glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+    lastLayout_ = nullptr;
+}
+
+uintptr_t D3D9GLBackend::KeepVertices(std::vector<uint8_t>&& vertices)
+{
+    if (!EnsureReady() || vertices.empty())
+        return 0;
+    GLuint name = 0;
+    gl_.glGenBuffers(1, &name);
+    if (name == 0)
+        return 0;
+    gl_.glBindBuffer(GL_ARRAY_BUFFER, name);
+    gl_.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size()), vertices.data(), GL_STATIC_DRAW);
+    gl_.glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+    keptBuffers_.insert(name);
+    return name;
+}
+
+void D3D9GLBackend::FreeKept(uintptr_t kept)
+{
+    if (!keptBuffers_.erase(kept))
+        return;
+    deadBuffers_.push_back(static_cast<GLuint>(kept));
+    if (ready_ && isCurrent_())
+        FlushDeletions();
+}
+
+bool D3D9GLBackend::Apply(const D3D9DeviceState& s)
+{
+    if (!EnsureReady())
+        return false;
     ApplyFixedStates(s);
     const bool user = s.vertexShader && s.pixelShader && s.vertexShader->handle && s.pixelShader->handle;
     Program* program = user ? UserProgram(s) : nullptr;
@@ -582,11 +617,7 @@ void D3D9GLBackend::Submit(const D3D9DeviceState& s, D3DPRIMITIVETYPE type, UINT
     }
     BindTexture(0, s.textures[0], s);
     BindTexture(1, s.textures[1], s);
-    const GLsizeiptr bytes = static_cast<GLsizeiptr>(vertexCount) * stride;
-    // One write of the draw's vertices into the streaming buffer.
-    gl_.glBufferData(GL_ARRAY_BUFFER, bytes, vertices, GL_STREAM_DRAW);
-    SetVertexLayout(s, stride);
-    gl_.glDrawArrays(mode, 0, static_cast<GLsizei>(vertexCount));
+    return true;
 }
 
 // A draw kept with an object that goes is drawn now, while the object is

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,12 @@ public:
     bool CompileShader(D3D9Shader& shader, std::string& log) override;
     void ShaderGone(D3D9Shader& shader) override;
     void TextureGone(IDirect3DTexture9& texture) override;
+    // Kept vertices are buffers of the context, written once.
+    uintptr_t KeepVertices(std::vector<uint8_t>&& vertices) override;
+    void DrawKept(const D3D9DeviceState& state, D3DPRIMITIVETYPE type, UINT vertexCount, uintptr_t kept,
+                  size_t offset, UINT stride) override;
+    void FreeKept(uintptr_t kept) override;
+    size_t KeptCount() const override { return keptBuffers_.size(); }
 
     // How many user shader pairs were linked; they are kept.
     size_t LinkedProgramCount() const { return programs_.size(); }
@@ -57,13 +64,16 @@ private:
     void Submit(const D3D9DeviceState& s, D3DPRIMITIVETYPE type, UINT vertexCount, const void* vertices,
                 UINT stride);
 
+    // The state's pipeline, program and textures for a draw.
+    bool Apply(const D3D9DeviceState& s);
     bool EnsureReady();
     void FlushDeletions();
     void ApplyFixedStates(const D3D9DeviceState& state);
     void ApplyFixedFunction(const D3D9DeviceState& state);
     Program* UserProgram(const D3D9DeviceState& state);
     void BindTexture(int stage, IDirect3DTexture9* texture, const D3D9DeviceState& state);
-    void SetVertexLayout(const D3D9DeviceState& state, UINT stride);
+    // Attributes at base bytes into the bound buffer.
+    void SetVertexLayout(const D3D9DeviceState& state, UINT stride, size_t base);
     GLint Location(Program& program, const std::string& name);
 
     GL33Entries gl_;
@@ -76,7 +86,8 @@ private:
     std::vector<float> lastUniforms_;
     std::map<std::pair<uintptr_t, uintptr_t>, Program> programs_;
     std::map<const IDirect3DTexture9*, Texture> textures_;
-    std::vector<GLuint> deadTextures_, deadShaders_, deadPrograms_;
+    std::set<uintptr_t> keptBuffers_;
+    std::vector<GLuint> deadTextures_, deadShaders_, deadPrograms_, deadBuffers_;
     bool pending_ = false;
     D3D9DeviceState pendingState_;
     uint64_t pendingGenerations_[kD3DStages] = {};
