@@ -111,13 +111,18 @@ bool D3D9SameDrawState(const D3D9DeviceState& a, const D3D9DeviceState& b);
 
 // Draws kept to be drawn again: what DrawPrimitiveUP got while the device
 // recorded, consecutive list draws of one state put together, their
-// vertices kept by the back end. It holds the objects its states name.
+// vertices kept by the back end once each with the indices that repeat
+// them (a face's corners are shared by its triangles). It holds the
+// objects its states name.
 class D3D9Recording {
 public:
     struct Batch {
         D3D9DeviceState state;
         D3DPRIMITIVETYPE type = D3DPT_TRIANGLELIST;
+        // Bytes into the kept vertices; the first of the batch's indices,
+        // which count from its first vertex.
         size_t offset = 0;
+        size_t firstIndex = 0;
         UINT vertexCount = 0;
         UINT stride = 0;
     };
@@ -134,6 +139,8 @@ public:
 private:
     friend class IDirect3DDevice9;
     void Hold(const D3D9DeviceState& state);
+    // The recorded vertices once each, and the indices that draw them.
+    void Index(std::vector<uint8_t>& vertices, std::vector<uint32_t>& indices);
 
     std::vector<Batch> batches_;
     D3D9DeviceState exit_;

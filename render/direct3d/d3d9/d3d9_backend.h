@@ -39,17 +39,24 @@ public:
     virtual void ShaderGone(D3D9Shader& shader) = 0;
     virtual void TextureGone(IDirect3DTexture9& texture) = 0;
 
-    // Vertices kept for draws that come again, 0 when they cannot be kept.
-    // Here they stay in memory and are drawn as any other draw.
-    virtual uintptr_t KeepVertices(std::vector<uint8_t>&& vertices);
-    virtual void DrawKept(const D3D9DeviceState& state, D3DPRIMITIVETYPE type, UINT vertexCount, uintptr_t kept,
-                          size_t offset, UINT stride);
+    // Vertices and their indices kept for draws that come again, 0 when
+    // they cannot be kept. Here they stay in memory and are drawn as any
+    // other draw.
+    virtual uintptr_t KeepVertices(const std::vector<uint8_t>& vertices, const std::vector<uint32_t>& indices);
+    // indexCount indices from firstIndex, which count vertices of stride
+    // bytes from offset.
+    virtual void DrawKept(const D3D9DeviceState& state, D3DPRIMITIVETYPE type, UINT indexCount, uintptr_t kept,
+                          size_t offset, size_t firstIndex, UINT stride);
     virtual void FreeKept(uintptr_t kept);
     // How many kept vertex buffers there are.
     virtual size_t KeptCount() const { return kept_.size(); }
 
 private:
-    std::map<uintptr_t, std::vector<uint8_t>> kept_;
+    struct Kept {
+        std::vector<uint8_t> vertices;
+        std::vector<uint32_t> indices;
+    };
+    std::map<uintptr_t, Kept> kept_;
     uintptr_t nextKept_ = 0;
 };
 

@@ -450,8 +450,13 @@ bool IDirect3DDevice9::EndRecording()
     r->exit_ = state_;
     r->Hold(state_);
     r->backend_ = backend_;
-    r->kept_ = r->batches_.empty() ? 0 : backend_->KeepVertices(std::move(r->vertices_));
-    r->vertices_ = {};
+    if (!r->batches_.empty()) {
+        std::vector<uint8_t> vertices;
+        std::vector<uint32_t> indices;
+        r->Index(vertices, indices);
+        r->vertices_ = {};
+        r->kept_ = backend_->KeepVertices(vertices, indices);
+    }
     return r->kept_ != 0 || r->batches_.empty();
 }
 
@@ -460,7 +465,7 @@ HRESULT IDirect3DDevice9::Replay(const D3D9Recording& r)
     if (!inScene_ || (r.kept_ == 0 && !r.batches_.empty()) || r.backend_.lock() != backend_)
         return D3DERR_INVALIDCALL;
     for (const D3D9Recording::Batch& b : r.batches_)
-        backend_->DrawKept(b.state, b.type, b.vertexCount, r.kept_, b.offset, b.stride);
+        backend_->DrawKept(b.state, b.type, b.vertexCount, r.kept_, b.offset, b.firstIndex, b.stride);
     Restore(r.exit_);
     return D3D_OK;
 }

@@ -157,9 +157,9 @@ D3D9GLBackend::~D3D9GLBackend()
         gl_.glDeleteProgram(program.name);
     for (auto& [texture, t] : textures_)
         gl_.glDeleteTextures(1, &t.name);
-    for (uintptr_t kept : keptBuffers_) {
-        const GLuint name = static_cast<GLuint>(kept);
-        gl_.glDeleteBuffers(1, &name);
+    for (const auto& [kept, indices] : keptBuffers_) {
+        const GLuint names[2] = {static_cast<GLuint>(kept), indices};
+        gl_.glDeleteBuffers(2, names);
     }
     gl_.glDeleteProgram(fixed_.name);
     gl_.glDeleteBuffers(1, &buffer_);
@@ -543,41 +543,50 @@ void D3D9GLBackend::Submit(const D3D9DeviceState& s, D3DPRIMITIVETYPE type, UINT
     gl_.glDrawArrays(ModeOf(type), 0, static_cast<GLsizei>(vertexCount));
 }
 
-void D3D9GLBackend::DrawKept(const D3D9DeviceState& s, D3DPRIMITIVETYPE type, UINT vertexCount, uintptr_t kept,
-                             size_t offset, UINT stride)
+void D3D9GLBackend::DrawKept(const D3D9DeviceState& s, D3DPRIMITIVETYPE type, UINT indexCount, uintptr_t kept,
+                             size_t offset, size_t firstIndex, UINT stride)
 {
     FlushPending();
-    if (!keptBuffers_.count(kept) || !Apply(s))
+    const auto it = keptBuffers_.find(kept);
+    if (it == keptBuffers_.end() || !Apply(s))
         return;
     gl_.glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(kept));
+    gl_.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, it->second);
     lastLayout_ = nullptr;
     SetVertexLayout(s, stride, offset);
-    gl_.glDrawArrays(ModeOf(type), 0, static_cast<GLsizei>(vertexCount));
+    gl_.glDrawElements(ModeOf(type), static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(firstIndex * sizeof(uint32_t)));
     // The streaming buffer's draws set their layout anew.
     gl_.glBindBuffer(GL_ARRAY_BUFFER, buffer_);
     lastLayout_ = nullptr;
 }
 
-uintptr_t D3D9GLBackend::KeepVertices(std::vector<uint8_t>&& vertices)
+uintptr_t D3D9GLBackend::KeepVertices(const std::vector<uint8_t>& vertices, const std::vector<uint32_t>& indices)
 {
-    if (!EnsureReady() || vertices.empty())
+    if (!EnsureReady() || vertices.empty() || indices.empty())
         return 0;
-    GLuint name = 0;
-    gl_.glGenBuffers(1, &name);
-    if (name == 0)
+    GLuint names[2] = {};
+    gl_.glGenBuffers(2, names);
+    if (names[0] == 0 || names[1] == 0)
         return 0;
-    gl_.glBindBuffer(GL_ARRAY_BUFFER, name);
+    gl_.glBindBuffer(GL_ARRAY_BUFFER, names[0]);
     gl_.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size()), vertices.data(), GL_STATIC_DRAW);
     gl_.glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-    keptBuffers_.insert(name);
-    return name;
+    gl_.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, names[1]);
+    gl_.glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                     indices.data(), GL_STATIC_DRAW);
+    keptBuffers_[names[0]] = names[1];
+    return names[0];
 }
 
 void D3D9GLBackend::FreeKept(uintptr_t kept)
 {
-    if (!keptBuffers_.erase(kept))
+    const auto it = keptBuffers_.find(kept);
+    if (it == keptBuffers_.end())
         return;
     deadBuffers_.push_back(static_cast<GLuint>(kept));
+    deadBuffers_.push_back(it->second);
+    keptBuffers_.erase(it);
     if (ready_ && isCurrent_())
         FlushDeletions();
 }

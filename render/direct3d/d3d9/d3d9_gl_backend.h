@@ -7,7 +7,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,9 +31,9 @@ public:
     void ShaderGone(D3D9Shader& shader) override;
     void TextureGone(IDirect3DTexture9& texture) override;
     // Kept vertices are buffers of the context, written once.
-    uintptr_t KeepVertices(std::vector<uint8_t>&& vertices) override;
-    void DrawKept(const D3D9DeviceState& state, D3DPRIMITIVETYPE type, UINT vertexCount, uintptr_t kept,
-                  size_t offset, UINT stride) override;
+    uintptr_t KeepVertices(const std::vector<uint8_t>& vertices, const std::vector<uint32_t>& indices) override;
+    void DrawKept(const D3D9DeviceState& state, D3DPRIMITIVETYPE type, UINT indexCount, uintptr_t kept,
+                  size_t offset, size_t firstIndex, UINT stride) override;
     void FreeKept(uintptr_t kept) override;
     size_t KeptCount() const override { return keptBuffers_.size(); }
 
@@ -86,7 +85,8 @@ private:
     std::vector<float> lastUniforms_;
     std::map<std::pair<uintptr_t, uintptr_t>, Program> programs_;
     std::map<const IDirect3DTexture9*, Texture> textures_;
-    std::set<uintptr_t> keptBuffers_;
+    // Kept vertex buffers by name, with their index buffers.
+    std::map<uintptr_t, GLuint> keptBuffers_;
     std::vector<GLuint> deadTextures_, deadShaders_, deadPrograms_, deadBuffers_;
     bool pending_ = false;
     D3D9DeviceState pendingState_;

@@ -54,18 +54,59 @@ D3D9Recording::~D3D9Recording()
         object->Release();
 }
 
-uintptr_t D3D9Backend::KeepVertices(std::vector<uint8_t>&& vertices)
+void D3D9Recording::Index(std::vector<uint8_t>& vertices, std::vector<uint32_t>& indices)
 {
-    kept_[++nextKept_] = std::move(vertices);
+    // A vertex equal to one of the last few of its batch is drawn by that
+    // one's index: the triangles of a face repeat its corners.
+    constexpr uint32_t kWindow = 4;
+    vertices.reserve(vertices_.size());
+    size_t total = 0;
+    for (const Batch& b : batches_)
+        total += b.vertexCount;
+    indices.reserve(total);
+    for (Batch& b : batches_) {
+        const uint8_t* from = vertices_.data() + b.offset;
+        const size_t base = vertices.size();
+        b.offset = base;
+        b.firstIndex = indices.size();
+        uint32_t count = 0;
+        for (UINT i = 0; i < b.vertexCount; ++i) {
+            const uint8_t* v = from + size_t(i) * b.stride;
+            uint32_t index = count;
+            for (uint32_t back = 1; back <= kWindow && back <= count; ++back)
+                if (std::memcmp(vertices.data() + base + size_t(count - back) * b.stride, v, b.stride) == 0) {
+                    index = count - back;
+                    break;
+                }
+            if (index == count) {
+                vertices.insert(vertices.end(), v, v + b.stride);
+                ++count;
+            }
+            indices.push_back(index);
+        }
+    }
+}
+
+uintptr_t D3D9Backend::KeepVertices(const std::vector<uint8_t>& vertices, const std::vector<uint32_t>& indices)
+{
+    kept_[++nextKept_] = {vertices, indices};
     return nextKept_;
 }
 
-void D3D9Backend::DrawKept(const D3D9DeviceState& state, D3DPRIMITIVETYPE type, UINT vertexCount, uintptr_t kept,
-                           size_t offset, UINT stride)
+void D3D9Backend::DrawKept(const D3D9DeviceState& state, D3DPRIMITIVETYPE type, UINT indexCount, uintptr_t kept,
+                           size_t offset, size_t firstIndex, UINT stride)
 {
     const auto it = kept_.find(kept);
-    if (it != kept_.end() && offset + size_t(vertexCount) * stride <= it->second.size())
-        Draw(state, type, vertexCount, it->second.data() + offset, stride);
+    if (it == kept_.end() || firstIndex + indexCount > it->second.indices.size())
+        return;
+    std::vector<uint8_t> drawn(size_t(indexCount) * stride);
+    for (UINT i = 0; i < indexCount; ++i) {
+        const size_t at = offset + size_t(it->second.indices[firstIndex + i]) * stride;
+        if (at + stride > it->second.vertices.size())
+            return;
+        std::memcpy(drawn.data() + size_t(i) * stride, it->second.vertices.data() + at, stride);
+    }
+    Draw(state, type, indexCount, drawn.data(), stride);
 }
 
 void D3D9Backend::FreeKept(uintptr_t kept)

@@ -64,11 +64,11 @@ public:
     void ShaderGone(D3D9Shader&) override { ++shadersGone; }
     void TextureGone(IDirect3DTexture9&) override { ++texturesGone; }
     void DrawKept(const D3D9DeviceState& s, D3DPRIMITIVETYPE type, UINT count, uintptr_t kept, size_t offset,
-                  UINT stride) override
+                  size_t firstIndex, UINT stride) override
     {
         ++keptDraws;
         drawingKept_ = true;
-        D3D9Backend::DrawKept(s, type, count, kept, offset, stride);
+        D3D9Backend::DrawKept(s, type, count, kept, offset, firstIndex, stride);
         drawingKept_ = false;
     }
 
