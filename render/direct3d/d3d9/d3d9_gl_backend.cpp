@@ -161,7 +161,8 @@ D3D9GLBackend::~D3D9GLBackend()
         const GLuint names[2] = {static_cast<GLuint>(kept), indices};
         gl_.glDeleteBuffers(2, names);
     }
-    gl_.glDeleteProgram(fixed_.name);
+    gl_.glDeleteProgram(fixed_[0].name);
+    gl_.glDeleteProgram(fixed_[1].name);
     gl_.glDeleteBuffers(1, &buffer_);
     gl_.glDeleteVertexArrays(1, &vao_);
 }
@@ -213,22 +214,26 @@ bool D3D9GLBackend::EnsureReady()
     if (ready_)
         return true;
     std::string log;
-    const char* vsParts[] = {D3D9GLSL::kFixedVertex};
-    const char* psParts[] = {D3D9GLSL::kFixedPixel};
-    const GLuint vs = Compile(gl_, GL_VERTEX_SHADER, vsParts, 1, log);
-    const GLuint ps = Compile(gl_, GL_FRAGMENT_SHADER, psParts, 1, log);
-    fixed_.name = vs && ps ? Link(gl_, vs, ps) : 0;
-    if (vs)
-        gl_.glDeleteShader(vs);
-    if (ps)
-        gl_.glDeleteShader(ps);
-    if (!fixed_.name)
-        return false;
-    for (const FixedUniform& u : kFixedUniforms)
-        fixedLocations_.push_back(gl_.glGetUniformLocation(fixed_.name, u.name));
-    gl_.glUseProgram(fixed_.name);
-    gl_.glUniform1i(gl_.glGetUniformLocation(fixed_.name, "uTexture0"), 0);
-    gl_.glUniform1i(gl_.glGetUniformLocation(fixed_.name, "uTexture1"), 1);
+    for (int alphaTest = 0; alphaTest < 2; ++alphaTest) {
+        const char* vsParts[] = {D3D9GLSL::kFixedVertex};
+        const char* psParts[] = {"#version 330 core\n", alphaTest ? "#define ZR_ALPHA_TEST\n" : "",
+                                 D3D9GLSL::kFixedPixel};
+        const GLuint vs = Compile(gl_, GL_VERTEX_SHADER, vsParts, 1, log);
+        const GLuint ps = Compile(gl_, GL_FRAGMENT_SHADER, psParts, 3, log);
+        Program& fixed = fixed_[alphaTest];
+        fixed.name = vs && ps ? Link(gl_, vs, ps) : 0;
+        if (vs)
+            gl_.glDeleteShader(vs);
+        if (ps)
+            gl_.glDeleteShader(ps);
+        if (!fixed.name)
+            return false;
+        for (const FixedUniform& u : kFixedUniforms)
+            fixedLocations_[alphaTest].push_back(gl_.glGetUniformLocation(fixed.name, u.name));
+        gl_.glUseProgram(fixed.name);
+        gl_.glUniform1i(gl_.glGetUniformLocation(fixed.name, "uTexture0"), 0);
+        gl_.glUniform1i(gl_.glGetUniformLocation(fixed.name, "uTexture1"), 1);
+    }
     gl_.glGenVertexArrays(1, &vao_);
     gl_.glGenBuffers(1, &buffer_);
     ready_ = true;
@@ -325,7 +330,7 @@ GLint D3D9GLBackend::Location(Program& program, const std::string& name)
     return it->second;
 }
 
-void D3D9GLBackend::ApplyFixedFunction(const D3D9DeviceState& s)
+void D3D9GLBackend::ApplyFixedFunction(const D3D9DeviceState& s, int alphaTest)
 {
     const DWORD* rs = s.renderStates;
     std::vector<float> u(16 * 2 + 4 * 12 + 16 + 1 + 4, 0.0f);
@@ -375,11 +380,12 @@ void D3D9GLBackend::ApplyFixedFunction(const D3D9DeviceState& s)
     *p++ = static_cast<float>(rs[D3DRS_ALPHAFUNC]);
     *p++ = static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF) / 255.0f;
     *p++ = 0.0f;
-    if (u == lastUniforms_)
+    if (u == lastUniforms_ && lastFixed_ == alphaTest)
         return;
+    lastFixed_ = alphaTest;
     const float* q = u.data();
     for (size_t i = 0; i < std::size(kFixedUniforms); ++i) {
-        const GLint at = fixedLocations_[i];
+        const GLint at = fixedLocations_[alphaTest][i];
         const int n = kFixedUniforms[i].floats;
         if (at >= 0) {
             if (n == 16 && i < 2)
@@ -621,8 +627,9 @@ bool D3D9GLBackend::Apply(const D3D9DeviceState& s)
         gl_.glUniform4fv(program->alphaTest, 1, alpha);
         lastUniforms_.clear();
     } else {
-        gl_.glUseProgram(fixed_.name);
-        ApplyFixedFunction(s);
+        const int alphaTest = s.renderStates[D3DRS_ALPHATESTENABLE] ? 1 : 0;
+        gl_.glUseProgram(fixed_[alphaTest].name);
+        ApplyFixedFunction(s, alphaTest);
     }
     BindTexture(0, s.textures[0], s);
     BindTexture(1, s.textures[1], s);

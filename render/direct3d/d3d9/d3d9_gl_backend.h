@@ -68,7 +68,8 @@ private:
     bool EnsureReady();
     void FlushDeletions();
     void ApplyFixedStates(const D3D9DeviceState& state);
-    void ApplyFixedFunction(const D3D9DeviceState& state);
+    // The uniforms of the fixed program with (1) or without (0) alpha test.
+    void ApplyFixedFunction(const D3D9DeviceState& state, int alphaTest);
     Program* UserProgram(const D3D9DeviceState& state);
     void BindTexture(int stage, IDirect3DTexture9* texture, const D3D9DeviceState& state);
     // Attributes at base bytes into the bound buffer.
@@ -80,8 +81,10 @@ private:
     bool ready_ = false;
     GLuint vao_ = 0, buffer_ = 0;
     GLsizeiptr bufferSize_ = 0;
-    Program fixed_;
-    std::vector<GLint> fixedLocations_;
+    // Without and with the alpha test.
+    Program fixed_[2];
+    std::vector<GLint> fixedLocations_[2];
+    int lastFixed_ = -1;
     std::vector<float> lastUniforms_;
     std::map<std::pair<uintptr_t, uintptr_t>, Program> programs_;
     std::map<const IDirect3DTexture9*, Texture> textures_;
