@@ -473,8 +473,10 @@ void Direct3DFrames(benchmark::State& state, bool edit)
         state.SkipWithError("the Direct3D device could not be made");
         return;
     }
-    // The first frame links the layer's programs.
-    RendD3D9::Render(&box, &grid.doc, kDrawFace | kDrawSmooth | kDrawPrecise);
+    // The first frame links the layer's programs; the next two, unchanged,
+    // draw and record the grid, so that unchanged frames replay it.
+    for (int i = 0; i < 3; ++i)
+        RendD3D9::Render(&box, &grid.doc, kDrawFace | kDrawSmooth | kDrawPrecise);
     glFinish();
     for (auto _ : state) {
         if (edit) {
@@ -522,6 +524,12 @@ int main(int argc, char** argv)
                    1.0 / 160000.0, "BM_OpenGLFacesOnly/316/real_time", 1.0 / (316.0 * 316.0), 0.0);
     reporter.Ratio("OpenGL Catmull-Clark frame after an edit / making its level",
                    "BM_OpenGLCatmullClarkAfterEdit/real_time", 1.0, "BM_CatmullClarkLevel/real_time", 1.0, 0.0);
+    reporter.Ratio("Direct3D unchanged 1M faces / bare glDrawElements", "BM_Direct3DFacesOnly/1000/real_time", 1.0,
+                   "BM_LlvmpipeDrawElements/real_time", 1.0, 1.5);
+    reporter.Ratio("Direct3D 1M faces after an edit / immediate mode", "BM_Direct3DAfterEdit/1000/real_time", 1.0,
+                   "BM_LlvmpipeImmediate/real_time", 1.0, 1.0);
+    reporter.Ratio("Direct3D per face, 1M / 100k (unchanged)", "BM_Direct3DFacesOnly/1000/real_time", 1.0 / 1e6,
+                   "BM_Direct3DFacesOnly/316/real_time", 1.0 / (316.0 * 316.0), 1.5);
     benchmark::Shutdown();
     return 0;
 }

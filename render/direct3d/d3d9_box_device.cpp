@@ -11,6 +11,7 @@
 #include "platform/debug_output.h"
 #include "platform/dynamic_library.h"
 #include "render/direct3d/rend_d3d9.h"
+#include "render/direct3d/rend_d3d9_replay.h"
 #include "settings/settings_paths.h"
 #include "settings/settings_record.h"
 
@@ -113,6 +114,8 @@ D3D9BoxDevice::D3D9BoxDevice(D3D9Platform& platform, D3D9CompilerSource& compile
 
 D3D9BoxDevice::~D3D9BoxDevice()
 {
+    // The recordings hold shaders and textures of the device.
+    replay_.reset();
     RendD3D9::ReleaseKeptTiles(this);
     gLiveBoxes.erase(this);
     DeleteShaders();
@@ -260,10 +263,19 @@ void D3D9BoxDevice::LoadCompiler()
     }
 }
 
+RendD3D9Replay& D3D9BoxDevice::Replay()
+{
+    if (!replay_)
+        replay_ = std::make_unique<RendD3D9Replay>();
+    return *replay_;
+}
+
 void D3D9BoxDevice::ReleaseDevice()
 {
     if (!FDevice)
         return;
+    if (replay_)
+        replay_->Forget();
     ReleaseDeviceShaders();
     if (whiteTexture) {
         whiteTexture->ReleaseDeviceTexture(this);
@@ -286,6 +298,8 @@ bool D3D9BoxDevice::BeginPaint()
         FInScene = false;
     }
     const HRESULT level = FDevice->TestCooperativeLevel();
+    if (level != D3D_OK && replay_)
+        replay_->Forget();
     if (level == D3DERR_DEVICELOST) {
         DebugPrint(L"Direct3D device lost.", 1);
         return false;

@@ -5,6 +5,7 @@
 // compiler library. It links no GUI library; TD3D9PaintBox is this with a
 // window.
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "render/direct3d/d3d9/d3dx.h"
 
 class MTexture;
+class RendD3D9Replay;
 
 // One compiled shader of a box, found by its key of the shader file table.
 struct TD3D9ShaderInfo {
@@ -103,6 +105,10 @@ public:
     // What the platform draws in.
     virtual void* DeviceWindow() { return this; }
 
+    // The recordings of this box's unchanged objects, with the vertex
+    // buffers they keep; they go with the device.
+    RendD3D9Replay& Replay();
+
     // The process-wide object; null while no box lives or none could be made.
     static IDirect3D9* Direct3D();
     static int BoxCount();
@@ -136,4 +142,5 @@ private:
     void LoadCompiler();
 
     D3D9CompilerSource& compiler_;
+    std::unique_ptr<RendD3D9Replay> replay_;
 };

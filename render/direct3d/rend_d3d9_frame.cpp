@@ -14,6 +14,7 @@
 #include "render/direct3d/d3d9_box_device.h"
 #include "render/direct3d/rend_d3d9.h"
 #include "render/direct3d/rend_d3d9_internal.h"
+#include "render/direct3d/rend_d3d9_replay.h"
 #include "render/draw_flags.h"
 #include "render/view_contract.h"
 #include "settings/settings_record.h"
@@ -55,7 +56,7 @@ uint32_t ColorByte(float v)
 
 // The object as drawn this frame: its mirror and lathe copy stands in for
 // its faces, then the object itself shows what is left.
-void RenderDocumentObject(MObject* object, int index, int frameFlags)
+void DrawDocumentObject(MObject* object, int index, int frameFlags)
 {
     MDocument* doc = gRenderD3D9Info.document;
     int f = FrameObjectFlags(frameFlags, index, doc->currentObject);
@@ -89,6 +90,14 @@ void RenderDocumentObject(MObject* object, int index, int frameFlags)
         }
     }
     RenderObject(object, index, f);
+}
+
+// The object drawn, or replayed when its inputs are those of the last frame.
+void RenderDocumentObject(RendD3D9Replay& replay, MObject* object, int index, int frameFlags)
+{
+    if (object->liveVertexCount == 0)
+        return;
+    replay.Pass(object, index, frameFlags, [&] { DrawDocumentObject(object, index, frameFlags); });
 }
 
 } // namespace
@@ -180,14 +189,17 @@ void Render(D3D9BoxDevice* box, MDocument* doc, int drawFlags)
         DrawLineList(positions, colors, 6);
         device->SetRenderState(D3DRS_ZFUNC, info.savedZFunc);
     }
+    RendD3D9Replay& replay = box->Replay();
+    replay.BeginFrame(box, doc);
     if (drawFlags & (kDrawVertex | kDrawEdge | kDrawFace)) {
         for (int i = 0; i < doc->objectCount; ++i) {
             MObject* object = doc->objects[i];
             if (object && object->visible != 0)
-                RenderDocumentObject(object, i, drawFlags);
+                RenderDocumentObject(replay, object, i, drawFlags);
         }
         RenderBlobs(drawFlags);
     }
+    replay.EndFrame();
     for (int k = 0; k < doc->tempObjects.GetCount(); ++k)
         if (MObject* temp = doc->tempObjects[k])
             RenderObject(temp, -1, drawFlags);

@@ -1,81 +1,16 @@
 #include "render/opengl/rend_gl_replay.h"
 
 #include <cstring>
-#include <type_traits>
 
-#include "image/dib_stream.h"
 #include "model/document.h"
 #include "model/mapping.h"
-#include "model/material.h"
 #include "model/object.h"
 #include "model/scene.h"
-#include "render/draw_flags.h"
 #include "render/opengl/gl_lib.h"
 #include "render/opengl/rend_gl_internal.h"
-#include "render/view_contract.h"
 #include "settings/settings_record.h"
 
 namespace {
-
-class Bytes {
-public:
-    explicit Bytes(std::vector<uint8_t>& out) : out_(out) { out_.clear(); }
-    template <typename T>
-    void Add(const T& value)
-    {
-        static_assert(std::is_trivially_copyable_v<T>);
-        const auto* p = reinterpret_cast<const uint8_t*>(&value);
-        out_.insert(out_.end(), p, p + sizeof value);
-    }
-
-private:
-    std::vector<uint8_t>& out_;
-};
-
-// What the passes read of a material, the UV projection included.
-void AddMaterial(Bytes& b, const MMaterial* m)
-{
-    b.Add(m);
-    if (!m)
-        return;
-    b.Add(m->state);
-    b.Add(m->shader);
-    b.Add(m->textureMapping);
-    b.Add(m->alphaMapping);
-    b.Add(m->projectionType);
-    b.Add(m->projectionPosition);
-    b.Add(m->projectionScale);
-    b.Add(m->projectionAngle);
-    b.Add(m->uvOffset);
-    b.Add(m->uvScale);
-    b.Add(m->projectionMatrix);
-    b.Add(m->uvTransform);
-    b.Add(m->color);
-    b.Add(m->alpha);
-    b.Add(m->diffuse);
-    b.Add(m->ambient);
-    b.Add(m->emissive);
-    b.Add(m->specular);
-    b.Add(m->power);
-}
-
-// A map's image and the texture name it has in lib's context.
-void AddMapping(Bytes& b, MMapping* mapping, GLLib* lib)
-{
-    b.Add(mapping);
-    if (!mapping)
-        return;
-    const DibStream* dib = mapping->dib;
-    b.Add(dib);
-    if (dib) {
-        b.Add(dib->HasBits());
-        b.Add(dib->GetBitCount());
-        b.Add(dib->GetWidth());
-        b.Add(dib->GetHeight());
-    }
-    const MMapping::TextureHandleObject* entry = mapping->FindDeviceTexture(lib);
-    b.Add(entry ? entry->textureHandle : uintptr_t(0));
-}
 
 void Copy(float out[16], const ZRMatrix& m)
 {
@@ -114,69 +49,29 @@ void RendGLReplay::BeginFrame(GLLib* lib, MDocument* doc)
 {
     lib_ = lib;
     ++frame_;
-    std::vector<uint8_t> inputs;
-    Bytes b(inputs);
-    b.Add(doc->materialCount);
-    for (int i = 0; i < doc->materialCount; ++i)
-        AddMaterial(b, doc->materials[i]);
-    b.Add(doc->tempMaterials.GetCount());
-    for (int i = 0; i < doc->tempMaterials.GetCount(); ++i)
-        AddMaterial(b, doc->tempMaterials[i]);
-    AddMaterial(b, GetDefaultMaterial());
-    b.Add(doc->mappings.GetCount());
-    for (int i = 0; i < doc->mappings.GetCount(); ++i)
-        AddMapping(b, doc->mappings[i], lib);
-    b.Add(gIniInfo.ColorObject);
-    b.Add(gIniInfo.ColorSelect);
-    b.Add(gIniInfo.ColorUnactive);
-    b.Add(gIniInfo.PointSize);
-    b.Add(gIniInfo.BackLineOpacity);
-    b.Add(gIniInfo.FaceLineSelect);
-    b.Add(gIniInfo.OpenGLBilinear);
-    b.Add(gIniInfo.GLUseBGRATexture);
-    b.Add(gIniInfo.EnableSubImage);
-    if (inputs != inputs_ || inputsGeneration_ == 0) {
-        inputs_.swap(inputs);
-        ++inputsGeneration_;
-    }
+    inputs_.Update(
+        doc,
+        [lib](MMapping* mapping) {
+            const MMapping::TextureHandleObject* entry = mapping->FindDeviceTexture(lib);
+            return entry ? entry->textureHandle : uintptr_t(0);
+        },
+        [](ViewReplayBytes& b) {
+            b.Add(gIniInfo.OpenGLBilinear);
+            b.Add(gIniInfo.GLUseBGRATexture);
+            b.Add(gIniInfo.EnableSubImage);
+        });
 }
 
 RendGLPassKey RendGLReplay::Key(const MObject* o, int index, int flags, Part part) const
 {
     const RenderGLInfo& info = gRenderGLInfo;
     RendGLPassKey k;
-    k.changeCount = o->changeCount;
-    k.frameInputs = inputsGeneration_;
-    k.flags = flags;
-    k.objectIndex = index;
-    k.currentObject = info.document->currentObject;
-    k.currentView = o->currentView;
-    k.visible = o->visible;
-    k.shading = o->shading;
-    k.patchType = o->patchType;
-    k.patchSegment = o->patchSegment;
-    k.mirrorType = o->mirrorType;
-    k.mirrorAxis = o->mirrorAxis;
-    k.latheType = o->latheType;
-    k.latheAxis = o->latheAxis;
-    k.latheSegment = o->latheSegment;
-    k.renderFlagsOn = o->renderFlagsOn;
-    k.renderFlagsOff = o->renderFlagsOff;
-    k.colorValid = o->colorValid;
-    k.selectColorValid = o->selectColorValid;
-    std::memcpy(k.color, o->color, sizeof k.color);
-    std::memcpy(k.selectColor, o->selectColor, sizeof k.selectColor);
-    k.smoothAngle = o->smoothAngle;
-    k.mirrorDistance = o->mirrorDistance;
+    k.object = ViewReplayObjectKey::Of(o, index, flags, info.document->currentObject, inputs_.Generation());
     k.entry = RendGLPassState::Of(info);
     if (part == kWire) {
         Copy(k.projection, info.projection);
         Copy(k.lineProjection, info.lineProjection);
-        const int f = ObjectDrawFlags(o, flags);
-        const bool back = (!(f & kDrawFace) || (f & kDrawOverwriteFace)) && !(f & kDrawFrontOnly);
-        const bool edgesFront = (f & kDrawEdge) && (o->visible & 0x02) && ((f & kDrawFrontOnly) || back);
-        const bool pointsFront = (f & kDrawVertex) && (o->visible & 0x01) && (f & kDrawFrontOnly);
-        k.withView = edgesFront || pointsFront;
+        k.withView = ViewReplayWireSeesView(o, flags);
         if (k.withView)
             Copy(k.view, info.scene->viewMatrix);
     }

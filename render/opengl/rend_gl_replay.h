@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "render/opengl/gl_entries.h"
+#include "render/view_replay.h"
 
 class GLLib;
 class MDocument;
@@ -37,18 +38,7 @@ struct RendGLPassState {
 // Everything a pass of an object draws from, but the frame's materials,
 // maps and settings, which the replay compares once per frame.
 struct RendGLPassKey {
-    uint64_t changeCount = 0;
-    uint64_t frameInputs = 0;
-    int flags = 0;
-    int objectIndex = 0;
-    int currentObject = 0;
-    int currentView = 0;
-    int visible = 0, shading = 0, patchType = 0, patchSegment = 0;
-    int mirrorType = 0, mirrorAxis = 0, latheType = 0, latheAxis = 0, latheSegment = 0;
-    int renderFlagsOn = 0, renderFlagsOff = 0;
-    int colorValid = 0, selectColorValid = 0;
-    float color[3] = {}, selectColor[3] = {};
-    float smoothAngle = 0.0f, mirrorDistance = 0.0f;
+    ViewReplayObjectKey object;
     RendGLPassState entry;
     // The edge and point passes load the line projection; with front flags
     // they also depend on where the view looks.
@@ -101,7 +91,6 @@ private:
 
     GLLib* lib_ = nullptr;
     uint64_t frame_ = 0;
-    uint64_t inputsGeneration_ = 0;
-    std::vector<uint8_t> inputs_;
+    ViewReplayInputs inputs_;
     std::unordered_map<Id, Entry, IdHash> entries_;
 };

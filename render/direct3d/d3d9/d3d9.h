@@ -106,6 +106,50 @@ struct D3D9DeviceState {
     UINT backBufferWidth = 0, backBufferHeight = 0;
 };
 
+// Whether two states draw alike, the texels of their textures aside.
+bool D3D9SameDrawState(const D3D9DeviceState& a, const D3D9DeviceState& b);
+
+// Draws kept to be drawn again: what DrawPrimitiveUP got while the device
+// recorded, consecutive list draws of one state put together, their
+// vertices kept by the back end once each with the indices that repeat
+// them (a face's corners are shared by its triangles). It holds the
+// objects its states name.
+class D3D9Recording {
+public:
+    struct Batch {
+        D3D9DeviceState state;
+        D3DPRIMITIVETYPE type = D3DPT_TRIANGLELIST;
+        // Bytes into the kept vertices; the first of the batch's indices,
+        // which count from its first vertex.
+        size_t offset = 0;
+        size_t firstIndex = 0;
+        UINT vertexCount = 0;
+        UINT stride = 0;
+    };
+
+    D3D9Recording() = default;
+    D3D9Recording(const D3D9Recording&) = delete;
+    D3D9Recording& operator=(const D3D9Recording&) = delete;
+    ~D3D9Recording();
+
+    const std::vector<Batch>& Batches() const { return batches_; }
+    // The device's state when the recording ended.
+    const D3D9DeviceState& Exit() const { return exit_; }
+
+private:
+    friend class IDirect3DDevice9;
+    void Hold(const D3D9DeviceState& state);
+    // The recorded vertices once each, and the indices that draw them.
+    void Index(std::vector<uint8_t>& vertices, std::vector<uint32_t>& indices);
+
+    std::vector<Batch> batches_;
+    D3D9DeviceState exit_;
+    std::vector<uint8_t> vertices_;
+    uintptr_t kept_ = 0;
+    std::weak_ptr<D3D9Backend> backend_;
+    std::vector<D3D9Unknown*> held_;
+};
+
 class IDirect3DDevice9 : public D3D9Unknown, public D3D9NamedConstants {
 public:
     IDirect3DDevice9(std::shared_ptr<D3D9Backend> backend, const D3DCAPS9& caps,
@@ -142,6 +186,16 @@ public:
 
     void SetNamedConstant(int kind, const char* name, const float* values, int count) override;
 
+    // The draws from here to EndRecording also go into recording, which
+    // the caller owns.
+    void BeginRecording(D3D9Recording* recording);
+    // False when the back end cannot keep the vertices: the recording is
+    // then not to be replayed.
+    bool EndRecording();
+    // The recording's draws from its kept vertices, the device left in the
+    // state the recording ended in.
+    HRESULT Replay(const D3D9Recording& recording);
+
     const D3D9DeviceState& State() const { return state_; }
     D3D9Backend* Backend() const { return backend_.get(); }
     // A test's stand-in for a lost device: TestCooperativeLevel answers it
@@ -155,6 +209,8 @@ protected:
 
 private:
     void SetDefaults();
+    void Restore(const D3D9DeviceState& state);
+    void Record(D3DPRIMITIVETYPE type, UINT count, const void* vertices, UINT stride);
     template <typename Shader>
     HRESULT CreateShader(int kind, const DWORD* code, Shader** shader);
 
@@ -164,6 +220,7 @@ private:
     D3D9DeviceState state_;
     std::vector<IDirect3DVertexDeclaration9*> declarations_;
     bool inScene_ = false;
+    D3D9Recording* recording_ = nullptr;
 };
 
 // The Direct3D object: the adapter's display mode and formats, and the

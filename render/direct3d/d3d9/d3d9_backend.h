@@ -3,8 +3,10 @@
 // device can be had and with what, and the back end of one device, which
 // puts its draws on the screen (OpenGL 3.3) or into a list (tests).
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "render/direct3d/d3d9/d3d9_types.h"
 
@@ -36,6 +38,26 @@ public:
     virtual bool CompileShader(D3D9Shader& shader, std::string& log) = 0;
     virtual void ShaderGone(D3D9Shader& shader) = 0;
     virtual void TextureGone(IDirect3DTexture9& texture) = 0;
+
+    // Vertices and their indices kept for draws that come again, 0 when
+    // they cannot be kept. Here they stay in memory and are drawn as any
+    // other draw.
+    virtual uintptr_t KeepVertices(const std::vector<uint8_t>& vertices, const std::vector<uint32_t>& indices);
+    // indexCount indices from firstIndex, which count vertices of stride
+    // bytes from offset.
+    virtual void DrawKept(const D3D9DeviceState& state, D3DPRIMITIVETYPE type, UINT indexCount, uintptr_t kept,
+                          size_t offset, size_t firstIndex, UINT stride);
+    virtual void FreeKept(uintptr_t kept);
+    // How many kept vertex buffers there are.
+    virtual size_t KeptCount() const { return kept_.size(); }
+
+private:
+    struct Kept {
+        std::vector<uint8_t> vertices;
+        std::vector<uint32_t> indices;
+    };
+    std::map<uintptr_t, Kept> kept_;
+    uintptr_t nextKept_ = 0;
 };
 
 class D3D9Platform {

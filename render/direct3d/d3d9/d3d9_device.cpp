@@ -407,5 +407,80 @@ HRESULT IDirect3DDevice9::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveC
         static_cast<int>(stride) < state_.declaration->stride)
         return D3DERR_INVALIDCALL;
     backend_->Draw(state_, type, count, vertices, stride);
+    if (recording_)
+        Record(type, count, vertices, stride);
     return D3D_OK;
+}
+
+void IDirect3DDevice9::Record(D3DPRIMITIVETYPE type, UINT count, const void* vertices, UINT stride)
+{
+    D3D9Recording& r = *recording_;
+    const bool list = type == D3DPT_POINTLIST || type == D3DPT_LINELIST || type == D3DPT_TRIANGLELIST;
+    const size_t bytes = size_t(count) * stride;
+    const auto* from = static_cast<const uint8_t*>(vertices);
+    if (list && !r.batches_.empty()) {
+        D3D9Recording::Batch& last = r.batches_.back();
+        if (last.type == type && last.stride == stride && D3D9SameDrawState(last.state, state_)) {
+            r.vertices_.insert(r.vertices_.end(), from, from + bytes);
+            last.vertexCount += count;
+            return;
+        }
+    }
+    D3D9Recording::Batch& b = r.batches_.emplace_back();
+    b.state = state_;
+    b.type = type;
+    b.offset = r.vertices_.size();
+    b.vertexCount = count;
+    b.stride = stride;
+    r.Hold(state_);
+    r.vertices_.insert(r.vertices_.end(), from, from + bytes);
+}
+
+void IDirect3DDevice9::BeginRecording(D3D9Recording* recording)
+{
+    recording_ = recording;
+}
+
+bool IDirect3DDevice9::EndRecording()
+{
+    D3D9Recording* r = recording_;
+    recording_ = nullptr;
+    if (!r)
+        return false;
+    r->exit_ = state_;
+    r->Hold(state_);
+    r->backend_ = backend_;
+    if (!r->batches_.empty()) {
+        std::vector<uint8_t> vertices;
+        std::vector<uint32_t> indices;
+        r->Index(vertices, indices);
+        r->vertices_ = {};
+        r->kept_ = backend_->KeepVertices(vertices, indices);
+    }
+    return r->kept_ != 0 || r->batches_.empty();
+}
+
+HRESULT IDirect3DDevice9::Replay(const D3D9Recording& r)
+{
+    if (!inScene_ || (r.kept_ == 0 && !r.batches_.empty()) || r.backend_.lock() != backend_)
+        return D3DERR_INVALIDCALL;
+    for (const D3D9Recording::Batch& b : r.batches_)
+        backend_->DrawKept(b.state, b.type, b.vertexCount, r.kept_, b.offset, b.firstIndex, b.stride);
+    Restore(r.exit_);
+    return D3D_OK;
+}
+
+void IDirect3DDevice9::Restore(const D3D9DeviceState& s)
+{
+    for (int stage = 0; stage < kD3DStages; ++stage)
+        Hold(state_.textures[stage], s.textures[stage]);
+    Hold(state_.vertexShader, s.vertexShader);
+    Hold(state_.pixelShader, s.pixelShader);
+    Hold(state_.declaration, s.declaration);
+    std::memcpy(state_.renderStates, s.renderStates, sizeof s.renderStates);
+    std::memcpy(state_.stageStates, s.stageStates, sizeof s.stageStates);
+    std::memcpy(state_.samplerStates, s.samplerStates, sizeof s.samplerStates);
+    state_.world = s.world, state_.view = s.view, state_.projection = s.projection;
+    state_.light = s.light, state_.lightEnabled = s.lightEnabled, state_.material = s.material;
+    state_.constants[0] = s.constants[0], state_.constants[1] = s.constants[1];
 }

@@ -124,6 +124,22 @@ std::vector<uint8_t> Rgba(const IDirect3DTexture9& t)
     return out;
 }
 
+GLenum ModeOf(D3DPRIMITIVETYPE type)
+{
+    switch (type) {
+    case D3DPT_POINTLIST:
+        return GL_POINTS;
+    case D3DPT_LINELIST:
+        return GL_LINES;
+    case D3DPT_LINESTRIP:
+        return GL_LINE_STRIP;
+    case D3DPT_TRIANGLESTRIP:
+        return GL_TRIANGLE_STRIP;
+    default:
+        return GL_TRIANGLES;
+    }
+}
+
 } // namespace
 
 D3D9GLBackend::D3D9GLBackend(const GL33Entries& gl, std::function<bool()> isCurrent)
@@ -141,7 +157,12 @@ D3D9GLBackend::~D3D9GLBackend()
         gl_.glDeleteProgram(program.name);
     for (auto& [texture, t] : textures_)
         gl_.glDeleteTextures(1, &t.name);
-    gl_.glDeleteProgram(fixed_.name);
+    for (const auto& [kept, indices] : keptBuffers_) {
+        const GLuint names[2] = {static_cast<GLuint>(kept), indices};
+        gl_.glDeleteBuffers(2, names);
+    }
+    gl_.glDeleteProgram(fixed_[0].name);
+    gl_.glDeleteProgram(fixed_[1].name);
     gl_.glDeleteBuffers(1, &buffer_);
     gl_.glDeleteVertexArrays(1, &vao_);
 }
@@ -193,22 +214,26 @@ bool D3D9GLBackend::EnsureReady()
     if (ready_)
         return true;
     std::string log;
-    const char* vsParts[] = {D3D9GLSL::kFixedVertex};
-    const char* psParts[] = {D3D9GLSL::kFixedPixel};
-    const GLuint vs = Compile(gl_, GL_VERTEX_SHADER, vsParts, 1, log);
-    const GLuint ps = Compile(gl_, GL_FRAGMENT_SHADER, psParts, 1, log);
-    fixed_.name = vs && ps ? Link(gl_, vs, ps) : 0;
-    if (vs)
-        gl_.glDeleteShader(vs);
-    if (ps)
-        gl_.glDeleteShader(ps);
-    if (!fixed_.name)
-        return false;
-    for (const FixedUniform& u : kFixedUniforms)
-        fixedLocations_.push_back(gl_.glGetUniformLocation(fixed_.name, u.name));
-    gl_.glUseProgram(fixed_.name);
-    gl_.glUniform1i(gl_.glGetUniformLocation(fixed_.name, "uTexture0"), 0);
-    gl_.glUniform1i(gl_.glGetUniformLocation(fixed_.name, "uTexture1"), 1);
+    for (int alphaTest = 0; alphaTest < 2; ++alphaTest) {
+        const char* vsParts[] = {D3D9GLSL::kFixedVertex};
+        const char* psParts[] = {"#version 330 core\n", alphaTest ? "#define ZR_ALPHA_TEST\n" : "",
+                                 D3D9GLSL::kFixedPixel};
+        const GLuint vs = Compile(gl_, GL_VERTEX_SHADER, vsParts, 1, log);
+        const GLuint ps = Compile(gl_, GL_FRAGMENT_SHADER, psParts, 3, log);
+        Program& fixed = fixed_[alphaTest];
+        fixed.name = vs && ps ? Link(gl_, vs, ps) : 0;
+        if (vs)
+            gl_.glDeleteShader(vs);
+        if (ps)
+            gl_.glDeleteShader(ps);
+        if (!fixed.name)
+            return false;
+        for (const FixedUniform& u : kFixedUniforms)
+            fixedLocations_[alphaTest].push_back(gl_.glGetUniformLocation(fixed.name, u.name));
+        gl_.glUseProgram(fixed.name);
+        gl_.glUniform1i(gl_.glGetUniformLocation(fixed.name, "uTexture0"), 0);
+        gl_.glUniform1i(gl_.glGetUniformLocation(fixed.name, "uTexture1"), 1);
+    }
     gl_.glGenVertexArrays(1, &vao_);
     gl_.glGenBuffers(1, &buffer_);
     ready_ = true;
@@ -223,6 +248,9 @@ void D3D9GLBackend::FlushDeletions()
         gl_.glDeleteShader(s);
     for (GLuint p : deadPrograms_)
         gl_.glDeleteProgram(p);
+    for (GLuint b : deadBuffers_)
+        gl_.glDeleteBuffers(1, &b);
+    deadBuffers_.clear();
     deadTextures_.clear();
     deadShaders_.clear();
     deadPrograms_.clear();
@@ -302,7 +330,7 @@ GLint D3D9GLBackend::Location(Program& program, const std::string& name)
     return it->second;
 }
 
-void D3D9GLBackend::ApplyFixedFunction(const D3D9DeviceState& s)
+void D3D9GLBackend::ApplyFixedFunction(const D3D9DeviceState& s, int alphaTest)
 {
     const DWORD* rs = s.renderStates;
     std::vector<float> u(16 * 2 + 4 * 12 + 16 + 1 + 4, 0.0f);
@@ -352,11 +380,12 @@ void D3D9GLBackend::ApplyFixedFunction(const D3D9DeviceState& s)
     *p++ = static_cast<float>(rs[D3DRS_ALPHAFUNC]);
     *p++ = static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF) / 255.0f;
     *p++ = 0.0f;
-    if (u == lastUniforms_)
+    if (u == lastUniforms_ && lastFixed_ == alphaTest)
         return;
+    lastFixed_ = alphaTest;
     const float* q = u.data();
     for (size_t i = 0; i < std::size(kFixedUniforms); ++i) {
-        const GLint at = fixedLocations_[i];
+        const GLint at = fixedLocations_[alphaTest][i];
         const int n = kFixedUniforms[i].floats;
         if (at >= 0) {
             if (n == 16 && i < 2)
@@ -423,7 +452,7 @@ void D3D9GLBackend::BindTexture(int stage, IDirect3DTexture9* texture, const D3D
         gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, address(t.addressV = ss[D3DSAMP_ADDRESSV]));
 }
 
-void D3D9GLBackend::SetVertexLayout(const D3D9DeviceState& s, UINT stride)
+void D3D9GLBackend::SetVertexLayout(const D3D9DeviceState& s, UINT stride, size_t base)
 {
     const IDirect3DVertexDeclaration9* d = s.declaration;
     if (lastLayout_ == d && lastStride_ == stride)
@@ -438,7 +467,7 @@ void D3D9GLBackend::SetVertexLayout(const D3D9DeviceState& s, UINT stride)
         }
         gl_.glEnableVertexAttribArray(index);
         gl_.glVertexAttribPointer(index, size, type, normalized, static_cast<GLsizei>(stride),
-                                  reinterpret_cast<const void*>(static_cast<uintptr_t>(offset)));
+                                  reinterpret_cast<const void*>(base + static_cast<uintptr_t>(offset)));
     };
     attribute(D3D9GLSL::kPosition, d->position, 3, GL_FLOAT, GL_FALSE);
     attribute(D3D9GLSL::kNormal, d->normal, 3, GL_FLOAT, GL_FALSE);
@@ -449,32 +478,11 @@ void D3D9GLBackend::SetVertexLayout(const D3D9DeviceState& s, UINT stride)
 
 bool D3D9GLBackend::SameState(const D3D9DeviceState& s) const
 {
-    const D3D9DeviceState& p = pendingState_;
-    if (std::memcmp(s.renderStates, p.renderStates, sizeof s.renderStates) != 0 ||
-        std::memcmp(s.stageStates, p.stageStates, sizeof s.stageStates) != 0 ||
-        std::memcmp(s.samplerStates, p.samplerStates, sizeof s.samplerStates) != 0 ||
-        std::memcmp(&s.world, &p.world, sizeof s.world) != 0 || std::memcmp(&s.view, &p.view, sizeof s.view) != 0 ||
-        std::memcmp(&s.projection, &p.projection, sizeof s.projection) != 0 ||
-        std::memcmp(&s.light, &p.light, sizeof s.light) != 0 || s.lightEnabled != p.lightEnabled ||
-        std::memcmp(&s.material, &p.material, sizeof s.material) != 0 || s.vertexShader != p.vertexShader ||
-        s.pixelShader != p.pixelShader || s.declaration != p.declaration ||
-        s.backBufferWidth != p.backBufferWidth || s.backBufferHeight != p.backBufferHeight)
+    if (!D3D9SameDrawState(s, pendingState_))
         return false;
     for (int stage = 0; stage < kD3DStages; ++stage)
-        if (s.textures[stage] != p.textures[stage] ||
-            (s.textures[stage] && s.textures[stage]->generation != pendingGenerations_[stage]))
+        if (s.textures[stage] && s.textures[stage]->generation != pendingGenerations_[stage])
             return false;
-    for (int kind = 0; kind < 2; ++kind) {
-        if (s.constants[kind].size() != p.constants[kind].size())
-            return false;
-        for (size_t i = 0; i < s.constants[kind].size(); ++i) {
-            const auto& a = s.constants[kind][i];
-            const auto& b = p.constants[kind][i];
-            if (a.count != b.count || a.name != b.name ||
-                std::memcmp(a.value, b.value, sizeof(float) * size_t(a.count)) != 0)
-                return false;
-        }
-    }
     return true;
 }
 
@@ -532,25 +540,67 @@ void D3D9GLBackend::Draw(const D3D9DeviceState& s, D3DPRIMITIVETYPE type, UINT v
 void D3D9GLBackend::Submit(const D3D9DeviceState& s, D3DPRIMITIVETYPE type, UINT vertexCount, const void* vertices,
                            UINT stride)
 {
-    if (!EnsureReady())
+    if (!Apply(s))
         return;
-    GLenum mode = GL_TRIANGLES;
-    switch (type) {
-    case D3DPT_POINTLIST:
-        mode = GL_POINTS;
-        break;
-    case D3DPT_LINELIST:
-        mode = GL_LINES;
-        break;
-    case D3DPT_LINESTRIP:
-        mode = GL_LINE_STRIP;
-        break;
-    case D3DPT_TRIANGLESTRIP:
-        mode = GL_TRIANGLE_STRIP;
-        break;
-    default:
-        break;
-    }
+    const GLsizeiptr bytes = static_cast<GLsizeiptr>(vertexCount) * stride;
+    // One write of the draw's vertices into the streaming buffer.
+    gl_.glBufferData(GL_ARRAY_BUFFER, bytes, vertices, GL_STREAM_DRAW);
+    SetVertexLayout(s, stride, 0);
+    gl_.glDrawArrays(ModeOf(type), 0, static_cast<GLsizei>(vertexCount));
+}
+
+void D3D9GLBackend::DrawKept(const D3D9DeviceState& s, D3DPRIMITIVETYPE type, UINT indexCount, uintptr_t kept,
+                             size_t offset, size_t firstIndex, UINT stride)
+{
+    FlushPending();
+    const auto it = keptBuffers_.find(kept);
+    if (it == keptBuffers_.end() || !Apply(s))
+        return;
+    gl_.glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(kept));
+    gl_.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, it->second);
+    lastLayout_ = nullptr;
+    SetVertexLayout(s, stride, offset);
+    gl_.glDrawElements(ModeOf(type), static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(firstIndex * sizeof(uint32_t)));
+    // The streaming buffer's draws set their layout anew.
+    gl_.glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+    lastLayout_ = nullptr;
+}
+
+uintptr_t D3D9GLBackend::KeepVertices(const std::vector<uint8_t>& vertices, const std::vector<uint32_t>& indices)
+{
+    if (!EnsureReady() || vertices.empty() || indices.empty())
+        return 0;
+    GLuint names[2] = {};
+    gl_.glGenBuffers(2, names);
+    if (names[0] == 0 || names[1] == 0)
+        return 0;
+    gl_.glBindBuffer(GL_ARRAY_BUFFER, names[0]);
+    gl_.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size()), vertices.data(), GL_STATIC_DRAW);
+    gl_.glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+    gl_.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, names[1]);
+    gl_.glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                     indices.data(), GL_STATIC_DRAW);
+    keptBuffers_[names[0]] = names[1];
+    return names[0];
+}
+
+void D3D9GLBackend::FreeKept(uintptr_t kept)
+{
+    const auto it = keptBuffers_.find(kept);
+    if (it == keptBuffers_.end())
+        return;
+    deadBuffers_.push_back(static_cast<GLuint>(kept));
+    deadBuffers_.push_back(it->second);
+    keptBuffers_.erase(it);
+    if (ready_ && isCurrent_())
+        FlushDeletions();
+}
+
+bool D3D9GLBackend::Apply(const D3D9DeviceState& s)
+{
+    if (!EnsureReady())
+        return false;
     ApplyFixedStates(s);
     const bool user = s.vertexShader && s.pixelShader && s.vertexShader->handle && s.pixelShader->handle;
     Program* program = user ? UserProgram(s) : nullptr;
@@ -577,16 +627,13 @@ void D3D9GLBackend::Submit(const D3D9DeviceState& s, D3DPRIMITIVETYPE type, UINT
         gl_.glUniform4fv(program->alphaTest, 1, alpha);
         lastUniforms_.clear();
     } else {
-        gl_.glUseProgram(fixed_.name);
-        ApplyFixedFunction(s);
+        const int alphaTest = s.renderStates[D3DRS_ALPHATESTENABLE] ? 1 : 0;
+        gl_.glUseProgram(fixed_[alphaTest].name);
+        ApplyFixedFunction(s, alphaTest);
     }
     BindTexture(0, s.textures[0], s);
     BindTexture(1, s.textures[1], s);
-    const GLsizeiptr bytes = static_cast<GLsizeiptr>(vertexCount) * stride;
-    // One write of the draw's vertices into the streaming buffer.
-    gl_.glBufferData(GL_ARRAY_BUFFER, bytes, vertices, GL_STREAM_DRAW);
-    SetVertexLayout(s, stride);
-    gl_.glDrawArrays(mode, 0, static_cast<GLsizei>(vertexCount));
+    return true;
 }
 
 // A draw kept with an object that goes is drawn now, while the object is

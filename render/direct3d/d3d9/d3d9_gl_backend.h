@@ -30,6 +30,12 @@ public:
     bool CompileShader(D3D9Shader& shader, std::string& log) override;
     void ShaderGone(D3D9Shader& shader) override;
     void TextureGone(IDirect3DTexture9& texture) override;
+    // Kept vertices are buffers of the context, written once.
+    uintptr_t KeepVertices(const std::vector<uint8_t>& vertices, const std::vector<uint32_t>& indices) override;
+    void DrawKept(const D3D9DeviceState& state, D3DPRIMITIVETYPE type, UINT indexCount, uintptr_t kept,
+                  size_t offset, size_t firstIndex, UINT stride) override;
+    void FreeKept(uintptr_t kept) override;
+    size_t KeptCount() const override { return keptBuffers_.size(); }
 
     // How many user shader pairs were linked; they are kept.
     size_t LinkedProgramCount() const { return programs_.size(); }
@@ -57,13 +63,17 @@ private:
     void Submit(const D3D9DeviceState& s, D3DPRIMITIVETYPE type, UINT vertexCount, const void* vertices,
                 UINT stride);
 
+    // The state's pipeline, program and textures for a draw.
+    bool Apply(const D3D9DeviceState& s);
     bool EnsureReady();
     void FlushDeletions();
     void ApplyFixedStates(const D3D9DeviceState& state);
-    void ApplyFixedFunction(const D3D9DeviceState& state);
+    // The uniforms of the fixed program with (1) or without (0) alpha test.
+    void ApplyFixedFunction(const D3D9DeviceState& state, int alphaTest);
     Program* UserProgram(const D3D9DeviceState& state);
     void BindTexture(int stage, IDirect3DTexture9* texture, const D3D9DeviceState& state);
-    void SetVertexLayout(const D3D9DeviceState& state, UINT stride);
+    // Attributes at base bytes into the bound buffer.
+    void SetVertexLayout(const D3D9DeviceState& state, UINT stride, size_t base);
     GLint Location(Program& program, const std::string& name);
 
     GL33Entries gl_;
@@ -71,12 +81,16 @@ private:
     bool ready_ = false;
     GLuint vao_ = 0, buffer_ = 0;
     GLsizeiptr bufferSize_ = 0;
-    Program fixed_;
-    std::vector<GLint> fixedLocations_;
+    // Without and with the alpha test.
+    Program fixed_[2];
+    std::vector<GLint> fixedLocations_[2];
+    int lastFixed_ = -1;
     std::vector<float> lastUniforms_;
     std::map<std::pair<uintptr_t, uintptr_t>, Program> programs_;
     std::map<const IDirect3DTexture9*, Texture> textures_;
-    std::vector<GLuint> deadTextures_, deadShaders_, deadPrograms_;
+    // Kept vertex buffers by name, with their index buffers.
+    std::map<uintptr_t, GLuint> keptBuffers_;
+    std::vector<GLuint> deadTextures_, deadShaders_, deadPrograms_, deadBuffers_;
     bool pending_ = false;
     D3D9DeviceState pendingState_;
     uint64_t pendingGenerations_[kD3DStages] = {};

@@ -82,8 +82,10 @@ const char* const kFixedVertex =
     "    vDiffuse = vec4(clamp(color, 0.0, 1.0), md.a);\n"
     "}\n";
 
+// After a version line, and ZR_ALPHA_TEST defined for the program that
+// tests alpha: a shader that may discard loses the early depth test.
 const char* const kFixedPixel =
-    "#version 330 core\n" ZR_D3D_ALPHA_TEST
+    ZR_D3D_ALPHA_TEST
     "in vec4 vDiffuse;\n"
     "in vec4 vSpecular;\n"
     "in vec2 vTexCoord;\n"
@@ -119,7 +121,9 @@ const char* const kFixedPixel =
     "        current = vec4(rgb, alpha);\n"
     "    }\n"
     "    if (uSpecularEnable > 0.5) current.rgb = min(current.rgb + vSpecular.rgb, vec3(1.0));\n"
+    "#ifdef ZR_ALPHA_TEST\n"
     "    if (!zrD3DAlphaPasses(current.a)) discard;\n"
+    "#endif\n"
     "    outColor = current;\n"
     "}\n";
 

@@ -30,6 +30,8 @@ struct RecordedDraw {
     // textures back right after their draw.
     UINT texture0Width = 0, texture0Height = 0;
     std::vector<uint8_t> texture0Bits;
+    // Drawn from kept vertices.
+    bool kept = false;
 };
 
 class RecordingBackend : public D3D9Backend {
@@ -51,6 +53,7 @@ public:
             d.texture0Height = t->height;
             d.texture0Bits = t->bits;
         }
+        d.kept = drawingKept_;
         draws.push_back(std::move(d));
     }
     bool CompileShader(D3D9Shader& shader, std::string&) override
@@ -60,11 +63,24 @@ public:
     }
     void ShaderGone(D3D9Shader&) override { ++shadersGone; }
     void TextureGone(IDirect3DTexture9&) override { ++texturesGone; }
+    void DrawKept(const D3D9DeviceState& s, D3DPRIMITIVETYPE type, UINT count, uintptr_t kept, size_t offset,
+                  size_t firstIndex, UINT stride) override
+    {
+        ++keptDraws;
+        drawingKept_ = true;
+        D3D9Backend::DrawKept(s, type, count, kept, offset, firstIndex, stride);
+        drawingKept_ = false;
+    }
 
     std::vector<D3DCOLOR> clears;
     std::vector<RecordedDraw> draws;
     uintptr_t nextHandle = 0;
     int shadersGone = 0, texturesGone = 0;
+    // Draws from kept vertices, which land in draws as well.
+    int keptDraws = 0;
+
+private:
+    bool drawingKept_ = false;
 };
 
 class RecordingPlatform : public D3D9Platform {

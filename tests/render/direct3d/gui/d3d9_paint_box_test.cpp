@@ -24,7 +24,9 @@
 #include "model/material.h"
 #include "model/object.h"
 #include "model/scene.h"
+#include "render/direct3d/d3d9/d3d9_backend.h"
 #include "render/direct3d/rend_d3d9.h"
+#include "render/direct3d/rend_d3d9_replay.h"
 #include "render/draw_flags.h"
 #include "render/software/zrr_lighting.h"
 #include "settings/settings_paths.h"
@@ -274,6 +276,42 @@ TEST_F(D3D9PaintBoxTest, AZeroSizeKeepsTheDeviceAndAPositiveOneMakesANewOne)
     EXPECT_NE(box->FDevice, first);
     EXPECT_EQ(box->FDevice->State().backBufferWidth, UINT(kW - 20));
     first->Release();
+}
+
+TEST_F(D3D9PaintBoxTest, UnchangedObjectsReplayedShowTheSamePixelsAsDrawn)
+{
+    auto* image = new DibStream;
+    ASSERT_TRUE(image->Create(2, 2, 32));
+    const uint32_t texels[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+    for (int i = 0; i < 4; ++i)
+        std::memcpy(image->GetPixelPtr(i % 2, i / 2), &texels[i], 4);
+    auto* map = new MTexture(image);
+    map->imageBitCount = 24;
+    doc.mappings.Add(map);
+    const int textured = AddMaterial(MMaterial::kBlinn, 1.0f, 1.0f, 1.0f);
+    doc.getMaterial(textured, true)->textureMapping = doc.mappings.GetCount() - 1;
+    MObject* quad = AddQuad(60, textured);
+    const float uv[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+    for (int k = 0; k < 4; ++k)
+        quad->faces[0].uv[k] = {uv[k][0], uv[k][1]};
+    MObject* small = AddQuad(30, AddMaterial(MMaterial::kPhong, 0.2f, 0.7f, 0.4f));
+    for (int k = 0; k < 4; ++k)
+        small->SetVertexZ(k, 0.2f);
+    flags = kDrawFace | kDrawEdge | kDrawVertex | kDrawPrecise | kDrawSmooth | kDrawTexture | kDrawMeshXY |
+            kDrawAxis;
+    // The first frame makes the texture; the next two draw and record.
+    Grab();
+    const QImage drawn = Grab();
+    const QImage recorded = Grab();
+    ASSERT_EQ(box->Replay().KeptRecordings(), 2);
+    EXPECT_EQ(box->FDevice->Backend()->KeptCount(), 2u);
+    const QImage replayed = Grab();
+    EXPECT_EQ(box->Replay().KeptRecordings(), 2);
+    SaveWhenAsked(replayed, "replayed");
+    EXPECT_NE(replayed.pixel(kW / 2 - 50, kH / 2 - 50), background);
+    EXPECT_TRUE(recorded == drawn);
+    EXPECT_TRUE(replayed == recorded);
+    map->ReleaseDeviceTextures();
 }
 
 } // namespace

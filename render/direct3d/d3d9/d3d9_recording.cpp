@@ -1,0 +1,115 @@
+// Recordings of draws and the vertices a back end keeps for them.
+#include <cstring>
+
+#include "render/direct3d/d3d9/d3d9.h"
+#include "render/direct3d/d3d9/d3d9_backend.h"
+
+bool D3D9SameDrawState(const D3D9DeviceState& a, const D3D9DeviceState& b)
+{
+    if (std::memcmp(a.renderStates, b.renderStates, sizeof a.renderStates) != 0 ||
+        std::memcmp(a.stageStates, b.stageStates, sizeof a.stageStates) != 0 ||
+        std::memcmp(a.samplerStates, b.samplerStates, sizeof a.samplerStates) != 0 ||
+        std::memcmp(&a.world, &b.world, sizeof a.world) != 0 || std::memcmp(&a.view, &b.view, sizeof a.view) != 0 ||
+        std::memcmp(&a.projection, &b.projection, sizeof a.projection) != 0 ||
+        std::memcmp(&a.light, &b.light, sizeof a.light) != 0 || a.lightEnabled != b.lightEnabled ||
+        std::memcmp(&a.material, &b.material, sizeof a.material) != 0 || a.vertexShader != b.vertexShader ||
+        a.pixelShader != b.pixelShader || a.declaration != b.declaration ||
+        a.backBufferWidth != b.backBufferWidth || a.backBufferHeight != b.backBufferHeight)
+        return false;
+    for (int stage = 0; stage < kD3DStages; ++stage)
+        if (a.textures[stage] != b.textures[stage])
+            return false;
+    for (int kind = 0; kind < 2; ++kind) {
+        if (a.constants[kind].size() != b.constants[kind].size())
+            return false;
+        for (size_t i = 0; i < a.constants[kind].size(); ++i) {
+            const auto& x = a.constants[kind][i];
+            const auto& y = b.constants[kind][i];
+            if (x.count != y.count || x.name != y.name ||
+                std::memcmp(x.value, y.value, sizeof(float) * size_t(x.count)) != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+void D3D9Recording::Hold(const D3D9DeviceState& state)
+{
+    D3D9Unknown* objects[] = {state.textures[0], state.textures[1], state.vertexShader, state.pixelShader,
+                              state.declaration};
+    static_assert(kD3DStages == 2);
+    for (D3D9Unknown* object : objects)
+        if (object) {
+            object->AddRef();
+            held_.push_back(object);
+        }
+}
+
+D3D9Recording::~D3D9Recording()
+{
+    if (kept_)
+        if (const std::shared_ptr<D3D9Backend> backend = backend_.lock())
+            backend->FreeKept(kept_);
+    for (D3D9Unknown* object : held_)
+        object->Release();
+}
+
+void D3D9Recording::Index(std::vector<uint8_t>& vertices, std::vector<uint32_t>& indices)
+{
+    // A vertex equal to one of the last few of its batch is drawn by that
+    // one's index: the triangles of a face repeat its corners.
+    constexpr uint32_t kWindow = 4;
+    vertices.reserve(vertices_.size());
+    size_t total = 0;
+    for (const Batch& b : batches_)
+        total += b.vertexCount;
+    indices.reserve(total);
+    for (Batch& b : batches_) {
+        const uint8_t* from = vertices_.data() + b.offset;
+        const size_t base = vertices.size();
+        b.offset = base;
+        b.firstIndex = indices.size();
+        uint32_t count = 0;
+        for (UINT i = 0; i < b.vertexCount; ++i) {
+            const uint8_t* v = from + size_t(i) * b.stride;
+            uint32_t index = count;
+            for (uint32_t back = 1; back <= kWindow && back <= count; ++back)
+                if (std::memcmp(vertices.data() + base + size_t(count - back) * b.stride, v, b.stride) == 0) {
+                    index = count - back;
+                    break;
+                }
+            if (index == count) {
+                vertices.insert(vertices.end(), v, v + b.stride);
+                ++count;
+            }
+            indices.push_back(index);
+        }
+    }
+}
+
+uintptr_t D3D9Backend::KeepVertices(const std::vector<uint8_t>& vertices, const std::vector<uint32_t>& indices)
+{
+    kept_[++nextKept_] = {vertices, indices};
+    return nextKept_;
+}
+
+void D3D9Backend::DrawKept(const D3D9DeviceState& state, D3DPRIMITIVETYPE type, UINT indexCount, uintptr_t kept,
+                           size_t offset, size_t firstIndex, UINT stride)
+{
+    const auto it = kept_.find(kept);
+    if (it == kept_.end() || firstIndex + indexCount > it->second.indices.size())
+        return;
+    std::vector<uint8_t> drawn(size_t(indexCount) * stride);
+    for (UINT i = 0; i < indexCount; ++i) {
+        const size_t at = offset + size_t(it->second.indices[firstIndex + i]) * stride;
+        if (at + stride > it->second.vertices.size())
+            return;
+        std::memcpy(drawn.data() + size_t(i) * stride, it->second.vertices.data() + at, stride);
+    }
+    Draw(state, type, indexCount, drawn.data(), stride);
+}
+
+void D3D9Backend::FreeKept(uintptr_t kept)
+{
+    kept_.erase(kept);
+}
