@@ -117,9 +117,10 @@ public:
     void RecordUndo(int flags, const std::wstring& name, bool force);
     // The document binds its materials' images again and drops unused ones.
     void UpdateMaterialTextures(int flags);
-    // An edit was made whose undo step is not recorded yet.
-    void SetEditsSinceLastUndo(bool value) { editsSinceLastUndo = value; }
-    bool GetEditsSinceLastUndo() const { return editsSinceLastUndo; }
+    // An edit was made whose undo step is not recorded yet (the tool
+    // protocol's flag).
+    void SetEditsSinceLastUndo(bool value);
+    bool GetEditsSinceLastUndo() const;
     void MenuNewClick();
     void MenuOpenClick();
     void MenuInsertClick();
@@ -130,8 +131,22 @@ public:
     // --- Undo and redo (form_main_undo.cpp) ---
     void MenuUndoClick();
     void MenuRedoClick();
+    // After a plug-in's command changed the document directly: unnamed
+    // objects and materials get names and the result record says what
+    // changed, for the caller to handle.
+    void CollectDocumentChanges();
 
-    // --- Lock and memory of the selection (form_main_select_commands.cpp) ---
+    // --- Menu operations, lock and memory of the selection
+    // (form_main_select_commands.cpp) ---
+    // Runs the operation of the sender's component with the keys held now;
+    // nothing while a mouse drag on a pane is in progress, nothing for a
+    // component without an operation.
+    void MenuSelectClick(const QString& sender);
+    // The operation the component's click runs (null: none, the item
+    // disabled).
+    void SetMenuOperation(const char* component, ProcessMenu* operation);
+    // Not 0 while a mouse drag on a pane is in progress (the panes set it).
+    int PaneDragState = 0;
     // Toggles the lock that later edit options carry.
     void MenuLockSelectClick();
     // Slot 0 to 3 (the items' tags): storing records no step and redraws
@@ -206,6 +221,12 @@ public:
     void MenuAboutClick();
     // The offline render of the perspective view (form_main_rendering.cpp).
     void MenuRenderingClick();
+    // The help's table of contents (form_main_system_commands.cpp).
+    void MenuHelpIndexClick();
+    // The grid dialog over the snap and mesh settings; OK redraws.
+    void MenuGridClick();
+    // The document's counts and lighting; OK redraws with the new lights.
+    void MenuDocInfoClick();
     void MenuCommandPanelClick();
 
     // The control or menu item with this component name; null when none.
@@ -344,6 +365,7 @@ private:
     // Connects the document commands and installs their dialogs.
     void InitDocumentCommands();
     void InitSelectCommands();
+    void InitSystemCommands();
     // PanelLock in the window text colour while the lock is on, else grey.
     void ShowLockState();
     // Undo (redo): a pending edit is recorded first, so it can come back.
@@ -390,7 +412,6 @@ private:
     // The IncludeXml name the document was read with, written back on save.
     std::wstring documentIncludeXml;
     MSavePoint savePoint;
-    bool editsSinceLastUndo = false;
     std::unique_ptr<MUpdateCheck> updateCheck;
     std::unique_ptr<TUpdateThread> updateThread;
     bool shownOnce = false;

@@ -76,6 +76,7 @@ TFormMain::TFormMain(QObject* owner, const std::vector<std::wstring>& arguments)
     BuildFileFilters();
     InitDocumentCommands();
     InitSelectCommands();
+    InitSystemCommands();
 
     activePane = 0;
     SetSingleViewLayout(0);
@@ -97,7 +98,6 @@ TFormMain::TFormMain(QObject* owner, const std::vector<std::wstring>& arguments)
         SetDocument(new MDocument());
         ResetDocumentViews(document.get());
     }
-    RecordUndo(1, L"", false);
 
     activePane = 0;
     ProbeOpenGL();
@@ -116,6 +116,7 @@ TFormMain::TFormMain(QObject* owner, const std::vector<std::wstring>& arguments)
 
     ApplySettings(true);
     BuildToolHandlers();
+    RecordUndo(1, L"", false);
 
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         // Mapping images edited in another program are read again.
@@ -188,7 +189,6 @@ void TFormMain::SetDocument(MDocument* newDocument)
     const auto install = [&] {
         document.reset(newDocument);
         // Whoever installs a document installs it as read or new: unchanged.
-        editsSinceLastUndo = false;
         if (document)
             savePoint.Mark(*document);
         ApplyUndoSettings();
@@ -197,6 +197,7 @@ void TFormMain::SetDocument(MDocument* newDocument)
         toolProtocol->InstallDocument(install);
     else
         install();
+    SetEditsSinceLastUndo(false);
 }
 
 void TFormMain::UpdateCaption()

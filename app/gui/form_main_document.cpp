@@ -14,6 +14,7 @@
 #include "app/gui/dlg_overwrite_obj.h"
 #include "app/gui/form_main.h"
 #include "app/recent_files.h"
+#include "app/tool_protocol.h"
 #include "formats/export/export_entries.h"
 #include "formats/gui/export_dialog_host.h"
 #include "formats/gui/import_dialog_host.h"
@@ -360,11 +361,22 @@ void TFormMain::RecentFileClick(QAction* item)
         InvalidatePanes();
 }
 
+void TFormMain::SetEditsSinceLastUndo(bool value)
+{
+    if (toolProtocol)
+        toolProtocol->editsPending = value;
+}
+
+bool TFormMain::GetEditsSinceLastUndo() const
+{
+    return toolProtocol && toolProtocol->editsPending;
+}
+
 void TFormMain::RecordUndo(int flags, const std::wstring& name, bool force)
 {
-    if (editsSinceLastUndo || force) {
+    if (GetEditsSinceLastUndo() || force) {
         document->UpdateUndo(name);
-        editsSinceLastUndo = false;
+        SetEditsSinceLastUndo(false);
     }
     const MUndoBuffer* undo = document->undoBuffer;
     for (const char* item : {"MenuUndo", "BtnUndo"})

@@ -114,7 +114,8 @@ public:
             screen->SetDown(true);
     }
     void SetSymmetryButtonEnabled(bool enabled) override { form.FindButton("BtnEditSymmetry")->setEnabled(enabled); }
-    void UndoRecorded(bool) override { form.UpdateCaption(); }
+    // Undo, Redo and Save follow the new level.
+    void UndoRecorded(bool objects) override { form.RecordUndo(objects ? 1 : 0, L"", false); }
     void UpdateMaterialTextures() override
     {
         if (MDocument* document = form.GetCurrentDocument())

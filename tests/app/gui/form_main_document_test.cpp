@@ -315,6 +315,19 @@ TEST_F(FormMainDocumentTest, SaveOntoAFullDiskKeepsTheOldFile)
     EXPECT_EQ(after, before);
     EXPECT_TRUE(Enabled("MenuSave"));
     EXPECT_TRUE(window->IsDocumentModified());
+
+    // A commit failing as on a full disk, in any folder.
+    const fs::path other = Write(folder / "other.zro", kTwoObjects);
+    const std::string otherBefore = ReadBytes(other);
+    ui.boxes.clear();
+    dialogs.Choose(other, 1);
+    FailNextReplacingCommits(1);
+    Click("MenuSaveAs");
+    FailNextReplacingCommits(0);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ReadBytes(other), otherBefore);
+    EXPECT_TRUE(window->IsDocumentModified());
+    EXPECT_EQ(Title(), L"Zorvane [" + other.wstring() + L"]");
 }
 
 TEST_F(FormMainDocumentTest, SaveStateFollowsUndoInBothLanguages)

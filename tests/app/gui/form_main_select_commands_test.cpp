@@ -11,10 +11,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTest>
 
 #include "app/gui/form_main.h"
+#include "app/tool_protocol.h"
 #include "model/document.h"
 #include "model/object.h"
+#include "model/undo_buffer.h"
+#include "operations/process_menu.h"
+#include "tools/edit_callback_info.h"
+#include "tools/edit_option.h"
 #include "settings/settings_paths.h"
 #include "tests/platform/fake_ui_services.h"
 #include "ui/gui/max_button.h"
@@ -37,6 +43,25 @@ public:
         return false;
     }
     int paints = 0;
+};
+
+// An operation that records its runs and asks for an undo step.
+class RecordingOperation final : public ProcessMenu {
+public:
+    void Execute(MDocument* doc, ViewContext*, EditOption* option, EditCallbackInfo* info) override
+    {
+        ++runs;
+        shift = option->shiftKey;
+        lock = option->lockSelect;
+        document = doc;
+        info->updateUndo = true;
+        info->undoName = "Recorded";
+        info->redrawMask = EditCallbackInfo::kRedrawAll;
+    }
+    int runs = 0;
+    int shift = -1;
+    int lock = -1;
+    MDocument* document = nullptr;
 };
 
 class FormMainSelectCommandsTest : public ::testing::Test {
@@ -174,4 +199,85 @@ TEST_F(FormMainSelectCommandsTest, UndoKeyOfSeveralLayouts)
         Press(Qt::Key_Y, Qt::ControlModifier, 29, "\x19");
         EXPECT_EQ(doc->objects[0]->vertices[0].pos.x, moved);
     }
+}
+
+TEST_F(FormMainSelectCommandsTest, MenuOperationsRunWithTheLiveKeys)
+{
+    RecordingOperation hide, hideUnselected;
+    TMaxButton* button = window->FindButton("BtnHideFace");
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_FALSE(window->FindAction("MenuHide")->isEnabled());
+    window->SetMenuOperation("MenuHide", &hide);
+    window->SetMenuOperation("MenuHideUnsel", &hideUnselected);
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_TRUE(window->FindAction("MenuHide")->isEnabled());
+
+    const auto hold = [&](Qt::KeyboardModifiers keys) {
+        // The window system's key state, which the live query reads.
+        if (keys & Qt::ShiftModifier)
+            QTest::keyPress(window->windowHandle(), Qt::Key_Shift, keys);
+        else
+            QTest::keyRelease(window->windowHandle(), Qt::Key_Shift, keys);
+        QApplication::processEvents();
+    };
+    hold(Qt::ShiftModifier);
+    ASSERT_EQ(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier, Qt::ShiftModifier);
+    button->click();
+    EXPECT_EQ(hideUnselected.runs, 1);
+    EXPECT_EQ(hideUnselected.shift, 1);
+    EXPECT_EQ(hide.runs, 0);
+    // The menu item runs its own operation whatever the keys.
+    window->FindAction("MenuHide")->trigger();
+    EXPECT_EQ(hide.runs, 1);
+    hold(Qt::NoModifier);
+    button->click();
+    EXPECT_EQ(hide.runs, 2);
+    EXPECT_EQ(hide.shift, 0);
+    EXPECT_EQ(hide.document, window->GetCurrentDocument());
+
+    // The result is handled: the step recorded under the operation's name.
+    EXPECT_TRUE(window->FindAction("MenuUndo")->isEnabled());
+    EXPECT_EQ(window->GetCurrentDocument()->undoBuffer->GetCurrent()->name, L"Recorded");
+
+    // The lock reaches the operation; a drag in a pane stops it.
+    window->FindAction("MenuLockSelect")->trigger();
+    window->FindAction("MenuHide")->trigger();
+    EXPECT_EQ(hide.lock, 1);
+    window->PaneDragState = 1;
+    window->FindAction("MenuHide")->trigger();
+    Press(Qt::Key_H, Qt::ControlModifier, 43, "\x08");
+    EXPECT_EQ(hide.runs, 3);
+    window->PaneDragState = 0;
+    Press(Qt::Key_H, Qt::ControlModifier, 43, "\x08");
+    EXPECT_EQ(hide.runs, 4);
+
+    // Items without an operation run nothing.
+    window->SetMenuOperation("MenuHide", nullptr);
+    window->FindButton("BtnSelectAll")->click();
+    EXPECT_FALSE(window->FindAction("MenuHide")->isEnabled());
+    EXPECT_TRUE(button->isEnabled());
+}
+
+TEST_F(FormMainSelectCommandsTest, PlugInChangesAreCollected)
+{
+    MDocument* doc = window->GetCurrentDocument();
+    window->PrepareCallbackInfo();
+    auto* added = new MObject(doc);
+    doc->addObject(added, nullptr, false);
+    added->SetModified();
+    window->CollectDocumentChanges();
+    EXPECT_STRNE(added->name, "");
+    const EditCallbackInfo& info = window->GetToolProtocol().callbackInfo;
+    EXPECT_TRUE(info.updateUndo);
+    EXPECT_TRUE(info.currentObjectChanged);
+    EXPECT_EQ(info.redrawMask, EditCallbackInfo::kRedrawAll);
+    window->ProcessCallbackInfo();
+    EXPECT_TRUE(window->FindAction("MenuUndo")->isEnabled());
+
+    // Only the selection changed: no step, the snapshot takes it over.
+    window->PrepareCallbackInfo();
+    doc->addSelectVertex({0, 1}, false);
+    doc->objectListChanged = true;
+    window->CollectDocumentChanges();
+    EXPECT_FALSE(window->GetToolProtocol().callbackInfo.updateUndo);
 }

@@ -106,7 +106,8 @@ const std::set<std::string> kWorkingItems = {
     "MenuLineUncurrentNormal", "MenuLineUncurrentDark", "MenuLineUncurrentHidden", "BtnZRR", "Menu3GDI",
     "Menu3ZRR", "MenuNew", "MenuOpen", "MenuInsert", "MenuSaveAs", "MenuLockSelect", "MenuStoreSelect1", "MenuStoreSelect2",
     "MenuStoreSelect3", "MenuStoreSelect4", "MenuRestoreSelect1", "MenuRestoreSelect2", "MenuRestoreSelect3",
-    "MenuRestoreSelect4", "MenuHomepage", "MenuUpdateCheck", "MenuRendering",
+    "MenuRestoreSelect4", "MenuHomepage", "MenuUpdateCheck", "MenuRendering", "MenuHelpIndex", "MenuGrid",
+    "MenuDocInfo",
 };
 
 std::wstring Caption(const TMaxButton* button)

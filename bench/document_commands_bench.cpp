@@ -1,0 +1,208 @@
+// link: zr_app assimp
+// The window's open and save of a 1000 x 1000 quad grid (1M faces) beside
+// the bare native reader and writer in the same run: opening adds the
+// naming, the compaction and the fresh undo history, saving the compaction,
+// the current undo level and the UV projections. assimp's OBJ reader of
+// the same mesh runs for comparison. Then the naming of documents whose
+// 20,000 and 40,000 objects all carry clashing names, which must grow
+// linearly. A summary of the ratios of this run follows the table.
+#include <benchmark/benchmark.h>
+
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/document_open.h"
+#include "app/document_save.h"
+#include "app/file_kind.h"
+#include "model/document.h"
+#include "model/fileio/document_reader.h"
+#include "model/fileio/document_writer.h"
+#include "model/fileio/zro_format.h"
+#include "model/object.h"
+
+namespace {
+
+constexpr int kCells = 1000;
+
+std::filesystem::path Folder()
+{
+    static const std::filesystem::path folder = [] {
+        auto f = std::filesystem::temp_directory_path() / "document_commands_bench";
+        std::filesystem::create_directories(f);
+        return f;
+    }();
+    return folder;
+}
+
+MDocument* Grid()
+{
+    static MDocument* document = [] {
+        const int side = kCells + 1;
+        auto* d = new MDocument;
+        MObject* o = d->getObject(0);
+        o->ResizeVertexBuffer(side * side, true);
+        o->ResizeFaceBuffer(kCells * kCells, true);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                o->AddVertex({float(x) * 0.37f, float((x * 7 + y * 13) % 101) * 0.011f, float(y) * 0.41f});
+        for (int y = 0; y < kCells; ++y)
+            for (int x = 0; x < kCells; ++x) {
+                const int v = y * side + x;
+                o->AddFace4(4, v, v + 1, v + side + 1, v + side);
+            }
+        return d;
+    }();
+    return document;
+}
+
+std::filesystem::path GridFile()
+{
+    static const std::filesystem::path path = [] {
+        const auto p = Folder() / "grid.zro";
+        SaveDocumentFile(p.wstring(), Grid(), kZroDocumentFlags, nullptr);
+        return p;
+    }();
+    return path;
+}
+
+std::filesystem::path ObjFile()
+{
+    static const std::filesystem::path path = [] {
+        const auto p = Folder() / "grid.obj";
+        const MObject* o = Grid()->getObject(0);
+        FILE* f = std::fopen(p.c_str(), "wb");
+        for (int i = 0; i < o->vertexSlots; ++i)
+            std::fprintf(f, "v %.4f %.4f %.4f\n", o->vertices[i].pos.x, o->vertices[i].pos.y, o->vertices[i].pos.z);
+        for (int i = 0; i < o->faceSlots; ++i) {
+            const MFace& face = o->faces[i];
+            std::fprintf(f, "f %d %d %d %d\n", face.index[0] + 1, face.index[1] + 1, face.index[2] + 1,
+                         face.index[3] + 1);
+        }
+        std::fclose(f);
+        return p;
+    }();
+    return path;
+}
+
+// 20,000 objects (or more): names from six bases in three letter cases.
+MDocument* Clashing(int objects)
+{
+    auto* d = new MDocument;
+    d->clearObject();
+    const char* const names[] = {"part", "PART", "Part", "wheel", "WHEEL", "wheel3"};
+    for (int i = 0; i < objects; ++i) {
+        auto* o = new MObject(d);
+        o->SetName(names[i % 6]);
+        d->addObject(o, nullptr, false);
+    }
+    return d;
+}
+
+std::map<std::string, double> gBest;
+
+template <typename Body>
+void Measure(benchmark::State& state, const std::string& name, const Body& body)
+{
+    double& best = gBest[name];
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!body()) {
+            state.SkipWithError("failed");
+            return;
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        if (best == 0.0 || seconds < best)
+            best = seconds;
+    }
+}
+
+void BM_BareRead(benchmark::State& state)
+{
+    const std::wstring path = GridFile().wstring();
+    Measure(state, "bare read", [&] {
+        std::unique_ptr<MDocument> d(LoadDocumentFile(path, kZroAllChunks, nullptr));
+        return d != nullptr;
+    });
+}
+
+void BM_OpenFile(benchmark::State& state)
+{
+    const std::wstring path = GridFile().wstring();
+    Measure(state, "open", [&] {
+        int kind = kFileKindBySuffix;
+        std::unique_ptr<MDocument> d(LoadModelFile(path, kind, nullptr));
+        if (!d)
+            return false;
+        PrepareOpenedDocument(*d);
+        return true;
+    });
+}
+
+void BM_AssimpObj(benchmark::State& state)
+{
+    const std::string path = ObjFile().string();
+    Measure(state, "assimp OBJ", [&] {
+        Assimp::Importer importer;
+        return importer.ReadFile(path, 0) != nullptr;
+    });
+}
+
+void BM_BareWrite(benchmark::State& state)
+{
+    const std::wstring path = (Folder() / "bare.zro").wstring();
+    Measure(state, "bare write", [&] { return SaveDocumentFile(path, Grid(), kZroDocumentFlags, nullptr); });
+}
+
+void BM_SaveFile(benchmark::State& state)
+{
+    const std::wstring path = (Folder() / "saved.zro").wstring();
+    Measure(state, "save", [&] { return WriteNativeDocument(*Grid(), path, false, false, L""); });
+}
+
+void BM_ClashingNames(benchmark::State& state)
+{
+    const int objects = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<MDocument> d(Clashing(objects));
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        PrepareOpenedDocument(*d);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        double& best = gBest["names " + std::to_string(objects)];
+        if (best == 0.0 || seconds < best)
+            best = seconds;
+    }
+}
+
+BENCHMARK(BM_BareRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AssimpObj)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_BareWrite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ClashingNames)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const auto ratio = [](const char* a, const char* b) {
+        return gBest[b] > 0.0 ? gBest[a] / gBest[b] : 0.0;
+    };
+    std::printf("open / bare read:   %.2f (at most 1.3)\n", ratio("open", "bare read"));
+    std::printf("save / bare write:  %.2f (at most 1.5)\n", ratio("save", "bare write"));
+    std::printf("open / assimp OBJ:  %.2f (below 1)\n", ratio("open", "assimp OBJ"));
+    std::printf("names 40000 / 20000: %.2f (at most 2.2)\n", ratio("names 40000", "names 20000"));
+    return 0;
+}
