@@ -107,7 +107,10 @@ const std::set<std::string> kWorkingItems = {
     "Menu3ZRR", "MenuNew", "MenuOpen", "MenuInsert", "MenuSaveAs", "MenuLockSelect", "MenuStoreSelect1", "MenuStoreSelect2",
     "MenuStoreSelect3", "MenuStoreSelect4", "MenuRestoreSelect1", "MenuRestoreSelect2", "MenuRestoreSelect3",
     "MenuRestoreSelect4", "MenuHomepage", "MenuUpdateCheck", "MenuRendering", "MenuHelpIndex", "MenuGrid",
-    "MenuDocInfo",
+    "MenuDocInfo", "MenuSelectAll", "MenuUnselectAll", "MenuSelectVertexInvert", "MenuSelectFaceInvert",
+    "MenuSelObjAll", "MenuUnselObjAll", "MenuSelObjVertexInvert", "MenuSelObjFaceInvert", "MenuSelMatAll",
+    "MenuUnselMatAll", "MenuHide", "MenuHideUnsel", "MenuShowHided", "MenuFixSelect", "MenuFix", "MenuUnfix",
+    "MenuRotateCenter", "MenuFitView", "MenuCut", "MenuCopy", "MenuPaste",
 };
 
 std::wstring Caption(const TMaxButton* button)
@@ -175,9 +178,10 @@ TEST_F(FormMainTest, ControlsInPlaceAndLaterCommandsDisabled)
     }
     EXPECT_GT(items, 100);
     for (const char* name : {"BtnComSelect", "BtnComMove", "BtnUndo", "BtnConfig", "BtnSave", "BtnObjectPanel",
-                             "BtnSelectAll", "BtnLightAdd"})
+                             "BtnLightAdd"})
         EXPECT_FALSE(Button(name)->isEnabled()) << name;
-    for (const char* name : {"BtnSnapX", "BtnEditPoint", "BtnMeshZX", "BtnPersPoint", "BtnPersView"})
+    for (const char* name :
+         {"BtnSelectAll", "BtnHideFace", "BtnFix", "BtnSnapX", "BtnEditPoint", "BtnMeshZX", "BtnPersPoint", "BtnPersView"})
         EXPECT_TRUE(Button(name)->isEnabled()) << name;
     EXPECT_TRUE(Button("BtnComSelect")->GetDown());
     EXPECT_FALSE(Action("MenuScriptEditor")->isVisible());
@@ -591,13 +595,23 @@ TEST_F(FormMainTest, SelectionMenuItemsWaitForTheirOperations)
     for (const char* name : kSelectAttrOperationItems) {
         ASSERT_NE(Action(name), nullptr) << name;
         EXPECT_EQ(Action(name)->parent(), form.MenuSelectAttr) << name;
-        EXPECT_FALSE(Action(name)->isEnabled()) << name;
+        EXPECT_EQ(Action(name)->isEnabled(), kWorkingItems.count(name) != 0) << name;
     }
     for (const char* name : kSelectProcOperationItems) {
         ASSERT_NE(Action(name), nullptr) << name;
         EXPECT_EQ(Action(name)->parent(), form.MenuSelectProc) << name;
-        EXPECT_FALSE(Action(name)->isEnabled()) << name;
+        EXPECT_EQ(Action(name)->isEnabled(), kWorkingItems.count(name) != 0) << name;
     }
+    // While open, the items with an operation follow its rule: nothing is
+    // selected.
+    emit form.MenuSelectAttr->aboutToShow();
+    EXPECT_FALSE(Action("MenuHide")->isEnabled());
+    EXPECT_TRUE(Action("MenuShowHided")->isEnabled());
+    emit form.MenuSelectAttr->aboutToHide();
+    emit form.MenuSelectProc->aboutToShow();
+    EXPECT_FALSE(Action("MenuCopy")->isEnabled());
+    emit form.MenuSelectProc->aboutToHide();
+    EXPECT_TRUE(Action("MenuCopy")->isEnabled());
 }
 
 TEST_F(FormMainTest, CommandLineDocumentOpensOrLeavesTheNewOne)
