@@ -139,4 +139,32 @@ TEST_F(SelectOperationsTest, TheCurrentUndoLevelTakesTheNewSelection)
     EXPECT_EQ(doc.countSelectFace(), 0);
 }
 
+TEST_F(SelectOperationsTest, NoneRecordsALevelAndEveryOneRedrawsEveryPane)
+{
+    option.editVertex = option.editFace = 1;
+    for (ProcessMenu* p :
+         {GetProcessSelectAll(), GetProcessSelectClear(), GetProcessSelectInvertVertex(), GetProcessSelectInvertFace(),
+          GetProcessSelectAllCurrentObject(), GetProcessSelectClearCurrentObject(),
+          GetProcessSelectInvertCurObjVertex(), GetProcessSelectInvertCurObjFace(),
+          GetProcessSelectCurrentMaterial(), GetProcessSelectClearCurrentMaterial()}) {
+        const EditCallbackInfo info = Run(p);
+        EXPECT_FALSE(info.updateUndo);
+        EXPECT_FALSE(info.currentObjectChanged);
+        EXPECT_EQ(info.redrawMask, 15);
+        EXPECT_EQ(info.errorFlags, 0);
+    }
+}
+
+TEST_F(SelectOperationsTest, CurrentObjectOnlyLimitsTheMaterialButNotSelectAll)
+{
+    MObject* other = AddTwoTriangles(doc, "b", 2.0f);
+    ASSERT_NE(other, nullptr);
+    option.currentObjectOnly = 1;
+    option.editFace = 1;
+    Run(GetProcessSelectCurrentMaterial());
+    EXPECT_EQ(doc.countSelectFace(), 2);
+    Run(GetProcessSelectAll());
+    EXPECT_EQ(doc.countSelectFace(), 4);
+}
+
 } // namespace
