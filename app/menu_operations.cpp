@@ -2,6 +2,11 @@
 
 #include <cstring>
 
+#include "operations/hide_show_fix.h"
+#include "operations/mesh_clipboard.h"
+#include "operations/select_operations.h"
+#include "operations/view_fit.h"
+
 namespace {
 
 const char* const kSenders[] = {
@@ -21,6 +26,37 @@ const char* const kSenders[] = {
     "MenuNoMatFace",
 };
 
+const MMenuOperationRow kRows[] = {
+    {"MenuSelectAll", GetProcessSelectAll},
+    {"BtnSelectAll", GetProcessSelectAll},
+    {"MenuUnselectAll", GetProcessSelectClear},
+    {"BtnUnselectAll", GetProcessSelectClear},
+    {"MenuSelectVertexInvert", GetProcessSelectInvertVertex},
+    {"MenuSelectFaceInvert", GetProcessSelectInvertFace},
+    {"MenuSelObjAll", GetProcessSelectAllCurrentObject},
+    {"BtnSelectCurObj", GetProcessSelectAllCurrentObject},
+    {"MenuUnselObjAll", GetProcessSelectClearCurrentObject},
+    {"MenuSelObjVertexInvert", GetProcessSelectInvertCurObjVertex},
+    {"MenuSelObjFaceInvert", GetProcessSelectInvertCurObjFace},
+    {"MenuSelMatAll", GetProcessSelectCurrentMaterial},
+    {"BtnSelectCurMat", GetProcessSelectCurrentMaterial},
+    {"MenuUnselMatAll", GetProcessSelectClearCurrentMaterial},
+    {"MenuHide", GetProcessHideFace},
+    {"MenuHideUnsel", GetProcessHideFaceUnselected},
+    {"MenuShowHided", GetProcessShowFace},
+    {"BtnShowFace", GetProcessShowFace},
+    {"MenuFixSelect", GetProcessFixSelect},
+    {"MenuFix", GetProcessFix},
+    {"BtnFix", GetProcessFix},
+    {"MenuUnfix", GetProcessUnfix},
+    {"BtnUnfix", GetProcessUnfix},
+    {"MenuRotateCenter", GetProcessSetCenterOfView},
+    {"MenuFitView", GetProcessFitView},
+    {"MenuCut", GetProcessCut},
+    {"MenuCopy", GetProcessCopy},
+    {"MenuPaste", GetProcessPaste},
+};
+
 } // namespace
 
 std::span<const char* const> MenuOperationSenders()
@@ -30,8 +66,7 @@ std::span<const char* const> MenuOperationSenders()
 
 std::span<const MMenuOperationRow> MenuOperationRows()
 {
-    // The operations come with the menu-operation library; none is built yet.
-    return {};
+    return kRows;
 }
 
 const char* MenuOperationComponent(const char* sender, bool shift)

@@ -359,6 +359,10 @@ public:
     // Adds the stored elements that still exist to the selection, here and
     // in the current undo snapshot; false for an empty slot.
     bool restoreSelect(int slot);
+    // The centre of the selection of the visible unlocked objects becomes the
+    // current scene's rotation centre; without a selection the centre moves
+    // onto the line of sight at its old depth (select_bounds.cpp).
+    void centerViewOnSelect();
 
     // Fields. The hierarchy, file readers and plug-in interface read them
     // directly; change the lists only through the operations above.

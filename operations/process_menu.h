@@ -20,3 +20,12 @@ public:
 protected:
     ~ProcessMenu() = default;
 };
+
+// The getter of an operation's single instance, made on the first call and
+// kept for the run.
+#define ZR_OPERATION_GETTER(Class)                                                                                     \
+    ProcessMenu* Get##Class()                                                                                          \
+    {                                                                                                                  \
+        static Class instance;                                                                                         \
+        return &instance;                                                                                              \
+    }

@@ -18,6 +18,21 @@ MUiServices* installed = nullptr;
 
 } // namespace
 
+bool MUiServices::OfferClipboardData(const std::string&, const std::vector<uint8_t>&)
+{
+    return false;
+}
+
+bool MUiServices::HasClipboardData(const std::string&)
+{
+    return false;
+}
+
+bool MUiServices::ReadClipboardData(const std::string&, std::vector<uint8_t>&)
+{
+    return false;
+}
+
 MUiServices* SetUiServices(MUiServices* services)
 {
     MUiServices* previous = installed;

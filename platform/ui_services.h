@@ -1,10 +1,12 @@
 #pragma once
-// The user services the core asks of the desktop: message boxes, questions
-// and opening a URL in the user's browser. The user interface installs its
+// The user services the core asks of the desktop: message boxes, questions,
+// opening a URL in the user's browser and the clipboard's bytes. The user interface installs its
 // implementation at start-up and tests install fakes; until one is installed
 // a box is answered as if cancelled and no URL opens, so headless code never
 // blocks on a question nobody sees.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 enum class MBoxIcon { None, Information, Warning, Error, Question };
 enum class MBoxButtons { Ok, OkCancel, YesNo, YesNoCancel };
@@ -20,6 +22,13 @@ public:
     // url is UTF-8 and already encoded ("file:///...#anchor", "https://...").
     // False when no program could be started for it.
     virtual bool OpenUrl(const std::string& url) = 0;
+    // The system clipboard under a MIME type, shared with other programs.
+    // Offering replaces what the clipboard held; false when it cannot be
+    // placed. Without a desktop nothing is offered and nothing placed.
+    virtual bool OfferClipboardData(const std::string& mimeType, const std::vector<uint8_t>& bytes);
+    virtual bool HasClipboardData(const std::string& mimeType);
+    // False when nothing is offered under the type.
+    virtual bool ReadClipboardData(const std::string& mimeType, std::vector<uint8_t>& bytes);
 };
 
 // Installs services (not owned; null restores the headless default) and

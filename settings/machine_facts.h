@@ -18,6 +18,7 @@ constexpr int kOsVersionVista = 0x600;
 // type.
 constexpr wchar_t kClipboardFormatName[] = L"Zorvane Object";
 constexpr uint32_t kZorvaneObjectClipboardFormat = 0xC000;
+constexpr char kZorvaneObjectMimeType[] = "application/x-zorvane-object";
 
 // Installed memory in megabytes from the first query's byte count, or from the
 // second one's when the first leaves 0; kept within int.

@@ -1,8 +1,10 @@
 #include "ui/gui/qt_ui_services.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QUrl>
 
 namespace {
@@ -52,4 +54,37 @@ MBoxAnswer TQtUiServices::MessageBox(const std::wstring& text, const std::wstrin
 bool TQtUiServices::OpenUrl(const std::string& url)
 {
     return QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::StrictMode));
+}
+
+bool TQtUiServices::OfferClipboardData(const std::string& mimeType, const std::vector<uint8_t>& bytes)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return false;
+    auto* data = new QMimeData;
+    data->setData(QString::fromStdString(mimeType),
+                  QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+    // The clipboard owns the data from here on.
+    clipboard->setMimeData(data);
+    const QMimeData* placed = clipboard->mimeData();
+    return placed && placed->hasFormat(QString::fromStdString(mimeType));
+}
+
+bool TQtUiServices::HasClipboardData(const std::string& mimeType)
+{
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    return data && data->hasFormat(QString::fromStdString(mimeType));
+}
+
+bool TQtUiServices::ReadClipboardData(const std::string& mimeType, std::vector<uint8_t>& bytes)
+{
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    const QString type = QString::fromStdString(mimeType);
+    if (!data || !data->hasFormat(type))
+        return false;
+    const QByteArray raw = data->data(type);
+    bytes.assign(raw.begin(), raw.end());
+    return true;
 }

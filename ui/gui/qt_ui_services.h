@@ -1,6 +1,6 @@
 #pragma once
 // The desktop's side of the user services: Qt message boxes over the active
-// window and the desktop's URL handler. The main window installs one.
+// window, the desktop's URL handler and the system clipboard. The main window installs one.
 #include "platform/ui_services.h"
 
 class TQtUiServices : public MUiServices {
@@ -8,4 +8,7 @@ public:
     MBoxAnswer MessageBox(const std::wstring& text, const std::wstring& caption, MBoxIcon icon,
                           MBoxButtons buttons) override;
     bool OpenUrl(const std::string& url) override;
+    bool OfferClipboardData(const std::string& mimeType, const std::vector<uint8_t>& bytes) override;
+    bool HasClipboardData(const std::string& mimeType) override;
+    bool ReadClipboardData(const std::string& mimeType, std::vector<uint8_t>& bytes) override;
 };

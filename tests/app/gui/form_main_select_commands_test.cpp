@@ -207,6 +207,8 @@ TEST_F(FormMainSelectCommandsTest, MenuOperationsRunWithTheLiveKeys)
 {
     RecordingOperation hide, hideUnselected;
     TMaxButton* button = window->FindButton("BtnHideFace");
+    window->SetMenuOperation("MenuHide", nullptr);
+    window->SetMenuOperation("MenuHideUnsel", nullptr);
     EXPECT_FALSE(button->isEnabled());
     EXPECT_FALSE(window->FindAction("MenuHide")->isEnabled());
     window->SetMenuOperation("MenuHide", &hide);

@@ -106,8 +106,11 @@ const std::set<std::string> kWorkingItems = {
     "MenuLineUncurrentNormal", "MenuLineUncurrentDark", "MenuLineUncurrentHidden", "BtnZRR", "Menu3GDI",
     "Menu3ZRR", "MenuNew", "MenuOpen", "MenuInsert", "MenuSaveAs", "MenuLockSelect", "MenuStoreSelect1", "MenuStoreSelect2",
     "MenuStoreSelect3", "MenuStoreSelect4", "MenuRestoreSelect1", "MenuRestoreSelect2", "MenuRestoreSelect3",
-    "MenuRestoreSelect4", "MenuHomepage", "MenuUpdateCheck", "MenuRendering", "MenuHelpIndex",
-    "MenuGrid", "MenuDocInfo", "MenuExportDoga", "MenuConfig",
+    "MenuRestoreSelect4", "MenuHomepage", "MenuUpdateCheck", "MenuRendering", "MenuHelpIndex", "MenuGrid",
+    "MenuDocInfo", "MenuExportDoga", "MenuConfig", "MenuSelectAll", "MenuUnselectAll", "MenuSelectVertexInvert", "MenuSelectFaceInvert",
+    "MenuSelObjAll", "MenuUnselObjAll", "MenuSelObjVertexInvert", "MenuSelObjFaceInvert", "MenuSelMatAll",
+    "MenuUnselMatAll", "MenuHide", "MenuHideUnsel", "MenuShowHided", "MenuFixSelect", "MenuFix", "MenuUnfix",
+    "MenuRotateCenter", "MenuFitView", "MenuCut", "MenuCopy", "MenuPaste",
 };
 
 std::wstring Caption(const TMaxButton* button)
@@ -174,10 +177,10 @@ TEST_F(FormMainTest, ControlsInPlaceAndLaterCommandsDisabled)
             EXPECT_EQ(action->isEnabled(), kWorkingItems.count(name) != 0) << name;
     }
     EXPECT_GT(items, 100);
-    for (const char* name : {"BtnComSelect", "BtnComMove", "BtnUndo", "BtnConfig", "BtnSave", "BtnObjectPanel",
-                             "BtnSelectAll"})
+    for (const char* name : {"BtnComSelect", "BtnComMove", "BtnUndo", "BtnConfig", "BtnSave", "BtnObjectPanel"})
         EXPECT_FALSE(Button(name)->isEnabled()) << name;
-    for (const char* name : {"BtnSnapX", "BtnEditPoint", "BtnMeshZX", "BtnPersPoint", "BtnPersView", "BtnLightAdd"})
+    for (const char* name : {"BtnSelectAll", "BtnHideFace", "BtnFix", "BtnSnapX", "BtnEditPoint", "BtnMeshZX",
+                             "BtnPersPoint", "BtnPersView", "BtnLightAdd"})
         EXPECT_TRUE(Button(name)->isEnabled()) << name;
     EXPECT_TRUE(Button("BtnComSelect")->GetDown());
     EXPECT_FALSE(Action("MenuScriptEditor")->isVisible());
@@ -591,13 +594,23 @@ TEST_F(FormMainTest, SelectionMenuItemsWaitForTheirOperations)
     for (const char* name : kSelectAttrOperationItems) {
         ASSERT_NE(Action(name), nullptr) << name;
         EXPECT_EQ(Action(name)->parent(), form.MenuSelectAttr) << name;
-        EXPECT_FALSE(Action(name)->isEnabled()) << name;
+        EXPECT_EQ(Action(name)->isEnabled(), kWorkingItems.count(name) != 0) << name;
     }
     for (const char* name : kSelectProcOperationItems) {
         ASSERT_NE(Action(name), nullptr) << name;
         EXPECT_EQ(Action(name)->parent(), form.MenuSelectProc) << name;
-        EXPECT_FALSE(Action(name)->isEnabled()) << name;
+        EXPECT_EQ(Action(name)->isEnabled(), kWorkingItems.count(name) != 0) << name;
     }
+    // While open, the items with an operation follow its rule: nothing is
+    // selected.
+    emit form.MenuSelectAttr->aboutToShow();
+    EXPECT_FALSE(Action("MenuHide")->isEnabled());
+    EXPECT_TRUE(Action("MenuShowHided")->isEnabled());
+    emit form.MenuSelectAttr->aboutToHide();
+    emit form.MenuSelectProc->aboutToShow();
+    EXPECT_FALSE(Action("MenuCopy")->isEnabled());
+    emit form.MenuSelectProc->aboutToHide();
+    EXPECT_TRUE(Action("MenuCopy")->isEnabled());
 }
 
 TEST_F(FormMainTest, CommandLineDocumentOpensOrLeavesTheNewOne)

@@ -9,7 +9,10 @@
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // ZR_TEST_PLATFORM runs them on a real display server instead (xcb under
+    // Xvfb), for what only it shares between programs.
+    const char* platform = std::getenv("ZR_TEST_PLATFORM");
+    setenv("QT_QPA_PLATFORM", platform ? platform : "offscreen", 1);
     setenv("QT_FONT_DPI", "96", 1);
     QApplication::setStyle("Fusion");
     QApplication application(argc, argv);

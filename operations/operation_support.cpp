@@ -1,0 +1,22 @@
+#include "operations/operation_support.h"
+
+#include "model/document_selection.h"
+#include "platform/ui_services.h"
+#include "settings/language.h"
+#include "tools/edit_option.h"
+
+int EditableFilter(const EditOption* option)
+{
+    return kIterateVisible | kIterateUnlocked | (option && option->currentObjectOnly ? kIterateCurrent : 0);
+}
+
+void ShowOperationBox(const char* captionKey, const wchar_t* captionDefault, const char* textKey,
+                      const wchar_t* textDefault)
+{
+    ShowMessageBox(GetLangText(textKey, textDefault), GetLangText(captionKey, captionDefault), MBoxIcon::Warning);
+}
+
+void ShowOperationMemoryBox()
+{
+    ShowMessageBox(GetLangText("MemoryErr", L"メモリが不足しています。"), L"Zorvane", MBoxIcon::Warning);
+}
