@@ -1,0 +1,24 @@
+#pragma once
+// What the modelling tools edit: the selected vertices, ends of selected
+// edges and corners of selected faces of the objects that may be edited
+// (visible, unlocked, the current one only when the option asks for it).
+#include <vector>
+
+#include "foundation/bounding_box.h"
+#include "model/select_records.h"
+
+class MDocument;
+struct EditOption;
+
+// The object walk filter of the editable objects.
+int EditableObjectFilter(const EditOption& option);
+
+// The box of the editable selection; empty when nothing is selected. list,
+// when given, gets the vertices in object and slot order.
+MBoundingBox SelectionBoundingBox(MDocument* document, const EditOption& option,
+                                  std::vector<MSelectVertex>* list);
+
+class MScene;
+// The world length of one pixel across the screen at the depth of the
+// view's rotation centre.
+float PixelWorldLength(const MScene* scene);
