@@ -427,10 +427,8 @@ void EditPanelMove(MDocument* document, MScene* scene, const EditOption& option,
 {
     const float p = PixelWorldLength(scene);
     ComMoveDo(document, option, result, delta * p);
-    const float ax = std::fabs(delta.x), ay = std::fabs(delta.y), az = std::fabs(delta.z);
-    const float dominant = ax > ay && ax > az ? delta.x : ay > az ? delta.y : delta.z;
     if (total)
-        *total += dominant * p;
+        *total += DominantComponent(delta) * p;
     result.editPending = true;
     result.redrawMask = EditCallbackInfo::kRedrawAll;
 }

@@ -1,5 +1,7 @@
 #include "tools/modelling/selection_vertices.h"
 
+#include <cmath>
+
 #include "model/document.h"
 #include "model/document_selection.h"
 #include "model/object.h"
@@ -40,4 +42,20 @@ float PixelWorldLength(const MScene* scene)
     scene->WorldToScreen(scene->rotationCenter, nullptr, &s);
     const MPoint w = scene->ViewToWorld(scene->ScreenToView(MPoint{s.x + 1.0f, s.y, s.z}));
     return (w - scene->rotationCenter).Length();
+}
+
+bool SelectionCentre(MDocument* document, MPoint* out)
+{
+    EditOption all;
+    const MBoundingBox box = SelectionBoundingBox(document, all, nullptr);
+    if (!box.IsValid())
+        return false;
+    *out = (box.min + box.max) * 0.5f;
+    return true;
+}
+
+float DominantComponent(const MPoint& v)
+{
+    const float ax = std::fabs(v.x), ay = std::fabs(v.y), az = std::fabs(v.z);
+    return ax > ay && ax > az ? v.x : ay > az ? v.y : v.z;
 }

@@ -22,3 +22,9 @@ class MScene;
 // The world length of one pixel across the screen at the depth of the
 // view's rotation centre.
 float PixelWorldLength(const MScene* scene);
+
+// The middle of the selection box over every visible unlocked object,
+// whatever the current-object option; false when nothing is selected.
+bool SelectionCentre(MDocument* document, MPoint* out);
+// The component of the largest magnitude, ties to the later axis.
+float DominantComponent(const MPoint& v);
