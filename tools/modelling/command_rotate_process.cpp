@@ -464,31 +464,21 @@ void CommandRotateProcess::OnUndoRedo()
         result.redrawMask = EditCallbackInfo::kRedrawAll;
 }
 
-namespace {
-
-// The pivot the edit panel's rotate and scale buttons share, taken at the
-// press.
-struct EditPanelPivot {
-    bool selected = false;
-    MPoint centre;
-};
-EditPanelPivot gEditPanelPivot;
-
-} // namespace
-
 void EditPanelRotateBegin(MDocument* document, MScene*, const EditOption&, EditCallbackInfo&)
 {
-    gEditPanelPivot.selected = SelectionCentre(document, &gEditPanelPivot.centre);
+    MEditPanelPivot& pivot = EditPanelPivot();
+    pivot.selected = SelectionCentre(document, &pivot.centre);
 }
 
 void EditPanelRotate(MDocument* document, MScene*, const EditOption& option, EditCallbackInfo& result,
                      const MPoint& delta, float* total)
 {
-    if (!gEditPanelPivot.selected)
+    const MEditPanelPivot& pivot = EditPanelPivot();
+    if (!pivot.selected)
         return;
     ZRMatrix r;
     r.RotateXYZ(delta.x * kDegree, delta.y * kDegree, delta.z * kDegree, true);
-    RotateSelection(document, option, result, r, gEditPanelPivot.centre);
+    RotateSelection(document, option, result, r, pivot.centre);
     if (total)
         *total += DominantComponent(delta);
     result.editPending = true;

@@ -1,10 +1,12 @@
 #pragma once
 // One pass that puts every editable selected vertex through a point map,
 // with the mirror rule of the symmetry option: the vertices are paired once
-// from the positions before the pass; of a selected pair the lower index is
-// mapped and the other becomes its mirror, an unselected partner becomes the
+// from the positions before the pass; an unselected partner becomes the
 // mirror of its mapped vertex, and with SnapSymmetryCenter an unpaired one
-// lands on the plane. The marks and the table are reused across objects.
+// lands on the plane. Of a selected pair either the lower index is mapped
+// and the other becomes its mirror, or (pairsMapThemselves, for maps that
+// need not keep a pair symmetric) each is mapped as it is. The marks and
+// the table are reused across objects.
 #include <new>
 #include <vector>
 
@@ -20,7 +22,8 @@
 // False when memory ran short (error bit 8 set); objects already done stay
 // done.
 template <typename Map>
-bool TransformSelection(MDocument* document, const EditOption& option, EditCallbackInfo& result, const Map& map)
+bool TransformSelection(MDocument* document, const EditOption& option, EditCallbackInfo& result, const Map& map,
+                        bool pairsMapThemselves = false)
 {
     std::vector<unsigned char> marks;
     std::vector<SymmetryTable> table;
@@ -54,9 +57,10 @@ bool TransformSelection(MDocument* document, const EditOption& option, EditCallb
             if (option.symmetry) {
                 const SymmetryTable& t = table[size_t(i)];
                 if (t.kind >= 2 && t.partner >= 0) {
-                    if (marks[size_t(t.partner)] && i >= t.partner)
+                    if (!marks[size_t(t.partner)] || (!pairsMapThemselves && i < t.partner))
+                        object->SetVertexPos(t.partner, MPoint{-p.x, p.y, p.z});
+                    else if (!pairsMapThemselves)
                         continue;
-                    object->SetVertexPos(t.partner, MPoint{-p.x, p.y, p.z});
                 } else if (gIniInfo.SnapSymmetryCenter) {
                     p.x = 0.0f;
                 }

@@ -59,3 +59,9 @@ float DominantComponent(const MPoint& v)
     const float ax = std::fabs(v.x), ay = std::fabs(v.y), az = std::fabs(v.z);
     return ax > ay && ax > az ? v.x : ay > az ? v.y : v.z;
 }
+
+MEditPanelPivot& EditPanelPivot()
+{
+    static MEditPanelPivot pivot;
+    return pivot;
+}

@@ -28,3 +28,11 @@ float PixelWorldLength(const MScene* scene);
 bool SelectionCentre(MDocument* document, MPoint* out);
 // The component of the largest magnitude, ties to the later axis.
 float DominantComponent(const MPoint& v);
+
+// The pivot the edit panel's rotate and scale buttons share: the selection
+// centre taken at the button's press.
+struct MEditPanelPivot {
+    bool selected = false;
+    MPoint centre;
+};
+MEditPanelPivot& EditPanelPivot();
