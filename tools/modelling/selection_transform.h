@@ -50,6 +50,18 @@ bool TransformSelection(MDocument* document, const EditOption& option, EditCallb
             continue;
         if (option.symmetry)
             FindSymmetryVertices(object, table.data(), marks.data(), gIniInfo.SymmetryDistance);
+        // Without an octree to keep up the records are written in place; the
+        // SetModified below raises the change count once for all of them.
+        MVertex* vertices = object->vertices.GetItems();
+        const bool direct = object->octree == nullptr;
+        const auto put = [&](int v, const MPoint& p) {
+            if (direct) {
+                vertices[v].pos = p;
+                vertices[v].changed = 1;
+            } else {
+                object->SetVertexPos(v, p);
+            }
+        };
         for (int i = 0; i < n; ++i) {
             if (!marks[size_t(i)] || object->vertices[i].refCount == 0)
                 continue;
@@ -58,14 +70,14 @@ bool TransformSelection(MDocument* document, const EditOption& option, EditCallb
                 const SymmetryTable& t = table[size_t(i)];
                 if (t.kind >= 2 && t.partner >= 0) {
                     if (!marks[size_t(t.partner)] || (!pairsMapThemselves && i < t.partner))
-                        object->SetVertexPos(t.partner, MPoint{-p.x, p.y, p.z});
+                        put(t.partner, MPoint{-p.x, p.y, p.z});
                     else if (!pairsMapThemselves)
                         continue;
                 } else if (gIniInfo.SnapSymmetryCenter) {
                     p.x = 0.0f;
                 }
             }
-            object->SetVertexPos(i, p);
+            put(i, p);
         }
         object->SetModified();
     }
