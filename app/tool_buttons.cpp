@@ -2,10 +2,19 @@
 
 #include <vector>
 
+#include "tools/modelling/command_magnet_process.h"
+#include "tools/modelling/command_move_process.h"
+#include "tools/modelling/command_rotate_process.h"
+#include "tools/modelling/command_scale_process.h"
+
 std::span<const MToolButtonRow> ToolButtonRows()
 {
     // One row per tool, in the order of the command panel.
     static const std::vector<MToolButtonRow> rows = {
+        {"BtnComMove", [] { return static_cast<CommandBasis*>(GetCommandMoveProcess()); }},
+        {"BtnComRotate", [] { return static_cast<CommandBasis*>(GetCommandRotateProcess()); }},
+        {"BtnComScale", [] { return static_cast<CommandBasis*>(GetCommandScaleProcess()); }},
+        {"BtnComMagnet", [] { return static_cast<CommandBasis*>(GetCommandMagnetProcess()); }},
     };
     return rows;
 }

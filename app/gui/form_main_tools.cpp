@@ -15,6 +15,10 @@
 #include "model/scene.h"
 #include "settings/language.h"
 #include "tools/edit_option.h"
+#include "tools/modelling/command_rotate_process.h"
+#include "tools/modelling/command_scale_process.h"
+#include "tools/modelling/gui/dlg_rotate.h"
+#include "tools/modelling/gui/dlg_scale.h"
 #include "tools/tool_services.h"
 #include "ui/gui/form_edit_panel.h"
 #include "ui/gui/max_button.h"
@@ -203,6 +207,18 @@ void TFormMain::BuildToolHandlers()
     for (const char* name : kElementButtons)
         FindButton(name)->OnMouseDown = [this](QObject* sender, TMouseButton button, TShiftState shift, int x,
                                                 int y) { BtnEditMouseDown(sender, button, shift, x, y); };
+    // The rotate dialog belongs to the application; the scale window lives
+    // while its tool is current and reports through the whole protocol.
+    static MRotateDialogWindow rotateDialog(nullptr);
+    GetCommandRotateProcess()->rotateDialog = &rotateDialog;
+    GetCommandScaleProcess()->makeScaleWindow = [this]() -> std::unique_ptr<MScaleWindow> {
+        return std::make_unique<TDlgScale>(this, [this](MScaleWindowButton button) {
+            toolProtocol->CallCurrentTool(0, [button](CommandBasis& tool) {
+                if (auto* scale = dynamic_cast<CommandScaleProcess*>(&tool))
+                    scale->OnScaleWindowEvent(button);
+            });
+        });
+    };
     toolWindow->ShowEditAxisButtons(toolProtocol->axisButtons);
     for (int slot = 0; slot < kViewMemorySlots; ++slot)
         StoreViewMemory(slot);

@@ -177,10 +177,11 @@ TEST_F(FormMainTest, ControlsInPlaceAndLaterCommandsDisabled)
             EXPECT_EQ(action->isEnabled(), kWorkingItems.count(name) != 0) << name;
     }
     EXPECT_GT(items, 100);
-    for (const char* name : {"BtnComSelect", "BtnComMove", "BtnUndo", "BtnConfig", "BtnSave", "BtnObjectPanel"})
+    for (const char* name : {"BtnComSelect", "BtnUndo", "BtnConfig", "BtnSave", "BtnObjectPanel"})
         EXPECT_FALSE(Button(name)->isEnabled()) << name;
     for (const char* name : {"BtnSelectAll", "BtnHideFace", "BtnFix", "BtnSnapX", "BtnEditPoint", "BtnMeshZX",
-                             "BtnPersPoint", "BtnPersView", "BtnLightAdd"})
+                             "BtnPersPoint", "BtnPersView", "BtnLightAdd", "BtnComMove", "BtnComRotate",
+                             "BtnComScale", "BtnComMagnet"})
         EXPECT_TRUE(Button(name)->isEnabled()) << name;
     EXPECT_TRUE(Button("BtnComSelect")->GetDown());
     EXPECT_FALSE(Action("MenuScriptEditor")->isVisible());

@@ -27,10 +27,15 @@
 #include "tools/command_basis.h"
 #include "tools/command_edit_process.h"
 #include "tools/edit_option.h"
+#include "tools/modelling/command_move_process.h"
+#include "tools/modelling/command_rotate_process.h"
+#include "tools/modelling/command_scale_process.h"
+#include "tools/modelling/gui/dlg_scale.h"
 #include "tools/option_panel.h"
 #include "ui/gui/form_edit_panel.h"
 #include "ui/gui/max_button.h"
 #include "ui/gui/text_panel.h"
+#include "ui/gui/vcl_button.h"
 
 namespace fs = std::filesystem;
 
@@ -243,3 +248,22 @@ TEST_F(FormMainTools, ARubberBandOnThePaneOverlayGoesWithTheRelease)
 }
 
 } // namespace
+
+TEST_F(FormMainTools, TheScaleToolKeepsItsWindowWhileCurrentAndItsApplyRunsUnderTheProtocol)
+{
+    window->BtnComEditClick(Button("BtnComScale"));
+    CommandScaleProcess* scale = GetCommandScaleProcess();
+    ASSERT_EQ(window->GetCurrentTool(), scale);
+    ASSERT_NE(scale->scaleWindow, nullptr);
+    EXPECT_EQ(window->PanelMessage->GetCaption().substr(0, 4), L"Ｌ：選択");
+    // Nothing selected: apply scales nothing and the protocol carries on.
+    auto* dialog = dynamic_cast<TDlgScale*>(scale->scaleWindow.get());
+    ASSERT_NE(dialog, nullptr);
+    dialog->SetScale(MPoint{2, 2, 2});
+    QTest::mouseClick(dialog->BtnApply, Qt::LeftButton);
+    EXPECT_EQ(dialog->GetScale(), (MPoint{1, 1, 1}));
+    window->BtnComEditClick(Button("BtnComMove"));
+    EXPECT_EQ(window->GetCurrentTool(), GetCommandMoveProcess());
+    EXPECT_EQ(scale->scaleWindow, nullptr);
+    EXPECT_NE(GetCommandRotateProcess()->rotateDialog, nullptr);
+}
