@@ -40,7 +40,9 @@ function(zr_add_gui_test_folder name)
   target_compile_definitions(${name} PRIVATE
     ZR_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
     ZR_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+  # A test named *AsSecondProgram runs only when another test of the binary
+  # starts it as its second program.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-*.*AsSecondProgram"
     PROPERTIES ENVIRONMENT
     "QT_QPA_PLATFORM=offscreen;QT_STYLE_OVERRIDE=Fusion;QT_FONT_DPI=96;ASAN_OPTIONS=detect_leaks=1")
 endfunction()

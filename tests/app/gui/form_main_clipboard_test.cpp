@@ -119,7 +119,7 @@ TEST_F(FormMainClipboardTest, CopyAndPasteByTheKeysMakeOneUndoLevel)
     env.insert(kPasteChild, "1");
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=FormMainClipboardTest.PastesInASecondProgram"});
+                {"--gtest_filter=FormMainClipboardTest.PastesAsSecondProgram"});
     ASSERT_TRUE(child.waitForStarted(10000));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     while (child.state() != QProcess::NotRunning && std::chrono::steady_clock::now() < deadline) {
@@ -130,10 +130,9 @@ TEST_F(FormMainClipboardTest, CopyAndPasteByTheKeysMakeOneUndoLevel)
     EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
 }
 
-TEST_F(FormMainClipboardTest, PastesInASecondProgram)
+TEST_F(FormMainClipboardTest, PastesAsSecondProgram)
 {
-    if (!std::getenv(kPasteChild))
-        GTEST_SKIP() << "run by the copying test as its second program";
+    ASSERT_TRUE(std::getenv(kPasteChild)) << "run by the copying test as its second program";
     ASSERT_TRUE(window->FindAction("MenuPaste")->isEnabled());
     window->FindAction("MenuPaste")->trigger();
     ASSERT_EQ(Doc()->objectCount, 2);
