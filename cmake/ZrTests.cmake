@@ -5,6 +5,28 @@ function(zr_unoptimised_tests name)
   target_compile_options(${name} PRIVATE $<$<CONFIG:Asan>:-O0>)
 endfunction()
 
+# GoogleTest's headers were about 40% of a test file's compile time. The core
+# test binaries share one precompiled copy, built once by an object library of
+# an empty source with the same flags; the widget test binaries precompile it
+# with their Qt headers.
+function(zr_gtest_precompiled name)
+  if(NOT TARGET zr_gtest_pch)
+    set(source ${CMAKE_BINARY_DIR}/zr_gtest_pch.cpp)
+    if(NOT EXISTS ${source})
+      file(WRITE ${source} "")
+    endif()
+    add_library(zr_gtest_pch OBJECT ${source})
+    target_link_libraries(zr_gtest_pch PRIVATE GTest::gtest)
+    zr_unoptimised_tests(zr_gtest_pch)
+    target_compile_definitions(zr_gtest_pch PRIVATE
+      ZR_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
+      ZR_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    target_precompile_headers(zr_gtest_pch PRIVATE
+      <gtest/gtest.h> <functional> <memory> <string> <vector>)
+  endif()
+  target_precompile_headers(${name} REUSE_FROM zr_gtest_pch)
+endfunction()
+
 # zr_add_test_folder(<name> <libraries...>): one GoogleTest binary from every
 # *_test.cpp of the current folder, its cases registered with ctest.
 function(zr_add_test_folder name)
@@ -18,6 +40,7 @@ function(zr_add_test_folder name)
   target_compile_definitions(${name} PRIVATE
     ZR_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
     ZR_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  zr_gtest_precompiled(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
   set_property(GLOBAL APPEND PROPERTY ZR_CORE_TEST_BINARIES $<TARGET_FILE:${name}>)
