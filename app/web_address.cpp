@@ -14,7 +14,7 @@ bool StartsWithNoCase(std::wstring_view text, std::wstring_view head)
     if (text.size() < head.size())
         return false;
     for (size_t i = 0; i < head.size(); ++i)
-        if (std::towlower(text[i]) != head[i])
+        if (std::towlower(text[i]) != std::wint_t(head[i]))
             return false;
     return true;
 }

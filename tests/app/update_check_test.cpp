@@ -104,11 +104,6 @@ protected:
     std::atomic<bool> abort{false};
 };
 
-bool Contains(const std::wstring& text, const std::wstring& part)
-{
-    return text.find(part) != std::wstring::npos;
-}
-
 } // namespace
 
 TEST_F(UpdateCheckTest, RepliesGiveTheirMessagesFromTheMenuAndOnlyOffersWhenAutomatic)

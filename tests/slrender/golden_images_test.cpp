@@ -55,8 +55,9 @@ TEST(GoldenImages, AConstantShadedQuad)
             EXPECT_EQ(p[0], inside ? 1.0f : 0.0f);
             EXPECT_EQ(p[1], inside ? 0.6f : 0.0f);
             EXPECT_EQ(p[2], inside ? 0.2f : 0.0f);
-            if (inside)
+            if (inside) {
                 EXPECT_NEAR(image.depth[y * 64 + x], 1000.0f, 0.05f);
+            }
         }
     }
 }
@@ -239,10 +240,11 @@ TEST(GoldenImages, ACubesOutlinesWithAntiAliasing)
             if (inside)
                 distance = std::fmin(distance, std::fabs(sx));
             const uint8_t mask = final.mask[y * 64 + x];
-            if (distance > 3.0f)
+            if (distance > 3.0f) {
                 EXPECT_EQ(mask, 0) << x << "," << y;
-            else if (distance < 0.75f)
+            } else if (distance < 0.75f) {
                 EXPECT_GE(mask, 191) << x << "," << y;
+            }
         }
     }
 }

@@ -85,8 +85,9 @@ inline void CheckSceIndices(const std::string& file)
     for (const SceChunk& c : WalkSceChunks(file))
         byId[c.id] = c;
     const uint32_t vertices = byId.count("VERT") ? byId["VERT"].size / 12 : 0;
-    if (byId.count("VTEX"))
+    if (byId.count("VTEX")) {
         EXPECT_EQ(byId["VTEX"].size / 12, vertices);
+    }
     auto check = [&](const char* id, size_t stride, size_t indices, bool wide) {
         if (!byId.count(id))
             return;

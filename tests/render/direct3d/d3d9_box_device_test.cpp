@@ -160,8 +160,9 @@ TEST_F(D3D9BoxDeviceTest, FramesClearInTheControlColourAndLostDevicesSkipThem)
         box.FDevice->cooperativeLevel = c.level;
         box.FDevice->resetResult = c.reset;
         EXPECT_EQ(box.BeginPaint(), c.begins) << std::hex << c.level;
-        if (c.line)
+        if (c.line) {
             EXPECT_TRUE(capture.Logged(c.line, 1)) << std::hex << c.level;
+        }
         EXPECT_EQ(box.FDevice->TestCooperativeLevel(), c.begins ? D3D_OK : c.level);
         box.EndPaint();
     }

@@ -51,7 +51,7 @@ TEST(QtUiServices, BoxesAnswerWithThePressedButton)
         {MBoxButtons::OkCancel, QMessageBox::Cancel, MBoxAnswer::Cancel},
     };
     for (const auto& c : cases) {
-        BoxAnswerer answerer{c.press};
+        BoxAnswerer answerer{c.press, {}, {}};
         answerer.Arm();
         EXPECT_EQ(services.MessageBox(L"ファイルの保存に失敗しました", L"保存エラー", MBoxIcon::Warning, c.buttons),
                   c.answer);

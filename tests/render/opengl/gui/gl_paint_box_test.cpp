@@ -267,10 +267,12 @@ TEST_F(GLPaintBoxTest, LineEndsWithinRounding)
     for (int x = 0; x < kW; ++x) {
         const bool on = image.pixel(x, row) != background;
         covered += on;
-        if (on)
+        if (on) {
             EXPECT_TRUE(Near(image.pixel(x, row), line, 2)) << x;
-        if (x < kW / 2 - 11 || x > kW / 2 + 10)
+        }
+        if (x < kW / 2 - 11 || x > kW / 2 + 10) {
             EXPECT_FALSE(on) << x;
+        }
     }
     EXPECT_GE(covered, 19);
     EXPECT_LE(covered, 21);
