@@ -1,8 +1,20 @@
 # Test sources build unoptimised under the sanitizers: the code they test keeps
-# its -O1, and optimising the large generated test bodies cost more than half
-# of a cold build.
+# its -O1 and both sanitizers, and optimising the large generated test bodies
+# cost more than half of a cold build. Their own undefined-behaviour checks
+# and full debug information cost another third; line tables keep the stack
+# traces readable.
 function(zr_unoptimised_tests name)
-  target_compile_options(${name} PRIVATE $<$<CONFIG:Asan>:-O0>)
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Asan>:-O0 -g1 -fno-sanitize=undefined>)
+endfunction()
+
+# A test folder compiles in batches of its files: the templates GoogleTest and
+# the standard library instantiate in every file were most of a file's time.
+# So the helpers in a test file's anonymous namespace need names of their own
+# within the folder; a fixture of that namespace is then a base of tests in an
+# included file, which GCC warns of for nothing.
+function(zr_unity_tests name)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
 endfunction()
 
 # GoogleTest's headers were about 40% of a test file's compile time. The core
@@ -35,6 +47,7 @@ function(zr_add_test_folder name)
     return()  # a folder whose tests are still to be written
   endif()
   add_executable(${name} ${sources})
+  zr_unity_tests(${name})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
   zr_unoptimised_tests(${name})
   target_compile_definitions(${name} PRIVATE
@@ -58,6 +71,7 @@ function(zr_add_gui_test_folder name)
   # The folder's test_main.cpp makes the QApplication the widgets need.
   add_executable(${name} ${sources} ${CMAKE_CURRENT_SOURCE_DIR}/test_main.cpp)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  zr_unity_tests(${name})
   target_link_libraries(${name} PRIVATE ${ARGN} Qt6::Widgets Qt6::Test GTest::gtest)
   zr_unoptimised_tests(${name})
   target_compile_definitions(${name} PRIVATE

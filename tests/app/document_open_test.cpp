@@ -30,7 +30,7 @@ MObject* AddTriangleObject(MDocument& doc, const char* name, int material)
     return object;
 }
 
-void AddMaterial(MDocument& doc, const char* name)
+void AddOpenMaterial(MDocument& doc, const char* name)
 {
     auto* material = new MMaterial();
     material->SetName(name);
@@ -43,9 +43,9 @@ TEST(PrepareOpenedDocument, SameNamesKeepEveryMeshAndMaterial)
 {
     MDocument doc;
     doc.clearObject();
-    AddMaterial(doc, "Skin");
-    AddMaterial(doc, "skin");
-    AddMaterial(doc, "");
+    AddOpenMaterial(doc, "Skin");
+    AddOpenMaterial(doc, "skin");
+    AddOpenMaterial(doc, "");
     AddTriangleObject(doc, "Arm", 0);
     AddTriangleObject(doc, "arm", 1);
     AddTriangleObject(doc, "", 2);

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
+constexpr float kLinePi = 3.1415927f;
 
 // Grey levels spread over the channels of the depth: the
 // byte at 8 bits, every byte at 24 and 32, value / 8 in each 5-bit channel.
@@ -50,8 +50,8 @@ TEST(EffectMotionBlurTest, LengthThreeWeighsThreeTwoOneOverSix)
     const LineCase cases[] = {
         {0.0f, 3, {32, 80, 136, 152, 128}},
         {0.0f, 0, {32, 80, 136, 192, 240}},
-        {kPi, 3, {104, 64, 64, 112, 184}},
-        {kPi, 0, {0, 24, 64, 112, 184}},
+        {kLinePi, 3, {104, 64, 64, 112, 184}},
+        {kLinePi, 0, {0, 24, 64, 112, 184}},
     };
     for (int depth : {8, 16, 24, 32}) {
         for (const LineCase& c : cases) {
@@ -68,7 +68,7 @@ TEST(EffectMotionBlurTest, DiagonalSamplesBlendAtColourDepths)
     // At 45 degrees the second sample lies at (x + 0.707, y + 0.707): 181/256
     // of the way to the next column and row.
     DibReference image = MakeImage(24, 2, 2, [](int x, int y) { return uint32_t(x == 1 && y == 1 ? 200 : 0); });
-    ASSERT_TRUE(MotionBlurFilter(nullptr, nullptr, image.get(), 2, kPi / 4, 0));
+    ASSERT_TRUE(MotionBlurFilter(nullptr, nullptr, image.get(), 2, kLinePi / 4, 0));
     // Pixel (0, 0): (2 x 0 + 1 x ((181 x 181 x 200) >> 16)) / 3.
     EXPECT_EQ(PixelOf(*image, 0, 0), uint32_t(((181 * 181 * 200) >> 16) / 3));
     EXPECT_EQ(PixelOf(*image, 1, 1), 200u);

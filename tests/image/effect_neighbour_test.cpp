@@ -14,14 +14,14 @@ using Filter = bool (*)(EffectProgressFunc, void*, DibStream*, int);
 
 // A 5 x 5 image of one bright pixel at (px, py) on black, at 8 bits or
 // in every byte at 24 and 32.
-uint32_t Spread(int depth, int value)
+uint32_t SpreadGrey(int depth, int value)
 {
     return depth == 8 ? uint32_t(value) : depth == 24 ? uint32_t(value) * 0x010101u : uint32_t(value) * 0x01010101u;
 }
 
 DibReference Spot(int depth, int px, int py, int value)
 {
-    return MakeImage(depth, 5, 5, [=](int x, int y) { return Spread(depth, x == px && y == py ? value : 0); });
+    return MakeImage(depth, 5, 5, [=](int x, int y) { return SpreadGrey(depth, x == px && y == py ? value : 0); });
 }
 
 struct SpotCase {
@@ -57,7 +57,7 @@ TEST(EffectNeighbourTest, OneBrightPixelOnBlack)
                     for (const std::vector<int>& p : c.at)
                         if (p[0] == x && p[1] == y)
                             expected = p[2];
-                    EXPECT_EQ(PixelOf(*image, x, y), Spread(depth, expected)) << c.name << " at " << depth << ": " << x << "," << y;
+                    EXPECT_EQ(PixelOf(*image, x, y), SpreadGrey(depth, expected)) << c.name << " at " << depth << ": " << x << "," << y;
                 }
             }
         }

@@ -50,7 +50,7 @@ bool LoadIffBytes(const TempFolder& folder, const Bytes& bytes, DibStream& image
     return LoadIffFileW(folder.WideFile("in.iff").c_str(), &image, nullptr, 0);
 }
 
-Bytes Row(const DibStream& image, int y, size_t bytes)
+Bytes IffRow(const DibStream& image, int y, size_t bytes)
 {
     return Bytes(image.GetRowPtr(y), image.GetRowPtr(y) + bytes);
 }
@@ -117,7 +117,7 @@ TEST(IffFile, DecodesPlanesAndRuns)
     DibStream mono;
     ASSERT_TRUE(LoadIffBytes(folder, Form("ILBM", {Bmhd(8, 1, 1), Chunk("BODY", {0x80, 0})}), mono));
     EXPECT_EQ(mono.GetBitCount(), 1);
-    EXPECT_EQ(Row(mono, 0, 1), Bytes{0x80});
+    EXPECT_EQ(IffRow(mono, 0, 1), Bytes{0x80});
 
     // Four planes, value 9 (planes 0 and 3) at x = 0 and at x = 1; a CMAP
     // names the colours.
@@ -126,7 +126,7 @@ TEST(IffFile, DecodesPlanesAndRuns)
     const Bytes cmap(27, 0x11);
     ASSERT_TRUE(LoadIffBytes(folder, Form("ILBM", {Bmhd(2, 1, 4), Chunk("CMAP", cmap), Chunk("BODY", planes)}), nine));
     EXPECT_EQ(nine.GetBitCount(), 4);
-    EXPECT_EQ(Row(nine, 0, 1), Bytes{0x99});
+    EXPECT_EQ(IffRow(nine, 0, 1), Bytes{0x99});
     EXPECT_EQ(PaletteColour(nine, 8), Rgb(0x11, 0x11, 0x11));
     EXPECT_EQ(PaletteColour(nine, 9), Rgb(0, 0, 0));
 
@@ -136,13 +136,13 @@ TEST(IffFile, DecodesPlanesAndRuns)
     DibStream runs;
     const Bytes packed = {0xFE, 0xAA, 0x80, 0x00, 0x55, 0xF9, 0x77, 0xFD, 0x00};
     ASSERT_TRUE(LoadIffBytes(folder, Form("ILBM", {Bmhd(8, 1, 8, 1), Chunk("BODY", packed)}), runs));
-    EXPECT_EQ(Row(runs, 0, 8), (Bytes{3, 60, 63, 60, 3, 60, 63, 60}));
+    EXPECT_EQ(IffRow(runs, 0, 8), (Bytes{3, 60, 63, 60, 3, 60, 63, 60}));
     // A run that crosses the end of the last plane row goes on in the next
     // picture row.
     DibStream crossing;
     ASSERT_TRUE(LoadIffBytes(folder, Form("ILBM", {Bmhd(16, 2, 1, 1), Chunk("BODY", {0xFD, 0x33})}), crossing));
-    EXPECT_EQ(Row(crossing, 0, 2), (Bytes{0x33, 0x33}));
-    EXPECT_EQ(Row(crossing, 1, 2), (Bytes{0x33, 0x33}));
+    EXPECT_EQ(IffRow(crossing, 0, 2), (Bytes{0x33, 0x33}));
+    EXPECT_EQ(IffRow(crossing, 1, 2), (Bytes{0x33, 0x33}));
 
     // An odd-sized chunk of another kind before the BMHD is skipped with its
     // pad byte, and a BODY before the BMHD is skipped.
@@ -151,14 +151,14 @@ TEST(IffFile, DecodesPlanesAndRuns)
                                           Chunk("BODY", {0, 0, 0x80, 0})});
     ASSERT_TRUE(LoadIffBytes(folder, annotated, skipped));
     EXPECT_EQ(skipped.GetWidth(), 17);
-    EXPECT_EQ(Row(skipped, 0, 3), (Bytes{0, 0, 0x80}));
+    EXPECT_EQ(IffRow(skipped, 0, 3), (Bytes{0, 0, 0x80}));
 
     // A mask plane after the image planes of each row is read past.
     DibStream masked;
     const Bytes rowsWithMask = {0x0F, 0, 0xFF, 0, 0xF0, 0, 0xFF, 0};
     ASSERT_TRUE(LoadIffBytes(folder, Form("ILBM", {Bmhd(8, 2, 1, 0, 1), Chunk("BODY", rowsWithMask)}), masked));
-    EXPECT_EQ(Row(masked, 0, 1), Bytes{0x0F});
-    EXPECT_EQ(Row(masked, 1, 1), Bytes{0xF0});
+    EXPECT_EQ(IffRow(masked, 0, 1), Bytes{0x0F});
+    EXPECT_EQ(IffRow(masked, 1, 1), Bytes{0xF0});
 
     // 24 planes: red in planes 0-7, green 8-15, blue 16-23.
     Bytes deep;

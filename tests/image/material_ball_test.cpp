@@ -17,12 +17,12 @@
 
 namespace {
 
-struct Bytes {
+struct BallBytes {
     int blue, green, red;
-    bool operator==(const Bytes&) const = default;
+    bool operator==(const BallBytes&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Bytes& b)
+std::ostream& operator<<(std::ostream& out, const BallBytes& b)
 {
     return out << "(" << b.blue << ", " << b.green << ", " << b.red << ")";
 }
@@ -36,11 +36,11 @@ struct Canvas {
         std::memset(dib.GetBits(), fill, dib.GetImageSize());
     }
     // Pixel (i, j) of the ball's square: row i from the top, column j.
-    Bytes At(int i, int j) const
+    BallBytes At(int i, int j) const
     {
         const int side = std::min(dib.GetWidth(), dib.GetHeight());
         const uint8_t* p = dib.GetBits() + size_t(side - 1 - i) * size_t(dib.GetStride()) + 3 * size_t(j);
-        return Bytes{p[0], p[1], p[2]};
+        return BallBytes{p[0], p[1], p[2]};
     }
 };
 
@@ -82,7 +82,7 @@ const MMaterial* Lambert()
 struct PixelCase {
     const char* where;
     int i, j;
-    Bytes expected;
+    BallBytes expected;
 };
 
 TEST(MaterialBallTest, LambertShadingFollowsTheAngleToTheLight)
@@ -120,8 +120,8 @@ TEST(MaterialBallTest, PhongHighlightLiesWhereTheNormalHalvesLightAndView)
     // half way out the reflection is 0.5^20 and only 0.1 x 0.866 is left.
     Canvas front(65, 65);
     ASSERT_TRUE(DrawMaterialBall(&front.dib, &grey, kFront, kWhite, kNone, nullptr, nullptr, nullptr));
-    EXPECT_EQ(front.At(32, 32), (Bytes{255, 255, 255}));
-    EXPECT_EQ(front.At(32, 48), (Bytes{22, 22, 22}));
+    EXPECT_EQ(front.At(32, 32), (BallBytes{255, 255, 255}));
+    EXPECT_EQ(front.At(32, 48), (BallBytes{22, 22, 22}));
 
     // A black material shows the highlight alone: 0.5 at its peak, 127.5
     // rounded to the even 128.
@@ -132,7 +132,7 @@ TEST(MaterialBallTest, PhongHighlightLiesWhereTheNormalHalvesLightAndView)
     black.specular = 0.5f;
     black.power = 20.0f;
     ASSERT_TRUE(DrawMaterialBall(&front.dib, &black, kFront, kWhite, kNone, nullptr, nullptr, nullptr));
-    EXPECT_EQ(front.At(32, 32), (Bytes{128, 128, 128}));
+    EXPECT_EQ(front.At(32, 32), (BallBytes{128, 128, 128}));
 
     // Light from the upper right front: the peak has the normal (0.325,
     // 0.325, 0.888), 10.4 pixels right of and above the centre.
@@ -164,9 +164,9 @@ TEST(MaterialBallTest, TheSquareLiesInTheFirstStoredRowsAndColumnsOverStripes)
     const int corners[][2] = {{0, 0}, {0, 59}, {59, 0}, {59, 59}, {3, 10}, {10, 3}, {56, 50}};
     for (const auto& c : corners) {
         const int s = Stripe(c[0], c[1]);
-        EXPECT_EQ(canvas.At(c[0], c[1]), (Bytes{s, s, s})) << c[0] << "," << c[1];
+        EXPECT_EQ(canvas.At(c[0], c[1]), (BallBytes{s, s, s})) << c[0] << "," << c[1];
     }
-    EXPECT_NE(canvas.At(30, 30), (Bytes{77, 77, 77}));
+    EXPECT_NE(canvas.At(30, 30), (BallBytes{77, 77, 77}));
 }
 
 bool CountRows(int, void* user)
@@ -196,8 +196,8 @@ TEST(MaterialBallTest, HalfTransparentBlackLetsTheStripesThroughAtHalfStrength)
     m.alpha = 0.5f;
     Canvas canvas(65, 65);
     ASSERT_TRUE(DrawMaterialBall(&canvas.dib, &m, kFront, kWhite, kNone, nullptr, nullptr, nullptr));
-    EXPECT_EQ(canvas.At(32, 48), (Bytes{64, 64, 64}));  // over a stripe: 0.25 x 255 rounded
-    EXPECT_EQ(canvas.At(32, 32), (Bytes{0, 0, 0}));
+    EXPECT_EQ(canvas.At(32, 48), (BallBytes{64, 64, 64}));  // over a stripe: 0.25 x 255 rounded
+    EXPECT_EQ(canvas.At(32, 32), (BallBytes{0, 0, 0}));
 }
 
 bool StopAfterFirstRow(int row, void* user)
@@ -212,10 +212,10 @@ TEST(MaterialBallTest, ACallbackThatStopsLeavesTheOtherRowsUntouched)
     int lastRow = -1;
     EXPECT_FALSE(DrawMaterialBall(&canvas.dib, Lambert(), kFront, kWhite, kDim, nullptr, StopAfterFirstRow, &lastRow));
     EXPECT_EQ(lastRow, 0);
-    EXPECT_EQ(canvas.At(0, 0), (Bytes{0, 0, 0}));
+    EXPECT_EQ(canvas.At(0, 0), (BallBytes{0, 0, 0}));
     for (int i = 1; i < 32; ++i)
         for (int j = 0; j < 32; ++j)
-            ASSERT_EQ(canvas.At(i, j), (Bytes{77, 77, 77})) << i << "," << j;
+            ASSERT_EQ(canvas.At(i, j), (BallBytes{77, 77, 77})) << i << "," << j;
 }
 
 TEST(MaterialBallTest, OnlyTwentyFourBitCanvasesAreDrawn)
@@ -249,19 +249,19 @@ TEST(MaterialBallTest, TheTextureWrapsRoundWithoutASeam)
     maps.texture = &texture.dib;
     Canvas canvas(65, 65);
     ASSERT_TRUE(DrawMaterialBall(&canvas.dib, &m, kFront, kWhite, kNone, &maps, nullptr, nullptr));
-    EXPECT_EQ(canvas.At(32, 16), (Bytes{255, 0, 0}));
-    EXPECT_EQ(canvas.At(32, 48), (Bytes{0, 0, 255}));
+    EXPECT_EQ(canvas.At(32, 16), (BallBytes{255, 0, 0}));
+    EXPECT_EQ(canvas.At(32, 48), (BallBytes{0, 0, 255}));
     // Half a turn of offset swaps the halves.
     maps.textureU = 0.5f;
     ASSERT_TRUE(DrawMaterialBall(&canvas.dib, &m, kFront, kWhite, kNone, &maps, nullptr, nullptr));
-    EXPECT_EQ(canvas.At(32, 16), (Bytes{0, 0, 255}));
-    EXPECT_EQ(canvas.At(32, 48), (Bytes{255, 0, 0}));
+    EXPECT_EQ(canvas.At(32, 16), (BallBytes{0, 0, 255}));
+    EXPECT_EQ(canvas.At(32, 48), (BallBytes{255, 0, 0}));
     // A texture of another depth is not used.
     DibStream grey;
     grey.Create(2, 1, 8);
     maps.texture = &grey;
     ASSERT_TRUE(DrawMaterialBall(&canvas.dib, &m, kFront, kWhite, kNone, &maps, nullptr, nullptr));
-    EXPECT_EQ(canvas.At(32, 16), (Bytes{255, 255, 255}));
+    EXPECT_EQ(canvas.At(32, 16), (BallBytes{255, 255, 255}));
 }
 
 TEST(MaterialBallTest, AlphaAndBumpMaps)
@@ -359,7 +359,7 @@ TEST(MaterialBallTest, WorkerThreadsDrawTheSameBallAndStopWhenAsked)
     EXPECT_FALSE(c.result);
     for (int i = 0; i < 48; ++i)
         for (int j = 0; j < 48; ++j)
-            ASSERT_EQ(stopped.At(i, j), i <= 5 ? here.At(i, j) : (Bytes{77, 77, 77})) << i << "," << j;
+            ASSERT_EQ(stopped.At(i, j), i <= 5 ? here.At(i, j) : (BallBytes{77, 77, 77})) << i << "," << j;
 }
 
 } // namespace

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string Expand(std::string command, const std::string& source, const std::string& out)
+std::string ExpandPng(std::string command, const std::string& source, const std::string& out)
 {
     for (size_t at; (at = command.find("SRC")) != std::string::npos;)
         command.replace(at, 3, source);
@@ -72,7 +72,7 @@ TEST(PngFile, ReadsEveryVariantTheToolsWrite)
     const std::string file = folder.File("tool.png");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
-        RunTool(Expand(c.command, source, file));
+        RunTool(ExpandPng(c.command, source, file));
         DibStream image;
         ASSERT_TRUE(LoadPngFileW(folder.WideFile("tool.png").c_str(), &image, nullptr, 0)) << image.error;
         EXPECT_EQ(image.error, kDibErrorNone);

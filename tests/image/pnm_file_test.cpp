@@ -14,7 +14,7 @@ using namespace std::string_literals;
 
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& text)
+std::vector<uint8_t> PnmBytes(const std::string& text)
 {
     return std::vector<uint8_t>(text.begin(), text.end());
 }
@@ -111,7 +111,7 @@ TEST(PnmFile, ReadsTheHeaderAndSamplesAsWritten)
     {
         DibStream image;
         const std::string file = "P6\n# made by hand\n2 1\n255\n\xFF\x00\x00\x00\x00\xFF"s;
-        ASSERT_TRUE(LoadBytes(folder, Bytes(file), image).ok);
+        ASSERT_TRUE(LoadBytes(folder, PnmBytes(file), image).ok);
         EXPECT_EQ(image.GetBitCount(), 24);
         EXPECT_TRUE(image.IsBottomUp());
         EXPECT_EQ(std::vector<uint8_t>(image.GetRowPtr(0), image.GetRowPtr(0) + 6),
@@ -135,7 +135,7 @@ TEST(PnmFile, ReadsTheHeaderAndSamplesAsWritten)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DibStream image;
-        ASSERT_TRUE(LoadBytes(folder, Bytes(c.file), image).ok) << image.error;
+        ASSERT_TRUE(LoadBytes(folder, PnmBytes(c.file), image).ok) << image.error;
         const uint8_t* row = image.GetRowPtr(0);
         EXPECT_EQ(std::vector<uint8_t>(row, row + c.samples.size()), c.samples);
         if (image.GetBitCount() == 8) {
@@ -180,7 +180,7 @@ TEST(PnmFile, RefusesDamagedFilesAndKeepsThePicture)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DibStream image;
-        const LoadResult result = LoadBytes(folder, Bytes(c.file), image);
+        const LoadResult result = LoadBytes(folder, PnmBytes(c.file), image);
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.error, c.error);
         EXPECT_TRUE(result.unchanged);
@@ -195,17 +195,17 @@ TEST(PnmFile, StopRequestsEndReadsAndWrites)
     TempFolder folder;
     auto stopAtTheLastRow = [](float fraction, int user) { return fraction < 0.4f && user == 7; };
     DibStream image;
-    const LoadResult loaded = LoadBytes(folder, Bytes("P5\n1 3\n255\nabc"), image);
+    const LoadResult loaded = LoadBytes(folder, PnmBytes("P5\n1 3\n255\nabc"), image);
     ASSERT_TRUE(loaded.ok);
     const std::vector<uint8_t> before = Snapshot(image);
     EXPECT_FALSE(LoadPnmFileW(folder.WideFile("in.pnm").c_str(), &image, stopAtTheLastRow, 7));
     EXPECT_EQ(image.error, kDibErrorInterrupted);
     EXPECT_EQ(Snapshot(image), before);
 
-    WriteBytes(folder.File("old.ppm"), Bytes("old"));
+    WriteBytes(folder.File("old.ppm"), PnmBytes("old"));
     EXPECT_FALSE(SavePpmFileW(folder.WideFile("old.ppm").c_str(), &image, stopAtTheLastRow, 7));
     EXPECT_EQ(image.error, kDibErrorInterrupted);
-    EXPECT_EQ(ReadBytes(folder.File("old.ppm")), Bytes("old"));
+    EXPECT_EQ(ReadBytes(folder.File("old.ppm")), PnmBytes("old"));
 }
 
 TEST(PnmFile, WritesTheLevelsOfEveryDepth)
@@ -215,7 +215,7 @@ TEST(PnmFile, WritesTheLevelsOfEveryDepth)
     ASSERT_TRUE(mono.Create(2, 1, 1));
     mono.GetRowPtr(0)[0] = 0x40;
     ASSERT_TRUE(SavePpmFileW(folder.WideFile("mono.ppm").c_str(), &mono, nullptr, 0));
-    EXPECT_EQ(ReadBytes(folder.File("mono.ppm")), Bytes("P6\n2 1\n255\n\0\0\0\xFF\xFF\xFF"s));
+    EXPECT_EQ(ReadBytes(folder.File("mono.ppm")), PnmBytes("P6\n2 1\n255\n\0\0\0\xFF\xFF\xFF"s));
 
     DibStream colour;
     ASSERT_TRUE(colour.Create(1, 1, 8));

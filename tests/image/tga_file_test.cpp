@@ -59,7 +59,7 @@ std::string Oriented(const TempFolder& folder, const std::string& file)
     return reference;
 }
 
-std::vector<uint8_t> Row(const DibStream& image, int y, size_t bytes)
+std::vector<uint8_t> TgaRow(const DibStream& image, int y, size_t bytes)
 {
     return std::vector<uint8_t>(image.GetRowPtr(y), image.GetRowPtr(y) + bytes);
 }
@@ -164,8 +164,8 @@ TEST(TgaFile, OrientationAndRunLengthPackets)
     DibStream grey;
     const TgaSpec greyRuns{.type = 11, .depth = 8, .width = 2, .height = 2};
     ASSERT_TRUE(LoadTgaBytes(folder, MakeTga(greyRuns, {0x81, 9, 0x01, 7, 8}), grey));
-    EXPECT_EQ(Row(grey, 1, 2), (std::vector<uint8_t>{9, 9}));
-    EXPECT_EQ(Row(grey, 0, 2), (std::vector<uint8_t>{7, 8}));
+    EXPECT_EQ(TgaRow(grey, 1, 2), (std::vector<uint8_t>{9, 9}));
+    EXPECT_EQ(TgaRow(grey, 0, 2), (std::vector<uint8_t>{7, 8}));
     EXPECT_EQ(PaletteColour(grey, 8), Rgb(8, 8, 8));
 }
 
@@ -177,7 +177,7 @@ TEST(TgaFile, ColourMaps)
     const TgaSpec map32{.type = 1, .depth = 8, .width = 2, .height = 1, .mapType = 1, .mapLength = 1, .mapBits = 32};
     ASSERT_TRUE(LoadTgaBytes(folder, MakeTga(map32, {1, 2, 3, 4, 0, 1}), mapped32));
     EXPECT_EQ(mapped32.GetBitCount(), 32);
-    EXPECT_EQ(Row(mapped32, 0, 8), (std::vector<uint8_t>{1, 2, 3, 4, 0, 0, 0, 0}));
+    EXPECT_EQ(TgaRow(mapped32, 0, 8), (std::vector<uint8_t>{1, 2, 3, 4, 0, 0, 0, 0}));
 
     // A map of 300 entries keeps the first 256, and the pixels after the map
     // are found.
@@ -189,7 +189,7 @@ TEST(TgaFile, ColourMaps)
     const TgaSpec map300{.type = 1, .depth = 8, .width = 2, .height = 1, .mapType = 1, .mapLength = 300, .mapBits = 24};
     ASSERT_TRUE(LoadTgaBytes(folder, MakeTga(map300, bigMap), mapped));
     EXPECT_EQ(mapped.GetColorCount(), 256);
-    EXPECT_EQ(Row(mapped, 0, 2), (std::vector<uint8_t>{255, 3}));
+    EXPECT_EQ(TgaRow(mapped, 0, 2), (std::vector<uint8_t>{255, 3}));
     EXPECT_EQ(PaletteColour(mapped, 255), Rgb(7, 127, 255));
 
     // A map in a true-colour file is skipped, 15-bit entries as two bytes.

@@ -57,7 +57,7 @@ protected:
     std::wstring debugOut;
 };
 
-using Names = std::vector<std::string>;
+using TempNames = std::vector<std::string>;
 
 TEST_F(DocumentTempTest, CreateTempMakesAnUnsavedObjectOfItsGroupOnTheCurrentView)
 {
@@ -127,7 +127,7 @@ TEST_F(DocumentTempTest, DeletingByTypeRemovesTheGroupsObjectsAndMaterialsAndPac
     EXPECT_EQ(doc.addTempMaterial(NewMaterial(1)), -4);
 
     doc.deleteTempByType(1);
-    EXPECT_EQ(TempSlots(doc), (Names{"b", "e"}));
+    EXPECT_EQ(TempSlots(doc), (TempNames{"b", "e"}));
     // Materials keep their slots, so faces' indices stay valid.
     ASSERT_EQ(doc.tempMaterials.GetCount(), 2);
     EXPECT_EQ(doc.tempMaterials[0], nullptr);
@@ -142,7 +142,7 @@ TEST_F(DocumentTempTest, DeletingByTypeRemovesTheGroupsObjectsAndMaterialsAndPac
     doc.createTemp("y", 2);
     doc.createTemp("z", 1);
     doc.deleteTempByType(1);
-    EXPECT_EQ(TempSlots(doc), (Names{"y"}));
+    EXPECT_EQ(TempSlots(doc), (TempNames{"y"}));
 }
 
 TEST_F(DocumentTempTest, DeletingByNameTakesTheFirstMatchAndLeavesTheOtherSlots)
@@ -152,11 +152,11 @@ TEST_F(DocumentTempTest, DeletingByNameTakesTheFirstMatchAndLeavesTheOtherSlots)
     doc.createTemp("other", 1);
     doc.createTemp("twin", 2);
     ASSERT_TRUE(doc.deleteTemp("twin"));
-    EXPECT_EQ(TempSlots(doc), (Names{"-", "other", "twin"}));
+    EXPECT_EQ(TempSlots(doc), (TempNames{"-", "other", "twin"}));
     EXPECT_EQ(doc.findTemp("twin")->tempType, 2);
     // The last slot empties and is trimmed with the empties before it.
     ASSERT_TRUE(doc.deleteTemp("twin"));
-    EXPECT_EQ(TempSlots(doc), (Names{"-", "other"}));
+    EXPECT_EQ(TempSlots(doc), (TempNames{"-", "other"}));
     EXPECT_EQ(doc.findTemp("other")->index, -3);
 
     const struct {
@@ -172,7 +172,7 @@ TEST_F(DocumentTempTest, DeletingByNameTakesTheFirstMatchAndLeavesTheOtherSlots)
         EXPECT_FALSE(doc.deleteTemp(f.name));
         EXPECT_EQ(debugOut, f.message);
     }
-    EXPECT_EQ(TempSlots(doc), (Names{"-", "other"}));
+    EXPECT_EQ(TempSlots(doc), (TempNames{"-", "other"}));
     ASSERT_TRUE(doc.deleteTemp("other"));
     EXPECT_EQ(doc.tempObjects.GetCount(), 0);
 }
@@ -184,10 +184,10 @@ TEST_F(DocumentTempTest, DeletingByPointerEmptiesTheSlotAndDropsOnlyALastOne)
     MObject* middle = doc.createTemp("middle", 1);
     MObject* last = doc.createTemp("last", 1);
     ASSERT_TRUE(doc.deleteTemp(middle));
-    EXPECT_EQ(TempSlots(doc), (Names{"first", "-", "last"}));
+    EXPECT_EQ(TempSlots(doc), (TempNames{"first", "-", "last"}));
     ASSERT_TRUE(doc.deleteTemp(last));
     // Only that slot goes; the empty one before it stays.
-    EXPECT_EQ(TempSlots(doc), (Names{"first", "-"}));
+    EXPECT_EQ(TempSlots(doc), (TempNames{"first", "-"}));
 
     MDocument elsewhere;
     MObject* foreign = elsewhere.createTemp("foreign", 1);
@@ -206,7 +206,7 @@ TEST_F(DocumentTempTest, DeletingByPointerEmptiesTheSlotAndDropsOnlyALastOne)
         EXPECT_FALSE(doc.deleteTemp(f.object));
         EXPECT_EQ(debugOut, f.message);
     }
-    EXPECT_EQ(TempSlots(doc), (Names{"first", "-"}));
+    EXPECT_EQ(TempSlots(doc), (TempNames{"first", "-"}));
     EXPECT_EQ(elsewhere.getTemp(0), foreign);
     ASSERT_TRUE(doc.deleteTemp(first));
 }

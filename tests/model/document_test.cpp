@@ -23,30 +23,30 @@
 namespace {
 
 // A bitmap of the fake image library: the document only reads its size.
-struct FakeBitmap {
+struct DocumentFakeBitmap {
     int height = 0;
     int stride = 0;
     int references = 1;
 };
 
-DibStream* Handle(FakeBitmap& bitmap)
+DibStream* Handle(DocumentFakeBitmap& bitmap)
 {
     return reinterpret_cast<DibStream*>(&bitmap);
 }
 
-FakeBitmap& Bitmap(const DibStream* handle)
+DocumentFakeBitmap& DocumentBitmap(const DibStream* handle)
 {
-    return *reinterpret_cast<FakeBitmap*>(const_cast<DibStream*>(handle));
+    return *reinterpret_cast<DocumentFakeBitmap*>(const_cast<DibStream*>(handle));
 }
 
-class FakeImageLibrary : public MImageLibrary {
+class DocumentImageLibrary : public MImageLibrary {
 public:
     DibStream* NewDibStream() override { return nullptr; }
-    void AddRef(DibStream* b) override { ++Bitmap(b).references; }
-    void Release(DibStream* b) override { --Bitmap(b).references; }
+    void AddRef(DibStream* b) override { ++DocumentBitmap(b).references; }
+    void Release(DibStream* b) override { --DocumentBitmap(b).references; }
     int GetWidth(const DibStream*) const override { return 0; }
-    int GetHeight(const DibStream* b) const override { return Bitmap(b).height; }
-    int GetStride(const DibStream* b) const override { return Bitmap(b).stride; }
+    int GetHeight(const DibStream* b) const override { return DocumentBitmap(b).height; }
+    int GetStride(const DibStream* b) const override { return DocumentBitmap(b).stride; }
     bool ConvertBitCount(DibStream*, int, int) override { return false; }
     bool SetTopDown(DibStream*, bool) override { return false; }
     bool LoadImageFile(const std::wstring&, DibStream*) override { return false; }
@@ -59,10 +59,10 @@ public:
 };
 
 // Counts its destructions, so ownership can be checked.
-class CountedBlob : public MBlobSphere {
+class DocumentCountedBlob : public MBlobSphere {
 public:
-    explicit CountedBlob(int& counter) : deleted(counter) {}
-    ~CountedBlob() override { ++deleted; }
+    explicit DocumentCountedBlob(int& counter) : deleted(counter) {}
+    ~DocumentCountedBlob() override { ++deleted; }
     int GetType() const override { return 1; }
     int& deleted;
 };
@@ -401,7 +401,7 @@ TEST_F(DocumentTest, FileNameAndImportFileName)
 
 TEST_F(DocumentTest, MemoryReportSumsEveryPartIn64Bits)
 {
-    FakeImageLibrary images;
+    DocumentImageLibrary images;
     SetImageLibrary(&images);
     const int savedMemory = gIniInfo.PhysicalMemoryMB;
     const int savedUndo = gIniInfo.UndoSize;
@@ -417,7 +417,7 @@ TEST_F(DocumentTest, MemoryReportSumsEveryPartIn64Bits)
     StoreMaterial(doc, new MMaterial);
     ASSERT_TRUE(doc.tempMaterials.Add(new MMaterial));
 
-    FakeBitmap bitmap{-100, 400};
+    DocumentFakeBitmap bitmap{-100, 400};
     auto* loaded = new TestMapping;
     loaded->dib = Handle(bitmap);
     ASSERT_TRUE(doc.mappings.Add(loaded));
@@ -460,9 +460,9 @@ TEST_F(DocumentTest, MemoryReportSumsEveryPartIn64Bits)
 
 TEST_F(DocumentTest, DestructionDeletesEverythingItOwns)
 {
-    FakeImageLibrary images;
+    DocumentImageLibrary images;
     SetImageLibrary(&images);
-    FakeBitmap bitmap{16, 64};
+    DocumentFakeBitmap bitmap{16, 64};
     int blobsDeleted = 0;
     {
         MDocument doc;
@@ -474,7 +474,7 @@ TEST_F(DocumentTest, DestructionDeletesEverythingItOwns)
         auto* mapping = new TestMapping;
         mapping->dib = Handle(bitmap);
         ASSERT_TRUE(doc.mappings.Add(mapping));
-        ASSERT_EQ(doc.blobs->AddBlob(new CountedBlob(blobsDeleted)), 0);
+        ASSERT_EQ(doc.blobs->AddBlob(new DocumentCountedBlob(blobsDeleted)), 0);
         PushLevels(doc, 2);
         doc.undoBuffer->GetUndo(0)->SetBlob(nullptr);
         ASSERT_TRUE(doc.undoBuffer->GetUndo(1)->AddObjectClone(new MObject(&doc)));

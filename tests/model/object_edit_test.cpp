@@ -21,7 +21,7 @@
 namespace {
 
 // Everything of an object that an edit may change.
-struct Snapshot {
+struct EditSnapshot {
     std::vector<MVertex> vertices;
     std::vector<MFace> faces;
     std::vector<std::vector<int>> lists;
@@ -29,7 +29,7 @@ struct Snapshot {
     uint32_t nextVertexUID, nextFaceUID;
     int modified;
 
-    explicit Snapshot(const MObject& o)
+    explicit EditSnapshot(const MObject& o)
         : vertices(o.vertices.GetItems(), o.vertices.GetItems() + o.vertexSlots),
           faces(o.faces.GetItems(), o.faces.GetItems() + o.faceSlots),
           vertexSlots(o.vertexSlots),
@@ -44,7 +44,7 @@ struct Snapshot {
             lists.emplace_back(o.faceLists[i].faces(), o.faceLists[i].faces() + o.faceLists[i].count);
     }
 
-    bool operator==(const Snapshot& s) const
+    bool operator==(const EditSnapshot& s) const
     {
         auto same = [](const auto& a, const auto& b) {
             return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0;
@@ -58,7 +58,7 @@ struct Snapshot {
 
 // What Compact must make of the object in `before`: the live records in
 // slot order, renumbered, lists in their order.
-void ExpectCompacted(const MObject& o, const Snapshot& before, bool removeUnused)
+void ExpectCompacted(const MObject& o, const EditSnapshot& before, bool removeUnused)
 {
     std::vector<int> vertexMap(before.vertices.size(), -1), faceMap(before.faces.size(), -1);
     int n = 0, m = 0;
@@ -94,7 +94,7 @@ void ExpectCompacted(const MObject& o, const Snapshot& before, bool removeUnused
 // What MergeObject must append after the compacted object: other's live
 // vertices and faces in slot order with new uids and cleared selection.
 void ExpectAppended(const MObject& o, int base, int faceBase, uint32_t firstVertexUID, uint32_t firstFaceUID,
-                    const Snapshot& other)
+                    const EditSnapshot& other)
 {
     std::vector<int> map(other.vertices.size(), -1);
     int n = base;
@@ -199,7 +199,7 @@ TEST_F(ObjectEditTest, CompactRenumbersSlotsAndKeepsUids)
     o.DeleteFace(2, false);
     o.DeleteVertex(1, false);
     o.DeleteVertex(3, false);
-    const Snapshot before(o);
+    const EditSnapshot before(o);
     ASSERT_TRUE(o.Compact(false));
     ASSERT_NO_FATAL_FAILURE(ExpectCompacted(o, before, false));
     EXPECT_EQ(o.vertices[1].pos, (MPoint{2, 0, 0}));
@@ -250,7 +250,7 @@ TEST_F(ObjectEditTest, CompactCarriesNormalsAndOctreeAndClearsViewGeometry)
     for (int k = 0; k < 200; k += 3)
         o.DeleteFace(k, true);
     ASSERT_TRUE(o.AllocGeometry());
-    const Snapshot before(o);
+    const EditSnapshot before(o);
     ASSERT_TRUE(o.Compact(true));
     ASSERT_NO_FATAL_FAILURE(ExpectCompacted(o, before, true));
     ASSERT_EQ(o.faceNormals.GetCount(), o.faceSlots);
@@ -302,15 +302,15 @@ TEST_F(ObjectEditTest, RandomEditsCompactionsAndMergesKeepMeshesConsistent)
         const int what = int(rng() % 3);
         if (what == 0) {
             const bool removeUnused = rng() % 2 == 0;
-            const Snapshot before(o);
+            const EditSnapshot before(o);
             ASSERT_TRUE(o.Compact(removeUnused));
             ASSERT_NO_FATAL_FAILURE(ExpectCompacted(o, before, removeUnused));
         } else if (what == 1) {
             MObject other;
             BuildRandom(other, rng, 1 + int(rng() % 40));
-            const Snapshot before(o), otherBefore(other);
+            const EditSnapshot before(o), otherBefore(other);
             ASSERT_TRUE(o.MergeObject(&other));
-            ASSERT_TRUE(Snapshot(other) == otherBefore) << "the argument is left as it was";
+            ASSERT_TRUE(EditSnapshot(other) == otherBefore) << "the argument is left as it was";
             int base = 0, faceBase = 0;
             for (const MVertex& v : before.vertices)
                 base += v.refCount > 0;
@@ -338,31 +338,31 @@ TEST_F(ObjectEditTest, FailedMergeLeavesBothObjectsAsTheyWere)
     // A vertex of the source that more faces use than a list holds inline.
     for (int k = 0; k < 20; ++k)
         source.AddFace4(3, 0, 1 + k, 2 + k, -1);
-    const Snapshot sourceBefore(source);
+    const EditSnapshot sourceBefore(source);
     std::unique_ptr<MObject> merged(reference.Clone());
     ASSERT_TRUE(merged->RebuildFaceLists());
     ASSERT_TRUE(merged->MergeObject(&source));
-    const Snapshot expected(*merged);
+    const EditSnapshot expected(*merged);
 
     for (const long failures : {1L, 1000000L}) {
         for (long k = 0;; ++k) {
             std::unique_ptr<MObject> target(reference.Clone());
             ASSERT_TRUE(target->RebuildFaceLists());
             target->ClearModified();
-            const Snapshot targetBefore(*target);
+            const EditSnapshot targetBefore(*target);
             debugLog.clear();
             FailAllocationsAfter(k, failures);
             const bool ok = target->MergeObject(&source);
             StopFailingAllocations();
-            ASSERT_TRUE(Snapshot(source) == sourceBefore) << "after " << k;
+            ASSERT_TRUE(EditSnapshot(source) == sourceBefore) << "after " << k;
             if (ok) {
-                Snapshot result(*target);
+                EditSnapshot result(*target);
                 result.modified = expected.modified;
                 ASSERT_TRUE(result == expected);
                 ASSERT_GT(k, 4) << "the shortage paths were reached";
                 break;
             }
-            ASSERT_TRUE(Snapshot(*target) == targetBefore) << "after " << k;
+            ASSERT_TRUE(EditSnapshot(*target) == targetBefore) << "after " << k;
             ASSERT_NE(debugLog.find(L"MObject::MergeObject() : not enough memory"), std::wstring::npos) << k;
         }
     }
@@ -383,10 +383,10 @@ TEST_F(ObjectEditTest, MergeOfABadOrSpecialArgument)
         ++f;
     ASSERT_LT(f, bad.faceSlots);
     bad.faces[f].index[1] = 500;
-    const Snapshot before(o), badBefore(bad);
+    const EditSnapshot before(o), badBefore(bad);
     EXPECT_FALSE(o.MergeObject(&bad));
-    EXPECT_TRUE(Snapshot(o) == before);
-    EXPECT_TRUE(Snapshot(bad) == badBefore);
+    EXPECT_TRUE(EditSnapshot(o) == before);
+    EXPECT_TRUE(EditSnapshot(bad) == badBefore);
     EXPECT_NE(debugOut.find(L"MObject::AddFace() : Invalid vertex index (500)\r\n"), std::wstring::npos);
     EXPECT_NE(debugOut.find(L"MObject::MergeObject() : Failed to add a face.\r\n"), std::wstring::npos);
 
@@ -396,7 +396,7 @@ TEST_F(ObjectEditTest, MergeOfABadOrSpecialArgument)
     ASSERT_NO_FATAL_FAILURE(ExpectCompacted(o, before, false));
 
     // Merging an object into itself doubles it.
-    const Snapshot once(o);
+    const EditSnapshot once(o);
     const uint32_t vertexUID = o.nextVertexUID, faceUID = o.nextFaceUID;
     ASSERT_TRUE(o.MergeObject(&o));
     ASSERT_NO_FATAL_FAILURE(ExpectAppended(o, once.vertexSlots, once.faceSlots, vertexUID, faceUID, once));
@@ -415,14 +415,14 @@ TEST_F(ObjectEditTest, ReplaceFaceVertex)
     o.DeleteVertex(4, false);
     for (int i = 0; i < 5; ++i)
         o.vertices[i].changed = 0;
-    const Snapshot before(o);
+    const EditSnapshot before(o);
     struct Bad {
         int f, corner, v;
     };
     for (const Bad& b : {Bad{3, 0, 0}, Bad{-1, 0, 0}, Bad{2, 0, 3}, Bad{0, 3, 3}, Bad{0, -1, 3}, Bad{0, 0, 4},
                          Bad{0, 0, 5}, Bad{0, 0, -2}}) {
         EXPECT_FALSE(o.ReplaceFaceVertex(b.f, b.corner, b.v, true)) << b.f << " " << b.corner << " " << b.v;
-        EXPECT_TRUE(Snapshot(o) == before);
+        EXPECT_TRUE(EditSnapshot(o) == before);
     }
     // Vertex 0 loses its only face: kept unused, or deleted.
     ASSERT_TRUE(o.ReplaceFaceVertex(0, 0, 3, false));

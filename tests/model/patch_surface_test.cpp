@@ -60,7 +60,7 @@ Mesh Grid(int w, int h, Z z)
     return m;
 }
 
-float Bumps(int i, int j)
+float PatchBumps(int i, int j)
 {
     return 0.3f * std::sin(1.3f * float(i) + 0.4f) * std::cos(0.9f * float(j) - 0.2f) + 0.05f * float(i * j);
 }
@@ -100,14 +100,14 @@ Mesh TriangleInQuads(float lift, int turn = 0)
     return m;
 }
 
-bool Near(const MPoint& a, const MPoint& b, float tolerance)
+bool PointsNear(const MPoint& a, const MPoint& b, float tolerance)
 {
     return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance &&
            std::fabs(a.z - b.z) <= tolerance;
 }
 
 #define EXPECT_POINT_NEAR(a, b, tol)                                                                 \
-    EXPECT_PRED3(Near, a, b, tol) << "(" << (a).x << ", " << (a).y << ", " << (a).z << ") vs (" << (b).x \
+    EXPECT_PRED3(PointsNear, a, b, tol) << "(" << (a).x << ", " << (a).y << ", " << (a).z << ") vs (" << (b).x \
                                   << ", " << (b).y << ", " << (b).z << ")"
 
 const MPoint& At(const MPatch& patch, int face, int r, int c)
@@ -155,15 +155,15 @@ std::vector<Key> PolygonOf(std::vector<Key> corners)
     return corners;
 }
 
-struct Surface {
+struct PatchFaces {
     std::set<Key> points;
     std::map<std::vector<Key>, int> polygons;
 };
 
 // The polygons a freeze must give for the displayed blocks.
-Surface Displayed(const MObject& o, const MPatch& patch)
+PatchFaces Displayed(const MObject& o, const MPatch& patch)
 {
-    Surface s;
+    PatchFaces s;
     const int n = patch.segment;
     for (int f = 0; f < o.faceSlots; ++f) {
         if (!patch.blocks[f])
@@ -188,9 +188,9 @@ Surface Displayed(const MObject& o, const MPatch& patch)
     return s;
 }
 
-Surface Polygons(const MObject& o)
+PatchFaces Polygons(const MObject& o)
 {
-    Surface s;
+    PatchFaces s;
     for (int v = 0; v < o.vertexSlots; ++v)
         if (o.vertices[v].refCount > 0)
             s.points.insert(KeyOf(o.vertices[v].pos));
@@ -206,8 +206,8 @@ Surface Polygons(const MObject& o)
 }
 
 // The records and bookkeeping a failed call must leave as they were.
-struct Snapshot {
-    explicit Snapshot(const MObject& o)
+struct PatchSnapshot {
+    explicit PatchSnapshot(const MObject& o)
         : vertices(o.vertices.begin(), o.vertices.begin() + o.vertexSlots),
           faces(o.faces.begin(), o.faces.begin() + o.faceSlots),
           counts{o.vertexSlots, o.faceSlots, o.liveVertexCount, o.liveFaceCount, int(o.nextVertexUID),
@@ -219,7 +219,7 @@ struct Snapshot {
         }
     }
 
-    bool operator==(const Snapshot& other) const
+    bool operator==(const PatchSnapshot& other) const
     {
         return vertices.size() == other.vertices.size() && faces.size() == other.faces.size() &&
                std::memcmp(vertices.data(), other.vertices.data(), vertices.size() * sizeof(MVertex)) == 0 &&
@@ -256,7 +256,7 @@ public:
 
 TEST(PatchSurface, NoSegmentsGiveNoSurface)
 {
-    auto o = Build(Grid(2, 2, Bumps), 1, 3);
+    auto o = Build(Grid(2, 2, PatchBumps), 1, 3);
     MPatch patch(o.get());
     ASSERT_TRUE(o->UpdateRelation(true));
     ASSERT_TRUE(o->SetPatch(&patch));
@@ -322,7 +322,7 @@ TEST(PatchSurface, ExtrapolatedBorderReproducesAParallelogram)
 // flagged: the surface is the plain uniform B-spline of the 16 vertices.
 TEST(PatchSurface, InteriorOfARegularGridIsTheUniformBSpline)
 {
-    const Mesh grid = Grid(5, 5, Bumps);
+    const Mesh grid = Grid(5, 5, PatchBumps);
     for (int type : {1, 2}) {
         auto o = Build(grid, type, 4);
         ASSERT_TRUE(o->UpdateRelation(true));
@@ -476,7 +476,7 @@ TEST(PatchSurface, SegmentSetterStoresNegativeAsOne)
 // get exactly what one thread gets.
 TEST(PatchSurface, EvaluationIsReentrant)
 {
-    std::vector<Mesh> meshes = {Grid(6, 5, Bumps), TriangleInQuads(1.0f)};
+    std::vector<Mesh> meshes = {Grid(6, 5, PatchBumps), TriangleInQuads(1.0f)};
     std::vector<std::vector<MPoint>> expected;
     auto evaluate = [](const Mesh& m, std::vector<MPoint>& out) {
         auto o = Build(m, 2, 5);
@@ -517,14 +517,14 @@ TEST(PatchSurface, ShortageFailsTheWholeEvaluation)
     ASSERT_TRUE(o->UpdateRelation(true));
     MPatch reference(o.get());
     ASSERT_TRUE(o->SetPatch(&reference));
-    const Snapshot before(*o);
+    const PatchSnapshot before(*o);
     int failures = 0;
     for (long k = 0;; ++k) {
         MPatch patch(o.get());
         FailAllocationsAfter(k, 1);
         const bool done = o->SetPatch(&patch);
         StopFailingAllocations();
-        EXPECT_TRUE(Snapshot(*o) == before);
+        EXPECT_TRUE(PatchSnapshot(*o) == before);
         if (done) {
             for (int f = 0; f < o->faceSlots; ++f) {
                 ASSERT_EQ(patch.blocks[f] == nullptr, reference.blocks[f] == nullptr);
@@ -546,14 +546,14 @@ TEST(PatchSurface, ShortageFailsTheWholeEvaluation)
 TEST(PatchSurface, HugeSegmentCountIsRefused)
 {
     Quiet quiet;
-    auto o = Build(Grid(2, 2, Bumps), 1, 1 << 20);
+    auto o = Build(Grid(2, 2, PatchBumps), 1, 1 << 20);
     ASSERT_TRUE(o->UpdateRelation(true));
     MPatch patch(o.get());
     EXPECT_FALSE(o->SetPatch(&patch));
     EXPECT_EQ(patch.count, 0);
-    const Snapshot before(*o);
+    const PatchSnapshot before(*o);
     EXPECT_FALSE(o->FreezePatch());
-    EXPECT_TRUE(Snapshot(*o) == before);
+    EXPECT_TRUE(PatchSnapshot(*o) == before);
 }
 
 // --- freezing -----------------------------------------------------------------
@@ -565,7 +565,7 @@ struct FreezeCase {
 
 std::vector<FreezeCase> FreezeCases()
 {
-    return {{"grid", Grid(4, 3, Bumps)},
+    return {{"grid", Grid(4, 3, PatchBumps)},
             {"cube", Cube()},
             {"triangle", TriangleInQuads(1.0f)},
             {"turned", TriangleInQuads(1.0f, 1)}};
@@ -584,12 +584,12 @@ TEST(PatchFreeze, FrozenSurfaceIsTheDisplayedOne)
                 ASSERT_TRUE(shown->UpdateRelation(false));
                 MPatch patch(shown.get());
                 ASSERT_TRUE(shown->SetPatch(&patch));
-                const Surface expected = Displayed(*shown, patch);
+                const PatchFaces expected = Displayed(*shown, patch);
 
                 ASSERT_TRUE(o->FreezePatch());
                 EXPECT_EQ(o->patchType, 0);
                 EXPECT_TRUE(mesh_checks::IsConsistent(*o));
-                const Surface frozen = Polygons(*o);
+                const PatchFaces frozen = Polygons(*o);
                 EXPECT_EQ(o->liveVertexCount, int(expected.points.size()));
                 EXPECT_EQ(o->vertexSlots, o->liveVertexCount);
                 EXPECT_TRUE(frozen.points == expected.points);
@@ -653,7 +653,7 @@ TEST(PatchFreeze, NewFacesTakeMaterialAndInterpolatedUV)
 // uses have no surface; the freeze keeps them, records and ids included.
 TEST(PatchFreeze, FacesWithoutSurfaceSurvive)
 {
-    Mesh m = Grid(3, 2, Bumps);
+    Mesh m = Grid(3, 2, PatchBumps);
     const int base = int(m.points.size());
     m.points.push_back({-1.0f, 0.5f, 0.0f});
     m.points.push_back({9.0f, 9.0f, 9.0f});
@@ -713,10 +713,10 @@ TEST(PatchFreeze, FacesWithoutSurfaceSurvive)
 
 TEST(PatchFreeze, NothingToFreeze)
 {
-    auto none = Build(Grid(2, 2, Bumps), 0, 4);
-    const Snapshot plain(*none);
+    auto none = Build(Grid(2, 2, PatchBumps), 0, 4);
+    const PatchSnapshot plain(*none);
     EXPECT_TRUE(none->FreezePatch());
-    EXPECT_TRUE(Snapshot(*none) == plain);
+    EXPECT_TRUE(PatchSnapshot(*none) == plain);
 
     MObject empty;
     empty.patchType = 1;
@@ -724,18 +724,18 @@ TEST(PatchFreeze, NothingToFreeze)
     EXPECT_EQ(empty.patchType, 1);
 
     // Catmull-Clark with no levels only clears the type.
-    auto ccs = Build(Grid(2, 2, Bumps), 3, 0);
-    Snapshot before(*ccs);
+    auto ccs = Build(Grid(2, 2, PatchBumps), 3, 0);
+    PatchSnapshot before(*ccs);
     EXPECT_TRUE(ccs->FreezePatch());
     EXPECT_EQ(ccs->patchType, 0);
     before.counts.back() = 0;
-    EXPECT_TRUE(Snapshot(*ccs) == before);
+    EXPECT_TRUE(PatchSnapshot(*ccs) == before);
 }
 
 // Catmull-Clark is subdivided once per level, each quad into four.
 TEST(PatchFreeze, CatmullClarkSubdividesOncePerLevel)
 {
-    auto o = Build(Grid(2, 2, Bumps), 3, 2);
+    auto o = Build(Grid(2, 2, PatchBumps), 3, 2);
     ASSERT_TRUE(o->FreezePatch());
     EXPECT_EQ(o->patchType, 0);
     EXPECT_EQ(o->CountFace(8), 4 * 4 * 4);
@@ -745,7 +745,7 @@ TEST(PatchFreeze, CatmullClarkSubdividesOncePerLevel)
 // A vertex octree follows the frozen vertices.
 TEST(PatchFreeze, OctreeIsRebuilt)
 {
-    auto o = Build(Grid(3, 3, Bumps), 1, 2);
+    auto o = Build(Grid(3, 3, PatchBumps), 1, 2);
     ASSERT_TRUE(o->CreateOctree());
     ASSERT_TRUE(o->FreezePatch());
     ASSERT_NE(o->octree, nullptr);
@@ -776,11 +776,11 @@ TEST(PatchFreeze, ShortageLeavesTheObjectAsItWas)
         SCOPED_TRACE(n);
         auto reference = Build(m, 2, n);
         ASSERT_TRUE(reference->FreezePatch());
-        const Surface done = Polygons(*reference);
+        const PatchFaces done = Polygons(*reference);
         auto o = Build(m, 2, n);
         // The freeze rebuilds the relation first; so does the snapshot.
         ASSERT_TRUE(o->UpdateRelation(true));
-        const Snapshot before(*o);
+        const PatchSnapshot before(*o);
         int failures = 0;
         for (long k = 0; k < 400; ++k) {
             FailAllocationsAfter(k, 1);
@@ -788,14 +788,14 @@ TEST(PatchFreeze, ShortageLeavesTheObjectAsItWas)
             StopFailingAllocations();
             if (frozen) {
                 EXPECT_TRUE(mesh_checks::IsConsistent(*o));
-                const Surface got = Polygons(*o);
+                const PatchFaces got = Polygons(*o);
                 EXPECT_TRUE(got.points == done.points && got.polygons == done.polygons) << "failing at " << k;
                 o = Build(m, 2, n);
                 ASSERT_TRUE(o->UpdateRelation(true));
                 continue;
             }
             ++failures;
-            EXPECT_TRUE(Snapshot(*o) == before) << "failing at " << k;
+            EXPECT_TRUE(PatchSnapshot(*o) == before) << "failing at " << k;
             EXPECT_TRUE(mesh_checks::IsConsistent(*o));
         }
         EXPECT_GE(failures, 20);

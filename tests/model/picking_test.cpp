@@ -462,14 +462,14 @@ TEST_F(PickingTest, QueriesStayInsideAGeometryTheObjectHasOutgrown)
 // The reference works in double precision from the rules: which vertex is
 // clipped (in view space), which face is front-facing, distances to edges,
 // the near-plane cuts and which triangle covers a point.
-struct Reference {
+struct PickReference {
     const MObject& o;
     const MScene& scene;
     const MGeometry& g;
     std::vector<MPoint> view; // view-space point per slot
     std::vector<bool> clipped;
 
-    Reference(const MObject& object, const MScene& s)
+    PickReference(const MObject& object, const MScene& s)
         : o(object), scene(s), g(*object.GetCurrentGeometry())
     {
         for (int i = 0; i < o.vertexSlots; ++i) {
@@ -819,7 +819,7 @@ TEST_F(PickingTest, AgreesWithBruteForceOnRandomMeshesAndViews)
             UpdateFront(&o);
             const MGeometry& g = *o.GetCurrentGeometry();
             ASSERT_EQ(g.state, 11);
-            Reference ref(o, *scene);
+            PickReference ref(o, *scene);
 
             for (int i = 0; i < o.vertexSlots; ++i) {
                 if (o.vertices[i].refCount == 0)
@@ -890,7 +890,7 @@ TEST_F(PickingTest, AgreesWithBruteForceOnRandomMeshesAndViews)
                     for (int f = 0; f < o.faceSlots; ++f) {
                         if (o.faces[f].numVertex < 3 || !ref.FacePasses(f, flags))
                             continue;
-                        const Reference::Cover c = ref.FaceCover(f, p, flags);
+                        const PickReference::Cover c = ref.FaceCover(f, p, flags);
                         anyPossible = anyPossible || c.possible;
                         if (c.sure)
                             sureBest = std::fmin(sureBest, c.depth);
@@ -902,7 +902,7 @@ TEST_F(PickingTest, AgreesWithBruteForceOnRandomMeshesAndViews)
                     ++faceHits;
                     ASSERT_TRUE(anyPossible);
                     ASSERT_TRUE(ref.FacePasses(got, flags));
-                    const Reference::Cover c = ref.FaceCover(got, p, flags);
+                    const PickReference::Cover c = ref.FaceCover(got, p, flags);
                     ASSERT_TRUE(c.possible) << "face " << got << " flags " << flags;
                     EXPECT_LE(where.z, sureBest + 1e-4);
                     EXPECT_EQ(where.x, p.x);

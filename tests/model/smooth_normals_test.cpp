@@ -41,7 +41,7 @@ protected:
     std::vector<int> quietFlags;
 };
 
-const MPoint kPoison{9.0f, 9.0f, 9.0f};
+const MPoint kPoisonNormal{9.0f, 9.0f, 9.0f};
 
 std::vector<MPoint> FaceNormals(MObject& o)
 {
@@ -55,7 +55,7 @@ std::vector<MFaceNormal> Corners(MObject& o, const std::vector<MPoint>& faceNorm
     std::vector<MFaceNormal> out(o.faceSlots);
     for (MFaceNormal& c : out) {
         for (MPoint& p : c.normal)
-            p = kPoison;
+            p = kPoisonNormal;
     }
     EXPECT_TRUE(GetGouraudNormal(&o, faceNormals.data(), out.data(), ignoreAngle));
     return out;
@@ -184,12 +184,12 @@ TEST_F(SmoothNormalsTest, FailuresLeaveTheOutputAsItWas)
     std::vector<MFaceNormal> out(6);
     for (MFaceNormal& c : out) {
         for (MPoint& p : c.normal)
-            p = kPoison;
+            p = kPoisonNormal;
     }
     const auto untouched = [&] {
         for (const MFaceNormal& c : out) {
             for (const MPoint& p : c.normal) {
-                if (p != kPoison)
+                if (p != kPoisonNormal)
                     return false;
             }
         }
@@ -220,7 +220,7 @@ struct Indexed {
 
 // The indexed normals as their definition reads: the grouping, then every
 // node compared with every earlier one.
-Indexed Reference(const MObject& o, const MPoint* faceNormals, bool ignoreAngle)
+Indexed NormalsReference(const MObject& o, const MPoint* faceNormals, bool ignoreAngle)
 {
     struct Node {
         MPoint sum;
@@ -292,7 +292,7 @@ Indexed Compute(MObject& o, const MPoint* faceNormals, bool ignoreAngle)
 {
     Indexed r;
     r.indices.assign(o.faceSlots, {-1, -1, -1, -1});
-    r.normals.assign(size_t(o.faceSlots) * 4 + 1, kPoison);
+    r.normals.assign(size_t(o.faceSlots) * 4 + 1, kPoisonNormal);
     EXPECT_TRUE(GetIndexedGouraudNormal(&r.count, &o, faceNormals, reinterpret_cast<int(*)[4]>(r.indices.data()),
                                         r.normals.data(), o.faceSlots * 4, ignoreAngle));
     r.normals.resize(r.count);
@@ -360,7 +360,7 @@ TEST_F(SmoothNormalsTest, IndexedNormalsEqualThePlainSearch)
             }
         }
         for (bool ignoreAngle : {false, true}) {
-            const Indexed want = Reference(o, n.data(), ignoreAngle);
+            const Indexed want = NormalsReference(o, n.data(), ignoreAngle);
             EXPECT_TRUE(SameIndexed(o, Compute(o, n.data(), ignoreAngle), want)) << round << " " << ignoreAngle;
         }
     }

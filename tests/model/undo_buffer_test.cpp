@@ -20,7 +20,7 @@ MUndoObject* Level(const wchar_t* name, uint64_t size = MUndoObject::kBaseSize)
     return level;
 }
 
-std::vector<std::wstring> Names(const MUndoBuffer& buffer, bool redo)
+std::vector<std::wstring> UndoNames(const MUndoBuffer& buffer, bool redo)
 {
     std::vector<std::wstring> names;
     for (int i = 0; i < buffer.GetMaxLevel(); ++i) {
@@ -62,26 +62,26 @@ TEST_F(UndoBufferTest, EditsUndoAndRedoMoveLevelsBetweenTheStacks)
     buffer.SetCurrent(Level(L"open"));
     buffer.PushUndo(Level(L"edit1"));
     buffer.PushUndo(Level(L"edit2"));
-    EXPECT_EQ(Names(buffer, false), (NameList{L"edit1", L"open"}));
+    EXPECT_EQ(UndoNames(buffer, false), (NameList{L"edit1", L"open"}));
     EXPECT_EQ(buffer.GetCurrent()->name, L"edit2");
 
     MUndoObject* back = buffer.PopUndo();
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->name, L"edit1");
     EXPECT_EQ(buffer.GetCurrent(), back);
-    EXPECT_EQ(Names(buffer, false), (NameList{L"open"}));
-    EXPECT_EQ(Names(buffer, true), (NameList{L"edit2"}));
+    EXPECT_EQ(UndoNames(buffer, false), (NameList{L"open"}));
+    EXPECT_EQ(UndoNames(buffer, true), (NameList{L"edit2"}));
 
     MUndoObject* forward = buffer.PopRedo();
     ASSERT_NE(forward, nullptr);
     EXPECT_EQ(forward->name, L"edit2");
-    EXPECT_EQ(Names(buffer, false), (NameList{L"edit1", L"open"}));
+    EXPECT_EQ(UndoNames(buffer, false), (NameList{L"edit1", L"open"}));
     EXPECT_FALSE(buffer.HasRedo());
 
     buffer.PopUndo();
     buffer.PushUndo(Level(L"edit3"));
     EXPECT_FALSE(buffer.HasRedo()) << "a new edit discards the redo stack";
-    EXPECT_EQ(Names(buffer, false), (NameList{L"edit1", L"open"}));
+    EXPECT_EQ(UndoNames(buffer, false), (NameList{L"edit1", L"open"}));
     EXPECT_EQ(buffer.GetCurrent()->name, L"edit3");
 }
 
@@ -92,11 +92,11 @@ TEST_F(UndoBufferTest, FullStackDropsItsOldestLevel)
     buffer.SetCurrent(Level(L"0"));
     for (const wchar_t* name : {L"1", L"2", L"3", L"4"})
         buffer.PushUndo(Level(name));
-    EXPECT_EQ(Names(buffer, false), (NameList{L"3", L"2", L"1"}));
+    EXPECT_EQ(UndoNames(buffer, false), (NameList{L"3", L"2", L"1"}));
     EXPECT_EQ(buffer.GetUndoCount(), 3);
 
     EXPECT_TRUE(buffer.DeleteOldest());
-    EXPECT_EQ(Names(buffer, false), (NameList{L"3", L"2"}));
+    EXPECT_EQ(UndoNames(buffer, false), (NameList{L"3", L"2"}));
 }
 
 TEST_F(UndoBufferTest, LevelCountChangesKeepTheNewestLevels)
@@ -108,17 +108,17 @@ TEST_F(UndoBufferTest, LevelCountChangesKeepTheNewestLevels)
     buffer.PopUndo();
     buffer.PopUndo();
     buffer.PopUndo(); // undo 1 0, redo 3 4 5
-    ASSERT_EQ(Names(buffer, true), (NameList{L"3", L"4", L"5"}));
+    ASSERT_EQ(UndoNames(buffer, true), (NameList{L"3", L"4", L"5"}));
 
     EXPECT_TRUE(buffer.SetMaxLevel(2));
-    EXPECT_EQ(Names(buffer, false), (NameList{L"1", L"0"}));
-    EXPECT_EQ(Names(buffer, true), (NameList{L"3", L"4"}));
+    EXPECT_EQ(UndoNames(buffer, false), (NameList{L"1", L"0"}));
+    EXPECT_EQ(UndoNames(buffer, true), (NameList{L"3", L"4"}));
     EXPECT_EQ(buffer.GetUndo(2), nullptr);
 
     EXPECT_FALSE(buffer.SetMaxLevel(0));
     EXPECT_EQ(buffer.GetMaxLevel(), 2);
     EXPECT_TRUE(buffer.SetMaxLevel(50));
-    EXPECT_EQ(Names(buffer, false), (NameList{L"1", L"0"}));
+    EXPECT_EQ(UndoNames(buffer, false), (NameList{L"1", L"0"}));
     for (const wchar_t* name : {L"a", L"b", L"c"})
         buffer.PushUndo(Level(name));
     EXPECT_EQ(buffer.GetUndoCount(), 5) << "the new slots start empty and fill in order";
@@ -187,7 +187,7 @@ TEST_F(UndoBufferTest, MissingCurrentSnapshotLeavesNoGap)
     EXPECT_FALSE(buffer.HasUndo()) << "there was no state before the edit";
     EXPECT_EQ(buffer.GetCurrent()->name, L"first");
     buffer.PushUndo(Level(L"second"));
-    EXPECT_EQ(Names(buffer, false), (NameList{L"first"}));
+    EXPECT_EQ(UndoNames(buffer, false), (NameList{L"first"}));
 
     MUndoObject* current = buffer.GetCurrent();
     buffer.SetCurrent(current);

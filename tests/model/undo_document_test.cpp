@@ -29,7 +29,7 @@ using undo_checks::SameDocument;
 using undo_checks::SaveCopy;
 
 // A quad at x in the object; returns its first vertex.
-int AddQuad(MObject* o, float x)
+int AddUndoQuad(MObject* o, float x)
 {
     const int v = o->AddVertex({x, 0, 0});
     o->AddVertex({x + 1, 0, 0});
@@ -53,7 +53,7 @@ void AddFan(MObject* o, int n)
     }
 }
 
-MObject* NewObject(MDocument& doc, const char* name, MObject* parent = nullptr)
+MObject* NewUndoObject(MDocument& doc, const char* name, MObject* parent = nullptr)
 {
     auto* o = new MObject(&doc);
     o->SetName(name);
@@ -122,10 +122,10 @@ TEST_F(UndoDocumentTest, TwoEditsAndOneUndoComeBackToTheFirstEdit)
 {
     MDocument doc;
     MObject* o = doc.getObject(0);
-    AddQuad(o, 0);
+    AddUndoQuad(o, 0);
     ASSERT_TRUE(doc.UpdateUndo(L"quad"));
     const DocState afterFirst = SaveCopy(doc);
-    AddQuad(doc.getObject(0), 5);
+    AddUndoQuad(doc.getObject(0), 5);
     ASSERT_TRUE(doc.UpdateUndo(L"second quad"));
     const DocState afterSecond = SaveCopy(doc);
     EXPECT_EQ(doc.editCount, 2);
@@ -178,7 +178,7 @@ TEST_F(UndoDocumentTest, ByteBudgetKeepsTheLevelsThatFitBesideThePresentDocument
     MDocument doc;
     MObject* o = doc.getObject(0);
     for (int i = 0; i < 300; ++i)
-        AddQuad(o, float(i));
+        AddUndoQuad(o, float(i));
     const uint64_t unit = o->GetMemorySize() / 3;
     MUndoBuffer& buffer = *doc.undoBuffer;
     buffer.SetMaxSize(~0ull >> 1);
@@ -205,7 +205,7 @@ TEST_F(UndoDocumentTest, ByteBudgetKeepsTheLevelsThatFitBesideThePresentDocument
 TEST_F(UndoDocumentTest, SnapshotEstimateCountsClonesAndMaterials)
 {
     MDocument doc;
-    AddQuad(doc.getObject(0), 0);
+    AddUndoQuad(doc.getObject(0), 0);
     NewMaterial(doc, "red", 1.0f);
     NewMaterial(doc, "green", 0.0f);
     ASSERT_TRUE(doc.deleteMaterial(0));
@@ -234,9 +234,9 @@ TEST_F(UndoDocumentTest, UndoingADeletionBringsTheObjectBackAndKeepsTheCurrentOb
         MDocument doc;
         MObject* root = doc.getObject(0);
         root->SetName("root");
-        MObject* child = NewObject(doc, "child", root);
-        AddQuad(child, 0);
-        NewObject(doc, "other");
+        MObject* child = NewUndoObject(doc, "child", root);
+        AddUndoQuad(child, 0);
+        NewUndoObject(doc, "other");
         const uint32_t childUid = child->uid;
         ASSERT_EQ(child->depth, 1);
         doc.setCurrentObjectIndex(doc.getObjectIndexByName(c.currentBefore));
@@ -263,9 +263,9 @@ TEST_F(UndoDocumentTest, UndoingADeletionBringsTheObjectBackAndKeepsTheCurrentOb
 TEST_F(UndoDocumentTest, RestoreClosesEmptyObjectSlots)
 {
     MDocument doc;
-    NewObject(doc, "b");
-    MObject* c = NewObject(doc, "c");
-    AddQuad(c, 0);
+    NewUndoObject(doc, "b");
+    MObject* c = NewUndoObject(doc, "c");
+    AddUndoQuad(c, 0);
     ASSERT_TRUE(doc.deleteObject(1));
     ASSERT_EQ(doc.objectCount, 3);
     doc.setCurrentObjectIndex(2);
@@ -288,7 +288,7 @@ TEST_F(UndoDocumentTest, RestoreKeepsMaterialSlotsAndBlobs)
 {
     MDocument doc;
     MObject* o = doc.getObject(0);
-    AddQuad(o, 0);
+    AddUndoQuad(o, 0);
     NewMaterial(doc, "gone", 0.1f);
     NewMaterial(doc, "kept", 0.2f);
     ASSERT_TRUE(doc.deleteMaterial(0));
@@ -333,7 +333,7 @@ TEST_F(UndoDocumentTest, SelectionGoesWithTheUndoneStateButNotWithARedo)
 {
     MDocument doc;
     MObject* o = doc.getObject(0);
-    AddQuad(o, 0);
+    AddUndoQuad(o, 0);
     ASSERT_TRUE(doc.UpdateUndo(L"quad"));
     doc.getObject(0)->SetVertexPos(1, {3, 0, 0});
     ASSERT_TRUE(doc.UpdateUndo(L"move"));
@@ -357,9 +357,9 @@ TEST_F(UndoDocumentTest, SelectionGoesWithTheUndoneStateButNotWithARedo)
 TEST_F(UndoDocumentTest, SelectionCopyFindsTheEntryAndSkipsWhatItCannotMatch)
 {
     MDocument doc;
-    AddQuad(doc.getObject(0), 0);
-    MObject* second = NewObject(doc, "second");
-    AddQuad(second, 2);
+    AddUndoQuad(doc.getObject(0), 0);
+    MObject* second = NewUndoObject(doc, "second");
+    AddUndoQuad(second, 2);
     ASSERT_TRUE(doc.UpdateUndo(L"two"));
     MUndoObject* current = doc.undoBuffer->GetCurrent();
 
@@ -392,7 +392,7 @@ TEST_F(UndoDocumentTest, SelectionCopyFindsTheEntryAndSkipsWhatItCannotMatch)
         SCOPED_TRACE(c.what);
         MDocument d;
         MObject* o = d.getObject(0);
-        AddQuad(o, 0);
+        AddUndoQuad(o, 0);
         ASSERT_TRUE(d.UpdateUndo(L"quad"));
         c.change(o);
         o->vertices[1].select = 1;
@@ -409,13 +409,13 @@ TEST_F(UndoDocumentTest, SelectionCopyFindsTheEntryAndSkipsWhatItCannotMatch)
 TEST_F(UndoDocumentTest, RetakenSnapshotMakesAnUnrecordedChangePartOfTheState)
 {
     MDocument doc;
-    AddQuad(doc.getObject(0), 0);
+    AddUndoQuad(doc.getObject(0), 0);
     ASSERT_TRUE(doc.UpdateUndo(L"quad"));
-    NewObject(doc, "inserted"); // a change without an undo step
+    NewUndoObject(doc, "inserted"); // a change without an undo step
     doc.UpdateCurrentUndo(false);
     EXPECT_EQ(doc.undoBuffer->GetCurrent()->name, L"quad") << "the name of the step stays";
     const DocState inserted = SaveCopy(doc);
-    AddQuad(doc.getObject(0), 3);
+    AddUndoQuad(doc.getObject(0), 3);
     ASSERT_TRUE(doc.UpdateUndo(L"quad 2"));
     ASSERT_TRUE(doc.Undo());
     EXPECT_TRUE(SameDocument(inserted, SaveCopy(doc)));
@@ -460,10 +460,10 @@ protected:
     {
         MObject* o = doc.getObject(0);
         AddFan(o, 20);
-        AddQuad(o, 4);
+        AddUndoQuad(o, 4);
         o->DeleteFace(0, false);
-        MObject* child = NewObject(doc, "child", o);
-        AddQuad(child, 1);
+        MObject* child = NewUndoObject(doc, "child", o);
+        AddUndoQuad(child, 1);
         NewMaterial(doc, "m1", 0.5f);
         NewMaterial(doc, "m2", 0.25f);
         ASSERT_TRUE(doc.deleteMaterial(0));
@@ -471,11 +471,11 @@ protected:
         ASSERT_TRUE(doc.UpdateUndo(L"build"));
         states.push_back(SaveCopy(doc));
         child->SetVertexPos(0, {0, 0, -1});
-        NewObject(doc, "third");
+        NewUndoObject(doc, "third");
         ASSERT_GE(doc.blobs->AddBlob(new MBlobSphere), 0);
         ASSERT_TRUE(doc.UpdateUndo(L"third"));
         states.push_back(SaveCopy(doc));
-        AddQuad(o, 8);
+        AddUndoQuad(o, 8);
         ASSERT_TRUE(doc.UpdateUndo(L"quad"));
         states.push_back(SaveCopy(doc));
         ASSERT_TRUE(doc.Undo());
@@ -565,7 +565,7 @@ TEST_F(UndoShortageTest, FailedRecordKeepsTheCurrentSnapshotInStepWithTheDocumen
             Build(doc);
             ASSERT_FALSE(HasFailure());
             const DocState beforeEdit = SaveCopy(doc);
-            AddQuad(doc.getObject(0), 20);
+            AddUndoQuad(doc.getObject(0), 20);
             const DocState edited = SaveCopy(doc);
             const int editCount = doc.editCount;
 

@@ -19,7 +19,7 @@ namespace {
 using zrrtest::Frame;
 using zrrtest::MakeFrame;
 
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kTriangleWhite = 0xFFFFFFFFu;
 
 // Each row's covered columns as "x0-x1" runs; rows without pixels are left out.
 std::map<int, std::string> Spans(const Frame& f)
@@ -45,7 +45,7 @@ std::map<int, std::string> Spans(const Frame& f)
 std::map<int, std::string> Draw(int w, int h, const std::function<void()>& draw)
 {
     const Frame f = MakeFrame(24, w, h);
-    zrrSetColor(kWhite);
+    zrrSetColor(kTriangleWhite);
     draw();
     return Spans(f);
 }
@@ -103,8 +103,8 @@ TEST(Triangles, FloatCallsRoundAndCentredCallsTurnYUp)
 {
     // 640 x 480, centred y 0, 10, 20: rows 220 to 239 at most.
     const Frame f = MakeFrame(24, 640, 480);
-    zrrSetColor(kWhite);
-    zrrTriangle3ctfg(-50, 0, 0.5f, kWhite, 0, 0, 0, 10, 0.5f, kWhite, 1, 0, 50, 20, 0.5f, kWhite, 1, 1);
+    zrrSetColor(kTriangleWhite);
+    zrrTriangle3ctfg(-50, 0, 0.5f, kTriangleWhite, 0, 0, 0, 10, 0.5f, kTriangleWhite, 1, 0, 50, 20, 0.5f, kTriangleWhite, 1, 1);
     const auto spans = Spans(f);
     ASSERT_FALSE(spans.empty());
     EXPECT_GE(spans.begin()->first, 220);
@@ -132,7 +132,7 @@ TEST(Triangles, HandOversDrawAsTheSimplerCall)
     ASSERT_FALSE(plain.empty());
     for (int zTest = 0; zTest < 2; ++zTest) {
         const Frame f = MakeFrame(24, 16, 16);
-        zrrSetColor(kWhite);
+        zrrSetColor(kTriangleWhite);
         zrrZTestEnable(zTest);
         zrrTriangle3(v[0], v[1], 0.5f, v[2], v[3], 0.5f, v[4], v[5], 0.5f);
         EXPECT_EQ(Spans(f), plain);
@@ -140,8 +140,8 @@ TEST(Triangles, HandOversDrawAsTheSimplerCall)
     }
     EXPECT_EQ(Draw(16, 16, [&] { zrrTrianglet(v[0], v[1], 0, 0, v[2], v[3], 1, 0, v[4], v[5], 0, 1); }), plain);
     EXPECT_EQ(Draw(16, 16, [&] {
-                  zrrTriangle3ct(v[0], v[1], 0.5f, kWhite, 0, 0, v[2], v[3], 0.5f, kWhite, 1, 0, v[4], v[5], 0.5f,
-                                 kWhite, 0, 1);
+                  zrrTriangle3ct(v[0], v[1], 0.5f, kTriangleWhite, 0, 0, v[2], v[3], 0.5f, kTriangleWhite, 1, 0, v[4], v[5], 0.5f,
+                                 kTriangleWhite, 0, 1);
               }),
               plain);
 
@@ -163,7 +163,7 @@ TEST(Triangles, HandOversDrawAsTheSimplerCall)
 TEST(Triangles, SharedEdgesCoverEachPixelExactlyOnce)
 {
     using Tri = std::function<void(float, float, float, float, float, float)>;
-    const uint32_t w = kWhite;
+    const uint32_t w = kTriangleWhite;
     const std::vector<std::pair<const char*, Tri>> calls = {
         {"zrrTriangle", [](float a, float b, float c, float d, float e, float f) {
              zrrTriangle(int(a), int(b), int(c), int(d), int(e), int(f)); }},
@@ -207,7 +207,7 @@ TEST(Triangles, SharedEdgesCoverEachPixelExactlyOnce)
                     const int* tris[2][3] = {{a, b, diagonal ? c : d}, {diagonal ? a : b, c, d}};
                     for (auto& t : tris) {
                         Frame f = MakeFrame(8, W, H);
-                        zrrSetColor(kWhite);
+                        zrrSetColor(kTriangleWhite);
                         draw(gx[t[0][1]][t[0][0]], gy[t[0][1]][t[0][0]], gx[t[1][1]][t[1][0]], gy[t[1][1]][t[1][0]],
                              gx[t[2][1]][t[2][0]], gy[t[2][1]][t[2][0]]);
                         for (int y = 0; y < H; ++y)
@@ -240,7 +240,7 @@ TEST(Triangles, HugeCoordinatesAreWalkedExactlyOrRefused)
         return m;
     };
     EXPECT_EQ(Draw(16, 12, [&] { zrrTriangle(-G, -G, G, -G, 8, G); }), all(16, 12));
-    EXPECT_EQ(Draw(16, 12, [&] { zrrTriangle3c(-G, -8, 0.5f, kWhite, G, -8, 0.5f, kWhite, 0, G, 0.5f, kWhite); }),
+    EXPECT_EQ(Draw(16, 12, [&] { zrrTriangle3c(-G, -8, 0.5f, kTriangleWhite, G, -8, 0.5f, kTriangleWhite, 0, G, 0.5f, kTriangleWhite); }),
               all(16, 12));
     EXPECT_EQ(Draw(16, 12, [&] { zrrTrianglef(-1e9f, -1e9f, 1e9f, -1e9f, 8, 1e9f); }), all(16, 12));
     // The row where a huge edge meets the buffer is exact: this edge crosses
@@ -253,9 +253,9 @@ TEST(Triangles, HugeCoordinatesAreWalkedExactlyOrRefused)
         [] { zrrTriangle(INT32_MIN, 0, INT32_MAX, 0, 0, INT32_MAX); },
         [&] { zrrTriangle(-G - 1, 0, 5, 0, 0, 5); },
         [&] { zrrTrianglef(-inf, 0, 5, 0, 0, 5); },
-        [&] { zrrTrianglecf(nan, 0, kWhite, 5, 0, kWhite, 0, 5, kWhite); },
+        [&] { zrrTrianglecf(nan, 0, kTriangleWhite, 5, 0, kTriangleWhite, 0, 5, kTriangleWhite); },
         [&] { zrrTriangle3f(0, 0, 0.5f, 1e30f, 0, 0.5f, 0, 5, 0.5f); },
-        [&] { zrrTriangle3ctfg(0, 0, 0.5f, kWhite, 0, 0, 3e9f, 0, 0.5f, kWhite, 1, 0, 0, -5e9f, 0.5f, kWhite, 0, 1); },
+        [&] { zrrTriangle3ctfg(0, 0, 0.5f, kTriangleWhite, 0, 0, 3e9f, 0, 0.5f, kTriangleWhite, 1, 0, 0, -5e9f, 0.5f, kTriangleWhite, 0, 1); },
     };
     for (size_t i = 0; i < refused.size(); ++i)
         EXPECT_TRUE(Draw(16, 12, refused[i]).empty()) << i;
@@ -265,7 +265,7 @@ TEST(Triangles, HugeCoordinatesAreWalkedExactlyOrRefused)
     const Frame f = MakeFrame(32, 16, 12);
     zrrSetTexture(texel, 2, 2, 8);
     zrrAlphaEnable(1);
-    zrrTriangle3ctf(0, 0, -1e38f, kWhite, -1e30f, nan, 16, 0, 1e38f, kWhite, inf, 1e20f, 0, 12, nan, kWhite, 3e9f, -inf);
+    zrrTriangle3ctf(0, 0, -1e38f, kTriangleWhite, -1e30f, nan, 16, 0, 1e38f, kTriangleWhite, inf, 1e20f, 0, 12, nan, kTriangleWhite, 3e9f, -inf);
     zrrTrianglet(0, 0, 1e10f, -1e10f, 16, 0, -3e9f, 7e9f, 0, 12, 0.5f, 0.5f);
     EXPECT_FALSE(Spans(f).empty());
 }

@@ -14,7 +14,7 @@ namespace {
 
 // The document's axes at scale 1: the face-flip result is 0, so corners go
 // out in reverse order.
-MExportOptionValues Values(bool normals, bool uvs, bool atr = false)
+MExportOptionValues SufValues(bool normals, bool uvs, bool atr = false)
 {
     MExportOptionValues v = MakeExportOptionValues(MExportDialogKind::Suf);
     v.scale = 1.0f;
@@ -73,18 +73,18 @@ TEST_F(SufWriterTest, EachPrimitiveKind)
          "\t0.00 0.00 0.00 0.00 0.00 -255.00 0.00 0.00 )\r\n"},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(Write(Values(row.normals, row.uvs)), std::string(head) + row.polygon + "}\r\n")
+        EXPECT_EQ(Write(SufValues(row.normals, row.uvs)), std::string(head) + row.polygon + "}\r\n")
             << row.normals << row.uvs;
 
     // With the face-flip result 1 the corners keep their stored order.
-    MExportOptionValues v = Values(false, false);
+    MExportOptionValues v = SufValues(false, false);
     v.conversion = UpdateConversion(0, 2, 4, false, true);
     EXPECT_NE(Write(v).find("prim poly (\t0.00 0.00 0.00\r\n\t1.00 0.00 0.00\r\n"), std::string::npos);
 
     CommaLocale comma;
     if (!comma.Active())
         FAIL() << "no de_DE.UTF-8 locale; scripts/install-deps generates it";
-    EXPECT_EQ(Write(Values(true, true)), std::string(head) + rows[3].polygon + "}\r\n");
+    EXPECT_EQ(Write(SufValues(true, true)), std::string(head) + rows[3].polygon + "}\r\n");
 }
 
 TEST_F(SufWriterTest, AttributeLinesNamesAndObjectChoice)
@@ -103,7 +103,7 @@ TEST_F(SufWriterTest, AttributeLinesNamesAndObjectChoice)
     AddQuad("", 1);
     MObject* hidden = AddQuad("hidden", 1);
     hidden->visible = 0;
-    MExportOptionValues v = Values(false, false);
+    MExportOptionValues v = SufValues(false, false);
     v.checkVisible = true;
     const std::string file = Write(v);
     std::istringstream lines(file);
@@ -127,7 +127,7 @@ TEST_F(SufWriterTest, FlatCornersShareTheFaceNormalSmoothOnesDoNot)
     // The normals of the quad's corners 1 and 2, shared with the triangle,
     // against those of corners 0 and 3.
     auto normalsOfQuad = [&] {
-        const std::string file = Write(Values(true, false));
+        const std::string file = Write(SufValues(true, false));
         const size_t at = file.find("prim shade (");
         std::istringstream in(file.substr(at + 12));
         std::vector<std::array<float, 3>> out;
@@ -210,17 +210,17 @@ TEST_F(SufWriterTest, AttributeFileGoldenAndRoundTrip)
 
 // Each face of 3 or 4 corners as its sorted (position, UV) corners, rounded
 // to two decimals.
-using Corner = std::array<long, 5>;
-std::vector<std::vector<Corner>> Faces(const MDocument& document)
+using SufCorner = std::array<long, 5>;
+std::vector<std::vector<SufCorner>> SufFaces(const MDocument& document)
 {
-    std::vector<std::vector<Corner>> out;
+    std::vector<std::vector<SufCorner>> out;
     for (int i = 0; i < document.objectCount; ++i) {
         const MObject* o = document.objects[i];
         for (int f = 0; o && f < o->faceSlots; ++f) {
             const MFace& face = o->faces[f];
             if (face.numVertex < 3)
                 continue;
-            std::vector<Corner> corners;
+            std::vector<SufCorner> corners;
             for (int k = 0; k < face.numVertex; ++k) {
                 const MPoint& p = o->vertices[face.index[k]].pos;
                 corners.push_back({std::lround(p.x * 100), std::lround(p.y * 100), std::lround(p.z * 100),
@@ -251,7 +251,7 @@ TEST_F(SufWriterTest, AnExportedShapeImportsBack)
     FakeImportDialog answer(FakeImportDialog::Identity());
     std::unique_ptr<MDocument> back(ImportSUFFile(path.c_str(), nullptr, nullptr));
     ASSERT_TRUE(back);
-    EXPECT_EQ(Faces(*back), Faces(*test));
+    EXPECT_EQ(SufFaces(*back), SufFaces(*test));
     // The attribute names came back with the materials.
     const MObject* o = back->objects[0];
     ASSERT_GT(o->faceSlots, 0);
@@ -266,19 +266,19 @@ TEST_F(SufWriterTest, AttributeFileFailuresFailTheExport)
 {
     AddQuad("quad", -1);
     // No materials: no attribute file, the shape is written.
-    Write(Values(false, false, true));
+    Write(SufValues(false, false, true));
     EXPECT_FALSE(std::filesystem::exists(settings.folder.File("a.atr")));
 
     AddTestMaterial(document, "red", 1, 0, 0);
     std::filesystem::create_directory(settings.folder.File("b.atr"));
-    EXPECT_FALSE(WriteSUFFile(settings.folder.WideFile("b.suf").c_str(), &document, Values(false, false, true)));
+    EXPECT_FALSE(WriteSUFFile(settings.folder.WideFile("b.suf").c_str(), &document, SufValues(false, false, true)));
     EXPECT_FALSE(std::filesystem::exists(settings.folder.File("b.suf")));
 
     const std::string path = settings.folder.File("a.suf");
     { std::ofstream(path) << "old"; }
     {
         FileSizeLimit limit(16);
-        EXPECT_FALSE(WriteSUFFile(settings.folder.WideFile("a.suf").c_str(), &document, Values(true, true)));
+        EXPECT_FALSE(WriteSUFFile(settings.folder.WideFile("a.suf").c_str(), &document, SufValues(true, true)));
     }
     EXPECT_EQ(ReadFileBytes(path), "old");
 }

@@ -23,7 +23,7 @@ extern "C" const char* __lsan_default_suppressions()
 
 namespace {
 
-class FakeBoxes : public MUiServices {
+class LwoFakeBoxes : public MUiServices {
 public:
     MBoxAnswer MessageBox(const std::wstring& text, const std::wstring& caption, MBoxIcon icon,
                           MBoxButtons) override
@@ -57,13 +57,13 @@ protected:
         return std::unique_ptr<MDocument>(ImportLWOFile(path.c_str(), progress, user));
     }
 
-    FakeBoxes boxes;
+    LwoFakeBoxes boxes;
     MUiServices* previous = nullptr;
     std::wstring debug;
     ImportTempFolder folder;
 };
 
-std::vector<int> Corners(const MObject* o, int f)
+std::vector<int> LwoCorners(const MObject* o, int f)
 {
     const MFace& face = o->faces[f];
     return std::vector<int>(face.index, face.index + face.numVertex);
@@ -106,7 +106,7 @@ TEST_F(LwoLoaderTest, LwobTriangleKeepsTheFileOrderWithTheDefaultDialog)
     EXPECT_STREQ(o->name, "");
     ASSERT_EQ(o->faceSlots, 2);
     // (c, b, a) from the reader, (c, a, b) after the dialog's inversion.
-    EXPECT_EQ(Corners(o, 0), (std::vector<int>{2, 0, 1}));
+    EXPECT_EQ(LwoCorners(o, 0), (std::vector<int>{2, 0, 1}));
     EXPECT_EQ(o->vertices[1].pos, (MPoint{1, 0, -2}));  // z mirrored
     ASSERT_EQ(doc->materialCount, 1);
     const MMaterial* m = doc->getMaterial(0, false);
@@ -291,7 +291,7 @@ TEST_F(LwoLoaderTest, RecordsAcrossReadBuffers)
         // Corners reversed, as the file's order is clockwise.
         const std::vector<uint32_t>& c = expected[size_t(f)];
         const std::vector<int> reversed(c.rbegin(), c.rend());
-        ASSERT_EQ(Corners(o, f), reversed) << f;
+        ASSERT_EQ(LwoCorners(o, f), reversed) << f;
         ASSERT_EQ(o->faces[f].material, f % 2) << f;
     }
 }
@@ -328,7 +328,7 @@ TEST_F(LwoLoaderTest, Lwo2VertexMapsAndClips)
     ASSERT_EQ(o->faceSlots, 1);
     // Corners reversed by the reader; the identity mapping keeps them.
     const MFace& f = o->faces[0];
-    ASSERT_EQ(Corners(o, 0), (std::vector<int>{2, 1, 0}));
+    ASSERT_EQ(LwoCorners(o, 0), (std::vector<int>{2, 1, 0}));
     EXPECT_EQ(f.uv[0], (MCoordinate{0.125f, 0.5f}));  // VMAD over VMAP
     EXPECT_EQ(f.uv[1], (MCoordinate{1, 1}));
     EXPECT_EQ(f.uv[2], (MCoordinate{0.25f, 0.75f}));

@@ -19,7 +19,7 @@ namespace {
 
 using namespace std::string_literals;
 
-const std::string kFixtures = ZR_FIXTURES "/obj/";
+const std::string kObjFixtures = ZR_FIXTURES "/obj/";
 
 std::unique_ptr<MDocument> Import(const std::wstring& path, ImportProgressCallback progress = nullptr,
                                   void* user = nullptr)
@@ -39,7 +39,7 @@ protected:
     }
 };
 
-std::vector<int> Corners(const MObject* o, int f)
+std::vector<int> ObjCorners(const MObject* o, int f)
 {
     const MFace& face = o->faces[f];
     return std::vector<int>(face.index, face.index + face.numVertex);
@@ -53,7 +53,7 @@ TEST_F(ObjImporterTest, FaceLines)
     const MObject* o = doc->getObject(0);
     EXPECT_STREQ(o->name, "");
     ASSERT_EQ(o->faceSlots, 4);  // the pentagon as three triangles, then the triangle
-    EXPECT_EQ(Corners(o, 3), (std::vector<int>{0, 2, 1}));  // inverted once by the identity mapping
+    EXPECT_EQ(ObjCorners(o, 3), (std::vector<int>{0, 2, 1}));  // inverted once by the identity mapping
     EXPECT_EQ(o->vertices[0].pos, (MPoint{0, 0, 0}));
     EXPECT_EQ(o->vertices[4].pos, (MPoint{0.5f, 1.5f, 0}));
     for (int f = 0; f < 3; ++f)
@@ -65,8 +65,8 @@ TEST_F(ObjImporterTest, NegativeNumbersCountBack)
     auto doc = ImportText("v 0 0 0\nv 1 0 0\nv 0 1 0\nf -3 -2 -1\nv 5 5 5\nf -4 -3 -1\n");
     const MObject* o = doc->getObject(0);
     ASSERT_EQ(o->faceSlots, 2);
-    EXPECT_EQ(Corners(o, 0), (std::vector<int>{0, 2, 1}));
-    EXPECT_EQ(Corners(o, 1), (std::vector<int>{0, 3, 1}));
+    EXPECT_EQ(ObjCorners(o, 0), (std::vector<int>{0, 2, 1}));
+    EXPECT_EQ(ObjCorners(o, 1), (std::vector<int>{0, 3, 1}));
 }
 
 TEST_F(ObjImporterTest, TextureCoordinates)
@@ -145,7 +145,7 @@ TEST_F(ObjImporterTest, StatementSpellingsAndLineEnds)
             EXPECT_EQ(o->vertices[i].pos, c.vertices[size_t(i)]) << i;
         ASSERT_EQ(o->faceSlots, int(c.faces.size()));
         for (int f = 0; f < o->faceSlots; ++f)
-            EXPECT_EQ(Corners(o, f), c.faces[size_t(f)]) << f;
+            EXPECT_EQ(ObjCorners(o, f), c.faces[size_t(f)]) << f;
     }
 }
 
@@ -231,7 +231,7 @@ TEST_F(ObjImporterTest, LibraryInTheObjFolderWinsOverTheCurrentDirectory)
 TEST_F(ObjImporterTest, ByteOrderMarkAndUtf8Names)
 {
     SetAnsiCodePage("CP932");
-    auto doc = Import(ImportTempFolder::Wide(kFixtures + "bom_materials.obj"));
+    auto doc = Import(ImportTempFolder::Wide(kObjFixtures + "bom_materials.obj"));
     const MObject* o = doc->getObject(0);
     EXPECT_EQ(o->vertices[0].pos, (MPoint{0, 0, 0}));  // the first statement is read
     EXPECT_EQ(o->vertexSlots, 6);
@@ -287,7 +287,7 @@ TEST_F(ObjImporterTest, ProgressEvery128StatementsEndsWithOne)
 
 TEST_F(ObjImporterTest, CommaLocaleReadsTheSame)
 {
-    const std::wstring path = ImportTempFolder::Wide(kFixtures + "ngon_crlf.obj");
+    const std::wstring path = ImportTempFolder::Wide(kObjFixtures + "ngon_crlf.obj");
     const ModelSummary c = SummariseDocument(*Import(path));
     const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
     ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
@@ -307,22 +307,22 @@ TEST_F(ObjImporterTest, ModelsLoadAsAssimpReadsThem)
 {
     for (const char* name : {"ngon_crlf.obj", "normals_negative.obj", "bom_materials.obj"}) {
         SCOPED_TRACE(name);
-        auto doc = Import(ImportTempFolder::Wide(kFixtures + name));
+        auto doc = Import(ImportTempFolder::Wide(kObjFixtures + name));
         const ModelSummary ours = SummariseDocument(*doc);
         // assimp misreads the first line after a byte-order mark; it gets
         // the file without one.
-        std::string bytes = ReadFileBytes(kFixtures + name);
+        std::string bytes = ReadFileBytes(kObjFixtures + name);
         if (bytes.rfind("\xef\xbb\xbf", 0) == 0)
             bytes.erase(0, 3);
-        folder.Write("materials.mtl", ReadFileBytes(kFixtures + "materials.mtl"));
-        folder.Write("ngon.mtl", ReadFileBytes(kFixtures + "ngon.mtl"));
+        folder.Write("materials.mtl", ReadFileBytes(kObjFixtures + "materials.mtl"));
+        folder.Write("ngon.mtl", ReadFileBytes(kObjFixtures + "ngon.mtl"));
         folder.Write(name, bytes);
         const ModelSummary theirs = SummariseWithAssimp(folder.File(name));
         EXPECT_GT(ours.triangles, 0u);
         EXPECT_EQ(ours.triangles, theirs.triangles);
         EXPECT_EQ(ours.positions, theirs.positions);
     }
-    auto doc = Import(ImportTempFolder::Wide(kFixtures + "ngon_crlf.obj"));
+    auto doc = Import(ImportTempFolder::Wide(kObjFixtures + "ngon_crlf.obj"));
     ASSERT_EQ(doc->materialCount, 2);
     EXPECT_STREQ(doc->getMaterial(1, false)->name, "blue");
     EXPECT_FLOAT_EQ(doc->getMaterial(1, false)->color[2], 1.0f);

@@ -68,7 +68,7 @@ protected:
     ImportTempFolder folder;
 };
 
-std::vector<const MFace*> Faces(const MObject* o)
+std::vector<const MFace*> RokFaces(const MObject* o)
 {
     std::vector<const MFace*> out;
     for (int f = 0; f < o->faceSlots; ++f)
@@ -77,7 +77,7 @@ std::vector<const MFace*> Faces(const MObject* o)
     return out;
 }
 
-std::vector<MPoint> Corners(const MObject* o, const MFace* face)
+std::vector<MPoint> RokCorners(const MObject* o, const MFace* face)
 {
     std::vector<MPoint> out;
     for (int k = 0; k < face->numVertex; ++k)
@@ -102,17 +102,17 @@ TEST_F(RokImporterTest, SquareFollowedRoundItsLines)
         ASSERT_NE(doc, nullptr);
         const MObject* o = doc->getObject(0);
         EXPECT_STREQ(o->name, "");
-        const auto faces = Faces(o);
+        const auto faces = RokFaces(o);
         ASSERT_EQ(faces.size(), 1u);  // its lines are used: no edges
-        EXPECT_EQ(Corners(o, faces[0]), kSquare);
+        EXPECT_EQ(RokCorners(o, faces[0]), kSquare);
     }
     // The first line's points in the order they are written.
     RokText rok;
     rok.Square().Line("LINE0").Edge(2, 1).Edge(1, 4).Edge(4, 3).Line("FACE0").Face(0, 1, {1, 2, 3}).Line("END00");
     auto doc = Import(rok.text);
     const MObject* o = doc->getObject(0);
-    ASSERT_EQ(Faces(o).size(), 1u);
-    EXPECT_EQ(Corners(o, Faces(o)[0]), (std::vector<MPoint>{{1, 0, 0}, {0, 0, 0}, {0, 1, 0}}));
+    ASSERT_EQ(RokFaces(o).size(), 1u);
+    EXPECT_EQ(RokCorners(o, RokFaces(o)[0]), (std::vector<MPoint>{{1, 0, 0}, {0, 0, 0}, {0, 1, 0}}));
 }
 
 TEST_F(RokImporterTest, FiveLinesGapsAndLooseLines)
@@ -124,15 +124,15 @@ TEST_F(RokImporterTest, FiveLinesGapsAndLooseLines)
     ASSERT_NE(doc, nullptr);
     const MObject* o = doc->getObject(0);
     EXPECT_EQ(o->CountVertex(), 4);  // numbers 1, 3, 5, 7 only
-    const auto faces = Faces(o);
+    const auto faces = RokFaces(o);
     // The face keeps its first four lines; line 5 is not among them, so it
     // and line 6 become two-corner faces; line 7 names a missing point and
     // face 9 a missing line: nothing.
     ASSERT_EQ(faces.size(), 3u);
-    EXPECT_EQ(Corners(o, faces[0]), kSquare);
+    EXPECT_EQ(RokCorners(o, faces[0]), kSquare);
     EXPECT_EQ(faces[0]->material, -1);  // no palette
-    EXPECT_EQ(Corners(o, faces[1]), (std::vector<MPoint>{{0, 0, 0}, {1, 1, 0}}));
-    EXPECT_EQ(Corners(o, faces[2]), (std::vector<MPoint>{{1, 0, 0}, {0, 1, 0}}));
+    EXPECT_EQ(RokCorners(o, faces[1]), (std::vector<MPoint>{{0, 0, 0}, {1, 1, 0}}));
+    EXPECT_EQ(RokCorners(o, faces[2]), (std::vector<MPoint>{{1, 0, 0}, {0, 1, 0}}));
 }
 
 TEST_F(RokImporterTest, PaletteOfTwentyGivesThirteen)
@@ -151,7 +151,7 @@ TEST_F(RokImporterTest, PaletteOfTwentyGivesThirteen)
         EXPECT_FLOAT_EQ(m->color[0], float(i * 10) / 255.0f);
         EXPECT_FLOAT_EQ(m->color[1], 0.2f);
     }
-    const auto faces = Faces(doc->getObject(0));
+    const auto faces = RokFaces(doc->getObject(0));
     ASSERT_EQ(faces.size(), 2u);
     EXPECT_EQ(faces[0]->material, 12);
     EXPECT_EQ(faces[1]->material, -1);  // palette number 13 has no entry
@@ -225,11 +225,11 @@ TEST_F(RokImporterTest, SectionsRepeatAndMergeAfterTheDialog)
     ASSERT_NE(doc, nullptr);
     const MObject* o = doc->getObject(0);
     EXPECT_EQ(o->CountVertex(), 4);  // point 5, on point 1, merges with it
-    const auto faces = Faces(o);
+    const auto faces = RokFaces(o);
     ASSERT_EQ(faces.size(), 2u);
     EXPECT_EQ(faces[1]->index[0], faces[0]->index[0]);
     // (x, y, z) becomes (-x, z, -y); corners 1, 3, 2.
-    EXPECT_EQ(Corners(o, faces[0]), (std::vector<MPoint>{{0, 0, 0}, {-1, 0, -1}, {-1, 0, 0}}));
+    EXPECT_EQ(RokCorners(o, faces[0]), (std::vector<MPoint>{{0, 0, 0}, {-1, 0, -1}, {-1, 0, 0}}));
 }
 
 } // namespace

@@ -18,7 +18,7 @@
 
 namespace {
 
-const std::string kFixtures = ZR_FIXTURES "/suf/";
+const std::string kSufFixtures = ZR_FIXTURES "/suf/";
 
 // Read at scale 1 with the file's own axes.
 class SufImporterTest : public testing::Test {
@@ -30,14 +30,14 @@ protected:
     {
         return std::unique_ptr<MDocument>(ImportSUFFile(path.c_str(), progress, user));
     }
-    std::unique_ptr<MDocument> Fixture() { return Import(ImportTempFolder::Wide(kFixtures + "shape.suf")); }
+    std::unique_ptr<MDocument> Fixture() { return Import(ImportTempFolder::Wide(kSufFixtures + "shape.suf")); }
 
     FakeImportDialog dialog{FakeImportDialog::Identity()};
     ImportTempFolder folder;
 };
 
 // The live faces in slot order: the merge may leave empty slots.
-std::vector<const MFace*> Faces(const MObject* o)
+std::vector<const MFace*> SufFaces(const MObject* o)
 {
     std::vector<const MFace*> out;
     for (int f = 0; f < o->faceSlots; ++f)
@@ -46,7 +46,7 @@ std::vector<const MFace*> Faces(const MObject* o)
     return out;
 }
 
-std::vector<MPoint> Corners(const MObject* o, const MFace* face)
+std::vector<MPoint> SufCorners(const MObject* o, const MFace* face)
 {
     std::vector<MPoint> out;
     for (int k = 0; k < face->numVertex; ++k)
@@ -88,14 +88,14 @@ TEST_F(SufImporterTest, PolygonsBecomeFaces)
     ASSERT_EQ(doc->countObject(), 1);
     const MObject* o = doc->getObject(0);
     EXPECT_STREQ(o->name, "\x90\xd4");  // the last object block's name
-    const std::vector<const MFace*> faces = Faces(o);
+    const std::vector<const MFace*> faces = SufFaces(o);
     ASSERT_EQ(faces.size(), 7u);  // the two dropped "prim" lines add none
 
     // The quad's corners are the first, fourth, third and second vertex.
-    EXPECT_EQ(Corners(o, faces[0]), (std::vector<MPoint>{{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}));
+    EXPECT_EQ(SufCorners(o, faces[0]), (std::vector<MPoint>{{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}));
     EXPECT_EQ(faces[0]->material, 0);
     // Triangles are reversed too: (c0, c2, c1).
-    EXPECT_EQ(Corners(o, faces[1]), (std::vector<MPoint>{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}));
+    EXPECT_EQ(SufCorners(o, faces[1]), (std::vector<MPoint>{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}));
     EXPECT_EQ(faces[1]->material, 1);
     const struct {
         int face;
@@ -111,7 +111,7 @@ TEST_F(SufImporterTest, PolygonsBecomeFaces)
     }
     EXPECT_FLOAT_EQ(faces[1]->uv[1].v, 255.0f / 256.0f);  // the third vertex, v not flipped
     // "shade" passes over the normal; an attribute the .atr lacks gives -1.
-    EXPECT_EQ(Corners(o, faces[4])[1], (MPoint{0, 1, 2}));
+    EXPECT_EQ(SufCorners(o, faces[4])[1], (MPoint{0, 1, 2}));
     EXPECT_EQ(faces[4]->material, -1);
     // "uvshade" without a map size: / 256.
     EXPECT_EQ(faces[5]->material, 5);
@@ -132,7 +132,7 @@ TEST_F(SufImporterTest, SeventyVerticesKeepSixtyFour)
     ASSERT_NE(doc, nullptr);
     const MObject* o = doc->getObject(0);
     EXPECT_EQ(o->CountVertex(), 64);
-    EXPECT_EQ(Faces(o).size(), 61u);  // the first 63 triangulated
+    EXPECT_EQ(SufFaces(o).size(), 61u);  // the first 63 triangulated
 }
 
 TEST_F(SufImporterTest, WithoutAttributesAndWithBadCoordinates)
@@ -141,7 +141,7 @@ TEST_F(SufImporterTest, WithoutAttributesAndWithBadCoordinates)
     auto doc = Import(folder.Write("plain.suf", shape));
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->materialCount, 0);
-    const std::vector<const MFace*> faces = Faces(doc->getObject(0));
+    const std::vector<const MFace*> faces = SufFaces(doc->getObject(0));
     ASSERT_EQ(faces.size(), 1u);
     EXPECT_EQ(faces[0]->material, -1);
     EXPECT_FLOAT_EQ(faces[0]->uv[0].u, 0.5f);
@@ -169,7 +169,7 @@ TEST_F(SufImporterTest, CommaLocaleAndProgress)
     EXPECT_FLOAT_EQ(comma->getMaterial(0, false)->diffuse, 0.7f);
 
     std::vector<float> calls;
-    Import(ImportTempFolder::Wide(kFixtures + "shape.suf"), [](float f, void* user) {
+    Import(ImportTempFolder::Wide(kSufFixtures + "shape.suf"), [](float f, void* user) {
         static_cast<std::vector<float>*>(user)->push_back(f);
         return true;
     }, &calls);
@@ -179,7 +179,7 @@ TEST_F(SufImporterTest, CommaLocaleAndProgress)
 TEST(ReadATRFileTest, AloneItCollectsNothing)
 {
     SetAnsiCodePage("CP932");
-    const std::wstring path = ImportTempFolder::Wide(kFixtures + "shape.atr");
+    const std::wstring path = ImportTempFolder::Wide(kSufFixtures + "shape.atr");
     std::unique_ptr<MDocument> doc(ReadATRFile(path.c_str()));
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->materialCount, 6);

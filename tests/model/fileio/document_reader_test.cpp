@@ -24,7 +24,7 @@ namespace {
 using zro_test::Fixture;
 using zro_test::WriteBytes;
 
-const std::string kHeader = "Zorvane Document\r\nFormat Text Ver 1.0\r\n\r\n";
+using zro_test::kHeader;
 
 class DocumentReaderTest : public zro_test::ZroFileTest {};
 

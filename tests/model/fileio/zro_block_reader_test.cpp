@@ -17,7 +17,7 @@
 
 namespace {
 
-const std::string kHeader = "Zorvane Document\r\nFormat Text Ver 1.0\r\n\r\n";
+using zro_test::kHeader;
 
 // The loader reads a stream it cannot seek line by line: through a pipe it
 // gives the results the block reader must match.

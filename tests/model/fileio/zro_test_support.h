@@ -19,6 +19,8 @@
 
 namespace zro_test {
 
+inline const std::string kHeader = "Zorvane Document\r\nFormat Text Ver 1.0\r\n\r\n";
+
 inline std::string ReadBytes(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);

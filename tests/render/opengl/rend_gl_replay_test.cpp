@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kW = 64, kH = 48;
+constexpr int kReplayW = 64, kReplayH = 48;
 constexpr int kFull = kDrawFace | kDrawEdge | kDrawVertex | kDrawPrecise | kDrawSmooth;
 
 bool IsListCall(const std::string& name)
@@ -41,7 +41,7 @@ protected:
         InstallImageLibrary();
         gIniInfo.SetDefaults();
         doc.setCurrentView(2);
-        doc.initSceneSize(kW, kH);
+        doc.initSceneSize(kReplayW, kReplayH);
         ASSERT_TRUE(lib.Enable(&rec));
         // The first frame's capability queries are behind us.
         ASSERT_TRUE(lib.BeginPaint());

@@ -15,20 +15,6 @@
 
 namespace {
 
-// Quads of the columns xs by the rows ys at z = 0, facing the front pane.
-void AddQuads(MObject* object, const std::vector<float>& xs, const std::vector<float>& ys)
-{
-    const int first = object->vertexSlots, cols = int(xs.size());
-    for (float y : ys)
-        for (float x : xs)
-            object->AddVertex(MPoint{x, y, 0.0f});
-    for (int r = 0; r + 1 < int(ys.size()); ++r)
-        for (int c = 0; c + 1 < cols; ++c) {
-            const int a = first + r * cols + c;
-            object->AddFace4(4, a, a + cols, a + cols + 1, a + 1);
-        }
-}
-
 class MagnetTool : public ::testing::Test {
 protected:
     void SetUp() override

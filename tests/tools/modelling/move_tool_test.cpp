@@ -13,21 +13,6 @@
 
 namespace {
 
-// Quads of a row of columns at xs by the rows at ys in the plane z = 0,
-// turned towards the front pane like the grid of the tool scenes.
-void AddQuads(MObject* object, const std::vector<float>& xs, const std::vector<float>& ys)
-{
-    const int first = object->vertexSlots, cols = int(xs.size());
-    for (float y : ys)
-        for (float x : xs)
-            object->AddVertex(MPoint{x, y, 0.0f});
-    for (int r = 0; r + 1 < int(ys.size()); ++r)
-        for (int c = 0; c + 1 < cols; ++c) {
-            const int a = first + r * cols + c;
-            object->AddFace4(4, a, a + cols, a + cols + 1, a + 1);
-        }
-}
-
 // The front pane at one pixel per world unit, the tool's inputs as the
 // main window fills them.
 class MoveTool : public ::testing::Test {

@@ -21,8 +21,8 @@ struct MarginLog {
 };
 
 // A form holding a list of rows 20 pixels high, with a band of 44 pixels.
-struct Fixture {
-    explicit Fixture(int rows = 5)
+struct ListBoxFixture {
+    explicit ListBoxFixture(int rows = 5)
     {
         form.resize(300, 300);
         list = new TMaxListBox(&form);
@@ -53,7 +53,7 @@ struct Fixture {
 
 TEST(MaxListBox, PressesInTheBandGoToTheMarginEvents)
 {
-    Fixture f;
+    ListBoxFixture f;
     QTest::mousePress(f.Rows(), Qt::LeftButton, {}, QPoint(10, 25));
     EXPECT_EQ(f.list->GetItemIndex(), -1) << "a press in the band selects nothing";
     QTest::mouseRelease(f.Rows(), Qt::LeftButton, {}, QPoint(10, 25));
@@ -73,7 +73,7 @@ TEST(MaxListBox, PressesInTheBandGoToTheMarginEvents)
 
 TEST(MaxListBox, DragFromTheBandStaysWithTheBandUntilRelease)
 {
-    Fixture f;
+    ListBoxFixture f;
     QTest::mousePress(f.Rows(), Qt::LeftButton, {}, QPoint(10, 5));
     QTest::mouseMove(f.Rows(), QPoint(30, 25));
     QTest::mouseMove(f.Rows(), QPoint(120, 65));  // into the rows, button held
@@ -87,7 +87,7 @@ TEST(MaxListBox, DragFromTheBandStaysWithTheBandUntilRelease)
 
 TEST(MaxListBox, DoubleClickInTheBandIsAMarginPress)
 {
-    Fixture f;
+    ListBoxFixture f;
     int dbl = 0;
     f.list->OnDblClick = [&dbl](QObject*) { ++dbl; };
     QTest::mouseDClick(f.Rows(), Qt::LeftButton, {}, QPoint(10, 25));
@@ -99,7 +99,7 @@ TEST(MaxListBox, DoubleClickInTheBandIsAMarginPress)
 
 TEST(MaxListBox, RowsDrawTheBandThenTheRowFromTheMargin)
 {
-    Fixture f;
+    ListBoxFixture f;
     f.list->SetMarginColor(RGB(250, 0, 0));
     f.list->SetItemIndex(1);
     std::vector<std::pair<int, TRect>> drawn;
@@ -130,7 +130,7 @@ TEST(MaxListBox, RowsDrawTheBandThenTheRowFromTheMargin)
 
 TEST(MaxListBox, DefaultRowsShowTheSelectionBesideTheBand)
 {
-    Fixture f;
+    ListBoxFixture f;
     f.list->SetMarginColor(RGB(250, 0, 0));
     f.list->SetItemIndex(0);
     f.list->clearFocus();
@@ -142,7 +142,7 @@ TEST(MaxListBox, DefaultRowsShowTheSelectionBesideTheBand)
 
 TEST(MaxListBox, TypedLettersCanBeSwitchedOff)
 {
-    Fixture f(0);
+    ListBoxFixture f(0);
     for (const char* name : {"apple", "banana", "cherry"})
         f.list->addItem(name);
     f.list->setFocus();
@@ -218,7 +218,7 @@ TEST(MaxListBox, WheelPolicies)
 
 TEST(MaxListBox, PreviewCanTakeLeftPresses)
 {
-    Fixture f;
+    ListBoxFixture f;
     int previewed = 0;
     f.list->OnPreviewMessage = [&previewed](QObject*, QEvent& event) {
         ++previewed;
@@ -236,7 +236,7 @@ TEST(MaxListBox, PreviewCanTakeLeftPresses)
 
 TEST(MaxListBox, LocalisesItsItems)
 {
-    Fixture f(2);
+    ListBoxFixture f(2);
     MLocalizedControl& control = *f.list;
     EXPECT_EQ(control.GetTextKind(), MControlTextKind::ListBox);
     EXPECT_EQ(control.GetItemCount(), 2);

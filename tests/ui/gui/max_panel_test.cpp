@@ -69,8 +69,8 @@ TEST(TPanel, MouseEventsComeInClientCoordinates)
     EXPECT_EQ(clicks, 1);
 }
 
-struct Column {
-    Column()
+struct PanelColumn {
+    PanelColumn()
     {
         panel.resize(200, 100);
         for (int top : {8, 70}) {
@@ -85,7 +85,7 @@ struct Column {
 
 TEST(TMaxPanel, ScrollingStopsAtTheContentBorder)
 {
-    Column c;
+    PanelColumn c;
     TRect area;
     c.panel.GetScrollableArea(area);
     EXPECT_EQ(area, (TRect{0, 0, 200, 128}));
@@ -104,7 +104,7 @@ TEST(TMaxPanel, ScrollingStopsAtTheContentBorder)
 
 TEST(TMaxPanel, DraggingTheBackgroundScrollsWithASizingCursor)
 {
-    Column c;
+    PanelColumn c;
     c.panel.show();
     std::vector<int> events;
     c.panel.OnMouseDown = [&events](QObject*, TMouseButton, TShiftState, int, int) { events.push_back(1); };

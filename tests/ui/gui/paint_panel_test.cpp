@@ -10,8 +10,8 @@
 namespace {
 
 // A shown panel 200 x 150 whose OnPaint and OnScroll are counted.
-struct Fixture {
-    Fixture()
+struct PaintPanelFixture {
+    PaintPanelFixture()
     {
         panel.resize(200, 150);
         panel.OnPaint = [this](QObject*) { ++paints; };
@@ -83,7 +83,7 @@ TEST(TPaintPanel, EraseBkGroundChoosesThePanelsOwnPainting)
 
 TEST(TPaintPanel, ScrollBarActionsScrollRaiseOnScrollAndPaint)
 {
-    Fixture f;
+    PaintPanelFixture f;
     TMaxControlScrollBar& vert = *f.panel.GetVertScrollBar();
     vert.SetMax(1000);
     vert.SetVisible(true);
@@ -114,7 +114,7 @@ TEST(TPaintPanel, ScrollBarActionsScrollRaiseOnScrollAndPaint)
 
 TEST(TPaintPanel, ClickingTheBarsTrackPagesDown)
 {
-    Fixture f;
+    PaintPanelFixture f;
     TMaxControlScrollBar& vert = *f.panel.GetVertScrollBar();
     vert.SetMax(1000);
     vert.SetPage(100);
@@ -127,7 +127,7 @@ TEST(TPaintPanel, ClickingTheBarsTrackPagesDown)
 
 TEST(TPaintPanel, TakesOverAnotherScrollBarObject)
 {
-    Fixture f;
+    PaintPanelFixture f;
     auto* replacement = new TMaxControlScrollBar;
     replacement->SetMax(10);
     replacement->SetVisible(true);
