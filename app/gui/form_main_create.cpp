@@ -287,8 +287,10 @@ void TFormMain::FormClose()
 {
     StopUpdateCheck();
     StoreSettings(true);
+    // The hardware views let their devices go while the window still lives.
     for (int i = 0; i < kPaneCount; ++i) {
         activePane = i;
+        ReleasePaneRenderer();
         panes[i].rendererKind = 0;
         panes[i].displayControl = nullptr;
     }

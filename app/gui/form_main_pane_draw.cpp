@@ -14,6 +14,7 @@
 #include "model/projection_key.h"
 #include "model/scene.h"
 #include "render/gdi/gdi_render.h"
+#include "render/gui/rend_paint_box.h"
 #include "render/software/zrr_render.h"
 #include "settings/settings_record.h"
 #include "tools/command_basis.h"
@@ -139,9 +140,6 @@ void TFormMain::DrawPane(EditCallbackInfo* info, int pane)
     std::fesetenv(FE_DFL_ENV);
     if (CommandBasis* tool = toolProtocol->GetCurrentTool())
         tool->PrepareDraw(&drawFlags);
-    // Only what moved, or was seen from another camera, projects again: a
-    // hover redraw of an unchanged view keeps every projection.
-    InvalidateStaleProjections(*document);
     if (perDrawCallback) {
         EditOption options;
         BuildEditOption(&options, 0);
@@ -149,6 +147,10 @@ void TFormMain::DrawPane(EditCallbackInfo* info, int pane)
     }
     if (info)
         SortIntPairs(info->changedFaces);
+    // Only what moved, or is seen from another camera (the hook may have
+    // turned it), projects again: a hover redraw of an unchanged view keeps
+    // every projection.
+    InvalidateStaleProjections(*document);
 
     bool drawn = false;
     switch (p.rendererKind) {

@@ -99,6 +99,7 @@ bool TFormMain::DrawPaneDirect3D(int drawFlags)
 void TFormMain::FallBackRenderer(int pane)
 {
     const int kind = panes[pane].rendererKind;
+    const bool inPaint = paintingPane == pane;
     if (pane == 0)
         BtnZRRClick();
     else
@@ -108,18 +109,25 @@ void TFormMain::FallBackRenderer(int pane)
     for (Pane& p : panes)
         if (p.displayControl)
             p.displayControl->releaseMouse();
+    std::wstring text, caption;
     if (kind == 5) {
-        const std::wstring caption = GetLangText("GLErr", L"OpenGLエラー");
-        std::wstring text;
+        caption = GetLangText("GLErr", L"OpenGLエラー");
         if (GLLastError == 2)
             text = GetLangText("GLFailSPF", L"SetPixelFormatに失敗しました。\n通常表示に戻します。");
         else if (GLLastError == 3)
             text = GetLangText("GLErr", L"wglMakeCurrentに失敗しました。\n通常表示に戻します。");
         else
             text = GetLangText("GLErrRend", L"OpenGL表示でエラーが発生しました。\n通常表示に戻します。");
-        ShowMessageBox(text, caption, MBoxIcon::Warning);
     } else if (kind == 8) {
-        ShowMessageBox(GetLangText("D3DFailRend", L"Direct3D表示でエラーが発生しました。\n通常表示に戻します。"),
-                       GetLangText("D3DErr", L"Direct3Dエラー"), MBoxIcon::Warning);
+        caption = GetLangText("D3DErr", L"Direct3Dエラー");
+        text = GetLangText("D3DFailRend", L"Direct3D表示でエラーが発生しました。\n通常表示に戻します。");
+    } else {
+        return;
     }
+    // A modal box inside the failed view's own paint would run its event
+    // loop there: it comes once the paint is over.
+    if (inPaint)
+        QTimer::singleShot(0, this, [text, caption] { ShowMessageBox(text, caption, MBoxIcon::Warning); });
+    else
+        ShowMessageBox(text, caption, MBoxIcon::Warning);
 }

@@ -8,6 +8,7 @@
 #include <QScreen>
 
 #include "app/gui/form_main.h"
+#include "app/gui/pane_header_icons.h"
 #include "app/pane_header.h"
 #include "settings/settings_record.h"
 #include "ui/gui/vcl_panel.h"
@@ -67,7 +68,8 @@ void TFormMain::PanelBaseMouseMove(TPanel* frame, TShiftState shift, int x, int 
 {
     // A button held: the frame has the pointer since the press.
     if (shift & (ssLeft | ssRight | ssMiddle)) {
-        if (GetHeaderViewAction() != 0)
+        // Only the left press of an icon starts a view action.
+        if ((shift & ssLeft) && GetHeaderViewAction() != 0)
             CanvasMouseMove(frame, shift, x, y);
         return;
     }

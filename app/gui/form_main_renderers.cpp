@@ -134,10 +134,11 @@ bool TFormMain::CreateDirect3DView()
         if (directXLevel >= 0x900) {
             TD3D9PaintBox* box = CreateD3D9PaintBox(p.clientPanel);
             // The device comes with the context, which showing the view
-            // over the shown panel makes.
+            // over the shown panel makes; before the window is shown it
+            // comes when the window is.
             p.renderView = box;
             TakeOverPane(box);
-            if (!box->FDevice)
+            if (!box->FDevice && p.clientPanel->isVisible())
                 DestroyRenderView();
         }
     }
@@ -166,7 +167,8 @@ bool TFormMain::CreateOpenGLView()
     Pane& p = panes[activePane];
     TGLPaintBox* box = nullptr;
     try {
-        box = new TGLPaintBox(p.clientPanel);
+        if (TGLPaintBox::CanMakeContext())
+            box = new TGLPaintBox(p.clientPanel);
     } catch (const std::exception&) {
         box = nullptr;
     }

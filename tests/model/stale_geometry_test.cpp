@@ -77,6 +77,8 @@ TEST(StaleGeometry, AnEditACameraChangeOrAnotherPaneProjectsAgain)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.change(grid.doc, *grid.object);
+        // As a pane's draw does before the step: the scene sized anew.
+        grid.doc.initSceneSize(scene->width, scene->height);
         EXPECT_EQ(InvalidateStaleProjections(grid.doc), 1);
         EXPECT_FALSE(grid.Projected());
         grid.Project();

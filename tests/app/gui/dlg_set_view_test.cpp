@@ -114,7 +114,8 @@ TEST_F(DlgSetViewTest, FieldOfViewAndZoomFollowEachOther)
     dialog.EditFOV->FSetPosition(30);
     EXPECT_NEAR(scene->GetFOV() * 180.0f / 3.14159265f, 30.0f, 1e-3f);
     EXPECT_NE(Shown(dialog.EditZoom) + Shown(dialog.EditZoomDigit), zoomShown);
-    EXPECT_FLOAT_EQ(dialog.GetZoom(), scene->zoom);
+    // Shown to three places of the mantissa.
+    EXPECT_NEAR(dialog.GetZoom(), scene->zoom, scene->zoom * 1e-3f);
     EXPECT_NEAR(scene->GetCameraDistance(), distance, distance * 1e-5f);
 
     const std::wstring fovShown = Shown(dialog.EditFOV);

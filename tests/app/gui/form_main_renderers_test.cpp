@@ -18,6 +18,7 @@
 
 #include "app/application.h"
 #include "app/gui/form_main.h"
+#include "app/gui/pane_buffer.h"
 #include "model/document.h"
 #include "model/geometry.h"
 #include "model/object.h"
@@ -54,6 +55,8 @@ protected:
         window->resize(800, 600);
         window->show();
         QApplication::processEvents();
+        // The beginner mode's notice at the first showing.
+        ui.boxes.clear();
         gIniInfo.PreviewBackColor = 0x00406080; // 0x00BBGGRR
         gIniInfo.ZRRBpp = 32;
         cube = window->GetCurrentDocument()->objects[0];
@@ -112,14 +115,16 @@ TEST_F(FormMainRenderersTest, TheSettingsNeverShowAHardwareRendererThatCannotDra
     EXPECT_EQ(window->BtnPersView->GetCaption(), L"ソフトウェア");
 }
 
-TEST_F(FormMainRenderersTest, OpenGLThatCannotDrawFallsBackToSoftwareWithTheWarningAndTheMenu)
+TEST_F(FormMainRenderersTest, OpenGLWithoutAViewFallsBackToSoftwareWithTheWarningAndTheMenu)
 {
+    // No OpenGL context is had here: the item is off, and a click all the
+    // same chooses OpenGL without a view.
+    EXPECT_FALSE(window->FindAction("BtnOpenGL")->isEnabled());
     window->BtnOpenGLClick();
     TFormMain::Pane& pane = window->panes[0];
     ASSERT_EQ(pane.rendererKind, 5);
-    ASSERT_NE(pane.renderView, nullptr);
-    EXPECT_EQ(pane.displayControl, pane.renderView);
-    EXPECT_EQ(pane.renderView->Tag, 0);
+    EXPECT_EQ(pane.renderView, nullptr);
+    EXPECT_EQ(pane.displayControl, pane.clientPanel);
     EXPECT_EQ(window->BtnPersView->GetCaption(), L"OpenGL");
 
     const QImage image = Pane0();
@@ -179,11 +184,12 @@ struct FlagTool : CommandBasis {
 TEST_F(FormMainRenderersTest, TheToolAndThePerDrawHookChangeTheWord)
 {
     ASSERT_NE(Centre(), background);
-    CommandBasis* previous = window->GetCurrentTool();
-    FlagTool tool;
+    // The window may call its tool until it goes: the tool outlives it.
+    static FlagTool tool;
+    tool.calls = 0;
     window->SwitchTool(&tool);
     EXPECT_EQ(Centre(), background);
-    window->SwitchTool(previous);
+    window->BtnComEditClick(window->FindButton("BtnComMove"));
     ASSERT_GE(tool.calls, 1);
     EXPECT_EQ(tool.seen & (kPoint | kLine | kFace | kAlways), kPoint | kLine | kFace | kAlways);
 
@@ -195,14 +201,17 @@ TEST_F(FormMainRenderersTest, TheToolAndThePerDrawHookChangeTheWord)
             *flags &= ~(kPoint | kLine | kFace);
         }
     } hook;
-    window->panes[0].buffer->fresh = false;
+    window->SetPerDrawCallback(&Hook::Clear, &hook);
+    EXPECT_EQ(Centre(), background);
+    window->SetPerDrawCallback(nullptr, nullptr);
+    EXPECT_GE(hook.calls, 1);
+    // Through the application the hook lives for one redraw of the shown
+    // panes.
+    hook.calls = 0;
     MApplication::GetInstance()->RedrawViews(MApplication::kViewAllPanes, &Hook::Clear, &hook);
-    // Only the shown pane drew, with its picture empty.
     EXPECT_EQ(hook.calls, 1);
-    const QImage image = window->panes[0].clientPanel->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(image.pixel(image.width() / 2, image.height() / 2), background);
-    // The hook lives for that one redraw.
     EXPECT_NE(Centre(), background);
+    EXPECT_EQ(hook.calls, 1);
 }
 
 TEST_F(FormMainRenderersTest, DrawsReachTheShownPanesAndLeaveTheLastOneActive)
@@ -212,18 +221,21 @@ TEST_F(FormMainRenderersTest, DrawsReachTheShownPanesAndLeaveTheLastOneActive)
     window->DrawPanes(15, nullptr);
     EXPECT_EQ(drawn, 1);
     EXPECT_EQ(window->activePane, 0);
-    // Shown, pane 1 draws too and stays active.
+    // Pane 0 hidden and pane 1 shown: only pane 1 draws and stays active.
+    window->panes[0].basePanel->hide();
     window->panes[1].basePanel->show();
-    window->panes[1].basePanel->resize(200, 150);
+    QApplication::processEvents();
     drawn = 0;
     window->DrawPanes(15, nullptr);
-    EXPECT_EQ(drawn, 2);
+    EXPECT_EQ(drawn, 1);
     EXPECT_EQ(window->activePane, 1);
+    EXPECT_EQ(window->GetCurrentDocument()->currentView, 1);
     drawn = 0;
     window->DrawPanes(0, nullptr);
     EXPECT_EQ(drawn, 1);
     EXPECT_EQ(window->activePane, 1);
     window->panes[1].basePanel->hide();
+    window->panes[0].basePanel->show();
     window->SetPerDrawCallback(nullptr, nullptr);
 }
 

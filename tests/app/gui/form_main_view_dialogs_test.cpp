@@ -85,7 +85,7 @@ TEST_F(FormMainViewDialogsTest, TheDocumentDialogRecordsItsUndoStepEvenWhenCance
     const int before = doc->undoBuffer->GetUndoCount();
     ASSERT_TRUE(Run<TDlgDocInfo>("MenuDocInfo", [](TDlgDocInfo& d) { d.BtnCancel->click(); }));
     ASSERT_EQ(doc->undoBuffer->GetUndoCount(), before + 1);
-    EXPECT_EQ(doc->undoBuffer->GetUndo(0)->name, L"Document information");
+    EXPECT_EQ(doc->undoBuffer->GetCurrent()->name, L"Document information");
     EXPECT_TRUE(window->FindAction("MenuUndo")->isEnabled());
 }
 
