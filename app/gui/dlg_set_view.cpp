@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QRadioButton>
 
@@ -47,11 +48,20 @@ TMaxTrack* Track(QWidget* parent, QObject* owner, const char* name, int x, int y
 {
     auto* track = new TMaxTrack(parent, owner);
     track->setObjectName(name);
-    track->setGeometry(x, y, 267, 22);
+    track->setGeometry(x, y, 255, 22);
     // One slider covers distances from 0.01 to 100000.
     track->SetMax(std::log10(MScene::kMaxCameraDistance));
     track->SetMin(std::log10(MScene::kMinCameraDistance));
     return track;
+}
+
+// The label of a control in the window-text colour, or greyed.
+void ShowLabelEnabled(TLabel* label, bool enabled)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, enabled ? QApplication::palette().color(QPalette::WindowText)
+                                                   : QColor(0x80, 0x80, 0x80));
+    label->setPalette(palette);
 }
 
 // Half away from zero.
@@ -83,20 +93,20 @@ TDlgSetView::TDlgSetView(QObject* owner) : TDlgOK(owner)
     RadioZoom->setGeometry(8, 64, 200, 18);
     RadioZoom->setAutoExclusive(false);
     LabelZoom = Label(this, this, "LabelZoom", L"ズーム", 28, 90);
-    EditZoom = NumberEdit(this, this, "EditZoom", 0.001, 1000, 0.1, L"%.3lf", 112, 86, 80);
-    LabelZoomDigit = Label(this, this, "LabelZoomDigit", L"x", 198, 90);
-    EditZoomDigit = NumberEdit(this, this, "EditZoomDigit", kMinDigit, kMaxDigit, 1, L"%.0lf", 212, 86, 56);
+    EditZoom = NumberEdit(this, this, "EditZoom", 0.001, 1000, 0.1, L"%.3lf", 124, 86, 80);
+    LabelZoomDigit = Label(this, this, "LabelZoomDigit", L"x", 210, 90);
+    EditZoomDigit = NumberEdit(this, this, "EditZoomDigit", kMinDigit, kMaxDigit, 1, L"%.0lf", 224, 86, 56);
     LabelPers = Label(this, this, "LabelPers", L"奥行き感", 28, 118);
-    TrackPers = Track(this, this, "TrackPers", 112, 114);
+    TrackPers = Track(this, this, "TrackPers", 124, 114);
 
     RadioFOV = new QRadioButton(QString::fromWCharArray(L"視野角で指定"), this);
     RadioFOV->setObjectName("RadioFOV");
     RadioFOV->setGeometry(8, 144, 200, 18);
     RadioFOV->setAutoExclusive(false);
     LabelFOV = Label(this, this, "LabelFOV", L"視野角", 28, 170);
-    EditFOV = NumberEdit(this, this, "EditFOV", 1, 175, 1, L"%.2lf", 112, 166, 80);
+    EditFOV = NumberEdit(this, this, "EditFOV", 1, 175, 1, L"%.2lf", 124, 166, 80);
     LabelDistance = Label(this, this, "LabelDistance", L"カメラ距離", 28, 198);
-    TrackDistance = Track(this, this, "TrackDistance", 112, 194);
+    TrackDistance = Track(this, this, "TrackDistance", 124, 194);
 
     PanelHint = new QWidget(this);
     PanelHint->setObjectName("PanelHint");
@@ -245,12 +255,14 @@ void TDlgSetView::SetZoomGroup(bool enabled)
     RadioZoom->setChecked(enabled);
     RadioFOV->setChecked(!enabled);
     for (QWidget* control : {static_cast<QWidget*>(EditZoom), static_cast<QWidget*>(EditZoomDigit),
-                             static_cast<QWidget*>(TrackPers), static_cast<QWidget*>(LabelZoom),
-                             static_cast<QWidget*>(LabelZoomDigit), static_cast<QWidget*>(LabelPers)})
+                             static_cast<QWidget*>(TrackPers)})
         control->setEnabled(enabled);
-    for (QWidget* control : {static_cast<QWidget*>(EditFOV), static_cast<QWidget*>(TrackDistance),
-                             static_cast<QWidget*>(LabelFOV), static_cast<QWidget*>(LabelDistance)})
+    for (QWidget* control : {static_cast<QWidget*>(EditFOV), static_cast<QWidget*>(TrackDistance)})
         control->setEnabled(!enabled);
+    for (TLabel* label : {LabelZoom, LabelZoomDigit, LabelPers})
+        ShowLabelEnabled(label, enabled);
+    for (TLabel* label : {LabelFOV, LabelDistance})
+        ShowLabelEnabled(label, !enabled);
 }
 
 void TDlgSetView::RadioZoomClick()

@@ -491,6 +491,8 @@ public:
     int activePane = 0;
     // The pane whose expose is drawing, -1 outside one.
     int paintingPane = -1;
+    // While a new view is shown over its pane; its paints draw nothing.
+    bool takingOverPane = false;
     // What the status bar shows of the selection; -1 before the first draw.
     int shownSelectedVertices = -1;
     int shownSelectedFaces = -1;

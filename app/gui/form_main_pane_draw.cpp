@@ -43,7 +43,7 @@ void TFormMain::CanvasPaint(QObject* sender)
 {
     const auto* component = dynamic_cast<const TVclComponent*>(sender);
     const int pane = component ? int(component->Tag) : -1;
-    if (pane < 0 || pane >= kPaneCount)
+    if (pane < 0 || pane >= kPaneCount || takingOverPane)
         return;
     Pane& p = panes[pane];
     if (sender == p.renderView) {

@@ -106,7 +106,13 @@ void TFormMain::TakeOverPane(TRendPaintBox* view)
     // A draw outside a paint event leaves its picture for the paint to show.
     view->setUpdateBehavior(QOpenGLWidget::PartialUpdate);
     view->setContextMenuPolicy(Qt::PreventContextMenu);
+    // Showing may paint at once, while the pane's kind still names the
+    // renderer before: that paint is left out, and the view paints anew.
+    const bool outer = takingOverPane;
+    takingOverPane = true;
     view->show();
+    takingOverPane = outer;
+    view->update();
     if (paneOverlays[activePane])
         paneOverlays[activePane]->raise();
 }

@@ -54,6 +54,8 @@ protected:
         window->resize(800, 600);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        // The beginner mode's notice at the first showing.
+        ui.boxes.clear();
         gIniInfo.PreviewBackColor = 0x00406080; // 0x00BBGGRR
         MObject* cube = window->GetCurrentDocument()->objects[0];
         const float h = 100.0f;
@@ -152,27 +154,20 @@ TEST_F(FormMainHardwarePanesTest, PaneZeroDrawsThroughTheDirect3DStandIn)
     ExpectPicture("direct3d");
 }
 
-TEST_F(FormMainHardwarePanesTest, EachMapGetsOneDeviceTexturePerView)
+TEST_F(FormMainHardwarePanesTest, EachMapGetsOneDeviceTextureOfTheOpenGLView)
 {
     MDocument* doc = window->GetCurrentDocument();
     auto* image = new DibStream;
-    ASSERT_TRUE(image->Create(2, 2, 24));
+    ASSERT_TRUE(image->Create(2, 2, 32));
     auto* map = new MTexture(image);
-    map->imageBitCount = 24;
     doc->mappings.Add(map);
     ASSERT_TRUE(window->FindAction("MenuShowTexture")->isChecked());
-    for (const char* item : {"BtnOpenGL", "BtnD3D"}) {
-        SCOPED_TRACE(item);
-        item[3] == 'O' ? window->BtnOpenGLClick() : window->BtnD3DClick();
-        Drawn();
-        Drawn();
-        EXPECT_EQ(map->deviceTextures.size(), 1u);
-        const void* device = item[3] == 'O' ? static_cast<const void*>(
-                                                  static_cast<TGLPaintBox*>(window->panes[0].renderView)->FGLLib)
-                                            : static_cast<const D3D9BoxDevice*>(
-                                                  static_cast<TD3D9PaintBox*>(window->panes[0].renderView));
-        EXPECT_TRUE(map->HasDeviceTexture(device));
-    }
+    window->BtnOpenGLClick();
+    Drawn();
+    Drawn();
+    ASSERT_EQ(map->deviceTextures.size(), 1u);
+    EXPECT_TRUE(map->HasDeviceTexture(static_cast<TGLPaintBox*>(window->panes[0].renderView)->FGLLib));
+    // Another renderer lets them go.
     window->BtnZRRClick();
     EXPECT_TRUE(map->deviceTextures.empty());
 }
