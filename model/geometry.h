@@ -30,6 +30,19 @@ inline constexpr int MGEOM_ALLOC_GEOMETRY = 2; // points projected
 inline constexpr int MGEOM_ALLOC_FRONT = 8;    // front flags computed
 inline constexpr int MGEOM_ALLOC_INDEX = 16;   // screen index made from the points
 
+// What a projection was made from, besides the object's state: the camera
+// and the pane's scale. Two keys are equal only bit for bit.
+struct MProjectionKey {
+    const void* scene = nullptr;
+    int sceneType = -1;
+    float viewMatrix[16] = {};
+    float scale3D = 0.0f;
+    float nearZ = 0.0f;
+    bool ortho = false;
+
+    bool operator==(const MProjectionKey& other) const;
+};
+
 class MGeometry {
 public:
     explicit MGeometry(MObject* owner);
@@ -56,6 +69,10 @@ public:
     int allocatedFaces = 0;
     int allocatedVertices = 0;
     int state = 0;
+    // The object's change count and the camera of the last projection, so a
+    // redraw of what did not move keeps it.
+    uint64_t projectedChange = 0;
+    MProjectionKey projectedKey;
     // Valid while state has MGEOM_ALLOC_INDEX; made by the picking queries.
     std::unique_ptr<MScreenIndex> screenIndex;
 };

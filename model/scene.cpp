@@ -6,6 +6,7 @@
 
 #include "foundation/debug_print.h"
 #include "model/geometry.h"
+#include "model/projection_key.h"
 #include "model/mesh_records.h"
 #include "model/object.h"
 
@@ -506,8 +507,11 @@ bool MScene::ProjectObject(MObject* object) const
     MGeometry* g = object->AddGeometryState(MGEOM_ALLOC_GEOMETRY);
     ProjectVertices(object->vertices.GetItems(), object->vertexSlots, g->points.GetItems(),
                     g->inverseDepth.GetItems(), g->vertexFlags.GetItems());
+    g->projectedChange = object->changeCount;
+    g->projectedKey = ProjectionKeyOf(*this);
     return true;
 }
+
 
 // --- plane coordinates ----------------------------------------------------------
 

@@ -44,11 +44,15 @@ class MPaneInputHost;
 class MKeyDispatch;
 class MPaneMouseRouter;
 class MScene;
+class MPaintWindowLink;
 class MTabletState;
+class TRendPaintBox;
+class QCursor;
 class MWheelRouter;
 struct MWheelEvent;
 class QWheelEvent;
 class TPaneOverlay;
+class TPaneHeaderIcons;
 class TUpdateThread;
 struct EditOption;
 struct MHttpResult;
@@ -187,6 +191,17 @@ public:
     void DrawPane(EditCallbackInfo* info, int pane);
     bool DrawPaneGDI(int drawFlags);
     bool DrawPaneSoftware(int drawFlags);
+    bool DrawPaneDirect3D(int drawFlags);
+    bool DrawPaneOpenGL(int drawFlags);
+    // The status bar's selected vertex and face counts, when they changed.
+    void UpdateSelectionCounts();
+    // The paint window changed a map image of the current material: the
+    // device textures made of its maps go, and the panes redraw.
+    void OnPaintWindowMapsChanged();
+    // The paint window binds its channels to the current material's maps.
+    void SyncPaintWindow(bool flag);
+    // The paint window, which the texture painting installs; null none.
+    MPaintWindowLink* PaintWindow = nullptr;
     bool IsPaneShown(int pane);
     PaneDrawState PaneDrawInputs(int pane);
     // After the item's check was toggled: the window follows it.
@@ -253,10 +268,14 @@ public:
     void MenuRenderingClick();
     // The help's table of contents (form_main_system_commands.cpp).
     void MenuHelpIndexClick();
-    // The grid dialog over the snap and mesh settings; OK redraws.
+    // The view dialogs (form_main_view_dialogs.cpp). The grid dialog over
+    // the snap and mesh settings; OK redraws.
     void MenuGridClick();
-    // The document's counts and lighting; OK redraws with the new lights.
+    // The document's counts and lighting; an undo step either way.
     void MenuDocInfoClick();
+    // The perspective camera by numbers; Shift resets the views instead.
+    void MenuSetViewClick();
+    void ConnectViewDialogs();
     // The configuration dialog; OK stores and applies the settings again.
     void MenuConfigClick();
     void MenuCommandPanelClick();
@@ -333,6 +352,31 @@ public:
     // A null label is LabelPers, a null scene the scene of pane 0.
     void UpdateViewCaption(TMaxButton* label, MScene* scene);
 
+    // --- Per-pane renderer choice (form_main_renderers.cpp) ---
+    // Each works on the active pane.
+    void SetPaneControl(QWidget* control);
+    void SetPanesCursor(const QCursor& cursor);
+    void ReleasePaneRenderer();
+    void DetectDirectX();
+    bool CanUseDirect3D();
+    bool CreateDirect3DView();
+    void ReleaseDirect3DView();
+    bool CreateOpenGLView();
+    void ReleaseOpenGLView();
+    // The maps' device textures for the active pane's view, all released
+    // first when asked.
+    void BindDeviceTextures(bool release);
+    void BtnPersViewClick();
+    void BtnZRRClick();
+    void BtnD3DClick();
+    void BtnOpenGLClick();
+    void Menu3GDIClick();
+    void Menu3ZRRClick();
+    void Menu3D3DClick();
+    void Menu3GLClick();
+    // 0, 0x900 or 0x902.
+    int directXLevel = 0;
+
     // --- View kinds and the header's display controls (form_main_view_kinds.cpp) ---
     void ConnectPaneHeaders();
     // Right press on a header's point, line or face button (0 to 2).
@@ -345,7 +389,14 @@ public:
     // --- The pane headers' view icons (form_main_pane_header.cpp) ---
     void ConnectPaneHeaderIcons();
     void PanelBaseMouseDown(TPanel* frame, TMouseButton button, TShiftState shift, int x, int y);
+    void PanelBaseMouseMove(TPanel* frame, TShiftState shift, int x, int y);
     void PanelBaseMouseUp(TPanel* frame, TMouseButton button, TShiftState shift, int x, int y);
+    // Frames the hovered icon of the frame's header, or erases the frame.
+    void DrawHeaderIconFrame(TPanel* frame, bool raised);
+    // The pane whose header shows a hovered icon and the icon's code (100
+    // rotate, 101 move, 102 zoom); -1 none.
+    int headerHotPane = -1;
+    int headerHotIcon = -1;
 
     // --- The light group (form_main_lights.cpp) ---
     void ConnectLightPanel();
@@ -423,9 +474,16 @@ public:
         TMaxButton* label = nullptr;
         // point, line, face, simple, front, image
         TMaxButton* buttons[6] = {};
+        TPaneHeaderIcons* headerIcons = nullptr;
         TPaintPanel* clientPanel = nullptr;
         int rendererKind = 0;
+        // The OpenGL (kind 5) or Direct3D (kind 8) view over the client
+        // panel; null for the other kinds.
+        TRendPaintBox* renderView = nullptr;
         QWidget* displayControl = nullptr;
+        // Set by a hardware draw outside a paint event; the view's next
+        // paint only shows what it drew.
+        bool viewFresh = false;
         // What the GDI and software renderers drew.
         std::unique_ptr<TPaneBuffer> buffer;
     };
@@ -433,6 +491,11 @@ public:
     int activePane = 0;
     // The pane whose expose is drawing, -1 outside one.
     int paintingPane = -1;
+    // While a new view is shown over its pane; its paints draw nothing.
+    bool takingOverPane = false;
+    // What the status bar shows of the selection; -1 before the first draw.
+    int shownSelectedVertices = -1;
+    int shownSelectedFaces = -1;
     void LightsChanged();
 
     TMaxOpenDialog* OpenDlg = nullptr;
@@ -469,14 +532,21 @@ private:
     // The style file of the settings over the command panel's design;
     // refills StyleHiddenNames.
     void ApplyStyleFile();
-    // The renderer choice's checks, caption and enabling (the panes switch
-    // renderers with the view renderers).
+    // The click of a renderer item: 0 software, 1 Direct3D, 2 OpenGL for the
+    // perspective pane; 0 lines, 1 software, 2 Direct3D, 3 OpenGL for the
+    // others.
     void SelectPersRenderer(int item);
     void SelectOtherRenderer(int item);
-    // Whether OpenGL may be chosen: the setting allows it and the library
-    // loads with every entry; enables the OpenGL items by it. Keeps the
-    // library loaded for the run when the settings reserve it.
+    // Whether OpenGL may be chosen: a trial view on pane 0 enables or
+    // disables the OpenGL items. Keeps the library loaded for the run when
+    // the settings reserve it.
     void ProbeOpenGL();
+    // A view over the active pane's client panel becomes its display control.
+    void TakeOverPane(TRendPaintBox* view);
+    void DestroyRenderView();
+    // The hardware renderer of the pane failed: the plain renderer, the
+    // renderer menu, the warning.
+    void FallBackRenderer(int pane);
     // A key press of the window: the bound enabled menu item runs; true
     // when one did.
     bool DispatchShortcut(uint16_t key, TShiftState shift);

@@ -236,9 +236,7 @@ void TFormMain::BuildCommandPanel()
     FindButton("BtnMeshZX")->SetDown(true);
     FindButton("BtnAxis")->SetDown(true);
     BtnPersView = FindButton("BtnPersView");
-    BtnPersView->OnClick = [this](QObject*) {
-        PopupPersView->popup(BtnPersView->mapToGlobal(QPoint(0, BtnPersView->height())));
-    };
+    BtnPersView->OnClick = [this](QObject*) { BtnPersViewClick(); };
     // The display switches take effect when the panes draw.
     for (const char* name : {"BtnMeshYZ", "BtnMeshZX", "BtnMeshXY", "BtnAxis", "BtnEditPoint", "BtnEditLine",
                              "BtnEditFace"})

@@ -107,13 +107,18 @@ TFormMain::TFormMain(QObject* owner, const std::vector<std::wstring>& arguments)
     }
 
     activePane = 0;
+    DetectDirectX();
+    const bool direct3D = CanUseDirect3D();
+    FindAction("BtnD3D")->setEnabled(direct3D);
+    FindAction("Menu3D3D")->setEnabled(direct3D);
     ProbeOpenGL();
 
     for (int i = 0; i < kPaneCount; ++i) {
         activePane = i;
-        panes[i].displayControl = panes[i].clientPanel;
-        panes[i].clientPanel->SetColor(static_cast<TColor>(gIniInfo.PreviewBackColor));
         panes[i].rendererKind = 2;
+        panes[i].renderView = nullptr;
+        SetPaneControl(panes[i].clientPanel);
+        panes[i].clientPanel->SetColor(static_cast<TColor>(gIniInfo.PreviewBackColor));
     }
     activePane = 0;
 
@@ -127,6 +132,7 @@ TFormMain::TFormMain(QObject* owner, const std::vector<std::wstring>& arguments)
     BuildInputHandlers();
     ConnectPaneHeaders();
     ConnectLightPanel();
+    ConnectViewDialogs();
     ConnectPaneHeaderIcons();
 
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -281,8 +287,10 @@ void TFormMain::FormClose()
 {
     StopUpdateCheck();
     StoreSettings(true);
+    // The hardware views let their devices go while the window still lives.
     for (int i = 0; i < kPaneCount; ++i) {
         activePane = i;
+        ReleasePaneRenderer();
         panes[i].rendererKind = 0;
         panes[i].displayControl = nullptr;
     }

@@ -11,8 +11,10 @@
 #include "app/pane_draw_flags.h"
 #include "model/document.h"
 #include "model/object.h"
+#include "model/projection_key.h"
 #include "model/scene.h"
 #include "render/gdi/gdi_render.h"
+#include "render/gui/rend_paint_box.h"
 #include "render/software/zrr_render.h"
 #include "settings/settings_record.h"
 #include "tools/command_basis.h"
@@ -23,6 +25,7 @@
 #include "ui/gui/canvas.h"
 #include "ui/gui/max_button.h"
 #include "ui/gui/paint_panel.h"
+#include "ui/gui/text_panel.h"
 
 namespace {
 
@@ -38,11 +41,28 @@ bool TFormMain::IsPaneShown(int pane)
 
 void TFormMain::CanvasPaint(QObject* sender)
 {
-    auto* panel = static_cast<TPaintPanel*>(sender);
-    const int pane = panel->Tag;
-    if (pane < 0 || pane >= kPaneCount || !panel->GetCanvas())
+    const auto* component = dynamic_cast<const TVclComponent*>(sender);
+    const int pane = component ? int(component->Tag) : -1;
+    if (pane < 0 || pane >= kPaneCount || takingOverPane)
         return;
-    TPaneBuffer& buffer = *panes[pane].buffer;
+    Pane& p = panes[pane];
+    if (sender == p.renderView) {
+        // The view's paint: its context is current, and what a draw
+        // outside it left in its frame is shown as it is.
+        if (!p.viewFresh) {
+            activePane = pane;
+            paintingPane = pane;
+            DrawPanes(0, nullptr);
+            paintingPane = -1;
+        }
+        p.viewFresh = false;
+        return;
+    }
+    auto* panel = static_cast<TPaintPanel*>(sender);
+    // Under a view the panel is covered; its own paint draws nothing.
+    if (!panel->GetCanvas() || p.displayControl != panel)
+        return;
+    TPaneBuffer& buffer = *p.buffer;
     if (!buffer.fresh) {
         // An expose: render, and show what was rendered right here.
         activePane = pane;
@@ -120,12 +140,6 @@ void TFormMain::DrawPane(EditCallbackInfo* info, int pane)
     std::fesetenv(FE_DFL_ENV);
     if (CommandBasis* tool = toolProtocol->GetCurrentTool())
         tool->PrepareDraw(&drawFlags);
-    for (int i = 0; i < document->objectCount; ++i)
-        if (MObject* object = document->objects[i])
-            object->InvalidateGeometry();
-    for (int i = 0; i < document->tempObjects.GetCount(); ++i)
-        if (MObject* object = document->tempObjects[i])
-            object->InvalidateGeometry();
     if (perDrawCallback) {
         EditOption options;
         BuildEditOption(&options, 0);
@@ -133,6 +147,10 @@ void TFormMain::DrawPane(EditCallbackInfo* info, int pane)
     }
     if (info)
         SortIntPairs(info->changedFaces);
+    // Only what moved, or is seen from another camera (the hook may have
+    // turned it), projects again: a hover redraw of an unchanged view keeps
+    // every projection.
+    InvalidateStaleProjections(*document);
 
     bool drawn = false;
     switch (p.rendererKind) {
@@ -142,19 +160,42 @@ void TFormMain::DrawPane(EditCallbackInfo* info, int pane)
     case 2:
         drawn = DrawPaneSoftware(drawFlags);
         break;
+    case 5:
+        drawn = DrawPaneOpenGL(drawFlags);
+        break;
+    case 8:
+        drawn = DrawPaneDirect3D(drawFlags);
+        break;
     default:
         break;
     }
     document->deleteTempByType(kPerDrawTempType);
-    if (!drawn)
-        return;
-    // What a tool drew straight onto the pane goes with the old picture.
-    if (paneOverlays[pane])
-        paneOverlays[pane]->ClearPlainLines();
-    // Outside an expose the panel shows the new picture at once.
-    if (paintingPane != pane) {
-        p.buffer->fresh = true;
-        p.clientPanel->repaint();
+    if (drawn) {
+        // What a tool drew straight onto the pane goes with the old picture.
+        if (paneOverlays[pane])
+            paneOverlays[pane]->ClearPlainLines();
+        // Outside an expose the panel shows the new picture at once.
+        if (paintingPane != pane && (p.rendererKind == 1 || p.rendererKind == 2)) {
+            p.buffer->fresh = true;
+            p.clientPanel->repaint();
+        }
+    } else {
+        FallBackRenderer(pane);
+    }
+    UpdateSelectionCounts();
+}
+
+void TFormMain::UpdateSelectionCounts()
+{
+    const int vertices = document->countSelectVertex();
+    if (vertices != shownSelectedVertices) {
+        shownSelectedVertices = vertices;
+        PanelSelV->SetCaption(L"V:" + std::to_wstring(vertices));
+    }
+    const int faces = document->countSelectFace();
+    if (faces != shownSelectedFaces) {
+        shownSelectedFaces = faces;
+        PanelSelF->SetCaption(L"F:" + std::to_wstring(faces));
     }
 }
 

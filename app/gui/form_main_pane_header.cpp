@@ -8,6 +8,7 @@
 #include <QScreen>
 
 #include "app/gui/form_main.h"
+#include "app/gui/pane_header_icons.h"
 #include "app/pane_header.h"
 #include "settings/settings_record.h"
 #include "ui/gui/vcl_panel.h"
@@ -30,8 +31,7 @@ void TFormMain::ConnectPaneHeaderIcons()
             PanelBaseMouseDown(static_cast<TPanel*>(sender), button, shift, x, y);
         };
         frame->OnMouseMove = [this](QObject* sender, TShiftState shift, int x, int y) {
-            if ((shift & ssLeft) && GetHeaderViewAction() != 0)
-                CanvasMouseMove(sender, shift, x, y);
+            PanelBaseMouseMove(static_cast<TPanel*>(sender), shift, x, y);
         };
         frame->OnMouseUp = [this](QObject* sender, TMouseButton button, TShiftState shift, int x, int y) {
             PanelBaseMouseUp(static_cast<TPanel*>(sender), button, shift, x, y);
@@ -50,6 +50,9 @@ void TFormMain::PanelBaseMouseDown(TPanel* frame, TMouseButton button, TShiftSta
     SetHeaderViewAction(action);
     if (action == 0)
         return;
+    DrawHeaderIconFrame(frame, false);
+    headerHotPane = -1;
+    headerHotIcon = -1;
     QPoint point(x, y);
     if (ParksCursor()) {
         const QRect screen = frame->screen()->geometry();
@@ -59,6 +62,34 @@ void TFormMain::PanelBaseMouseDown(TPanel* frame, TMouseButton button, TShiftSta
         point = frame->mapFromGlobal(centre);
     }
     CanvasMouseDown(frame, button, shift, point.x(), point.y());
+}
+
+void TFormMain::PanelBaseMouseMove(TPanel* frame, TShiftState shift, int x, int y)
+{
+    // A button held: the frame has the pointer since the press.
+    if (shift & (ssLeft | ssRight | ssMiddle)) {
+        // Only the left press of an icon starts a view action.
+        if ((shift & ssLeft) && GetHeaderViewAction() != 0)
+            CanvasMouseMove(frame, shift, x, y);
+        return;
+    }
+    const int pane = int(frame->Tag);
+    const int code = HeaderIconAt(pane, frame->width(), x, y);
+    if (pane == headerHotPane && code == headerHotIcon)
+        return;
+    if (headerHotPane >= 0 && headerHotPane < kPaneCount)
+        DrawHeaderIconFrame(panes[headerHotPane].basePanel, false);
+    headerHotPane = pane;
+    headerHotIcon = code;
+    DrawHeaderIconFrame(frame, true);
+}
+
+void TFormMain::DrawHeaderIconFrame(TPanel* frame, bool raised)
+{
+    const int pane = int(frame->Tag);
+    if (pane != headerHotPane || headerHotIcon == -1 || pane < 0 || pane >= kPaneCount)
+        return;
+    panes[pane].headerIcons->SetHotIcon(raised ? headerHotIcon : -1);
 }
 
 void TFormMain::PanelBaseMouseUp(TPanel* frame, TMouseButton button, TShiftState shift, int x, int y)

@@ -1,17 +1,12 @@
 // The four view panes' frames: each a base panel with its header (the view
 // label, six display buttons and the view icons) over its client panel, in
 // which the pane's renderer draws. The perspective pane is shown alone.
-#include <QPainter>
-
 #include "app/gui/form_main.h"
 #include "app/gui/pane_buffer.h"
-#include "app/gui/program_images.h"
+#include "app/gui/pane_header_icons.h"
 #include "app/redraw_request.h"
-#include "render/opengl/gl_lib.h"
 #include "model/document.h"
 #include "model/scene.h"
-#include "settings/language.h"
-#include "settings/settings_record.h"
 #include "ui/gui/max_button.h"
 #include "ui/gui/paint_panel.h"
 #include "ui/gui/vcl_align_layout.h"
@@ -19,7 +14,7 @@
 
 namespace {
 
-constexpr int kHeaderHeight = 18;
+constexpr int kHeaderHeight = 20;
 constexpr int kHeaderButtonWidth = 30;
 constexpr int kLabelWidth = 44;
 
@@ -27,33 +22,6 @@ const char* const kPaneNames[] = {"Pers", "Top", "Front", "Left"};
 const wchar_t* const kPaneCaptions[] = {L"Pers", L"Top", L"Front", L"Left"};
 const char* const kButtonNames[] = {"Point", "Line", "Face", "Simple", "Front", "Image"};
 const wchar_t* const kButtonCaptions[] = {L"点", L"辺", L"面", L"簡易", L"表", L"下絵"};
-
-// The view icons at the right end of a header: zoom and move in every pane,
-// rotate in the perspective pane too.
-class TPaneViewIcons : public QWidget {
-public:
-    TPaneViewIcons(QWidget* parent, bool rotate) : QWidget(parent), rotate(rotate)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        resize((rotate ? 3 : 2) * kHeaderViewIconSize, kHeaderViewIconSize);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        int x = 0;
-        if (rotate) {
-            painter.drawImage(x, 0, HeaderViewImage(kHeaderViewRotate));
-            x += kHeaderViewIconSize;
-        }
-        painter.drawImage(x, 0, HeaderViewImage(kHeaderViewMove));
-        painter.drawImage(x + kHeaderViewIconSize, 0, HeaderViewImage(kHeaderViewZoom));
-    }
-
-private:
-    bool rotate;
-};
 
 // A base panel keeps its header across its width and its client below.
 class TPaneBase : public TPanel {
@@ -69,7 +37,7 @@ protected:
         if (client)
             client->setGeometry(0, kHeaderHeight, width(), std::max(0, height() - kHeaderHeight));
         if (icons)
-            icons->move(width() - icons->width() - 2, (kHeaderHeight - icons->height()) / 2);
+            icons->move(width() - icons->width(), 0);
     }
 };
 
@@ -108,7 +76,8 @@ void TFormMain::BuildPanes()
         // Point, line, face and the background image start shown.
         for (int b : {0, 1, 2, 5})
             pane.buttons[b]->SetDown(true);
-        base->icons = new TPaneViewIcons(base, i == 0);
+        pane.headerIcons = new TPaneHeaderIcons(base, i == 0);
+        base->icons = pane.headerIcons;
 
         pane.clientPanel = new TPaintPanel(base, this);
         pane.clientPanel->setObjectName("PanelClient" + suffix);
@@ -143,8 +112,9 @@ bool TFormMain::IsClientPanelVisible(int pane)
 
 void TFormMain::RepaintClientPanel(int pane)
 {
-    if (pane >= 0 && pane < kPaneCount)
-        panes[pane].clientPanel->repaint();
+    // A hardware view covers the panel: it is the one to paint.
+    if (pane >= 0 && pane < kPaneCount && panes[pane].displayControl)
+        panes[pane].displayControl->repaint();
 }
 
 void TFormMain::SetPerDrawCallback(MPerDrawCallback callback, void* userData)
@@ -171,40 +141,6 @@ void TFormMain::InvalidatePanes()
     for (Pane& pane : panes)
         if (pane.displayControl)
             pane.displayControl->update();
-}
-
-void TFormMain::SelectPersRenderer(int item)
-{
-    static const char* const kItems[] = {"BtnZRR", "BtnD3D", "BtnOpenGL"};
-    static const wchar_t* const kCaptions[] = {L"Direct3D", L"OpenGL"};
-    FindAction(kItems[item])->setChecked(true);
-    BtnPersView->SetCaption(item == 0 ? GetLangText("RenderZRR", L"ソフトウェア") : kCaptions[item - 1]);
-    panes[0].buttons[2]->setEnabled(true);
-    for (const char* name : {"MenuShowTexture", "MenuFaceCurrent", "MenuSmooth", "MenuOverwriteFace"})
-        FindAction(name)->setEnabled(true);
-}
-
-void TFormMain::ProbeOpenGL()
-{
-    bool usable = false;
-    if (gIniInfo.OpenGLEnable) {
-        if (gIniInfo.ReserveDLL && !glLib)
-            glLib = std::make_unique<GLLib>();
-        if (glLib)
-            usable = glLib->loaded;
-        else
-            usable = GLLib().loaded;
-    }
-    FindAction("BtnOpenGL")->setEnabled(usable);
-    FindAction("Menu3GL")->setEnabled(usable);
-}
-
-void TFormMain::SelectOtherRenderer(int item)
-{
-    static const char* const kItems[] = {"Menu3GDI", "Menu3ZRR", "Menu3D3D", "Menu3GL"};
-    FindAction(kItems[item])->setChecked(true);
-    for (int i = 1; i < kPaneCount; ++i)
-        panes[i].buttons[2]->setEnabled(item != 0);
 }
 
 void TFormMain::ResetAllViews(MDocument* target)

@@ -176,8 +176,14 @@ void TFormMain::ApplySettings(bool full)
         FindButton(button.button)->SetDown(gIniInfo.*button.value);
 
     // 13, 14. Renderer choices.
-    SelectPersRenderer(PersRendererItemOf(gIniInfo.Render));
-    SelectOtherRenderer(OtherRendererItemOf(gIniInfo.Render3));
+    // A hardware renderer this display cannot give is not shown as chosen
+    // while the panes draw in software.
+    static const char* const kPersItems[] = {"BtnZRR", "BtnD3D", "BtnOpenGL"};
+    static const char* const kOtherItems3[] = {"Menu3GDI", "Menu3ZRR", "Menu3D3D", "Menu3GL"};
+    const int persItem = PersRendererItemOf(gIniInfo.Render);
+    SelectPersRenderer(FindAction(kPersItems[persItem])->isEnabled() ? persItem : kPersZRR);
+    const int otherItem = OtherRendererItemOf(gIniInfo.Render3);
+    SelectOtherRenderer(FindAction(kOtherItems3[otherItem])->isEnabled() ? otherItem : kOtherZRR);
 
     // 15. Grid planes and axes.
     for (const ButtonSetting& button : kMeshButtons)

@@ -1,8 +1,12 @@
 #include "render/gui/rend_paint_box.h"
 
+#include <QMouseEvent>
 #include <QOpenGLContext>
 
-TRendPaintBox::TRendPaintBox(QWidget* owner) : QOpenGLWidget(owner) {}
+TRendPaintBox::TRendPaintBox(QWidget* owner) : QOpenGLWidget(owner), TVclComponent(this, nullptr)
+{
+    setMouseTracking(true);
+}
 
 TRendPaintBox::~TRendPaintBox()
 {
@@ -32,4 +36,24 @@ void TRendPaintBox::paintGL()
 void TRendPaintBox::resizeGL(int width, int height)
 {
     WMSize(width, height);
+}
+
+void TRendPaintBox::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    OnMouseDown(this, MouseButtonOf(event->button()), ShiftStateOf(event->modifiers(), event->buttons()), p.x(),
+                p.y());
+}
+
+void TRendPaintBox::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    OnMouseMove(this, ShiftStateOf(event->modifiers(), event->buttons()), p.x(), p.y());
+}
+
+void TRendPaintBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    OnMouseUp(this, MouseButtonOf(event->button()), ShiftStateOf(event->modifiers(), event->buttons()), p.x(),
+              p.y());
 }

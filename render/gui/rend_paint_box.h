@@ -4,12 +4,13 @@
 // main window's ordinary pane painting draws into it as into the panel. Both
 // hardware boxes draw through OpenGL here: the base is an OpenGL widget, a
 // resize reaches WMSize and the context's destruction DestroyWindowHandle,
-// where a box releases what belongs to its device.
+// where a box releases what belongs to its device. Like the panel it lies
+// on it carries a Tag and raises the VCL's mouse events.
 #include <QOpenGLWidget>
 
 #include "ui/gui/vcl_events.h"
 
-class TRendPaintBox : public QOpenGLWidget {
+class TRendPaintBox : public QOpenGLWidget, public TVclComponent {
     Q_OBJECT
 
 public:
@@ -24,6 +25,10 @@ public:
     TNotifyEvent OnPaint;
     // Kept for the main window's resize handler; the box never fires it.
     TNotifyEvent OnResize;
+    // Moves arrive also without a button held, as on the panel.
+    TMouseEvent OnMouseDown;
+    TMouseMoveEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
 
 protected:
     // The WM_SIZE handler of each kind of box: the new client size.
@@ -34,6 +39,9 @@ protected:
     void initializeGL() override;
     void paintGL() override;
     void resizeGL(int width, int height) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QMetaObject::Connection contextGone;

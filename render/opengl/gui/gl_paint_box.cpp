@@ -33,6 +33,16 @@ QSurfaceFormat TGLPaintBox::Format()
     return format;
 }
 
+bool TGLPaintBox::CanMakeContext()
+{
+    static const bool usable = [] {
+        QOpenGLContext context;
+        context.setFormat(Format());
+        return context.create();
+    }();
+    return usable;
+}
+
 bool TGLPaintBox::CheckDevice(int)
 {
     return true;

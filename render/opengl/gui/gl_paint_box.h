@@ -19,6 +19,9 @@ public:
 
     // The surface format every box asks for.
     static QSurfaceFormat Format();
+    // Whether the display gives contexts of that format at all; where it
+    // does not (the offscreen platform) no box is made.
+    static bool CanMakeContext();
 
     bool IsContextValid() const override;
     bool IsContextCurrent() const override;

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include "app/gui/form_main.h"
+#include "app/gui/pane_header_icons.h"
 #include "model/document.h"
 #include "model/object.h"
 #include "model/scene.h"
@@ -238,6 +239,8 @@ TEST_F(FormMainPaneDrawTest, HeaderIconsStartTheirViewActionsAndAGapDoesNothing)
     const int w = frame->width();
     gIniInfo.ViewIconType = 1;
     gIniInfo.ZoomIconAction = 104;
+    // The view operations are the current tool's: the move tool's.
+    window->BtnComEditClick(window->FindButton("BtnComMove"));
     const float head = scene->head, distance = scene->GetCameraDistance();
     auto drag = [&](int x) {
         QTest::mousePress(frame, Qt::LeftButton, {}, QPoint(x, 9));
@@ -256,10 +259,12 @@ TEST_F(FormMainPaneDrawTest, HeaderIconsStartTheirViewActionsAndAGapDoesNothing)
     // The icons hand the canvas handlers their view actions.
     drag(w - 12);
     EXPECT_EQ(window->GetHeaderViewAction(), 100);
+    EXPECT_NE(scene->head, head);
     drag(w - 32);
     EXPECT_EQ(window->GetHeaderViewAction(), 101);
     drag(w - 52);
     EXPECT_EQ(window->GetHeaderViewAction(), 104);
+    EXPECT_NE(scene->GetCameraDistance(), distance);
 
     // Parked during the drag, the cursor comes back beside the icon.
     gIniInfo.ViewIconType = 0;
@@ -273,6 +278,47 @@ TEST_F(FormMainPaneDrawTest, HeaderIconsStartTheirViewActionsAndAGapDoesNothing)
     QTest::mousePress(frame, Qt::LeftButton, {}, QPoint(w - 52, 9));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     QTest::mouseRelease(frame, Qt::LeftButton, {}, QPoint(w - 52, 9));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FormMainPaneDrawTest, HoveringAnIconFramesItAndAPressTakesTheFrameAway)
+{
+    QWidget* frame = window->panes[0].basePanel;
+    TPaneHeaderIcons* icons = window->panes[0].headerIcons;
+    const int w = frame->width();
+    const auto hover = [&](int x, int y) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, y), frame->mapToGlobal(QPointF(x, y)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(frame, &move);
+    };
+    struct Case {
+        int x;
+        int icon;
+    };
+    const Case cases[] = {{w - 55, 102}, {w - 42, -1}, {w - 35, 101}, {w - 15, 100}, {w - 2, -1}, {10, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        hover(c.x, 9);
+        EXPECT_EQ(window->headerHotPane, 0);
+        EXPECT_EQ(window->headerHotIcon, c.icon);
+        EXPECT_EQ(icons->GetHotIcon(), c.icon);
+    }
+    hover(w - 35, 9);
+    const QImage framed = icons->grab().toImage();
+    if (const char* shot = std::getenv("ZORVA_HEADER_SCREENSHOT"))
+        window->panes[0].basePanel->grab(QRect(0, 0, w, 20)).save(QString::fromUtf8(shot));
+    hover(w - 42, 9);
+    EXPECT_NE(icons->grab().toImage(), framed);
+    hover(w - 35, 9);
+    gIniInfo.ViewIconType = 1;
+    QTest::mousePress(frame, Qt::LeftButton, {}, QPoint(w - 35, 9));
+    EXPECT_EQ(window->headerHotPane, -1);
+    EXPECT_EQ(window->headerHotIcon, -1);
+    EXPECT_EQ(icons->GetHotIcon(), -1);
+    QTest::mouseRelease(frame, Qt::LeftButton, {}, QPoint(w - 35, 9));
 }
 
 } // namespace

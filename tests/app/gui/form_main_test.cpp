@@ -30,6 +30,7 @@
 #include "model/document.h"
 #include "model/mapping.h"
 #include "render/opengl/gl_lib.h"
+#include "render/opengl/gui/gl_paint_box.h"
 #include "settings/localize.h"
 #include "settings/settings_paths.h"
 #include "settings/settings_record.h"
@@ -110,7 +111,7 @@ const std::set<std::string> kWorkingItems = {
     "MenuDocInfo", "MenuExportDoga", "MenuConfig", "MenuSelectAll", "MenuUnselectAll", "MenuSelectVertexInvert", "MenuSelectFaceInvert",
     "MenuSelObjAll", "MenuUnselObjAll", "MenuSelObjVertexInvert", "MenuSelObjFaceInvert", "MenuSelMatAll",
     "MenuUnselMatAll", "MenuHide", "MenuHideUnsel", "MenuShowHided", "MenuFixSelect", "MenuFix", "MenuUnfix",
-    "MenuRotateCenter", "MenuFitView", "MenuCut", "MenuCopy", "MenuPaste",
+    "MenuRotateCenter", "MenuFitView", "MenuCut", "MenuCopy", "MenuPaste", "MenuSetView",
 };
 
 std::wstring Caption(const TMaxButton* button)
@@ -172,7 +173,7 @@ TEST_F(FormMainTest, ControlsInPlaceAndLaterCommandsDisabled)
             continue;
         ++items;
         if (name == "BtnOpenGL" || name == "Menu3GL")
-            EXPECT_EQ(action->isEnabled(), GLLib().loaded) << name;
+            EXPECT_EQ(action->isEnabled(), GLLib().loaded && TGLPaintBox::CanMakeContext()) << name;
         else
             EXPECT_EQ(action->isEnabled(), kWorkingItems.count(name) != 0) << name;
     }
@@ -209,10 +210,12 @@ TEST_F(FormMainTest, ControlsInPlaceAndLaterCommandsDisabled)
     EXPECT_EQ(form.windowTitle().toStdWString(), L"Zorvane [名称未設定]");
 }
 
-// OpenGL is offered when the setting allows it and the library loads; the
-// reserved library stays loaded while the window lives.
+// OpenGL is offered when the setting allows it, the library loads and the
+// display gives contexts; the reserved library stays loaded while the window
+// lives.
 TEST_F(FormMainTest, OpenGLItemsFollowTheProbe)
 {
+    const bool offered = GLLib().loaded && TGLPaintBox::CanMakeContext();
     const bool loadable = GLLib().loaded;
     const int before = GLLib::InstanceCount();
     struct Case {
@@ -222,8 +225,8 @@ TEST_F(FormMainTest, OpenGLItemsFollowTheProbe)
     };
     const Case cases[] = {
         {"[OpenGL]\nEnable=0\nReserveDLL=1\n", false, 0},
-        {"[OpenGL]\nEnable=1\nReserveDLL=0\n", loadable, 0},
-        {"[OpenGL]\nEnable=1\nReserveDLL=1\n", loadable, loadable ? 1 : 0},
+        {"[OpenGL]\nEnable=1\nReserveDLL=0\n", offered, 0},
+        {"[OpenGL]\nEnable=1\nReserveDLL=1\n", offered, loadable ? 1 : 0},
     };
     for (const Case& c : cases) {
         WriteIni(c.ini);
@@ -289,7 +292,7 @@ TEST_F(FormMainTest, RendererChoicesStoredAtClose)
 {
     WriteIni("[Interface]\nRender=1\nRender3=1\n[OpenGL]\nEnable=1\n");
     TFormMain& form = Open();
-    const bool loadable = GLLib().loaded;
+    const bool loadable = GLLib().loaded && TGLPaintBox::CanMakeContext();
     if (loadable) {
         Action("BtnOpenGL")->trigger();
         EXPECT_EQ(Caption(form.BtnPersView), L"OpenGL");
@@ -338,10 +341,13 @@ TEST_F(FormMainTest, EmptyIniGivesTheFirstStart)
         EXPECT_TRUE(Button(name)->GetDown()) << name;
     EXPECT_FALSE(Button("BtnPersSimple")->GetDown());
     EXPECT_FALSE(Button("BtnPersFront")->GetDown());
-    // A modern system: both renderer choices Direct3D.
-    EXPECT_TRUE(Action("BtnD3D")->isChecked());
-    EXPECT_TRUE(Action("Menu3D3D")->isChecked());
-    EXPECT_EQ(Caption(form.BtnPersView), L"Direct3D");
+    // A modern system: both renderer choices Direct3D, where the display
+    // gives it; else the software renderer.
+    const bool direct3D = Action("BtnD3D")->isEnabled();
+    EXPECT_EQ(Action("BtnD3D")->isChecked(), direct3D);
+    EXPECT_EQ(Action("BtnZRR")->isChecked(), !direct3D);
+    EXPECT_EQ(Action(direct3D ? "Menu3D3D" : "Menu3ZRR")->isChecked(), true);
+    EXPECT_EQ(Caption(form.BtnPersView), direct3D ? L"Direct3D" : L"ソフトウェア");
 
     // The designed size, the status bar at the top, the command panel left
     // with its scroll strip.

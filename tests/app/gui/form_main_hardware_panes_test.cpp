@@ -1,0 +1,175 @@
+// The perspective pane drawn through OpenGL and through the Direct3D
+// stand-in by the real main window: under Xvfb with Mesa's software driver
+// only (the form_main_hardware_panes_under_xvfb entry); offscreen they skip.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QMenu>
+#include <QTest>
+
+#include "app/gui/form_main.h"
+#include "image/dib_stream.h"
+#include "model/document.h"
+#include "model/mapping.h"
+#include "model/material.h"
+#include "model/object.h"
+#include "render/direct3d/gui/d3d9_paint_box.h"
+#include "render/opengl/gui/gl_paint_box.h"
+#include "settings/settings_paths.h"
+#include "settings/settings_record.h"
+#include "tests/platform/fake_ui_services.h"
+#include "ui/gui/max_button.h"
+#include "ui/gui/paint_panel.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FormMainHardwarePanesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* platform = std::getenv("ZR_TEST_PLATFORM");
+        if (!platform || std::strcmp(platform, "xcb") != 0)
+            GTEST_SKIP() << "needs a display server with OpenGL";
+        static std::atomic<int> counter{0};
+        folder = fs::temp_directory_path() /
+                 ("zorva_hardware_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        fs::copy(fs::path(ZR_SOURCE_DIR) / "data", folder / "Data", fs::copy_options::recursive);
+        SetLanguageChoiceDialogFactory({});
+        InitPathsAndLanguage((folder / "zorva").wstring());
+        window = std::make_unique<TFormMain>(nullptr);
+        window->resize(800, 600);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        // The beginner mode's notice at the first showing.
+        ui.boxes.clear();
+        gIniInfo.PreviewBackColor = 0x00406080; // 0x00BBGGRR
+        MObject* cube = window->GetCurrentDocument()->objects[0];
+        const float h = 100.0f;
+        int v[8];
+        for (int i = 0; i < 8; ++i)
+            v[i] = cube->AddVertex({i & 1 ? h : -h, i & 2 ? h : -h, i & 4 ? h : -h});
+        const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+        for (const auto& f : faces) {
+            const int corners[4] = {v[f[3]], v[f[2]], v[f[1]], v[f[0]]};
+            cube->AddFace(4, corners);
+        }
+        for (const char* name : {"BtnMeshZX", "BtnMeshXY", "BtnMeshYZ", "BtnAxis"})
+            window->FindButton(name)->SetDown(false);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        if (!folder.empty())
+            fs::remove_all(folder);
+    }
+
+    // The view's picture after a draw outside a paint event.
+    QImage Drawn()
+    {
+        window->RedrawView(0);
+        return window->panes[0].renderView->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    }
+    static bool Near(QRgb a, QRgb b)
+    {
+        return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2 &&
+               std::abs(qBlue(a) - qBlue(b)) <= 2;
+    }
+    void ExpectPicture(const char* name)
+    {
+        const QImage image = Drawn();
+        if (const char* dir = std::getenv("ZR_SCREENSHOT_DIR"))
+            image.save(QString("%1/pane_%2.png").arg(dir, name));
+        ASSERT_FALSE(image.isNull());
+        EXPECT_TRUE(Near(image.pixel(2, 2), background)) << std::hex << image.pixel(2, 2);
+        EXPECT_FALSE(Near(image.pixel(image.width() / 2, image.height() / 2), background));
+        EXPECT_TRUE(ui.boxes.empty());
+    }
+    void ExpectTakenOver(TRendPaintBox* view)
+    {
+        const TFormMain::Pane& pane = window->panes[0];
+        EXPECT_EQ(pane.displayControl, view);
+        EXPECT_EQ(view->parentWidget(), pane.clientPanel);
+        EXPECT_EQ(view->Tag, pane.clientPanel->Tag);
+        EXPECT_TRUE(view->OnMouseDown && view->OnMouseMove && view->OnMouseUp && view->OnPaint);
+        EXPECT_EQ(view->cursor().shape(), pane.clientPanel->cursor().shape());
+        EXPECT_EQ(view->geometry(), pane.clientPanel->rect());
+    }
+
+    fs::path folder;
+    FakeUiServices ui;
+    std::unique_ptr<TFormMain> window;
+    const QRgb background = qRgb(0x80, 0x60, 0x40);
+};
+
+TEST_F(FormMainHardwarePanesTest, PaneZeroDrawsThroughOpenGLAndTheViewTakesThePanelsPlace)
+{
+    ASSERT_TRUE(window->FindAction("BtnOpenGL")->isEnabled());
+    window->panes[0].clientPanel->setCursor(Qt::CrossCursor);
+    window->BtnOpenGLClick();
+    TFormMain::Pane& pane = window->panes[0];
+    ASSERT_EQ(pane.rendererKind, 5);
+    auto* box = dynamic_cast<TGLPaintBox*>(pane.renderView);
+    ASSERT_NE(box, nullptr);
+    ExpectTakenOver(box);
+    ExpectPicture("opengl");
+    EXPECT_EQ(box->FGLLib->clearColor, gIniInfo.PreviewBackColor);
+
+    // Chosen again: a new view at once, the kind as it was.
+    window->BtnOpenGLClick();
+    EXPECT_NE(pane.renderView, box);
+    ASSERT_NE(pane.renderView, nullptr);
+    EXPECT_EQ(pane.rendererKind, 5);
+    ExpectTakenOver(pane.renderView);
+    // Released, the panel is the display control again.
+    window->BtnZRRClick();
+    EXPECT_EQ(pane.renderView, nullptr);
+    EXPECT_EQ(pane.displayControl, pane.clientPanel);
+}
+
+TEST_F(FormMainHardwarePanesTest, PaneZeroDrawsThroughTheDirect3DStandIn)
+{
+    ASSERT_TRUE(window->FindAction("BtnD3D")->isEnabled());
+    window->BtnD3DClick();
+    TFormMain::Pane& pane = window->panes[0];
+    ASSERT_EQ(pane.rendererKind, 8);
+    auto* box = dynamic_cast<TD3D9PaintBox*>(pane.renderView);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->FDevice, nullptr);
+    EXPECT_EQ(box->Color, gIniInfo.PreviewBackColor);
+    ExpectTakenOver(box);
+    ExpectPicture("direct3d");
+}
+
+TEST_F(FormMainHardwarePanesTest, EachMapGetsOneDeviceTextureOfTheOpenGLView)
+{
+    MDocument* doc = window->GetCurrentDocument();
+    auto* image = new DibStream;
+    ASSERT_TRUE(image->Create(2, 2, 32));
+    auto* map = new MTexture(image);
+    doc->mappings.Add(map);
+    ASSERT_TRUE(window->FindAction("MenuShowTexture")->isChecked());
+    window->BtnOpenGLClick();
+    Drawn();
+    Drawn();
+    ASSERT_EQ(map->deviceTextures.size(), 1u);
+    EXPECT_TRUE(map->HasDeviceTexture(static_cast<TGLPaintBox*>(window->panes[0].renderView)->FGLLib));
+    // Another renderer lets them go.
+    window->BtnZRRClick();
+    EXPECT_TRUE(map->deviceTextures.empty());
+}
+
+} // namespace
