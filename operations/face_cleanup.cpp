@@ -95,7 +95,7 @@ void Finish(MObject& object, EditCallbackInfo* info)
 
 void ProcessDeletePiledFace::Execute(MDocument* doc, ViewContext*, EditOption*, EditCallbackInfo* info)
 {
-    MObject* object = EditableCurrentObject(doc, info);
+    MObject* object = UnlockedCurrentObject(doc, info);
     if (!object)
         return;
     object->Compact(false);
@@ -115,7 +115,7 @@ void ProcessDeletePiledFace::Execute(MDocument* doc, ViewContext*, EditOption*, 
 
 void ProcessUnifyFace::Execute(MDocument* doc, ViewContext*, EditOption*, EditCallbackInfo* info)
 {
-    MObject* object = EditableCurrentObject(doc, info);
+    MObject* object = UnlockedCurrentObject(doc, info);
     if (!object)
         return;
     object->Compact(false);
@@ -131,7 +131,7 @@ void ProcessUnifyFace::Execute(MDocument* doc, ViewContext*, EditOption*, EditCa
 
 void ProcessUnpalPaint::Execute(MDocument* doc, ViewContext*, EditOption*, EditCallbackInfo* info)
 {
-    MObject* object = EditableCurrentObject(doc, info);
+    MObject* object = UnlockedCurrentObject(doc, info);
     if (!object)
         return;
     if (doc->currentMaterial < 0) {

@@ -12,7 +12,7 @@
 
 void ProcessJoinNearVertex::Execute(MDocument* doc, ViewContext*, EditOption*, EditCallbackInfo* info)
 {
-    MObject* object = EditableCurrentObject(doc, info);
+    MObject* object = UnlockedCurrentObject(doc, info);
     if (!object)
         return;
     const auto answer = JoinNearVertexDialog().Run({});

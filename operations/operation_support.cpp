@@ -29,7 +29,7 @@ bool SelectedVertexMarks(const MDocument* doc, int index, int flags, std::vector
     return true;
 }
 
-MObject* EditableCurrentObject(MDocument* doc, EditCallbackInfo* info)
+MObject* UnlockedCurrentObject(MDocument* doc, EditCallbackInfo* info)
 {
     MObject* object = doc->getCurrentObject();
     if (!object) {

@@ -21,7 +21,7 @@ bool SelectedVertexMarks(const MDocument* doc, int index, int flags, std::vector
 
 // The current object when it may be edited; otherwise null with error bit 1
 // (none) or 4 (locked) in info.
-MObject* EditableCurrentObject(MDocument* doc, EditCallbackInfo* info);
+MObject* UnlockedCurrentObject(MDocument* doc, EditCallbackInfo* info);
 
 // A modal box with an OK button (warning icon unless told); both texts are
 // looked up by key.

@@ -39,7 +39,7 @@ bool ShiftObjectPosition(MObject* object)
 
 void ProcessShiftPos::Execute(MDocument* doc, ViewContext*, EditOption*, EditCallbackInfo* info)
 {
-    MObject* object = EditableCurrentObject(doc, info);
+    MObject* object = UnlockedCurrentObject(doc, info);
     if (!object || !ShiftObjectPosition(object))
         return;
     info->updateUndo = true;
