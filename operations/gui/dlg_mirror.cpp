@@ -17,24 +17,27 @@ QPixmap PlanePicture(int plane)
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(0, 0, 128), 2, Qt::DashLine));
-    const QPolygonF shape({QPointF(6, 40), QPointF(22, 40), QPointF(10, 14)});
+    // The shape on one side of the plane and the map onto the other side.
+    QPolygonF shape;
     QTransform mirror;
     if (plane == 0) {
         p.drawLine(28, 4, 28, 52);
+        shape = QPolygonF({QPointF(6, 40), QPointF(22, 40), QPointF(10, 14)});
         mirror = QTransform(-1, 0, 0, 1, 56, 0);
     } else if (plane == 1) {
         p.drawLine(4, 28, 52, 28);
+        shape = QPolygonF({QPointF(14, 24), QPointF(40, 24), QPointF(18, 6)});
         mirror = QTransform(1, 0, 0, -1, 0, 56);
     } else {
         p.drawLine(8, 48, 48, 8);
+        shape = QPolygonF({QPointF(6, 30), QPointF(22, 30), QPointF(10, 8)});
         mirror = QTransform(0, -1, -1, 0, 56, 56);
     }
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(QColor(128, 128, 128));
-    const QPolygonF source = plane == 1 ? QTransform(1, 0, 0, 1, 16, -14).map(shape) : shape;
-    p.drawPolygon(source);
+    p.drawPolygon(shape);
     p.setBrush(QColor(192, 192, 255));
-    p.drawPolygon(mirror.map(source));
+    p.drawPolygon(mirror.map(shape));
     return picture;
 }
 
