@@ -7,8 +7,8 @@
 // linearly: the 1M run may take at most 5 times the 250k run.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <optional>
 
@@ -116,6 +116,15 @@ void RunOnce(MDocument& doc, Kind kind)
 
 double gSeconds[kKinds][2];
 
+// The calling thread's processor time: the machine may be shared, and the
+// time other programs take must not count.
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 void BM_FaceOperation(benchmark::State& state)
 {
     const Kind kind = Kind(state.range(0));
@@ -125,9 +134,9 @@ void BM_FaceOperation(benchmark::State& state)
     for (auto _ : state) {
         MDocument doc;
         Prepare(doc, kind, side);
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadSeconds();
         RunOnce(doc, kind);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = ThreadSeconds() - start;
         state.SetIterationTime(seconds);
         best = best == 0.0 || seconds < best ? seconds : best;
     }
@@ -145,7 +154,7 @@ void Sizes(benchmark::internal::Benchmark* b)
 
 } // namespace
 
-BENCHMARK(BM_FaceOperation)->Apply(Sizes)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FaceOperation)->Apply(Sizes)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
