@@ -1,7 +1,6 @@
 #include "operations/face_to_new_object.h"
 
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "foundation/debug_print.h"
@@ -19,29 +18,16 @@ bool MoveFaces(MDocument* doc, int index, MObject& target)
 {
     MObject* object = doc->getObject(index);
     std::vector<int> image;
-    try {
-        image.assign(size_t(object->vertexSlots), -1);
-    } catch (const std::bad_alloc&) {
+    if (!MarkSelectedCorners(doc, index, object->faceSlots, image))
         return false;
-    }
-    constexpr int kMarked = -2;
-    for (int f = 0; f < object->faceSlots; ++f) {
-        const MFace& face = object->faces[f];
-        if (face.numVertex != 0 && doc->isSelectFace({index, f}))
-            for (int c = 0; c < face.numVertex; ++c)
-                image[size_t(face.index[c])] = kMarked;
-    }
     for (int v = 0; v < object->vertexSlots; ++v) {
-        if (image[size_t(v)] != kMarked)
+        if (image[size_t(v)] != kMarkedCorner)
             continue;
         const MVertex& source = object->vertices[v];
         const int added = target.AddVertex(source.pos);
         if (added < 0)
             return false;
-        MVertex& copy = target.vertices[added];
-        copy.weight = source.weight;
-        copy.hidden = source.hidden;
-        copy.fixed = source.fixed;
+        CopyVertexMarks(source, target.vertices[added]);
         image[size_t(v)] = added;
     }
     for (int f = 0; f < object->faceSlots; ++f) {

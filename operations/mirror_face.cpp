@@ -1,6 +1,5 @@
 #include "operations/mirror_face.h"
 
-#include <new>
 #include <vector>
 
 #include "foundation/debug_print.h"
@@ -32,30 +31,17 @@ bool MirrorObject(MDocument* doc, int index, int plane)
     MObject* object = doc->getObject(index);
     const int faceCount = object->faceSlots;
     std::vector<int> image;
-    try {
-        image.assign(size_t(object->vertexSlots), -1);
-    } catch (const std::bad_alloc&) {
+    if (!MarkSelectedCorners(doc, index, faceCount, image))
         return false;
-    }
-    constexpr int kMarked = -2;
-    for (int f = 0; f < faceCount; ++f) {
-        const MFace& face = object->faces[f];
-        if (face.numVertex != 0 && doc->isSelectFace({index, f}))
-            for (int c = 0; c < face.numVertex; ++c)
-                image[size_t(face.index[c])] = kMarked;
-    }
     const int vertexCount = object->vertexSlots;
     for (int v = 0; v < vertexCount; ++v) {
-        if (image[size_t(v)] != kMarked)
+        if (image[size_t(v)] != kMarkedCorner)
             continue;
         const MVertex source = object->vertices[v];
         const int added = object->AddVertex(Mirrored(source.pos, plane));
         if (added < 0)
             return false;
-        MVertex& copy = object->vertices[added];
-        copy.weight = source.weight;
-        copy.hidden = source.hidden;
-        copy.fixed = source.fixed;
+        CopyVertexMarks(source, object->vertices[added]);
         image[size_t(v)] = added;
     }
     for (int f = 0; f < faceCount; ++f) {

@@ -29,6 +29,30 @@ bool SelectedVertexMarks(const MDocument* doc, int index, int flags, std::vector
     return true;
 }
 
+bool MarkSelectedCorners(const MDocument* doc, int index, int faceCount, std::vector<int>& image)
+{
+    const MObject* object = doc->getObject(index);
+    try {
+        image.assign(size_t(object->vertexSlots), -1);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (int f = 0; f < faceCount; ++f) {
+        const MFace& face = object->faces[f];
+        if (face.numVertex != 0 && doc->isSelectFace({index, f}))
+            for (int c = 0; c < face.numVertex; ++c)
+                image[size_t(face.index[c])] = kMarkedCorner;
+    }
+    return true;
+}
+
+void CopyVertexMarks(const MVertex& from, MVertex& to)
+{
+    to.weight = from.weight;
+    to.hidden = from.hidden;
+    to.fixed = from.fixed;
+}
+
 MObject* UnlockedCurrentObject(MDocument* doc, EditCallbackInfo* info)
 {
     MObject* object = doc->getCurrentObject();
