@@ -1,6 +1,5 @@
 #include "operations/round_corners.h"
 
-#include <cmath>
 #include <new>
 
 #include "foundation/debug_print.h"
@@ -9,7 +8,6 @@
 #include "model/object.h"
 #include "operations/operation_dialogs.h"
 #include "operations/operation_support.h"
-#include "platform/debug_output.h"
 #include "tools/edit_callback_info.h"
 #include "tools/edit_option.h"
 
@@ -18,7 +16,7 @@ namespace {
 MPoint UnitTowards(const MPoint& from, const MPoint& to)
 {
     const MPoint d = to - from;
-    const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    const float length = d.Length();
     return length > 0.0f ? d * (1.0f / length) : MPoint{0.0f, 0.0f, 0.0f};
 }
 
@@ -267,8 +265,12 @@ bool MRoundEngine::Prepare(MDocument* doc, bool currentOnly, float length)
     }
     for (size_t i = 0; i < objects.size(); ++i) {
         MRoundBuilder builder(*objects[i].object, selections[i], objects[i].points);
-        if (!builder.Run())
-            OutputDebugStringW(L"Not enough memory in ProcessRound.\r\n");
+        if (!builder.Run()) {
+            // A half-rebuilt mesh is never shown: the backups go back.
+            DebugPrint(L"Not enough memory in ProcessRound.", 1);
+            Restore();
+            return false;
+        }
     }
     ApplyLength(length);
     return true;

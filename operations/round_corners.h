@@ -23,7 +23,7 @@ public:
 
     // Backs up and rebuilds every editable object (filter 6, 7 with
     // currentOnly) with a selected vertex, then applies length. False, with
-    // nothing changed, when a backup cannot be made.
+    // the objects as they were, when memory is short.
     bool Prepare(MDocument* doc, bool currentOnly, float length);
     // Every split vertex (and fan centre) at its corner plus its direction x
     // length; true when any point was placed.

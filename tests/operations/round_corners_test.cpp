@@ -194,23 +194,31 @@ TEST_F(RoundCornersTest, CancelPutsEachBackupInItsSlot)
     EXPECT_STREQ(doc.getObject(2)->name, "last");
 }
 
-TEST_F(RoundCornersTest, WithoutMemoryForABackupNothingStarts)
+TEST_F(RoundCornersTest, AShortageAtAnyStepLeavesTheObjectAsItWas)
 {
-    MObject* cube = AddCube("cube");
+    AddCube("cube");
     doc.addSelectVertex({0, 7}, true);
     bool asked = false;
     ScopedDialog<MRoundValues> dialog(RoundDialog(), [&](const MRoundValues& v) {
         asked = true;
         return std::optional(v);
     });
-    FailAllocationsAfter(0, LONG_MAX);
-    const EditCallbackInfo info = Run(GetProcessRound());
-    StopFailingAllocations();
-    EXPECT_EQ(info.errorFlags, EditCallbackInfo::kErrorMemory);
-    EXPECT_FALSE(asked);
-    EXPECT_EQ(doc.getObject(0), cube);
-    EXPECT_EQ(cube->liveFaceCount, 6);
-    EXPECT_EQ(cube->vertexSlots, 8);
+    // Fail the first, second, ... allocation until the run gets through.
+    for (long k = 0; !asked; ++k) {
+        ASSERT_LT(k, 100000);
+        FailAllocationsAfter(k, LONG_MAX);
+        const EditCallbackInfo info = Run(GetProcessRound());
+        StopFailingAllocations();
+        if (asked)
+            break;
+        EXPECT_EQ(info.errorFlags, EditCallbackInfo::kErrorMemory) << k;
+        const MObject* cube = doc.getObject(0);
+        ASSERT_NE(cube, nullptr);
+        EXPECT_EQ(cube->liveFaceCount, 6) << k;
+        EXPECT_EQ(cube->vertexSlots, 8) << k;
+        EXPECT_EQ(cube->vertices[7].pos, (MPoint{10, 10, 10})) << k;
+    }
+    EXPECT_EQ(doc.getObject(0)->liveFaceCount, 10);
 }
 
 } // namespace
