@@ -2,9 +2,21 @@
 
 #include <cstring>
 
+#include "operations/face_cleanup.h"
+#include "operations/face_operations.h"
+#include "operations/face_to_new_object.h"
+#include "operations/flatten.h"
+#include "operations/freeze.h"
 #include "operations/hide_show_fix.h"
+#include "operations/join_near_vertex.h"
+#include "operations/merge_face3.h"
 #include "operations/mesh_clipboard.h"
+#include "operations/mirror_face.h"
+#include "operations/round_corners.h"
 #include "operations/select_operations.h"
+#include "operations/shift_position.h"
+#include "operations/triangulate.h"
+#include "operations/vertex_operations.h"
 #include "operations/view_fit.h"
 
 namespace {
@@ -55,6 +67,25 @@ const MMenuOperationRow kRows[] = {
     {"MenuCut", GetProcessCut},
     {"MenuCopy", GetProcessCopy},
     {"MenuPaste", GetProcessPaste},
+    {"MenuDelete", GetProcessDelete},
+    {"MenuInvertFace", GetProcessInvertFace},
+    {"MenuDoubleSideFace", GetProcessBothFace},
+    {"MenuFaceMaterial", GetProcessPaintFace},
+    {"MenuMirrorFace", GetProcessMirrorFace},
+    {"MenuFaceToNewObj", GetProcessFaceToNewObj},
+    {"MenuMergeFace3", GetProcessMergeFace3},
+    {"MenuTriangulateSelected", GetProcessTriangulate},
+    {"MenuSymmetryVertex", GetProcessSymmetryVertex},
+    {"MenuJoinVertex", GetProcessJoinVertex},
+    {"MenuAlignVertex", GetProcessAlignVertex},
+    {"MenuFlatten", GetProcessFlatten},
+    {"MenuRound", GetProcessRound},
+    {"MenuFreeze", GetProcessFreeze},
+    {"MenuShiftPos", GetProcessShiftPos},
+    {"MenuJoinNear", GetProcessJoinNearVertex},
+    {"MenuDeletePiledFace", GetProcessDeletePiledFace},
+    {"MenuUnifyFace", GetProcessUnifyFace},
+    {"MenuNoMatFace", GetProcessUnpalPaint},
 };
 
 } // namespace

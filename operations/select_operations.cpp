@@ -84,16 +84,8 @@ void InvertFacesOf(MDocument* doc, int index)
 // the refusal in info. Null also for an invisible object, which is no error.
 MObject* EditableCurrentObject(MDocument* doc, EditCallbackInfo* info)
 {
-    MObject* object = doc->getCurrentObject();
-    if (!object) {
-        info->errorFlags |= EditCallbackInfo::kErrorNoObject;
-        return nullptr;
-    }
-    if (object->lock) {
-        info->errorFlags |= EditCallbackInfo::kErrorLocked;
-        return nullptr;
-    }
-    return object->visible ? object : nullptr;
+    MObject* object = UnlockedCurrentObject(doc, info);
+    return object && object->visible ? object : nullptr;
 }
 
 void WalkCurrentMaterial(MDocument* doc, const EditOption& option, bool select)

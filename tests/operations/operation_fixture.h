@@ -14,6 +14,7 @@
 #include "tests/platform/fake_ui_services.h"
 #include "tools/edit_callback_info.h"
 #include "tools/edit_option.h"
+#include "tools/tool_services.h"
 
 class FakeClipboardServices : public FakeUiServices {
 public:
@@ -36,6 +37,24 @@ public:
 
     std::map<std::string, std::vector<uint8_t>> clipboard;
     bool refuses = false;
+};
+
+// Answers an operation's dialog for the lifetime of the object, then puts
+// back the one installed before.
+template <typename Values>
+class ScopedDialog {
+public:
+    ScopedDialog(MToolDialog<Values>& dialog, typename MToolDialog<Values>::Show show)
+        : dialog(dialog), previous(dialog.Install(std::move(show)))
+    {
+    }
+    ~ScopedDialog() { dialog.Install(std::move(previous)); }
+    ScopedDialog(const ScopedDialog&) = delete;
+    ScopedDialog& operator=(const ScopedDialog&) = delete;
+
+private:
+    MToolDialog<Values>& dialog;
+    typename MToolDialog<Values>::Show previous;
 };
 
 class OperationTest : public ::testing::Test {

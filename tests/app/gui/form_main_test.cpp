@@ -112,6 +112,10 @@ const std::set<std::string> kWorkingItems = {
     "MenuSelObjAll", "MenuUnselObjAll", "MenuSelObjVertexInvert", "MenuSelObjFaceInvert", "MenuSelMatAll",
     "MenuUnselMatAll", "MenuHide", "MenuHideUnsel", "MenuShowHided", "MenuFixSelect", "MenuFix", "MenuUnfix",
     "MenuRotateCenter", "MenuFitView", "MenuCut", "MenuCopy", "MenuPaste", "MenuSetView",
+    "MenuDelete", "MenuInvertFace", "MenuDoubleSideFace", "MenuFaceMaterial", "MenuMirrorFace", "MenuFaceToNewObj",
+    "MenuMergeFace3", "MenuTriangulateSelected", "MenuSymmetryVertex", "MenuJoinVertex", "MenuAlignVertex",
+    "MenuFlatten", "MenuRound", "MenuFreeze", "MenuShiftPos", "MenuJoinNear", "MenuDeletePiledFace",
+    "MenuUnifyFace", "MenuNoMatFace",
 };
 
 std::wstring Caption(const TMaxButton* button)
