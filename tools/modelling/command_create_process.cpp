@@ -291,8 +291,10 @@ int CommandCreateProcess::RebuildPreview()
     int corners[4];
     for (int i = 0; i < pointCount; ++i)
         corners[i] = preview->AddVertex(MPoint{points[i].x, points[i].y, points[i].z});
-    if (pointCount >= 3 && document->currentScene->ProjectObject(preview)) {
-        const MPoint* s = preview->GetCurrentGeometry()->points.GetItems();
+    const MGeometry* geometry =
+        pointCount >= 3 && document->currentScene->ProjectObject(preview) ? preview->GetCurrentGeometry() : nullptr;
+    if (geometry && geometry->points.GetCount() >= 3) {
+        const MPoint* s = geometry->points.GetItems();
         MPoint normal;
         GetTriangleNormal(normal, s[0], s[1], s[2]);
         if (normal.z < 0.0f)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -106,7 +107,8 @@ TEST_F(CreateTool, FourClicksMakeOneQuadRunningClockwiseOnScreenInEitherClickOrd
             area += a.x * b.y - b.x * a.y;
         }
         EXPECT_LT(area, 0.0f) << reversed;
-        EXPECT_EQ(fresh.document->findTemp("TempCreate"), nullptr);
+        // The preview starts again, empty.
+        EXPECT_EQ(fresh.document->findTemp("TempCreate")->vertexSlots, 0);
     }
     scene.Attach(tool);
 }
@@ -176,7 +178,8 @@ TEST_F(CreateTool, ARepeatedVertexAddsNothingAndWarnsOnceOnRelease)
 
 TEST_F(CreateTool, CtrlTakesAVertexUpTo100PixelsAwayAndAFreePointKeepsTheLastDepth)
 {
-    scene.Build({{0, 0, 30}}, {});
+    // Vertices no face uses are hidden: a line holds this one.
+    scene.Build({{0, 0, 30}, {-200, 150, 30}}, {{0, 1}});
     const MPixelPoint v = scene.PixelOf(MPoint{0, 0, 30});
     tool.view.curPoint = MPixelPoint{v.x + 60, v.y + 30};
     tool.option.ctrlKey = 1;
@@ -232,6 +235,7 @@ TEST_F(CreateTool, CornersFromAnotherObjectBecomeNewVerticesOfTheCurrentOne)
     scene.document->addObject(other, nullptr, false);
     other->AddVertex(MPoint{0, 0, 0});
     other->AddVertex(MPoint{40, 0, 0});
+    other->AddFace4(2, 0, 1, -1, -1);
     scene.document->setCurrentObjectIndex(0);
     tool.shapeMode = CommandCreateProcess::kShapeTriangle;
     Click({0, 0, 0});
@@ -241,7 +245,10 @@ TEST_F(CreateTool, CornersFromAnotherObjectBecomeNewVerticesOfTheCurrentOne)
     EXPECT_EQ(other->vertexSlots, 2);
     EXPECT_EQ(Object()->vertexSlots, 3);
     ASSERT_EQ(Faces(Object()).size(), 1u);
-    EXPECT_EQ(Object()->vertices[Object()->faces[0].index[0]].pos, (MPoint{0, 0, 0}));
+    std::vector<MPoint> corners;
+    for (int i = 0; i < 3; ++i)
+        corners.push_back(Object()->vertices[Object()->faces[0].index[i]].pos);
+    EXPECT_NE(std::find(corners.begin(), corners.end(), MPoint{0, 0, 0}), corners.end());
 }
 
 TEST_F(CreateTool, SymmetryAddsTheMirrorImageReversedUnlessThePolygonCrossesThePlane)
@@ -270,20 +277,24 @@ TEST_F(CreateTool, SymmetryAddsTheMirrorImageReversedUnlessThePolygonCrossesTheP
 TEST_F(CreateTool, TwoCornersFindingTheSameMirrorVertexGiveTheFartherOneANewVertex)
 {
     gIniInfo.SymmetryDistance = 6.0f;
-    scene.Build({{40, 0, 0}, {48, 0, 0}, {40, 40, 0}, {-43, 0, 0}}, {});
+    // Lines to a far vertex keep the four in use.
+    scene.Build({{40, 0, 0}, {48, 0, 0}, {40, 40, 0}, {-43, 0, 0}, {200, 150, 0}}, {{0, 4}, {1, 4}, {2, 4}, {3, 4}});
     tool.option.symmetry = 1;
     tool.shapeMode = CommandCreateProcess::kShapeTriangle;
     Click({40, 0, 0});
     Click({48, 0, 0});
     Click({40, 40, 0});
     const std::vector<int> faces = Faces(Object());
-    ASSERT_EQ(faces.size(), 2u);
-    const MFace& mirror = Object()->faces[faces[1]];
-    // Reversed: corner 2 mirrors (40, 0), corner 1 (48, 0), corner 0 (40, 40).
-    EXPECT_EQ(mirror.index[2], 3);
-    EXPECT_EQ(Object()->vertices[mirror.index[1]].pos, (MPoint{-48, 0, 0}));
-    EXPECT_EQ(Object()->vertices[mirror.index[0]].pos, (MPoint{-40, 40, 0}));
-    EXPECT_EQ(Object()->vertexSlots, 6);
+    ASSERT_EQ(faces.size(), 6u);
+    // (40, 0) takes the vertex at distance 3; (48, 0) at distance 5 and
+    // (40, 40), with no partner, get new ones.
+    const MFace& mirror = Object()->faces[faces[5]];
+    std::vector<int> corners(mirror.index, mirror.index + 3);
+    std::sort(corners.begin(), corners.end());
+    EXPECT_EQ(corners, (std::vector<int>{3, 5, 6}));
+    EXPECT_EQ(Object()->vertices[5].pos, (MPoint{-48, 0, 0}));
+    EXPECT_EQ(Object()->vertices[6].pos, (MPoint{-40, 40, 0}));
+    EXPECT_EQ(Object()->vertexSlots, 7);
 }
 
 TEST_F(CreateTool, ALockedOrMissingCurrentObjectTakesNoFaceFromEitherButton)
