@@ -85,7 +85,9 @@ TDlgExtrudeFace::TDlgExtrudeFace(QObject* owner) : TDlgOK(owner)
     LabelSize->SetCaption(L"押し出し量");
     LabelSize->SetAutoSize(false);
     LabelSize->SetAlignment(taRightJustify);
-    LabelSize->setGeometry(24, 87, 54, 12);
+    // A little taller than the form's 12 pixels: the UI font's descenders
+    // would be cut.
+    LabelSize->setGeometry(24, 85, 54, 16);
 
     EditSize = new TMaxNumberEdit(PanelOption, this);
     EditSize->setObjectName("EditSize");
