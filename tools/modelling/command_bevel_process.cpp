@@ -13,6 +13,7 @@
 #include "model/scene.h"
 #include "settings/language.h"
 #include "settings/settings_record.h"
+#include "tools/modelling/hover_highlight.h"
 #include "tools/option_panel.h"
 #include "tools/symmetry.h"
 
@@ -153,12 +154,7 @@ CommandBevelProcess* GetCommandBevelProcess()
     return &instance;
 }
 
-void CommandBevelProcess::RestrictToEdges()
-{
-    option.editVertex = 0;
-    option.editEdge = 1;
-    option.editFace = 0;
-}
+void CommandBevelProcess::RestrictToEdges() { RestrictToKinds(option, false, true, false); }
 
 void CommandBevelProcess::OnOptionPanelEvent(MOptionControl* control)
 {
@@ -225,25 +221,7 @@ void CommandBevelProcess::OnLeftButtonUp()
     Bevel(DragLength());
 }
 
-void CommandBevelProcess::OnMouseMove()
-{
-    const MSelectLine old = hoverEdge;
-    hoverEdge = MSelectLine{-1, -1, -1};
-    if (!gIniInfo.HighlightOver)
-        return;
-    RestrictToEdges();
-    MSelectVertex vertex{-1, -1};
-    MSelectFace face{-1, -1};
-    MPoint hit;
-    MEdgeHit edgeHit;
-    float depth = 0.0f;
-    PickElement(&vertex, &hoverEdge, &face, &hit, &edgeHit, &depth);
-    if (hoverEdge.object != old.object || hoverEdge.face != old.face || hoverEdge.line != old.line) {
-        document->deleteTempByType(1);
-        BuildHighlight(nullptr, MSelectVertex{-1, -1}, hoverEdge, MSelectFace{-1, -1});
-        result.redrawMask = EditCallbackInfo::kRedrawActive;
-    }
-}
+void CommandBevelProcess::OnMouseMove() { UpdateHoverHighlight(*this, nullptr, &hoverEdge, nullptr); }
 
 float CommandBevelProcess::DragLength() const
 {

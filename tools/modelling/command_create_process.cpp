@@ -14,6 +14,7 @@
 #include "platform/ui_services.h"
 #include "settings/language.h"
 #include "settings/settings_record.h"
+#include "tools/modelling/hover_highlight.h"
 #include "tools/option_panel.h"
 #include "tools/symmetry.h"
 
@@ -428,22 +429,5 @@ void CommandCreateProcess::AddMirrorCopy(MObject* object, int currentIndex, cons
 
 void CommandCreateProcess::OnMouseMove()
 {
-    const MSelectVertex old = hoverVertex;
-    hoverVertex = MSelectVertex{-1, -1};
-    if (!gIniInfo.HighlightOver)
-        return;
-    option.editVertex = 1;
-    option.editEdge = option.editFace = 0;
-    MSelectLine edge{-1, -1, -1};
-    MSelectFace face{-1, -1};
-    MPoint hit;
-    MEdgeHit edgeHit;
-    float depth = 0.0f;
-    PickElement(&hoverVertex, &edge, &face, &hit, &edgeHit, &depth);
-    if (hoverVertex.object != old.object || hoverVertex.vertex != old.vertex) {
-        document->deleteTempByType(1);
-        RebuildPreview();
-        BuildHighlight(nullptr, hoverVertex, MSelectLine{-1, -1, -1}, MSelectFace{-1, -1});
-        result.redrawMask = EditCallbackInfo::kRedrawActive;
-    }
+    UpdateHoverHighlight(*this, &hoverVertex, nullptr, nullptr, [this] { RebuildPreview(); });
 }

@@ -6,8 +6,8 @@
 #include "model/object.h"
 #include "model/scene.h"
 #include "settings/language.h"
-#include "settings/settings_record.h"
 #include "tools/modelling/extrude_faces.h"
+#include "tools/modelling/hover_highlight.h"
 #include "tools/option_panel.h"
 
 namespace {
@@ -22,12 +22,7 @@ CommandExtrudeProcess* GetCommandExtrudeProcess()
     return &instance;
 }
 
-void CommandExtrudeProcess::RestrictToFaces()
-{
-    option.editVertex = 0;
-    option.editEdge = 0;
-    option.editFace = 1;
-}
+void CommandExtrudeProcess::RestrictToFaces() { RestrictToKinds(option, false, false, true); }
 
 void CommandExtrudeProcess::OnOptionPanelEvent(MOptionControl* control)
 {
@@ -118,25 +113,7 @@ void CommandExtrudeProcess::OnLeftButtonUp()
     result.redrawMask = EditCallbackInfo::kRedrawAll;
 }
 
-void CommandExtrudeProcess::OnMouseMove()
-{
-    const MSelectFace old = hoverFace;
-    hoverFace = MSelectFace{-1, -1};
-    if (!gIniInfo.HighlightOver)
-        return;
-    RestrictToFaces();
-    MSelectVertex vertex{-1, -1};
-    MSelectLine edge{-1, -1, -1};
-    MPoint hit;
-    MEdgeHit edgeHit;
-    float depth = 0.0f;
-    PickElement(&vertex, &edge, &hoverFace, &hit, &edgeHit, &depth);
-    if (hoverFace.object != old.object || hoverFace.face != old.face) {
-        document->deleteTempByType(1);
-        BuildHighlight(nullptr, MSelectVertex{-1, -1}, MSelectLine{-1, -1, -1}, hoverFace);
-        result.redrawMask = EditCallbackInfo::kRedrawActive;
-    }
-}
+void CommandExtrudeProcess::OnMouseMove() { UpdateHoverHighlight(*this, nullptr, nullptr, &hoverFace); }
 
 void CommandExtrudeProcess::OnDragBegin()
 {

@@ -14,6 +14,7 @@
 #include "model/scene.h"
 #include "settings/language.h"
 #include "settings/settings_record.h"
+#include "tools/modelling/hover_highlight.h"
 #include "tools/option_panel.h"
 #include "tools/symmetry.h"
 
@@ -48,12 +49,7 @@ CommandPullFaceProcess* GetCommandPullFaceProcess()
     return &instance;
 }
 
-void CommandPullFaceProcess::RestrictToEdges()
-{
-    option.editVertex = 0;
-    option.editEdge = 1;
-    option.editFace = 0;
-}
+void CommandPullFaceProcess::RestrictToEdges() { RestrictToKinds(option, false, true, false); }
 
 void CommandPullFaceProcess::Activate(const MOptionChangeHandler&)
 {
@@ -116,25 +112,7 @@ void CommandPullFaceProcess::OnLeftButtonUp()
     result.redrawMask = EditCallbackInfo::kRedrawAll;
 }
 
-void CommandPullFaceProcess::OnMouseMove()
-{
-    const MSelectLine old = hoverEdge;
-    hoverEdge = MSelectLine{-1, -1, -1};
-    if (!gIniInfo.HighlightOver)
-        return;
-    RestrictToEdges();
-    MSelectVertex vertex{-1, -1};
-    MSelectFace face{-1, -1};
-    MPoint hit;
-    MEdgeHit edgeHit;
-    float depth = 0.0f;
-    PickElement(&vertex, &hoverEdge, &face, &hit, &edgeHit, &depth);
-    if (hoverEdge.object != old.object || hoverEdge.face != old.face || hoverEdge.line != old.line) {
-        document->deleteTempByType(1);
-        BuildHighlight(nullptr, MSelectVertex{-1, -1}, hoverEdge, MSelectFace{-1, -1});
-        result.redrawMask = EditCallbackInfo::kRedrawActive;
-    }
-}
+void CommandPullFaceProcess::OnMouseMove() { UpdateHoverHighlight(*this, nullptr, &hoverEdge, nullptr); }
 
 MPoint CommandPullFaceProcess::DragVector() const
 {

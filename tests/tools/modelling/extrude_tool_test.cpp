@@ -390,4 +390,25 @@ TEST_F(ExtrudeTool, ThePanelAndTheCycleFollowTheType)
     EXPECT_EQ(tool.extrudeType, CommandExtrudeProcess::kTypeNormal);
 }
 
+TEST_F(ExtrudeTool, TheHoverHighlightFollowsTheFaceUnderThePointer)
+{
+    BuildGrid(scene, 2, 10.0f);
+    gIniInfo.HighlightOver = 1;
+    tool.view.curPoint = scene.PixelOf(MPoint{15, 5, 0});
+    tool.result.Clear();
+    tool.OnMouseMove();
+    EXPECT_EQ(tool.hoverFace.face, 1);
+    EXPECT_EQ(tool.result.redrawMask, EditCallbackInfo::kRedrawActive);
+    EXPECT_NE(scene.document->findTemp("Highlight"), nullptr);
+    tool.result.Clear();
+    tool.OnMouseMove();
+    EXPECT_EQ(tool.result.redrawMask, 0);
+    tool.OnUndoRedo();
+    EXPECT_EQ(tool.hoverFace.face, -1);
+    EXPECT_EQ(tool.result.redrawMask, EditCallbackInfo::kRedrawAll);
+    gIniInfo.HighlightOver = 0;
+    tool.OnMouseMove();
+    EXPECT_EQ(tool.hoverFace.face, -1);
+}
+
 } // namespace

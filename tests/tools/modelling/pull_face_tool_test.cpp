@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "model/document.h"
 #include "model/object.h"
 #include "model/scene.h"
+#include "platform/memory.h"
 #include "tests/tools/modelling/mesh_checks.h"
 #include "tests/tools/recording_option_panel.h"
 #include "tests/tools/tool_scene.h"
@@ -171,6 +173,50 @@ TEST_F(PullFaceTool, ActivatingClosesThePanelAndAReleaseWithoutADragOnlySelects)
     Drag(MPoint{20, 0, 0}, 1, 0);
     EXPECT_EQ(Object()->vertexSlots, 4);
     EXPECT_TRUE(scene.document->isSelectLine(MSelectLine{0, 0, 3}));
+}
+
+// Under a shortage the pull goes on edge by edge: no face that was not
+// added gets a material, UVs or a selected edge, and every face names live
+// vertices.
+TEST_F(PullFaceTool, AShortageWritesNothingToAQuadThatWasNotAdded)
+{
+    bool sawFailure = false;
+    for (long successes = 0; successes < 60; ++successes) {
+        ToolScene fresh{2};
+        fresh.Attach(tool);
+        tool.option.symmetry = 1;
+        MObject* o = fresh.Build({{10, 0, 0}, {10, 40, 0}, {50, 40, 0}, {50, 0, 0}, {-10, 0, 0}, {-10, 40, 0},
+                                  {-50, 40, 0}, {-50, 0, 0}},
+                                 {{0, 1, 2, 3}, {7, 6, 5, 4}});
+        o->faces[0].material = 5;
+        o->ResizeVertexBuffer(o->vertexSlots, true);
+        o->ResizeFaceBuffer(o->faceSlots, true);
+        for (int k = 0; k < 4; ++k)
+            fresh.document->addSelectLine(MSelectLine{0, 0, k}, false);
+        const MPixelPoint p = fresh.PixelOf(MPoint{30, 0, 0});
+        LeftDrag d{tool};
+        d.Press(p);
+        d.Move(MPixelPoint{p.x + 10, p.y + 10});
+        tool.result.Clear();
+        tool.result.editPending = true;
+        FailAllocationsAfter(successes, LONG_MAX);
+        d.Release(MPixelPoint{p.x + 10, p.y + 10});
+        StopFailingAllocations();
+        for (int f = 0; f < o->faceSlots; ++f)
+            for (int i = 0; i < o->faces[f].numVertex; ++i) {
+                ASSERT_LT(o->faces[f].index[i], o->vertexSlots);
+                EXPECT_GT(o->vertices[o->faces[f].index[i]].refCount, 0);
+            }
+        for (int f = o->faceSlots; f < o->GetFaceCapacity(); ++f) {
+            EXPECT_NE(o->faces[f].material, 5) << f;
+            EXPECT_EQ(o->faces[f].edgeSelect[1], 0) << f;
+        }
+        if (LiveFaces(o) == 2 + 8)
+            break;
+        sawFailure = true;
+    }
+    EXPECT_TRUE(sawFailure);
+    scene.Attach(tool);
 }
 
 } // namespace
