@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -15,6 +16,7 @@
 #include <QTest>
 
 #include "app/gui/form_main.h"
+#include "app/gui/form_option_panel.h"
 #include "model/document.h"
 #include "model/object.h"
 #include "model/primitive_shapes.h"
@@ -105,6 +107,23 @@ TEST_F(FormMainExtrude, ADragExtrudesTheTopFaceAsOneUndoLevelThatCtrlZTakesBack)
     ASSERT_EQ(cube->liveVertexCount, 8);
     for (int v = 0; v < 8; ++v)
         EXPECT_EQ(cube->vertices[v].pos, before[size_t(v)]) << v;
+}
+
+// The option panels of the four tools in the real window: shown for the
+// create, extrude and bevel tools, closed for the pull tool.
+TEST_F(FormMainExtrude, TheToolsBuildTheirOptionPanels)
+{
+    const struct {
+        const char* button;
+        bool shown;
+    } tools[] = {{"BtnComCreate", true}, {"BtnComExtrude", true}, {"BtnComPullFace", false}, {"BtnComBevel", true}};
+    for (const auto& tool : tools) {
+        window->BtnComEditClick(window->FindButton(tool.button));
+        QApplication::processEvents();
+        EXPECT_EQ(window->FormOptionPanel->isVisible(), tool.shown) << tool.button;
+        if (const char* out = std::getenv("ZR_SCREENSHOT_DIR"); out && tool.shown)
+            window->FormOptionPanel->grab().save(QString(out) + "/" + tool.button + ".png");
+    }
 }
 
 } // namespace
