@@ -81,7 +81,14 @@ TEST_F(FormMainExtrude, ADragExtrudesTheTopFaceAsOneUndoLevelThatCtrlZTakesBack)
         before.push_back(cube->vertices[v].pos);
     // The perspective camera looks down on the cube: the top's centre is
     // on the top face.
-    ASSERT_GT(Doc()->scenes[0]->GetCameraPos().y, 20.0f);
+    MScene* scene = Doc()->scenes[0];
+    for (float pitch : {0.5f, -0.5f}) {
+        scene->SetAngle(0.3f, pitch, 0.0f);
+        scene->InitSize(scene->width, scene->height);
+        if (scene->GetCameraPos().y > 20.0f)
+            break;
+    }
+    ASSERT_GT(scene->GetCameraPos().y, 20.0f);
     window->BtnComEditClick(window->FindButton("BtnComExtrude"));
     ASSERT_EQ(window->GetCurrentTool(), GetCommandExtrudeProcess());
     const int levels = Doc()->undoBuffer->GetUndoCount();
