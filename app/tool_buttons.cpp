@@ -2,8 +2,12 @@
 
 #include <vector>
 
+#include "tools/modelling/command_bevel_process.h"
+#include "tools/modelling/command_create_process.h"
+#include "tools/modelling/command_extrude_process.h"
 #include "tools/modelling/command_magnet_process.h"
 #include "tools/modelling/command_move_process.h"
+#include "tools/modelling/command_pull_face_process.h"
 #include "tools/modelling/command_rotate_process.h"
 #include "tools/modelling/command_scale_process.h"
 
@@ -14,6 +18,10 @@ std::span<const MToolButtonRow> ToolButtonRows()
         {"BtnComMove", [] { return static_cast<CommandBasis*>(GetCommandMoveProcess()); }},
         {"BtnComRotate", [] { return static_cast<CommandBasis*>(GetCommandRotateProcess()); }},
         {"BtnComScale", [] { return static_cast<CommandBasis*>(GetCommandScaleProcess()); }},
+        {"BtnComCreate", [] { return static_cast<CommandBasis*>(GetCommandCreateProcess()); }},
+        {"BtnComExtrude", [] { return static_cast<CommandBasis*>(GetCommandExtrudeProcess()); }},
+        {"BtnComPullFace", [] { return static_cast<CommandBasis*>(GetCommandPullFaceProcess()); }},
+        {"BtnComBevel", [] { return static_cast<CommandBasis*>(GetCommandBevelProcess()); }},
         {"BtnComMagnet", [] { return static_cast<CommandBasis*>(GetCommandMagnetProcess()); }},
     };
     return rows;

@@ -17,6 +17,7 @@
 #include "tools/edit_option.h"
 #include "tools/modelling/command_rotate_process.h"
 #include "tools/modelling/command_scale_process.h"
+#include "tools/modelling/gui/dlg_extrude_face.h"
 #include "tools/modelling/gui/dlg_rotate.h"
 #include "tools/modelling/gui/dlg_scale.h"
 #include "tools/tool_services.h"
@@ -211,6 +212,7 @@ void TFormMain::BuildToolHandlers()
     // while its tool is current and reports through the whole protocol.
     static MRotateDialogWindow rotateDialog(nullptr);
     GetCommandRotateProcess()->rotateDialog = &rotateDialog;
+    SetExtrudeFaceDialog([](MDocument* document) { return ShowExtrudeFaceDialog(nullptr, document); });
     GetCommandScaleProcess()->makeScaleWindow = [this]() -> std::unique_ptr<MScaleWindow> {
         return std::make_unique<TDlgScale>(this, [this](MScaleWindowButton button) {
             toolProtocol->CallCurrentTool(0, [button](CommandBasis& tool) {

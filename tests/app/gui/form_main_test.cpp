@@ -186,7 +186,8 @@ TEST_F(FormMainTest, ControlsInPlaceAndLaterCommandsDisabled)
         EXPECT_FALSE(Button(name)->isEnabled()) << name;
     for (const char* name : {"BtnSelectAll", "BtnHideFace", "BtnFix", "BtnSnapX", "BtnEditPoint", "BtnMeshZX",
                              "BtnPersPoint", "BtnPersView", "BtnLightAdd", "BtnComMove", "BtnComRotate",
-                             "BtnComScale", "BtnComMagnet"})
+                             "BtnComScale", "BtnComMagnet", "BtnComCreate", "BtnComExtrude", "BtnComPullFace",
+                             "BtnComBevel"})
         EXPECT_TRUE(Button(name)->isEnabled()) << name;
     EXPECT_TRUE(Button("BtnComSelect")->GetDown());
     EXPECT_FALSE(Action("MenuScriptEditor")->isVisible());
