@@ -2,6 +2,10 @@
 
 #include <vector>
 
+#include "tools/command_rect_process.h"
+#include "tools/command_rope_process.h"
+#include "tools/command_select_process.h"
+#include "tools/command_view_process.h"
 #include "tools/modelling/command_magnet_process.h"
 #include "tools/modelling/command_move_process.h"
 #include "tools/modelling/command_rotate_process.h"
@@ -11,10 +15,14 @@ std::span<const MToolButtonRow> ToolButtonRows()
 {
     // One row per tool, in the order of the command panel.
     static const std::vector<MToolButtonRow> rows = {
+        {"BtnComSelect", [] { return static_cast<CommandBasis*>(GetCommandSelectProcess()); }},
+        {"BtnComRect", [] { return static_cast<CommandBasis*>(GetCommandRectProcess()); }},
+        {"BtnComRope", [] { return static_cast<CommandBasis*>(GetCommandRopeProcess()); }},
         {"BtnComMove", [] { return static_cast<CommandBasis*>(GetCommandMoveProcess()); }},
         {"BtnComRotate", [] { return static_cast<CommandBasis*>(GetCommandRotateProcess()); }},
         {"BtnComScale", [] { return static_cast<CommandBasis*>(GetCommandScaleProcess()); }},
         {"BtnComMagnet", [] { return static_cast<CommandBasis*>(GetCommandMagnetProcess()); }},
+        {"BtnComView", [] { return static_cast<CommandBasis*>(GetCommandViewProcess()); }},
     };
     return rows;
 }
