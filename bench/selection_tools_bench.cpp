@@ -152,6 +152,19 @@ const Gesture kGestures[] = {
      }},
 };
 
+// The best of runs of a gesture, each from a cleared selection that is not
+// timed.
+double BestGesture(Grid& g, const Gesture& gesture, int runs)
+{
+    double best = 0.0;
+    for (int i = 0; i < runs; ++i) {
+        g.Clear();
+        const double s = BestSeconds(1, [&] { gesture.run(g); });
+        best = i == 0 || s < best ? s : best;
+    }
+    return best;
+}
+
 } // namespace
 
 int main()
@@ -163,23 +176,18 @@ int main()
     for (int k = 0; k < 2; ++k) {
         Grid g(sizes[k]);
         peer[k] = BestSeconds(5, [&] { g.Clear(); });
-        for (int i = 0; i < kCount; ++i) {
-            seconds[k][i] = BestSeconds(3, [&] {
-                g.Clear();
-                kGestures[i].run(g);
-            });
-            seconds[k][i] -= peer[k];  // the clearing between runs is not the gesture's
-        }
+        for (int i = 0; i < kCount; ++i)
+            seconds[k][i] = BestGesture(g, kGestures[i], 5);
         std::printf("%d faces: peer (clear and undo update) %.2f ms\n", sizes[k] * sizes[k], peer[k] * 1e3);
     }
     double worst = 0.0;
     for (int i = 0; i < kCount; ++i) {
-        const double ratio = seconds[1][i] / std::max(seconds[0][i], 1e-9);
+        const double ratio = seconds[1][i] / seconds[0][i];
         worst = std::max(worst, ratio);
         std::printf("%s: 100k %.2f ms (%.1f peers), 1M %.2f ms (%.1f peers), 1M / 100k %.2f (limit 12)\n",
                     kGestures[i].name, seconds[0][i] * 1e3, seconds[0][i] / peer[0], seconds[1][i] * 1e3,
                     seconds[1][i] / peer[1], ratio);
     }
-    std::printf("slowest ratio 1M / 100k: %.2f (limit 12)\n", worst);
+    std::printf("peer 1M / 100k %.2f; slowest gesture 1M / 100k %.2f (limit 12)\n", peer[1] / peer[0], worst);
     return 0;
 }

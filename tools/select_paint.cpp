@@ -97,13 +97,19 @@ bool CommandSelectProcess::LinesInRadius(float radius, bool add)
             // A line is one edge, not one each way.
             const int sides = n == 2 ? 1 : n;
             for (int k = 0; k < sides; ++k) {
-                const MSelectLine line{it.index, f, k};
-                if (document->isSelectLine(line) == add)
-                    continue;
                 const int a = face.index[k], b = face.index[(k + 1) % n];
                 if ((g->vertexFlags[a] & MGEOM_VERTEX_CLIPPED) || (g->vertexFlags[b] & MGEOM_VERTEX_CLIPPED))
                     continue;
-                if (GetSegmentDistanceSq2D(p, g->points[a], g->points[b], nullptr, nullptr) > rr)
+                const MPoint& pa = g->points[a];
+                const MPoint& pb = g->points[b];
+                // Most edges of a big mesh lie wholly to one side of the brush.
+                if ((pa.x < p.x - r && pb.x < p.x - r) || (pa.x > p.x + r && pb.x > p.x + r) ||
+                    (pa.y < p.y - r && pb.y < p.y - r) || (pa.y > p.y + r && pb.y > p.y + r))
+                    continue;
+                if (GetSegmentDistanceSq2D(p, pa, pb, nullptr, nullptr) > rr)
+                    continue;
+                const MSelectLine line{it.index, f, k};
+                if (document->isSelectLine(line) == add)
                     continue;
                 if (add)
                     document->addSelectLine(line, true);
