@@ -122,7 +122,8 @@ public:
     // Elements settled by one drag step at most, so that one pointer event
     // over a huge mesh stays short; the next steps go on from there.
     int growStepLimit = 1 << 18;
-    // Per element: the element its distance came from, -1 for the start.
+    // Route: per element, the element its distance came from; -1 for the
+    // start and the unreached.
     MVector<int> growPrevious;
 
 private:

@@ -68,9 +68,11 @@ void CommandSelectProcess::GrowBegin()
         object->UpdateRelation(false);
     const MDragElements elements = DragElementsOf(*this);
     const int count = elements.Count();
-    // The grow mode's settled list starts with the start itself.
-    if (!growDistance.SetCount(count) || !growState.SetCount(count) || !growPrevious.SetCount(count) ||
-        (mode == kModeGrow && !growOrder.Add(start))) {
+    // The grow mode's settled list starts with the start itself; the route
+    // walks back along the predecessors.
+    const bool route = mode == kModeRoute;
+    if (!growDistance.SetCount(count) || !growState.SetCount(count) || (route && !growPrevious.SetCount(count)) ||
+        (!route && !growOrder.Add(start))) {
         // Nothing is written without its storage, and the drag does nothing.
         growDistance.SetCount(0);
         growState.SetCount(0);
@@ -80,18 +82,18 @@ void CommandSelectProcess::GrowBegin()
     }
     for (int e = 0; e < count; ++e) {
         growDistance[e] = kGrowUnreached;
-        growPrevious[e] = -1;
         growState[e] = elements.IsLive(e) && elements.IsSelected(e);
     }
+    if (route)
+        std::fill(growPrevious.begin(), growPrevious.end(), -1);
     growDistance[start] = 0.0f;
     const bool changed = elements.Set(start, IsAddAction(dragAction));
-    if (mode == kModeGrow) {
+    if (!route) {
         // The start is settled and carries the action; its links wait.
         growApplied = 1;
         elements.ForEachLink(start, [&](int n, float d) {
             if (d < growDistance[n]) {
                 growDistance[n] = d;
-                growPrevious[n] = start;
                 if (growHeap.Add(GrowHeapItem{d, n}))
                     std::push_heap(growHeap.begin(), growHeap.end(), Later);
             }
@@ -132,7 +134,6 @@ void CommandSelectProcess::SettleGrow(float radius)
             const float nd = top.distance + d;
             if (nd < growDistance[n]) {
                 growDistance[n] = nd;
-                growPrevious[n] = top.element;
                 if (growHeap.Add(GrowHeapItem{nd, n}))
                     std::push_heap(growHeap.begin(), growHeap.end(), Later);
             }

@@ -26,7 +26,9 @@
 #include "settings/settings_paths.h"
 #include "tests/platform/fake_ui_services.h"
 #include "tools/command_process.h"
+#include "tools/command_rope_process.h"
 #include "tools/command_select_process.h"
+#include "tools/command_view_process.h"
 #include "tools/option_panel.h"
 #include "ui/gui/max_button.h"
 #include "ui/gui/text_panel.h"
@@ -178,6 +180,35 @@ TEST_F(FormMainSelectTool, TheBeltButtonThenAClickOnACylinderEdgeSelectsItsRing)
         window->grab().save(QString::fromUtf8(path));
         window->FormOptionPanel->grab().save(QString::fromUtf8(path) + ".panel.png");
     }
+}
+
+TEST_F(FormMainSelectTool, TheViewRectangleAndRopeButtonsPickTheirTools)
+{
+    QTest::mouseClick(window->FindButton("BtnComView"), Qt::LeftButton);
+    EXPECT_EQ(window->GetCurrentTool(), GetCommandViewProcess());
+    EXPECT_TRUE(window->FormOptionPanel->isVisible());
+    EXPECT_NE(window->FormOptionPanel->GetSpeedButton(4), nullptr);
+    EXPECT_EQ(window->FormOptionPanel->GetSpeedButton(5), nullptr);
+    EXPECT_EQ(window->PanelMessage->GetCaption(), L"Ｌ+上下移動：ズーム");
+    if (const char* path = std::getenv("ZR_SCREENSHOT"))
+        window->FormOptionPanel->grab().save(QString::fromUtf8(path) + ".view.png");
+    for (const char* name : {"BtnComRect", "BtnComRope"}) {
+        QTest::mouseClick(window->FindButton(name), Qt::LeftButton);
+        EXPECT_FALSE(window->FormOptionPanel->isVisible()) << name;
+        EXPECT_EQ(window->PanelMessage->GetCaption(),
+                  L"Ｌ：範囲指定  Shift+Ｌ：追加選択  Ctrl+Ｌ：選択解除  Alt+Ｌ：インクルード選択")
+            << name;
+    }
+    EXPECT_EQ(window->GetCurrentTool(), GetCommandRopeProcess());
+    // The rope tool selects by rope whatever the edit buttons say.
+    window->FindButton("BtnEditRect")->SetDown(true);
+    const QPoint corners[] = {PixelOf(MPoint{-100, -100, 0}), PixelOf(MPoint{20, -100, 0}),
+                              PixelOf(MPoint{20, 20, 0}), PixelOf(MPoint{-100, 20, 0})};
+    QTest::mousePress(Pane(), Qt::LeftButton, Qt::NoModifier, corners[0]);
+    for (int i = 1; i < 4; ++i)
+        QTest::mouseMove(Pane(), corners[i]);
+    QTest::mouseRelease(Pane(), Qt::LeftButton, Qt::NoModifier, corners[3]);
+    EXPECT_EQ(Selected(), (std::vector<int>{0, 1, 2, 5, 6, 7, 10, 11, 12}));
 }
 
 } // namespace
