@@ -2,6 +2,10 @@
 
 #include <vector>
 
+#include "tools/command_rect_process.h"
+#include "tools/command_rope_process.h"
+#include "tools/command_select_process.h"
+#include "tools/command_view_process.h"
 #include "tools/modelling/command_bevel_process.h"
 #include "tools/modelling/command_create_process.h"
 #include "tools/modelling/command_extrude_process.h"
@@ -15,6 +19,9 @@ std::span<const MToolButtonRow> ToolButtonRows()
 {
     // One row per tool, in the order of the command panel.
     static const std::vector<MToolButtonRow> rows = {
+        {"BtnComSelect", [] { return static_cast<CommandBasis*>(GetCommandSelectProcess()); }},
+        {"BtnComRect", [] { return static_cast<CommandBasis*>(GetCommandRectProcess()); }},
+        {"BtnComRope", [] { return static_cast<CommandBasis*>(GetCommandRopeProcess()); }},
         {"BtnComMove", [] { return static_cast<CommandBasis*>(GetCommandMoveProcess()); }},
         {"BtnComRotate", [] { return static_cast<CommandBasis*>(GetCommandRotateProcess()); }},
         {"BtnComScale", [] { return static_cast<CommandBasis*>(GetCommandScaleProcess()); }},
@@ -23,6 +30,7 @@ std::span<const MToolButtonRow> ToolButtonRows()
         {"BtnComPullFace", [] { return static_cast<CommandBasis*>(GetCommandPullFaceProcess()); }},
         {"BtnComBevel", [] { return static_cast<CommandBasis*>(GetCommandBevelProcess()); }},
         {"BtnComMagnet", [] { return static_cast<CommandBasis*>(GetCommandMagnetProcess()); }},
+        {"BtnComView", [] { return static_cast<CommandBasis*>(GetCommandViewProcess()); }},
     };
     return rows;
 }

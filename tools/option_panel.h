@@ -147,6 +147,8 @@ public:
     // Shows the window once EnableShow was called; else nothing.
     void ShowPanel();
     bool IsShowEnabled() const { return showEnabled; }
+    // Hides the window, as for a tool without options; the controls stay.
+    void ClosePanel() { HidePanelWindow(); }
 
     // What a tool calls first: hides the window, deletes the controls and
     // takes the caption and the handler.

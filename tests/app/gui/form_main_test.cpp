@@ -182,12 +182,13 @@ TEST_F(FormMainTest, ControlsInPlaceAndLaterCommandsDisabled)
             EXPECT_EQ(action->isEnabled(), kWorkingItems.count(name) != 0) << name;
     }
     EXPECT_GT(items, 100);
-    for (const char* name : {"BtnComSelect", "BtnUndo", "BtnConfig", "BtnSave", "BtnObjectPanel"})
+    // The select tool, current from the start, edits along no axis.
+    for (const char* name : {"BtnUndo", "BtnConfig", "BtnSave", "BtnObjectPanel", "BtnSnapX"})
         EXPECT_FALSE(Button(name)->isEnabled()) << name;
-    for (const char* name : {"BtnSelectAll", "BtnHideFace", "BtnFix", "BtnSnapX", "BtnEditPoint", "BtnMeshZX",
+    for (const char* name : {"BtnSelectAll", "BtnHideFace", "BtnFix", "BtnEditPoint", "BtnMeshZX",
                              "BtnPersPoint", "BtnPersView", "BtnLightAdd", "BtnComMove", "BtnComRotate",
                              "BtnComScale", "BtnComMagnet", "BtnComCreate", "BtnComExtrude", "BtnComPullFace",
-                             "BtnComBevel"})
+                             "BtnComBevel", "BtnComSelect", "BtnComRect", "BtnComRope", "BtnComView"})
         EXPECT_TRUE(Button(name)->isEnabled()) << name;
     EXPECT_TRUE(Button("BtnComSelect")->GetDown());
     EXPECT_FALSE(Action("MenuScriptEditor")->isVisible());

@@ -106,7 +106,9 @@ protected:
 
 TEST_F(FormMainTools, RightClicksTakeOneAxisOrElementAndThenAllAgain)
 {
-    EXPECT_EQ(window->GetEditAxisMode(), 3);
+    // The select tool, current from the start, edits along no axis.
+    EXPECT_EQ(window->GetEditAxisMode(), 0);
+    window->SetEditAxisMode(3);
     EXPECT_TRUE(Button("BtnSnapScreen")->GetDown());
     ASSERT_EQ(Axes(), 7);
     RightClick("BtnSnapY");
