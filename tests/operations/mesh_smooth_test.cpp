@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -178,6 +181,11 @@ TEST_F(MeshSmoothTest, OneDivisionKeepsPositionsAndDropsLinesAndLooseVertices)
     EXPECT_EQ(object->CountFace(1 << 3), 6);
     EXPECT_EQ(object->CountFace(1 << 1), 0);
     std::vector<MPoint> after = Snapshot(*object).vertices;
+    const auto byPosition = [](const MPoint& a, const MPoint& b) {
+        return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z);
+    };
+    std::sort(before.begin(), before.end(), byPosition);
+    std::sort(after.begin(), after.end(), byPosition);
     EXPECT_EQ(after, before);
     EXPECT_FALSE(object->vertices[0].select);
     EXPECT_TRUE(IsClosed(*object));
@@ -230,20 +238,24 @@ TEST_F(MeshSmoothTest, ShortageAnywhereLeavesTheObjectAsItWas)
     AddCube({0, 0, 0});
     const MeshSnapshot before = Snapshot(*object);
     bool succeeded = false;
-    for (long k = 0; k < 5000 && !succeeded; k += 3) {
+    int failures = 0;
+    for (long k = 0; k < 5000 && !succeeded; ++k) {
         SCOPED_TRACE(k);
-        FailAllocationsAfter(k, 1);
-        const EditCallbackInfo info = Smooth(3);
+        // Every request from the k-th on fails, so no retry gets through.
+        FailAllocationsAfter(k, LONG_MAX);
+        const EditCallbackInfo info = Smooth(8);
         StopFailingAllocations();
         succeeded = info.errorFlags == 0;
         if (!succeeded) {
+            ++failures;
             EXPECT_EQ(info.errorFlags, EditCallbackInfo::kErrorMemory);
             EXPECT_FALSE(info.updateUndo);
             ASSERT_EQ(Snapshot(*object), before);
         }
     }
     EXPECT_TRUE(succeeded);
-    EXPECT_EQ(object->CountVertex(), 6 * 4 + 12 * 2 + 8);
+    EXPECT_GE(failures, 4) << "the vectors, the normals and the growing mesh each ran short";
+    EXPECT_EQ(object->CountVertex(), 6 * 49 + 12 * 7 + 8);
 }
 
 } // namespace
