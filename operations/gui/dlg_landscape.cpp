@@ -7,13 +7,13 @@
 
 #include "image/image_files.h"
 #include "ui/gui/dib_draw.h"
+#include "ui/gui/file_dialogs.h"
 #include "ui/gui/image_dialogs.h"
 #include "ui/gui/max_number_edit.h"
 #include "ui/gui/paint_panel.h"
 #include "ui/gui/scroll_bar_wrapper.h"
 #include "ui/gui/text_panel.h"
 #include "ui/gui/ui_font.h"
-#include "ui/gui/vcl_file_dialog.h"
 #include "ui/gui/vcl_label.h"
 
 namespace {

@@ -106,6 +106,7 @@ TDlgPrimitive::TDlgPrimitive(QObject* owner)
     PageType = new QTabWidget(this);
     PageType->setObjectName("PageType");
     PageType->setIconSize(QSize(24, 24));
+    PageType->setStyleSheet("QTabBar::tab { width: 28px; height: 24px; padding: 1px; }");
     PageType->setGeometry(4, 4, 298, 160);
     for (int type = 0; type < kPrimitiveTypes; ++type)
         BuildPage(type);
@@ -116,30 +117,29 @@ TDlgPrimitive::TDlgPrimitive(QObject* owner)
         Refresh();
     });
 
-    CheckMapping = MakeCheck(this, "CheckMapping", L"UVマッピングを行う", 8, 170, 200);
+    CheckMapping = MakeCheck(this, "CheckMapping", L"UVマッピングを行う", 8, 168, 206);
     CheckMapping->setChecked(true);
     connect(CheckMapping, &QCheckBox::toggled, this, [this](bool on) { model.mapping = on; });
-    CheckMaterial = MakeCheck(this, "CheckMaterial", L"現在の材質を割り当てる", 8, 188, 200);
+    CheckMaterial = MakeCheck(this, "CheckMaterial", L"現在の材質を割り当てる", 8, 185, 206);
     CheckMaterial->setChecked(true);
     connect(CheckMaterial, &QCheckBox::toggled, this, [this](bool on) { model.material = on; });
-    CheckNewObject = MakeCheck(this, "CheckNewObject", L"新規オブジェクトとして作成", 8, 206, 200);
+    CheckNewObject = MakeCheck(this, "CheckNewObject", L"新規オブジェクトとして作成", 8, 202, 206);
     connect(CheckNewObject, &QCheckBox::toggled, this, [this](bool on) { model.newObject = on; });
-    CheckLocal = MakeCheck(this, "CheckLocal", L"作成位置をローカル座標の基点にする", 8, 224, 210);
+    CheckLocal = MakeCheck(this, "CheckLocal", L"作成位置をローカル座標の基点にする", 8, 219, 206);
     connect(CheckLocal, &QCheckBox::toggled, this, [this](bool on) { model.local = on; });
 
     GroupFace = new QGroupBox(QString::fromWCharArray(L" 面数"), this);
     GroupFace->setObjectName("GroupFace");
-    GroupFace->setGeometry(8, 242, 120, 30);
+    GroupFace->setGeometry(8, 236, 206, 36);
     PanelFace = new TTextPanel(GroupFace, this);
     PanelFace->setObjectName("PanelFace");
-    PanelFace->SetBevelInner(bvNone);
     PanelFace->SetAlignment(taRightJustify);
-    PanelFace->setGeometry(40, 11, 72, 16);
+    PanelFace->setGeometry(100, 13, 96, 18);
 
     PanelImage = new TPaintPanel(this);
     PanelImage->setObjectName("PanelImage");
     PanelImage->SetBevelOuter(bvLowered);
-    PanelImage->setGeometry(220, 170, 82, 82);
+    PanelImage->setGeometry(220, 172, 82, 82);
     PanelImage->OnPaint = [this](QObject*) { PanelImagePaint(); };
 
     model.onValueShown = [this](int field) {
@@ -149,8 +149,8 @@ TDlgPrimitive::TDlgPrimitive(QObject* owner)
             edit->SetPosition(model.Get(field));
             showing = was;
         }
-        if (PrimFieldInfo(field).segment)
-            ShowFaceCount();
+        // Sizes decide too whether the creator accepts the shape at all.
+        ShowFaceCount();
     };
     model.onChange = [this] {
         if (notification)
@@ -179,11 +179,11 @@ void TDlgPrimitive::BuildPage(int type)
         made->move(x, y);
         return made;
     };
-    label((std::string(kTabNames[type]) + "Segments").c_str(), L"分割数", 76, 4);
-    label((std::string(kTabNames[type]) + "Sizes").c_str(), L"サイズ", 196, 4);
-    int y = 20;
+    label((std::string(kTabNames[type]) + "Segments").c_str(), L"分割数", 76, 2);
+    label((std::string(kTabNames[type]) + "Sizes").c_str(), L"サイズ", 212, 2);
+    int y = 18;
     for (const MPageRow& row : PageRows(type)) {
-        label(row.label, row.caption, 8, y + 4);
+        label(row.label, row.caption, 8, y + 3);
         for (int field : {row.segment, row.size}) {
             if (field < 0)
                 continue;
@@ -195,14 +195,14 @@ void TDlgPrimitive::BuildPage(int type)
             edit->Increment = 1;
             edit->SetPrintFormat(info.segment ? L"%.0lf" : L"%.1lf");
             edit->SetPosition(info.initial);
-            const int x = info.segment ? 64 : 176;
+            const int x = info.segment ? 64 : 192;
             if (const wchar_t* own = SizeCaption(field); own && !info.segment)
-                label((std::string("Label") + info.name).c_str(), own, 128, y + 4);
-            edit->setGeometry(x, y, info.segment ? 60 : 80, 21);
+                label((std::string("Label") + info.name).c_str(), own, 130, y + 3);
+            edit->setGeometry(x, y, info.segment ? 60 : 80, 20);
             edit->OnChange = [this, field](QObject*) { EditChanged(field); };
             edits[size_t(field)] = edit;
         }
-        y += 24;
+        y += 22;
     }
     if (type == 0) {
         auto* box = new QGroupBox(page);
