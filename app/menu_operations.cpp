@@ -2,12 +2,23 @@
 
 #include <cstring>
 
+#include "operations/align_face.h"
 #include "operations/hide_show_fix.h"
+#include "operations/landscape.h"
 #include "operations/mesh_clipboard.h"
+#include "operations/mesh_smooth.h"
+#include "operations/reduce_polygon.h"
 #include "operations/select_operations.h"
 #include "operations/view_fit.h"
 
 namespace {
+
+// A getter that hands out its operation's own class, as a row wants it.
+template <auto Getter>
+ProcessMenu* AsMenuOperation()
+{
+    return Getter();
+}
 
 const char* const kSenders[] = {
     "MenuSelectAll",      "BtnSelectAll",        "MenuUnselectAll",         "BtnUnselectAll",
@@ -55,6 +66,10 @@ const MMenuOperationRow kRows[] = {
     {"MenuCut", GetProcessCut},
     {"MenuCopy", GetProcessCopy},
     {"MenuPaste", GetProcessPaste},
+    {"MenuLandscape", AsMenuOperation<GetProcessLandscape>},
+    {"MenuReducePolygon", AsMenuOperation<GetProcessReducePolygon>},
+    {"MenuMeshSmooth", AsMenuOperation<GetProcessMeshSmooth>},
+    {"MenuAlignFace", GetProcessAlignFace},
 };
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "app/menu_operations.h"
 #include "app/tool_protocol.h"
 #include "model/document.h"
+#include "operations/gui/operation_dialogs.h"
 #include "operations/process_menu.h"
 #include "tools/edit_callback_info.h"
 #include "tools/edit_option.h"
@@ -29,6 +30,7 @@ void TFormMain::InitSelectCommands()
     }
     for (const MMenuOperationRow& row : MenuOperationRows())
         SetMenuOperation(row.component, row.operation());
+    InstallOperationDialogs(this);
 
     QAction* lock = FindAction("MenuLockSelect");
     lock->setEnabled(true);

@@ -111,6 +111,7 @@ const std::set<std::string> kWorkingItems = {
     "MenuSelObjAll", "MenuUnselObjAll", "MenuSelObjVertexInvert", "MenuSelObjFaceInvert", "MenuSelMatAll",
     "MenuUnselMatAll", "MenuHide", "MenuHideUnsel", "MenuShowHided", "MenuFixSelect", "MenuFix", "MenuUnfix",
     "MenuRotateCenter", "MenuFitView", "MenuCut", "MenuCopy", "MenuPaste",
+    "MenuLandscape", "MenuReducePolygon", "MenuMeshSmooth", "MenuAlignFace",
 };
 
 std::wstring Caption(const TMaxButton* button)
