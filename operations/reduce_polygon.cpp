@@ -1,5 +1,6 @@
 #include "operations/reduce_polygon.h"
 
+#include <algorithm>
 #include <cassert>
 #include <memory_resource>
 #include <new>
@@ -52,11 +53,18 @@ void OptMeshVertex::Remove(int face)
         faces[i] = faces[--count];
 }
 
-bool OptMeshVertex::Merge(const OptMeshVertex& other)
+bool OptMeshVertex::Merge(const OptMeshVertex& other, uint32_t* marks, uint32_t stamp)
 {
-    for (int i = 0; i < other.count; ++i)
-        if (Find(other.faces[i]) < 0 && !Add(other.faces[i]))
+    for (int i = 0; i < count; ++i)
+        marks[faces[i]] = stamp;
+    for (int i = 0; i < other.count; ++i) {
+        const int face = other.faces[i];
+        if (marks[face] == stamp)
+            continue;
+        if (!Add(face))
             return false;
+        marks[face] = stamp;
+    }
     return true;
 }
 
@@ -178,12 +186,14 @@ bool OptMeshSortEnegry::Build(MObject* target)
         return false;
     vertices.SetAllocator(object);
     faces.SetAllocator(object);
+    faceMarks.SetAllocator(object);
     blocks.SetAllocator(object);
     freeEnergies.SetAllocator(object);
     const int V = object->vertexSlots;
     const int F = object->faceSlots;
-    if (!vertices.SetCount(V) || !faces.SetCount(F) || !freeEnergies.Reserve(3 * F))
+    if (!vertices.SetCount(V) || !faces.SetCount(F) || !faceMarks.SetCount(F) || !freeEnergies.Reserve(3 * F))
         return false;
+    std::fill(faceMarks.begin(), faceMarks.end(), 0u);
     for (OptMeshVertex& v : vertices)
         v = OptMeshVertex{};
     for (OptMeshFace& f : faces)
@@ -318,7 +328,11 @@ bool OptMeshSortEnegry::Reduce(int initialVertices, int target)
             RetargetFaces(keep, drop);
             while (DeleteSharedFace(keep, drop)) {
             }
-            if (!vertices[keep].Merge(vertices[drop]))
+            if (++mergeStamp == 0) {
+                std::fill(faceMarks.begin(), faceMarks.end(), 0u);
+                mergeStamp = 1;
+            }
+            if (!vertices[keep].Merge(vertices[drop], faceMarks.GetItems(), mergeStamp))
                 return false;
             if (!IsDeleted(keep))
                 object->SetVertexPos(keep, mid);

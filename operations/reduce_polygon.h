@@ -4,6 +4,7 @@
 // more than the chosen number of vertices remain or no edge is left.
 // Between edges of equal length the earlier candidate wins in a fixed
 // order: a re-keyed candidate goes right after the first one of its length.
+#include <cstdint>
 #include <set>
 
 #include "foundation/mvector.h"
@@ -56,8 +57,10 @@ struct OptMeshVertex {
     int Find(int face) const;
     // Takes out the first entry of face, moving the last entry there.
     void Remove(int face);
-    // Appends every face of other not listed yet, in other's order.
-    bool Merge(const OptMeshVertex& other);
+    // Appends every face of other not listed yet, in other's order. marks
+    // holds a stamp per face, free to overwrite: the faces listed here get
+    // stamp, so each test is one look-up.
+    bool Merge(const OptMeshVertex& other, uint32_t* marks, uint32_t stamp);
     void Release();
 };
 
@@ -117,6 +120,8 @@ private:
     MObject* object = nullptr;
     MVector<OptMeshVertex> vertices;
     MVector<OptMeshFace> faces;
+    MVector<uint32_t> faceMarks;
+    uint32_t mergeStamp = 0;
     MEnergySet* ownQueue = nullptr;
     MEnergyQueue* queue;
     int energyCount = 0;
