@@ -1,6 +1,8 @@
 #include "operations/mesh_smooth.h"
 
 #include <cassert>
+#include <climits>
+#include <cstdint>
 #include <new>
 #include <unordered_map>
 #include <vector>
@@ -15,32 +17,69 @@
 namespace {
 
 // The new vertices along source edges, shared by every face that runs the
-// edge in either direction: N - 1 per edge, stored from the lower vertex
-// index to the higher.
+// edge: N - 1 per edge, in a block that runs from the vertex where the face
+// that made it starts the edge. A face finds the block of its neighbour
+// across each edge through the edge links, and, for an edge without a link
+// (a border, or faces that run it the same way), through a table of the
+// edges' two vertices.
 class MSharedEdgePoints {
 public:
-    explicit MSharedEdgePoints(int division) : inner(division - 1) {}
-
-    void Reserve(int edges)
+    MSharedEdgePoints(MObject* object, int division, int faceCount, bool linked)
+        : object(object), inner(division - 1), linked(linked)
     {
-        offsets.reserve(size_t(edges));
-        pool.reserve(size_t(edges) * size_t(inner));
+        if (inner > 0) {
+            blocks.assign(size_t(faceCount) * 4, MBlock{});
+            pool.reserve(size_t(faceCount) * 2 * size_t(inner));
+        }
     }
-    // The slot of inner point k (1 .. N - 1, counted from a) of edge a -> b.
-    int* Slot(int a, int b, int k)
+    // Finds or makes the blocks of face f's edges.
+    void Prepare(int f)
     {
-        const bool forward = a <= b;
-        const uint64_t key = forward ? (uint64_t(uint32_t(a)) << 32 | uint32_t(b))
-                                     : (uint64_t(uint32_t(b)) << 32 | uint32_t(a));
-        auto [it, added] = offsets.try_emplace(key, pool.size());
-        if (added)
+        if (inner == 0)
+            return;
+        const MFace& face = object->faces[f];
+        const int n = face.numVertex;
+        for (int k = 0; k < n; ++k) {
+            const int a = face.index[k], b = face.index[(k + 1) % n];
+            MBlock& block = blocks[size_t(f) * 4 + size_t(k)];
+            const MEdgeLink& link = face.edgeLink[k];
+            if (linked && link.face >= 0) {
+                if (link.face < f) {
+                    block = blocks[size_t(link.face) * 4 + size_t(link.edge)];
+                    continue;
+                }
+            } else {
+                const uint64_t key = a <= b ? (uint64_t(uint32_t(a)) << 32 | uint32_t(b))
+                                            : (uint64_t(uint32_t(b)) << 32 | uint32_t(a));
+                auto [it, added] = unlinked.try_emplace(key, MBlock{pool.size(), a});
+                if (!added) {
+                    block = it->second;
+                    continue;
+                }
+            }
+            block = MBlock{pool.size(), a};
             pool.resize(pool.size() + size_t(inner), -1);
-        return &pool[it->second + size_t(forward ? k - 1 : inner - k)];
+        }
+    }
+    // The slot of inner point k (1 .. N - 1, counted from corner j) on
+    // edge j of face f.
+    int* Slot(int f, int j, int k)
+    {
+        const MBlock& block = blocks[size_t(f) * 4 + size_t(j)];
+        const bool forward = block.start == object->faces[f].index[j];
+        return &pool[block.offset + size_t(forward ? k - 1 : inner - k)];
     }
 
 private:
+    struct MBlock {
+        size_t offset = 0;
+        int start = -1;
+    };
+    MObject* object;
     int inner;
-    std::unordered_map<uint64_t, size_t> offsets;
+    bool linked;
+    std::vector<MBlock> blocks;
+    std::unordered_map<uint64_t, MBlock> unlinked;
     std::vector<int> pool;
 };
 
@@ -55,8 +94,8 @@ struct MSourceFace {
 
 class MSmoothBuilder {
 public:
-    MSmoothBuilder(MObject* object, int division)
-        : object(object), N(division), h(1.0f / float(division)), edges(division),
+    MSmoothBuilder(MObject* object, int division, int faceCount, bool linked)
+        : object(object), N(division), h(1.0f / float(division)), edges(object, division, faceCount, linked),
           grid(size_t(division + 1) * size_t(division + 1), -1)
     {
     }
@@ -64,11 +103,11 @@ public:
     bool Run(const MBezierMesh* patches, int faceCount)
     {
         corners.assign(size_t(object->vertexSlots), -1);
-        if (N > 1)
-            edges.Reserve(2 * faceCount);
         for (int f = 0; f < faceCount; ++f) {
             if (!Read(f))
                 continue;
+            face = f;
+            edges.Prepare(f);
             const bool ok = source.n == 3 ? AddTriangleGrid(patches[f]) : AddQuadGrid(patches[f]);
             if (!ok)
                 return false;
@@ -105,23 +144,23 @@ private:
             if (r == 0 && c == N)
                 return &corners[size_t(v[2])];
             if (c == 0)
-                return edges.Slot(v[0], v[1], r);
+                return edges.Slot(face, 0, r);
             if (r + c == N)
-                return edges.Slot(v[1], v[2], c);
+                return edges.Slot(face, 1, c);
             if (r == 0)
-                return edges.Slot(v[2], v[0], N - c);
+                return edges.Slot(face, 2, N - c);
             return nullptr;
         }
         if ((r == 0 || r == N) && (c == 0 || c == N))
             return &corners[size_t(v[r == 0 ? (c == 0 ? 0 : 1) : (c == 0 ? 3 : 2)])];
         if (r == 0)
-            return edges.Slot(v[0], v[1], c);
+            return edges.Slot(face, 0, c);
         if (c == N)
-            return edges.Slot(v[1], v[2], r);
+            return edges.Slot(face, 1, r);
         if (r == N)
-            return edges.Slot(v[2], v[3], N - c);
+            return edges.Slot(face, 2, N - c);
         if (c == 0)
-            return edges.Slot(v[3], v[0], N - r);
+            return edges.Slot(face, 3, N - r);
         return nullptr;
     }
 
@@ -213,6 +252,7 @@ private:
     MSharedEdgePoints edges;
     std::vector<int> grid;
     MSourceFace source;
+    int face = -1;
 };
 
 // Takes away every vertex and face from the given slots on.
@@ -228,7 +268,8 @@ void RemoveAddedElements(MObject* object, int vertexSlots, int faceSlots)
 
 // The patch of every triangle and quad from its corners and its smooth
 // corner normals; false when memory is short.
-bool BuildPatches(MObject* object, MVector<MBezierMesh>& patches)
+// linked tells whether the edge links are up to date.
+bool BuildPatches(MObject* object, MVector<MBezierMesh>& patches, bool* linked)
 {
     const int F = object->faceSlots;
     MVector<MFaceNormal> cornerNormals(object);
@@ -236,7 +277,7 @@ bool BuildPatches(MObject* object, MVector<MBezierMesh>& patches)
         MVector<MPoint> faceNormals(object);
         if (!faceNormals.SetCount(F) || !cornerNormals.SetCount(F) || !patches.SetCount(F))
             return false;
-        object->UpdateRelation(false);
+        *linked = object->UpdateRelation(false);
         object->UpdateFaceNormal(faceNormals.GetItems());
         if (!GetGouraudNormal(object, faceNormals.GetItems(), cornerNormals.GetItems(), true))
             return false;
@@ -256,6 +297,23 @@ bool BuildPatches(MObject* object, MVector<MBezierMesh>& patches)
     return true;
 }
 
+// Room for every grid at once, so the arrays are not copied as they grow:
+// the faces exactly, the vertices as if no edge were shared.
+bool ReserveGrids(MObject* object, int N)
+{
+    int64_t vertices = object->vertexSlots, faces = object->faceSlots;
+    for (int f = 0; f < object->faceSlots; ++f) {
+        const int n = object->faces[f].numVertex;
+        if (n != 3 && n != 4)
+            continue;
+        faces += int64_t(N) * N;
+        vertices += int64_t(n) * (N - 1) + (n == 4 ? int64_t(N - 1) * (N - 1) : int64_t(N - 1) * (N - 2) / 2);
+    }
+    if (vertices > INT_MAX / 2 || faces > INT_MAX / 2)
+        return false;
+    return object->ResizeVertexBuffer(int(vertices), true) && object->ResizeFaceBuffer(int(faces), true);
+}
+
 } // namespace
 
 bool SmoothObjectMesh(MObject* object, int division)
@@ -264,10 +322,11 @@ bool SmoothObjectMesh(MObject* object, int division)
     const int F = object->faceSlots;
     const int V = object->vertexSlots;
     MVector<MBezierMesh> patches(object);
-    if (!BuildPatches(object, patches))
+    bool linked = false;
+    if (!BuildPatches(object, patches, &linked) || !ReserveGrids(object, division))
         return false;
     try {
-        MSmoothBuilder builder(object, division);
+        MSmoothBuilder builder(object, division, F, linked);
         if (!builder.Run(patches.GetItems(), F)) {
             RemoveAddedElements(object, V, F);
             return false;
