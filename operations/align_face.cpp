@@ -2,9 +2,10 @@
 
 #include <string>
 
+#include "model/document.h"
 #include "model/object.h"
 #include "model/object_spatial.h"
-#include "model/document.h"
+#include "operations/operation_support.h"
 #include "platform/ui_services.h"
 #include "settings/language.h"
 #include "tools/edit_callback_info.h"
@@ -85,15 +86,9 @@ int AlignObjectFaces(MObject* object)
 
 void ProcessAlignFace::Execute(MDocument* doc, ViewContext*, EditOption*, EditCallbackInfo* info)
 {
-    MObject* object = doc->getCurrentObject();
-    if (!object) {
-        info->errorFlags |= EditCallbackInfo::kErrorNoObject;
+    MObject* object = EditableCurrentObject(doc, info);
+    if (!object)
         return;
-    }
-    if (object->lock) {
-        info->errorFlags |= EditCallbackInfo::kErrorLocked;
-        return;
-    }
     doc->UpdateCurrentUndo(true);
     const int flips = AlignObjectFaces(object);
     if (flips < 0) {

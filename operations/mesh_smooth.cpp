@@ -12,6 +12,7 @@
 #include "model/object.h"
 #include "model/smooth_normals.h"
 #include "operations/bezier_mesh.h"
+#include "operations/operation_support.h"
 #include "tools/edit_callback_info.h"
 
 namespace {
@@ -349,15 +350,9 @@ bool SmoothObjectMesh(MObject* object, int division)
 
 void ProcessMeshSmooth::Execute(MDocument* doc, ViewContext*, EditOption*, EditCallbackInfo* info)
 {
-    MObject* object = doc->getCurrentObject();
-    if (!object) {
-        info->errorFlags |= EditCallbackInfo::kErrorNoObject;
+    MObject* object = EditableCurrentObject(doc, info);
+    if (!object)
         return;
-    }
-    if (object->lock) {
-        info->errorFlags |= EditCallbackInfo::kErrorLocked;
-        return;
-    }
     int division = 0;
     if (!dialog || !dialog->Ask(&division))
         return;

@@ -8,6 +8,7 @@
 
 #include "model/document.h"
 #include "model/object.h"
+#include "operations/operation_support.h"
 #include "platform/progress.h"
 #include "platform/ticks.h"
 #include "platform/ui_services.h"
@@ -361,15 +362,9 @@ bool ReduceObjectPolygons(MDocument*, EditCallbackInfo*, MObject* object, int in
 
 void ProcessReducePolygon::Execute(MDocument* doc, ViewContext*, EditOption*, EditCallbackInfo* result)
 {
-    MObject* object = doc->getCurrentObject();
-    if (!object) {
-        result->errorFlags |= EditCallbackInfo::kErrorNoObject;
+    MObject* object = EditableCurrentObject(doc, result);
+    if (!object)
         return;
-    }
-    if (object->lock) {
-        result->errorFlags |= EditCallbackInfo::kErrorLocked;
-        return;
-    }
     const int n = object->CountVertex();
     if (n <= 3) {
         ShowMessageBox(GetLangText("ReducePoly4V", L"頂点数が４未満です"),
