@@ -86,7 +86,7 @@ int AlignObjectFaces(MObject* object)
 
 void ProcessAlignFace::Execute(MDocument* doc, ViewContext*, EditOption*, EditCallbackInfo* info)
 {
-    MObject* object = EditableCurrentObject(doc, info);
+    MObject* object = UnlockedCurrentObject(doc, info);
     if (!object)
         return;
     doc->UpdateCurrentUndo(true);

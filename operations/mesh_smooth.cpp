@@ -350,7 +350,7 @@ bool SmoothObjectMesh(MObject* object, int division)
 
 void ProcessMeshSmooth::Execute(MDocument* doc, ViewContext*, EditOption*, EditCallbackInfo* info)
 {
-    MObject* object = EditableCurrentObject(doc, info);
+    MObject* object = UnlockedCurrentObject(doc, info);
     if (!object)
         return;
     int division = 0;

@@ -13,7 +13,7 @@ int EditableFilter(const EditOption* option)
     return kIterateVisible | kIterateUnlocked | (option && option->currentObjectOnly ? kIterateCurrent : 0);
 }
 
-MObject* EditableCurrentObject(MDocument* doc, EditCallbackInfo* info)
+MObject* UnlockedCurrentObject(MDocument* doc, EditCallbackInfo* info)
 {
     MObject* object = doc->getCurrentObject();
     if (!object)

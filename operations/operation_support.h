@@ -12,7 +12,7 @@ int EditableFilter(const EditOption* option);
 
 // The current object when it may be edited; null with error bit 1 (none)
 // or 4 (locked) set in info otherwise.
-MObject* EditableCurrentObject(MDocument* doc, EditCallbackInfo* info);
+MObject* UnlockedCurrentObject(MDocument* doc, EditCallbackInfo* info);
 
 // A modal warning box with an OK button; both texts are looked up by key.
 void ShowOperationBox(const char* captionKey, const wchar_t* captionDefault, const char* textKey,

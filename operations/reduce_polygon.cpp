@@ -261,8 +261,6 @@ bool OptMeshSortEnegry::DeleteSharedFace(int keep, int drop)
         const int f = list.faces[i];
         if (!FaceHas(f, drop))
             continue;
-        vertices[keep].Remove(f);
-        vertices[drop].Remove(f);
         int corners[3];
         const int n = object->faces[f].numVertex;
         for (int k = 0; k < n; ++k)
@@ -270,7 +268,13 @@ bool OptMeshSortEnegry::DeleteSharedFace(int keep, int drop)
         object->DeleteFace(f, true);
         for (int k = 0; k < n; ++k) {
             const bool repeated = (k > 0 && corners[k] == corners[0]) || (k > 1 && corners[k] == corners[1]);
-            if (!repeated && IsDeleted(corners[k]))
+            if (repeated)
+                continue;
+            // Every entry goes, so that the lists of the vertices that
+            // absorb many others hold live faces only and stay short.
+            while (vertices[corners[k]].Find(f) >= 0)
+                vertices[corners[k]].Remove(f);
+            if (IsDeleted(corners[k]))
                 --liveVertices;
         }
         for (OptMeshEnergy*& e : faces[f].edge) {
@@ -362,7 +366,7 @@ bool ReduceObjectPolygons(MDocument*, EditCallbackInfo*, MObject* object, int in
 
 void ProcessReducePolygon::Execute(MDocument* doc, ViewContext*, EditOption*, EditCallbackInfo* result)
 {
-    MObject* object = EditableCurrentObject(doc, result);
+    MObject* object = UnlockedCurrentObject(doc, result);
     if (!object)
         return;
     const int n = object->CountVertex();
