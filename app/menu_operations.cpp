@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "operations/align_face.h"
 #include "operations/face_cleanup.h"
 #include "operations/face_operations.h"
 #include "operations/face_to_new_object.h"
@@ -9,9 +10,12 @@
 #include "operations/freeze.h"
 #include "operations/hide_show_fix.h"
 #include "operations/join_near_vertex.h"
+#include "operations/landscape.h"
 #include "operations/merge_face3.h"
 #include "operations/mesh_clipboard.h"
+#include "operations/mesh_smooth.h"
 #include "operations/mirror_face.h"
+#include "operations/reduce_polygon.h"
 #include "operations/round_corners.h"
 #include "operations/select_operations.h"
 #include "operations/shift_position.h"
@@ -20,6 +24,13 @@
 #include "operations/view_fit.h"
 
 namespace {
+
+// A getter that hands out its operation's own class, as a row wants it.
+template <auto Getter>
+ProcessMenu* AsMenuOperation()
+{
+    return Getter();
+}
 
 const char* const kSenders[] = {
     "MenuSelectAll",      "BtnSelectAll",        "MenuUnselectAll",         "BtnUnselectAll",
@@ -86,6 +97,10 @@ const MMenuOperationRow kRows[] = {
     {"MenuDeletePiledFace", GetProcessDeletePiledFace},
     {"MenuUnifyFace", GetProcessUnifyFace},
     {"MenuNoMatFace", GetProcessUnpalPaint},
+    {"MenuLandscape", AsMenuOperation<GetProcessLandscape>},
+    {"MenuReducePolygon", AsMenuOperation<GetProcessReducePolygon>},
+    {"MenuMeshSmooth", AsMenuOperation<GetProcessMeshSmooth>},
+    {"MenuAlignFace", GetProcessAlignFace},
 };
 
 } // namespace

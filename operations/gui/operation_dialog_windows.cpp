@@ -3,7 +3,10 @@
 #include "operations/gui/dlg_flatten.h"
 #include "operations/gui/dlg_freeze.h"
 #include "operations/gui/dlg_join_near_vertex.h"
+#include "operations/gui/dlg_landscape.h"
+#include "operations/gui/dlg_mesh_smooth.h"
 #include "operations/gui/dlg_mirror.h"
+#include "operations/gui/dlg_reduce_polygon.h"
 #include "operations/gui/dlg_round.h"
 #include "operations/gui/dlg_shift_pos.h"
 #include "operations/operation_dialogs.h"
@@ -63,4 +66,13 @@ void InstallOperationDialogs(QObject* owner)
             return MAlignVertexValues{initial.min, initial.max, d.GetAlignPoint(), d.GetAxisMask()};
         });
     });
+    static MLandscapeDialogWindow landscape(nullptr);
+    static MReducePolygonDialogWindow reduce(nullptr);
+    static MMeshSmoothDialogWindow smooth(nullptr);
+    landscape = MLandscapeDialogWindow(owner);
+    reduce = MReducePolygonDialogWindow(owner);
+    smooth = MMeshSmoothDialogWindow(owner);
+    GetProcessLandscape()->dialog = &landscape;
+    GetProcessReducePolygon()->dialog = &reduce;
+    GetProcessMeshSmooth()->dialog = &smooth;
 }

@@ -116,6 +116,7 @@ const std::set<std::string> kWorkingItems = {
     "MenuMergeFace3", "MenuTriangulateSelected", "MenuSymmetryVertex", "MenuJoinVertex", "MenuAlignVertex",
     "MenuFlatten", "MenuRound", "MenuFreeze", "MenuShiftPos", "MenuJoinNear", "MenuDeletePiledFace",
     "MenuUnifyFace", "MenuNoMatFace",
+    "MenuLandscape", "MenuReducePolygon", "MenuMeshSmooth", "MenuAlignFace",
 };
 
 std::wstring Caption(const TMaxButton* button)

@@ -1,0 +1,402 @@
+#include "operations/reduce_polygon.h"
+
+#include <algorithm>
+#include <cassert>
+#include <memory_resource>
+#include <new>
+#include <string>
+
+#include "model/document.h"
+#include "model/object.h"
+#include "operations/operation_support.h"
+#include "platform/progress.h"
+#include "platform/ticks.h"
+#include "platform/ui_services.h"
+#include "settings/language.h"
+#include "tools/edit_callback_info.h"
+
+namespace {
+
+constexpr int kEnergyBlock = 4096;
+
+} // namespace
+
+bool OptMeshEnergyLess::operator()(const OptMeshEnergy* x, const OptMeshEnergy* y) const
+{
+    return x->energy < y->energy;
+}
+
+bool OptMeshVertex::Add(int face)
+{
+    if (count == capacity) {
+        void* grown = HeapReallocBytes(faces, sizeof(int) * size_t(capacity + 8));
+        if (!grown)
+            return false;
+        faces = static_cast<int*>(grown);
+        capacity += 8;
+    }
+    faces[count++] = face;
+    return true;
+}
+
+int OptMeshVertex::Find(int face) const
+{
+    for (int i = 0; i < count; ++i)
+        if (faces[i] == face)
+            return i;
+    return -1;
+}
+
+void OptMeshVertex::Remove(int face)
+{
+    const int i = Find(face);
+    if (i >= 0)
+        faces[i] = faces[--count];
+}
+
+bool OptMeshVertex::Merge(const OptMeshVertex& other, uint32_t* marks, uint32_t stamp)
+{
+    for (int i = 0; i < count; ++i)
+        marks[faces[i]] = stamp;
+    for (int i = 0; i < other.count; ++i) {
+        const int face = other.faces[i];
+        if (marks[face] == stamp)
+            continue;
+        if (!Add(face))
+            return false;
+        marks[face] = stamp;
+    }
+    return true;
+}
+
+void OptMeshVertex::Release()
+{
+    HeapFreeBytes(faces);
+    faces = nullptr;
+    capacity = count = 0;
+}
+
+// The balanced form of the candidate order: a multiset on the energy, where
+// a hinted insert puts an equal key right after the first of its length.
+class OptMeshSortEnegry::MEnergySet : public MEnergyQueue {
+public:
+    void Insert(OptMeshEnergy* e) override
+    {
+        auto first = set.lower_bound(e);
+        if (first != set.end() && (*first)->energy == e->energy)
+            e->position = set.insert(std::next(first), e);
+        else
+            e->position = set.insert(first, e);
+    }
+    void Remove(OptMeshEnergy* e) override { set.erase(e->position); }
+    OptMeshEnergy* FindMinimum() const override { return set.empty() ? nullptr : *set.begin(); }
+
+private:
+    std::pmr::unsynchronized_pool_resource pool;
+    std::pmr::multiset<OptMeshEnergy*, OptMeshEnergyLess> set{&pool};
+};
+
+OptMeshSortEnegry::OptMeshSortEnegry(MProgress* progress, MEnergyQueue* queue) : queue(queue), progress(progress)
+{
+    if (!queue) {
+        ownQueue = new MEnergySet;
+        this->queue = ownQueue;
+    }
+}
+
+OptMeshSortEnegry::~OptMeshSortEnegry()
+{
+    // The queue only points at the candidates, which die with their blocks.
+    delete ownQueue;
+    for (OptMeshVertex& v : vertices)
+        v.Release();
+    for (OptMeshEnergy* block : blocks)
+        HeapFreeBytes(block);
+}
+
+OptMeshEnergy* OptMeshSortEnegry::NewEnergy(int a, int b)
+{
+    OptMeshEnergy* e = nullptr;
+    if (freeEnergies.GetCount() > 0) {
+        e = freeEnergies[freeEnergies.GetCount() - 1];
+        freeEnergies.SetCount(freeEnergies.GetCount() - 1);
+    } else {
+        if (blocks.GetCount() == 0 || blockUsed == kEnergyBlock) {
+            void* block = HeapAllocBytes(sizeof(OptMeshEnergy) * kEnergyBlock);
+            if (!block)
+                return nullptr;
+            if (!blocks.Add(static_cast<OptMeshEnergy*>(block))) {
+                HeapFreeBytes(block);
+                return nullptr;
+            }
+            blockUsed = 0;
+        }
+        e = blocks[blocks.GetCount() - 1] + blockUsed++;
+    }
+    e = new (e) OptMeshEnergy{a, b, EnergyOf(a, b), {}};
+    return e;
+}
+
+void OptMeshSortEnegry::ReleaseEnergy(OptMeshEnergy* e)
+{
+    // The list has room for every candidate ever made, reserved in Build.
+    freeEnergies.Add(e);
+}
+
+float OptMeshSortEnegry::EnergyOf(int a, int b) const
+{
+    const MPoint d = object->vertices[a].pos - object->vertices[b].pos;
+    return d.x * d.x + d.y * d.y + d.z * d.z;
+}
+
+bool OptMeshSortEnegry::IsDeleted(int vertex) const
+{
+    return object->vertices[vertex].refCount <= 0;
+}
+
+bool OptMeshSortEnegry::FaceHas(int face, int vertex) const
+{
+    const MFace& f = object->faces[face];
+    for (int k = 0; k < f.numVertex; ++k)
+        if (f.index[k] == vertex)
+            return true;
+    return false;
+}
+
+void OptMeshSortEnegry::Insert(OptMeshEnergy* e)
+{
+    queue->Insert(e);
+    ++energyCount;
+}
+
+void OptMeshSortEnegry::Remove(OptMeshEnergy* e)
+{
+    queue->Remove(e);
+    --energyCount;
+}
+
+OptMeshEnergy* OptMeshSortEnegry::FindMinimum() const
+{
+    return queue->FindMinimum();
+}
+
+bool OptMeshSortEnegry::Build(MObject* target)
+{
+    object = target;
+    if (!object->TriangulateQuads(nullptr))
+        return false;
+    vertices.SetAllocator(object);
+    faces.SetAllocator(object);
+    faceMarks.SetAllocator(object);
+    blocks.SetAllocator(object);
+    freeEnergies.SetAllocator(object);
+    const int V = object->vertexSlots;
+    const int F = object->faceSlots;
+    if (!vertices.SetCount(V) || !faces.SetCount(F) || !faceMarks.SetCount(F) || !freeEnergies.Reserve(3 * F))
+        return false;
+    std::fill(faceMarks.begin(), faceMarks.end(), 0u);
+    for (OptMeshVertex& v : vertices)
+        v = OptMeshVertex{};
+    for (OptMeshFace& f : faces)
+        f = OptMeshFace{{nullptr, nullptr, nullptr}};
+    liveVertices = object->CountVertex();
+    if (progress)
+        progress->SetRange(0, F);
+    try {
+        for (int f = 0; f < F; ++f) {
+            const MFace& face = object->faces[f];
+            if (face.numVertex > 2) {
+                for (int k = 0; k < 3; ++k) {
+                    const int a = face.index[k], b = face.index[(k + 1) % 3];
+                    if (!vertices[a].Add(f) || !vertices[b].Add(f))
+                        return false;
+                    // A corner repeated in its triangle is no edge to collapse.
+                    if (a == b)
+                        continue;
+                    OptMeshEnergy* e = NewEnergy(a, b);
+                    if (!e)
+                        return false;
+                    Insert(e);
+                    faces[f].edge[k] = e;
+                }
+            }
+            if (progress && f % 1024 == 0) {
+                progress->SetPosition(f);
+                progress->SetText(std::to_wstring(f));
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+void OptMeshSortEnegry::RetargetFaces(int keep, int drop)
+{
+    const OptMeshVertex& list = vertices[drop];
+    for (int i = 0; i < list.count; ++i) {
+        const int f = list.faces[i];
+        if (!FaceHas(f, drop) || FaceHas(f, keep))
+            continue;
+        const MFace& face = object->faces[f];
+        for (int j = 0; j < 3; ++j) {
+            if (face.index[j] != drop)
+                continue;
+            if (OptMeshEnergy* from = faces[f].edge[j]; from && from->a == drop)
+                from->a = keep;
+            if (OptMeshEnergy* to = faces[f].edge[(j + 2) % 3]; to && to->b == drop)
+                to->b = keep;
+            object->ReplaceFaceVertex(f, j, keep, true);
+            if (IsDeleted(drop))
+                --liveVertices;
+            break;
+        }
+    }
+}
+
+bool OptMeshSortEnegry::DeleteSharedFace(int keep, int drop)
+{
+    const OptMeshVertex& list = vertices[keep];
+    for (int i = 0; i < list.count; ++i) {
+        const int f = list.faces[i];
+        if (!FaceHas(f, drop))
+            continue;
+        int corners[3];
+        const int n = object->faces[f].numVertex;
+        for (int k = 0; k < n; ++k)
+            corners[k] = object->faces[f].index[k];
+        object->DeleteFace(f, true);
+        for (int k = 0; k < n; ++k) {
+            const bool repeated = (k > 0 && corners[k] == corners[0]) || (k > 1 && corners[k] == corners[1]);
+            if (repeated)
+                continue;
+            // Every entry goes, so that the lists of the vertices that
+            // absorb many others hold live faces only and stay short.
+            while (vertices[corners[k]].Find(f) >= 0)
+                vertices[corners[k]].Remove(f);
+            if (IsDeleted(corners[k]))
+                --liveVertices;
+        }
+        for (OptMeshEnergy*& e : faces[f].edge) {
+            if (e) {
+                Remove(e);
+                ReleaseEnergy(e);
+                e = nullptr;
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+void OptMeshSortEnegry::UpdateEnergies(int keep)
+{
+    const OptMeshVertex& list = vertices[keep];
+    for (int i = 0; i < list.count; ++i) {
+        for (OptMeshEnergy*& e : faces[list.faces[i]].edge) {
+            if (!e)
+                continue;
+            if (IsDeleted(e->a) || IsDeleted(e->b)) {
+                Remove(e);
+                ReleaseEnergy(e);
+                e = nullptr;
+                continue;
+            }
+            const float energy = EnergyOf(e->a, e->b);
+            if (energy != e->energy) {
+                Remove(e);
+                e->energy = energy;
+                Insert(e);
+            }
+        }
+    }
+}
+
+bool OptMeshSortEnegry::Reduce(int initialVertices, int target)
+{
+    uint32_t lastTick = GetTickCount();
+    int lastLive = liveVertices;
+    if (progress) {
+        progress->SetRange(0, initialVertices - target);
+        progress->SetText(L"0");
+    }
+    try {
+        while (target < liveVertices) {
+            OptMeshEnergy* e = FindMinimum();
+            if (!e)
+                break;
+            const int keep = e->a, drop = e->b;
+            // Every candidate joins two live, distinct vertices: collapses
+            // retarget or delete all the faces of the dropped vertex.
+            assert(keep != drop && !IsDeleted(keep) && !IsDeleted(drop));
+            const MPoint mid = (object->vertices[keep].pos + object->vertices[drop].pos) * 0.5f;
+            RetargetFaces(keep, drop);
+            while (DeleteSharedFace(keep, drop)) {
+            }
+            if (++mergeStamp == 0) {
+                std::fill(faceMarks.begin(), faceMarks.end(), 0u);
+                mergeStamp = 1;
+            }
+            if (!vertices[keep].Merge(vertices[drop], faceMarks.GetItems(), mergeStamp))
+                return false;
+            if (!IsDeleted(keep))
+                object->SetVertexPos(keep, mid);
+            UpdateEnergies(keep);
+            if (progress && lastLive - liveVertices >= 16 && GetTickCount() - lastTick >= 100) {
+                progress->SetPosition(initialVertices - liveVertices);
+                progress->SetText(std::to_wstring(liveVertices));
+                lastTick = GetTickCount();
+                lastLive = liveVertices;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+bool ReduceObjectPolygons(MDocument*, EditCallbackInfo*, MObject* object, int initialVertices, int target,
+                          MProgress* progress)
+{
+    if (progress)
+        progress->SetText(L"Ready");
+    OptMeshSortEnegry engine(progress);
+    return engine.Build(object) && engine.Reduce(initialVertices, target);
+}
+
+void ProcessReducePolygon::Execute(MDocument* doc, ViewContext*, EditOption*, EditCallbackInfo* result)
+{
+    MObject* object = UnlockedCurrentObject(doc, result);
+    if (!object)
+        return;
+    const int n = object->CountVertex();
+    if (n <= 3) {
+        ShowMessageBox(GetLangText("ReducePoly4V", L"頂点数が４未満です"),
+                       GetLangText("ReducePoly", L"頂点数を減らす"), MBoxIcon::Information);
+        return;
+    }
+    int target = 0;
+    if (!dialog || !dialog->Ask(3, n - 1, &target) || target <= 0)
+        return;
+    doc->UpdateCurrentUndo(true);
+    std::unique_ptr<MProgress> progress = CreateProgress();
+    if (progress)
+        progress->SetRange(0, n - target);
+    const bool done = ReduceObjectPolygons(doc, result, object, n, target, progress.get());
+    if (progress)
+        progress->Close();
+    progress.reset();
+    object->Compact(false);
+    object->SetModified();
+    // What was done stays and is recorded; a shortage is still reported.
+    if (!done)
+        result->errorFlags |= EditCallbackInfo::kErrorMemory;
+    result->updateUndo = true;
+    result->redrawMask = EditCallbackInfo::kRedrawAll;
+}
+
+ProcessReducePolygon* GetProcessReducePolygon()
+{
+    static ProcessReducePolygon instance;
+    return &instance;
+}

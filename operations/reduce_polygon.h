@@ -1,0 +1,140 @@
+#pragma once
+// Polygon reduction: the current object is triangulated, then its shortest
+// triangle edge is collapsed into its midpoint, again and again, until no
+// more than the chosen number of vertices remain or no edge is left.
+// Between edges of equal length the earlier candidate wins in a fixed
+// order: a re-keyed candidate goes right after the first one of its length.
+#include <cstdint>
+#include <set>
+
+#include "foundation/mvector.h"
+#include "operations/process_menu.h"
+
+class MObject;
+class MProgress;
+
+// The target dialog as the operation asks it, with the range it offers;
+// false when cancelled.
+class MReducePolygonDialog {
+public:
+    virtual ~MReducePolygonDialog() = default;
+    virtual bool Ask(int minimum, int maximum, int* target) = 0;
+};
+
+class ProcessReducePolygon : public ProcessMenu {
+public:
+    void Execute(MDocument* doc, ViewContext* view, EditOption* option, EditCallbackInfo* result) override;
+
+    // Set by the main window; without one the operation does nothing.
+    MReducePolygonDialog* dialog = nullptr;
+};
+
+ProcessReducePolygon* GetProcessReducePolygon();
+
+struct OptMeshEnergy;
+struct OptMeshEnergyLess {
+    bool operator()(const OptMeshEnergy* x, const OptMeshEnergy* y) const;
+};
+using OptMeshEnergySet = std::multiset<OptMeshEnergy*, OptMeshEnergyLess>;
+
+// One directed triangle edge a -> b keyed by its squared length.
+struct OptMeshEnergy {
+    int a;
+    int b;
+    float energy;
+    OptMeshEnergySet::iterator position;
+};
+
+// The faces around a vertex; a triangle is listed once per end of each of
+// its edges there, so twice. Grows 8 entries at a time.
+struct OptMeshVertex {
+    int capacity = 0;
+    int* faces = nullptr;
+    int count = 0;
+
+    bool Add(int face);
+    // The first entry of face, or -1.
+    int Find(int face) const;
+    // Takes out the first entry of face, moving the last entry there.
+    void Remove(int face);
+    // Appends every face of other not listed yet, in other's order. marks
+    // holds a stamp per face, free to overwrite: the faces listed here get
+    // stamp, so each test is one look-up.
+    bool Merge(const OptMeshVertex& other, uint32_t* marks, uint32_t stamp);
+    void Release();
+};
+
+// The candidates of a triangle's edges 0, 1, 2; null once removed.
+struct OptMeshFace {
+    OptMeshEnergy* edge[3];
+};
+
+// The order in which candidates come up: shortest first, and a candidate
+// inserted at a length already present goes right after the first one of
+// that length, ahead of the others.
+class MEnergyQueue {
+public:
+    virtual ~MEnergyQueue() = default;
+    virtual void Insert(OptMeshEnergy* e) = 0;
+    virtual void Remove(OptMeshEnergy* e) = 0;
+    // Null when empty.
+    virtual OptMeshEnergy* FindMinimum() const = 0;
+};
+
+// The reduction engine of one run.
+class OptMeshSortEnegry {
+public:
+    // Without a queue the engine keeps the candidates in its own balanced
+    // ordered set.
+    explicit OptMeshSortEnegry(MProgress* progress = nullptr, MEnergyQueue* queue = nullptr);
+    OptMeshSortEnegry(const OptMeshSortEnegry&) = delete;
+    OptMeshSortEnegry& operator=(const OptMeshSortEnegry&) = delete;
+    ~OptMeshSortEnegry();
+
+    // Triangulates the object and makes a candidate per directed edge;
+    // false when triangulation or memory failed.
+    bool Build(MObject* target);
+    // Collapses until at most target vertices are live or no candidate is
+    // left; false when a face list could not grow (what was done stays).
+    bool Reduce(int initialVertices, int target);
+
+    void Insert(OptMeshEnergy* e);
+    void Remove(OptMeshEnergy* e);
+    OptMeshEnergy* FindMinimum() const;
+    void RetargetFaces(int keep, int drop);
+    bool DeleteSharedFace(int keep, int drop);
+    void UpdateEnergies(int keep);
+
+    int GetEnergyCount() const { return energyCount; }
+    int GetLiveVertices() const { return liveVertices; }
+
+private:
+    class MEnergySet;
+
+    OptMeshEnergy* NewEnergy(int a, int b);
+    void ReleaseEnergy(OptMeshEnergy* e);
+    float EnergyOf(int a, int b) const;
+    bool IsDeleted(int vertex) const;
+    bool FaceHas(int face, int vertex) const;
+
+    MObject* object = nullptr;
+    MVector<OptMeshVertex> vertices;
+    MVector<OptMeshFace> faces;
+    MVector<uint32_t> faceMarks;
+    uint32_t mergeStamp = 0;
+    MEnergySet* ownQueue = nullptr;
+    MEnergyQueue* queue;
+    int energyCount = 0;
+    int liveVertices = 0;
+    MProgress* progress;
+    // Candidate records in blocks, and the released ones for reuse.
+    MVector<OptMeshEnergy*> blocks;
+    MVector<OptMeshEnergy*> freeEnergies;
+    int blockUsed = 0;
+};
+
+// Builds the engine over object and reduces it from initialVertices to
+// target, reporting on progress when given; false when building or a face
+// list failed for memory.
+bool ReduceObjectPolygons(MDocument* doc, EditCallbackInfo* info, MObject* object, int initialVertices, int target,
+                          MProgress* progress = nullptr);
