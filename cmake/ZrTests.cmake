@@ -78,8 +78,9 @@ function(zr_add_gui_test_folder name)
     ZR_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
     ZR_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   # A test named *AsSecondProgram runs only when another test of the binary
-  # starts it as its second program.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-*.*AsSecondProgram"
+  # starts it as its second program; a fixture named *OnDisplay runs only in
+  # the folder's own entry under a display server.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-*.*AsSecondProgram:*OnDisplay.*"
     PROPERTIES ENVIRONMENT
     "QT_QPA_PLATFORM=offscreen;QT_STYLE_OVERRIDE=Fusion;QT_FONT_DPI=96;ASAN_OPTIONS=detect_leaks=1")
 endfunction()

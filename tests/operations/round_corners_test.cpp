@@ -95,8 +95,9 @@ TEST_F(RoundCornersTest, ACubeCornerGetsThreeBridgesAndATriangularCap)
         if (face.numVertex != 4)
             continue;
         rebuiltTop = rebuiltTop || face.uv[2] == MCoordinate{1, 2};
-        if (face.uv[2] == MCoordinate{1, 2})
+        if (face.uv[2] == MCoordinate{1, 2}) {
             EXPECT_EQ(cube->vertices[face.index[2]].pos, (MPoint{9, 9, 10}));
+        }
         for (int c = 0; c < 4; ++c)
             EXPECT_EQ(face.uv[c].v, float(c));
     }

@@ -35,7 +35,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class FormMainHardwarePanesTest : public ::testing::Test {
+class FormMainHardwarePanesOnDisplay : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -115,7 +115,7 @@ protected:
     const QRgb background = qRgb(0x80, 0x60, 0x40);
 };
 
-TEST_F(FormMainHardwarePanesTest, PaneZeroDrawsThroughOpenGLAndTheViewTakesThePanelsPlace)
+TEST_F(FormMainHardwarePanesOnDisplay, PaneZeroDrawsThroughOpenGLAndTheViewTakesThePanelsPlace)
 {
     ASSERT_TRUE(window->FindAction("BtnOpenGL")->isEnabled());
     window->panes[0].clientPanel->setCursor(Qt::CrossCursor);
@@ -140,7 +140,7 @@ TEST_F(FormMainHardwarePanesTest, PaneZeroDrawsThroughOpenGLAndTheViewTakesThePa
     EXPECT_EQ(pane.displayControl, pane.clientPanel);
 }
 
-TEST_F(FormMainHardwarePanesTest, PaneZeroDrawsThroughTheDirect3DStandIn)
+TEST_F(FormMainHardwarePanesOnDisplay, PaneZeroDrawsThroughTheDirect3DStandIn)
 {
     ASSERT_TRUE(window->FindAction("BtnD3D")->isEnabled());
     window->BtnD3DClick();
@@ -154,7 +154,7 @@ TEST_F(FormMainHardwarePanesTest, PaneZeroDrawsThroughTheDirect3DStandIn)
     ExpectPicture("direct3d");
 }
 
-TEST_F(FormMainHardwarePanesTest, EachMapGetsOneDeviceTextureOfTheOpenGLView)
+TEST_F(FormMainHardwarePanesOnDisplay, EachMapGetsOneDeviceTextureOfTheOpenGLView)
 {
     MDocument* doc = window->GetCurrentDocument();
     auto* image = new DibStream;

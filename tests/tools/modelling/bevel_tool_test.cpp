@@ -235,10 +235,12 @@ TEST_F(BevelTool, TheCutFacesKeepTheirUVsAndColours)
             const uint32_t green = (t.color[i] >> 8) & 0xff, red = t.color[i] & 0xff;
             EXPECT_EQ(red + green, 255u) << piece << " " << i;
             EXPECT_EQ(t.color[i] >> 24, 0xffu);
-            if (p.x == 10.0f && p.y == 7.5f)
+            if (p.x == 10.0f && p.y == 7.5f) {
                 EXPECT_EQ(t.color[i], 0xff0000ffu);
-            if (p.x == 7.5f)
+            }
+            if (p.x == 7.5f) {
                 EXPECT_EQ(red, 191u);
+            }
         }
     }
 }
