@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "tools/command_twist_process.h"
+#include "tools/command_wire_process.h"
 #include "tools/modelling/command_magnet_process.h"
 #include "tools/modelling/command_move_process.h"
 #include "tools/modelling/command_rotate_process.h"
@@ -15,6 +17,8 @@ std::span<const MToolButtonRow> ToolButtonRows()
         {"BtnComRotate", [] { return static_cast<CommandBasis*>(GetCommandRotateProcess()); }},
         {"BtnComScale", [] { return static_cast<CommandBasis*>(GetCommandScaleProcess()); }},
         {"BtnComMagnet", [] { return static_cast<CommandBasis*>(GetCommandMagnetProcess()); }},
+        {"BtnComTwist", [] { return static_cast<CommandBasis*>(GetCommandTwistProcess()); }},
+        {"BtnComWire", [] { return static_cast<CommandBasis*>(GetCommandWireProcess()); }},
     };
     return rows;
 }
