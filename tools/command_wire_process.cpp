@@ -498,7 +498,7 @@ void CommandWireProcess::CreateTriangleUp()
         bool shortage = false;
         if (FindEndVertex(&o, &b) && b != a) {
             const int material = document->currentMaterial;
-            for (const auto [s, e] : {std::pair{a, b}, std::pair{b, a}}) {
+            for (const auto& [s, e] : {std::pair{a, b}, std::pair{b, a}}) {
                 for (int f1 : FacesOfVertex(object, s)) {
                     const int n1 = object->faces[f1].numVertex;
                     for (int k = 0; k < n1 && object->faces[f1].numVertex >= 2; ++k) {

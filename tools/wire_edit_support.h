@@ -3,6 +3,7 @@
 // mirrored triangle of a new one, line faces that a new face covers, the
 // winding of a triangle from its neighbours, and the split of a face at a
 // side by a new vertex with interpolated UV and colour.
+#include <cstdint>
 #include <functional>
 
 #include "foundation/point.h"

@@ -389,12 +389,16 @@ TEST_F(WireTool, ASwapTwiceComesBackAndAMergeMakesOneQuad)
     Drag(Between(0, 2), Between(0, 2));
     EXPECT_EQ(object->liveFaceCount, 2);
     EXPECT_FALSE(HasFace({0, 1, 2}));
-    ASSERT_TRUE(HasFace({1, 0, 3}) || HasFace({0, 3, 1}) || HasFace({3, 1, 0}));
+    // (P[s + 2], P[s], Q[t + 2]) and (P[s + 2], Q[t + 2], P[s + 1]) of the
+    // picked (0, 1, 2) at its side 2 -> 0.
+    EXPECT_TRUE(HasFace({1, 2, 3}));
+    EXPECT_TRUE(HasFace({1, 3, 0}));
     EXPECT_TRUE(tool.result.updateUndo);
     // D's colour came with it from the second triangle.
     for (int f = 0; f < object->faceSlots; ++f)
-        if (object->faces[f].numVertex == 3 && CornerOf(object->faces[f], 3) >= 0)
+        if (object->faces[f].numVertex == 3 && CornerOf(object->faces[f], 3) >= 0) {
             EXPECT_EQ(ColorAt(object->faces[f], 3), 0xff123456u);
+        }
     Drag(Between(1, 3), Between(1, 3));
     EXPECT_EQ(object->liveFaceCount, 2);
     EXPECT_TRUE(HasFace({0, 1, 2}) || HasFace({1, 2, 0}) || HasFace({2, 0, 1}));
@@ -464,7 +468,7 @@ TEST_F(WireSymmetry, TheMirrorImageIsEditedToo)
 
     // Modes 3 and 4 on a mirrored pair of triangle pairs.
     scene.document->getObject(0)->ClearAll();
-    Build(v, {{0, 1, 2}, {0, 2, 3}, {4, 7, 6}, {4, 6, 5}});
+    Build(v, {{0, 1, 2}, {0, 2, 3}, {4, 6, 7}, {4, 5, 6}});
     tool.mode = 4;
     tool.option.shiftKey = 0;
     Drag(Between(0, 2), Between(0, 2));
