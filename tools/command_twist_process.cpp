@@ -6,6 +6,7 @@
 #include <numbers>
 #include <optional>
 
+#include "foundation/color.h"
 #include "model/document.h"
 #include "model/document_selection.h"
 #include "model/material.h"
@@ -21,31 +22,33 @@ namespace {
 constexpr float kDegree = std::numbers::pi_v<float> / 180.0f;
 constexpr int kRingVertices = 16;
 
-void ColorBytesOf(uint32_t color, float rgb[3])
-{
-    rgb[0] = float(color & 0xff) / 255.0f;
-    rgb[1] = float((color >> 8) & 0xff) / 255.0f;
-    rgb[2] = float((color >> 16) & 0xff) / 255.0f;
-}
-
 MPoint Normalised(const MPoint& v)
 {
     const float length = v.Length();
     return length > 0.0f ? v * (1.0f / length) : MPoint{0.0f, 0.0f, 0.0f};
 }
 
-MPoint Rotated(const ZRMatrix& m, const MPoint& v)
+// ZRMatrix::TransformVector and TransformPoint in the same order of
+// operations, inline for the per-vertex loop.
+inline MPoint Rotated(const ZRMatrix& matrix, const MPoint& v)
 {
-    MPoint out;
-    ZRMatrix::TransformVector(out, m, v);
-    return out;
+    const float* m = matrix.m;
+    return MPoint{v.x * m[0] + v.y * m[4] + v.z * m[8], v.x * m[1] + v.y * m[5] + v.z * m[9],
+                  v.x * m[2] + v.y * m[6] + v.z * m[10]};
+}
+
+inline MPoint Placed(const ZRMatrix& matrix, const MPoint& p)
+{
+    const float* m = matrix.m;
+    return MPoint{p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12], p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13],
+                  p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14]};
 }
 
 // The temporary material of the axis display: [Screen] ColorTemp, half lit.
 int AddTwistMaterial(MDocument* document)
 {
     auto* material = new MMaterial;
-    ColorBytesOf(gIniInfo.ColorTemp, material->color);
+    RGB32ToColor(gIniInfo.ColorTemp, material->color);
     material->diffuse = 0.5f;
     material->ambient = 0.0f;
     material->emissive = 0.5f;
@@ -100,6 +103,7 @@ void CommandTwistProcess::ApplyTwist(float angle)
     ZRMatrix inverse;
     ZRMatrix::GetRigidInverse(frame, inverse);
 
+    const MPoint origin = axisPoint[0];
     bool changed = false;
     const int filter = kIterateVisible | kIterateUnlocked | (option.currentObjectOnly ? kIterateCurrent : 0);
     for (MObjectIterator it(document, filter); !it.IsEnd(); it.Advance()) {
@@ -108,20 +112,27 @@ void CommandTwistProcess::ApplyTwist(float angle)
         const int n = object->vertexSlots;
         if (!selected.SetCount(n) || document->getSelectVertexArray(it.index, selected.GetItems(), n, 15) < 0)
             continue;
+        // Without an octree to keep up the records are written in place; the
+        // SetModified below raises the change count once for all of them.
+        MVertex* vertices = object->vertices.GetItems();
+        const bool direct = object->octree == nullptr;
         bool moved = false;
         for (int i = 0; i < n; ++i) {
-            if (!selected[i])
+            if (!selected[i] || vertices[i].refCount == 0)
                 continue;
-            MPoint local;
-            ZRMatrix::TransformVector(local, inverse, object->vertices[i].pos - axisPoint[0]);
+            const MPoint local = Rotated(inverse, vertices[i].pos - origin);
             if (!(local.z > 0.0f))
                 continue;
             const float t = angle * std::min(local.z, length) / length;
             const float c = std::cos(t), s = std::sin(t);
-            const MPoint turned{c * local.x - s * local.y, s * local.x + c * local.y, local.z};
-            MPoint world;
-            ZRMatrix::TransformPoint(world, frame, turned);
-            object->SetVertexPos(i, world);
+            const MPoint world =
+                Placed(frame, MPoint{c * local.x - s * local.y, s * local.x + c * local.y, local.z});
+            if (direct) {
+                vertices[i].pos = world;
+                vertices[i].changed = 1;
+            } else {
+                object->SetVertexPos(i, world);
+            }
             moved = true;
         }
         if (moved) {
@@ -211,7 +222,7 @@ void CommandTwistProcess::BuildDisplay()
         }
         if (hoverKind == 2) {
             ring->colorValid = 1;
-            ColorBytesOf(gIniInfo.ColorHighlight, ring->color);
+            RGB32ToColor(gIniInfo.ColorHighlight, ring->color);
         }
     }
     if (hoverKind == 1 && (hoverIndex == 0 || hoverIndex == 1)) {
@@ -219,7 +230,7 @@ void CommandTwistProcess::BuildDisplay()
             base->visible = 1;
             base->renderFlagsOn |= 1;
             base->colorValid = 1;
-            ColorBytesOf(gIniInfo.ColorHighlight, base->color);
+            RGB32ToColor(gIniInfo.ColorHighlight, base->color);
             base->AddVertex(axisPoint[hoverIndex]);
             base->AddFace4(1, 0, 0, 0, 0);
         }

@@ -156,16 +156,33 @@ void CommandWireProcess::OnUndoRedo()
 
 // --- dispatch -----------------------------------------------------------------------
 
+// Press, move and release of each mode.
+struct CommandWireProcess::ModeSlots {
+    void (CommandWireProcess::*down)();
+    void (CommandWireProcess::*move)();
+    void (CommandWireProcess::*up)();
+};
+
+const CommandWireProcess::ModeSlots& CommandWireProcess::SlotsOf(int value)
+{
+    static const ModeSlots kSlots[kModeCount] = {
+        {&CommandWireProcess::CreateTriangleDown, &CommandWireProcess::CreateTriangleMove,
+         &CommandWireProcess::CreateTriangleUp},
+        {&CommandWireProcess::DivideQuadDown, &CommandWireProcess::MoveWireEnd, &CommandWireProcess::DivideQuadUp},
+        {&CommandWireProcess::InsertVertexDown, &CommandWireProcess::MoveWireMiddle,
+         &CommandWireProcess::InsertVertexUp},
+        {&CommandWireProcess::SwapTriangleDown, &CommandWireProcess::SwapTriangleMove,
+         &CommandWireProcess::SwapTriangleUp},
+        {&CommandWireProcess::MergeTriangleDown, &CommandWireProcess::MergeTriangleMove,
+         &CommandWireProcess::MergeTriangleUp},
+    };
+    return kSlots[value];
+}
+
 void CommandWireProcess::OnLeftButtonDown()
 {
     rightActionDone = false;
-    switch (mode) {
-    case kModeCreate3: CreateTriangleDown(); break;
-    case kModeDivideQuad: DivideQuadDown(); break;
-    case kModeInsertVertex: InsertVertexDown(); break;
-    case kModeSwap: SwapTriangleDown(); break;
-    case kModeMerge: MergeTriangleDown(); break;
-    }
+    (this->*SlotsOf(mode).down)();
 }
 
 void CommandWireProcess::OnLeftButtonMove()
@@ -176,26 +193,13 @@ void CommandWireProcess::OnLeftButtonMove()
         rightActionDone = true;
         return;
     }
-    switch (mode) {
-    case kModeCreate3: CreateTriangleMove(); break;
-    case kModeDivideQuad: MoveWireEnd(); break;
-    case kModeInsertVertex: MoveWireMiddle(); break;
-    case kModeSwap: SwapTriangleMove(); break;
-    case kModeMerge: MergeTriangleMove(); break;
-    }
+    (this->*SlotsOf(mode).move)();
 }
 
 void CommandWireProcess::OnLeftButtonUp()
 {
-    if (rightActionDone)
-        return;
-    switch (mode) {
-    case kModeCreate3: CreateTriangleUp(); break;
-    case kModeDivideQuad: DivideQuadUp(); break;
-    case kModeInsertVertex: InsertVertexUp(); break;
-    case kModeSwap: SwapTriangleUp(); break;
-    case kModeMerge: MergeTriangleUp(); break;
-    }
+    if (!rightActionDone)
+        (this->*SlotsOf(mode).up)();
 }
 
 bool CommandWireProcess::RightButtonAction()

@@ -65,6 +65,8 @@ public:
     int lastMouseY = 0;
 
 private:
+    struct ModeSlots;
+    static const ModeSlots& SlotsOf(int mode);
     void ShowModeMessage();
     void PressModeButton();
     // The vertex (and, in mode 0 without one, the edge) under the pointer

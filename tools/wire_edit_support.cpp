@@ -97,12 +97,11 @@ void InterpolateCorners(const MFace& face, int first, int second, float da, floa
     const float w2 = sum > 0.0f ? da / sum : 0.5f;
     uv->u = w1 * face.uv[first].u + w2 * face.uv[second].u;
     uv->v = w1 * face.uv[first].v + w2 * face.uv[second].v;
-    float rgb[3];
-    for (int ch = 0; ch < 3; ++ch) {
-        const float c1 = float((face.color[first] >> (8 * ch)) & 0xff) / 255.0f;
-        const float c2 = float((face.color[second] >> (8 * ch)) & 0xff) / 255.0f;
-        rgb[ch] = w1 * c1 + w2 * c2;
-    }
+    float c1[3], c2[3], rgb[3];
+    RGB32ToColor(face.color[first], c1);
+    RGB32ToColor(face.color[second], c2);
+    for (int ch = 0; ch < 3; ++ch)
+        rgb[ch] = w1 * c1[ch] + w2 * c2[ch];
     *color = ColorToRGBA32(rgb);
 }
 
