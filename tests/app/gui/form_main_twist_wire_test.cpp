@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <numbers>
@@ -97,6 +98,14 @@ protected:
         window->RedrawView(0);
         QApplication::processEvents();
     }
+    // What the option panel shows, when a folder for screenshots is given.
+    void Shoot(const char* name) const
+    {
+        if (const char* out = std::getenv("ZR_SCREENSHOT_DIR")) {
+            window->FormOptionPanel->grab().save(QString(out) + "/" + name + "_panel.png");
+            window->grab().save(QString(out) + "/" + name + "_window.png");
+        }
+    }
     void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::mousePress(Pane(), Qt::LeftButton, modifiers, from);
@@ -117,6 +126,7 @@ TEST_F(FormMainTwistWire, TheRingTwistsTheTopHalfADegreeAPixelAsOneUndoLevel)
     QApplication::processEvents();
     CommandTwistProcess* twist = GetCommandTwistProcess();
     ASSERT_EQ(window->GetCurrentTool(), twist);
+    Shoot("twist");
     EXPECT_EQ(twist->axisPoint[1], (MPoint{0, 0, 100}));
     const MObject* ring = Doc()->findTemp("TempTwistHandle");
     ASSERT_NE(ring, nullptr);
@@ -153,6 +163,7 @@ TEST_F(FormMainTwistWire, ShiftInsertsTheMidpointOfAnEdgeAndSplitsBothFaces)
     ASSERT_EQ(window->GetCurrentTool(), GetCommandWireProcess());
     window->FormOptionPanel->GetSpeedButton(2)->Click();
     ASSERT_EQ(GetCommandWireProcess()->mode, 2);
+    Shoot("wire");
     // The upright edge of the lowest band nearest to the camera.
     int edge = 0;
     for (int k = 1; k < kRing; ++k)
