@@ -49,10 +49,10 @@ TwistFigures MeasureTwist()
     tool.document = document.get();
     const float angle = 0.01f;
     TwistFigures out{};
-    out.tool = BestSeconds(5, [&] { tool.ApplyTwist(angle); });
+    out.tool = BestSeconds(9, [&] { tool.ApplyTwist(angle); });
     // The same turn with the frame of an axis along Z written out.
     const float length = 100.0f;
-    out.peer = BestSeconds(5, [&] {
+    out.peer = BestSeconds(9, [&] {
         MVertex* v = object->vertices.GetItems();
         for (int i = 0; i < object->vertexSlots; ++i) {
             const MPoint p = v[i].pos;

@@ -110,7 +110,10 @@ void CommandTwistProcess::ApplyTwist(float angle)
         MObject* object = it.GetObject();
         MVector<unsigned char> selected(document);
         const int n = object->vertexSlots;
-        if (!selected.SetCount(n) || document->getSelectVertexArray(it.index, selected.GetItems(), n, 15) < 0)
+        // The ends of selected edges and corners of selected faces (flags 14);
+        // the selected vertices themselves, the rest of flags 15, are read in
+        // the loop below, which saves a pass over the vertex records.
+        if (!selected.SetCount(n) || document->getSelectVertexArray(it.index, selected.GetItems(), n, 14) < 0)
             continue;
         // Without an octree to keep up the records are written in place; the
         // SetModified below raises the change count once for all of them.
@@ -118,9 +121,10 @@ void CommandTwistProcess::ApplyTwist(float angle)
         const bool direct = object->octree == nullptr;
         bool moved = false;
         for (int i = 0; i < n; ++i) {
-            if (!selected[i] || vertices[i].refCount == 0)
+            const MVertex& v = vertices[i];
+            if (v.refCount == 0 || !(selected[i] || (v.select != 0 && !v.hidden)))
                 continue;
-            const MPoint local = Rotated(inverse, vertices[i].pos - origin);
+            const MPoint local = Rotated(inverse, v.pos - origin);
             if (!(local.z > 0.0f))
                 continue;
             const float t = angle * std::min(local.z, length) / length;
