@@ -5,7 +5,9 @@
 #include "tools/command_rect_process.h"
 #include "tools/command_rope_process.h"
 #include "tools/command_select_process.h"
+#include "tools/command_twist_process.h"
 #include "tools/command_view_process.h"
+#include "tools/command_wire_process.h"
 #include "tools/modelling/command_bevel_process.h"
 #include "tools/modelling/command_create_process.h"
 #include "tools/modelling/command_extrude_process.h"
@@ -30,6 +32,8 @@ std::span<const MToolButtonRow> ToolButtonRows()
         {"BtnComPullFace", [] { return static_cast<CommandBasis*>(GetCommandPullFaceProcess()); }},
         {"BtnComBevel", [] { return static_cast<CommandBasis*>(GetCommandBevelProcess()); }},
         {"BtnComMagnet", [] { return static_cast<CommandBasis*>(GetCommandMagnetProcess()); }},
+        {"BtnComTwist", [] { return static_cast<CommandBasis*>(GetCommandTwistProcess()); }},
+        {"BtnComWire", [] { return static_cast<CommandBasis*>(GetCommandWireProcess()); }},
         {"BtnComView", [] { return static_cast<CommandBasis*>(GetCommandViewProcess()); }},
     };
     return rows;

@@ -71,7 +71,12 @@ void MToolProtocol::CallToolSlot(CommandBasis* tool, const EditOption& option,
     tool->option = option;
     tool->result = callbackInfo;
     tool->optionPanel = window->GetOptionPanel();
+    // A control the tool itself sets during the call (an angle shown as it
+    // changes) must not start a call of its own over this one's record.
+    const bool outer = toolCallInProgress;
+    toolCallInProgress = true;
     slot(*tool);
+    toolCallInProgress = outer;
     view = tool->view;
     callbackInfo = tool->result;
 }
@@ -100,7 +105,12 @@ bool MToolProtocol::CallCurrentToolKey(uint16_t modifiers, const std::function<b
     tool.option = option;
     tool.result = callbackInfo;
     tool.optionPanel = window->GetOptionPanel();
-    if (!slot(tool))
+    // As in CallToolSlot.
+    const bool outer = toolCallInProgress;
+    toolCallInProgress = true;
+    const bool handled = slot(tool);
+    toolCallInProgress = outer;
+    if (!handled)
         return false;
     view = tool.view;
     callbackInfo = tool.result;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "foundation/color.h"
 #include "model/document.h"
 #include "model/document_selection.h"
 #include "model/geometry.h"
@@ -21,14 +22,6 @@ namespace {
 int ObjectFilter(bool currentObjectOnly)
 {
     return kIterateVisible | kIterateUnlocked | (currentObjectOnly ? kIterateCurrent : 0);
-}
-
-// Colour bytes 0x00BBGGRR as fractions.
-void ColorOf(uint32_t color, float rgb[3])
-{
-    rgb[0] = float(color & 0xff) / 255.0f;
-    rgb[1] = float((color >> 8) & 0xff) / 255.0f;
-    rgb[2] = float((color >> 16) & 0xff) / 255.0f;
 }
 
 MPoint ScreenOfCursor(const MScene* scene, const ViewContext* view, float depth)
@@ -239,7 +232,7 @@ MObject* CommandProcess::BuildHighlight(MObject* reuse, const MSelectVertex& pic
     if (!h)
         return nullptr;
     h->colorValid = 1;
-    ColorOf(gIniInfo.ColorHighlight, h->color);
+    RGB32ToColor(gIniInfo.ColorHighlight, h->color);
     const auto liveFace = [&](int objectIndex, int face) -> const MFace* {
         const MObject* o = objectIndex >= 0 && objectIndex < document->objectCount ? document->getObject(objectIndex)
                                                                                   : nullptr;
@@ -282,7 +275,7 @@ MObject* CommandProcess::BuildHighlight(MObject* reuse, const MSelectVertex& pic
             const int corners[4] = {0, 1, 2, 3};
             const int face = h->AddFace(n, corners);
             auto* material = new MMaterial;
-            ColorOf(gIniInfo.ColorHighlight, material->color);
+            RGB32ToColor(gIniInfo.ColorHighlight, material->color);
             material->alpha = 0.5f;
             material->diffuse = 0.5f;
             material->emissive = 0.5f;

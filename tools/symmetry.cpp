@@ -151,17 +151,31 @@ int FindMirrorFace(MObject* object, int face, int* offset, float tol)
         if (m[j] < 0)
             return -1;
     }
-    for (int q = 0; q < object->faceSlots; ++q) {
-        if (q == face || object->faces[q].numVertex != n)
-            continue;
+    // Every candidate uses the mirror of corner 0: its face list names them
+    // all, and the lowest match is the first in index order.
+    const bool lists = object->faceLists.GetCount() >= object->vertexSlots;
+    int best = -1, bestOffset = 0;
+    const auto consider = [&](int q) {
+        if (q == face || (best >= 0 && q >= best) || object->faces[q].numVertex != n)
+            return;
         const int e = MatchReversed(object->faces[q], m, n);
         if (e >= 0) {
-            if (offset)
-                *offset = e;
-            return q;
+            best = q;
+            bestOffset = e;
         }
+    };
+    if (lists) {
+        const MRelateFaceForVertex& list = object->faceLists[m[0]];
+        const int32_t* faces = list.faces();
+        for (int k = 0; k < list.count; ++k)
+            consider(faces[k]);
+    } else {
+        for (int q = 0; q < object->faceSlots && best < 0; ++q)
+            consider(q);
     }
-    return -1;
+    if (best >= 0 && offset)
+        *offset = bestOffset;
+    return best;
 }
 
 // --- the whole-object pass ------------------------------------------------------------

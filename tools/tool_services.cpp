@@ -8,6 +8,12 @@ MBeepHandler& Beep()
     return beep;
 }
 
+MGlyphSource& Glyphs()
+{
+    static MGlyphSource glyphs;
+    return glyphs;
+}
+
 } // namespace
 
 MBeepHandler SetToolBeep(MBeepHandler beep)
@@ -22,3 +28,12 @@ void ToolBeep()
     if (Beep())
         Beep()();
 }
+
+MGlyphSource SetToolGlyphSource(MGlyphSource source)
+{
+    MGlyphSource previous = std::move(Glyphs());
+    Glyphs() = std::move(source);
+    return previous;
+}
+
+DibStream* ToolGlyph(const char* name) { return Glyphs() ? Glyphs()(name) : nullptr; }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "foundation/color.h"
 #include "model/document.h"
 #include "model/material.h"
 #include "model/object.h"
@@ -19,13 +20,6 @@ constexpr float kPi = std::numbers::pi_v<float>;
 // Screen length below which an axis points too much at the viewer to pick.
 constexpr float kMinAxisPixels = 8.0f;
 constexpr int kAxisBits[3] = {kHandleAxisX, kHandleAxisY, kHandleAxisZ};
-
-void SetColor(float out[3], uint32_t color)
-{
-    out[0] = float(color & 0xff) / 255.0f;
-    out[1] = float((color >> 8) & 0xff) / 255.0f;
-    out[2] = float((color >> 16) & 0xff) / 255.0f;
-}
 
 MPoint AxisVector(int axis, float length)
 {
@@ -190,7 +184,7 @@ MObject* CommandProcess::BuildHandleBase(HandleInfo& info, int materials[5], boo
             const int end = lines->AddVertex(AxisEnd(info, axis));
             const int face = lines->AddFace4(2, 0, end, 0, 0);
             if (face >= 0 && (info.activePart & kAxisBits[axis])) {
-                SetColor(lines->selectColor, axisColors[axis]);
+                RGB32ToColor(axisColors[axis], lines->selectColor);
                 lines->faces[face].select = 1;
                 lines->faces[face].edgeSelect[0] = 1;
             }
@@ -211,7 +205,7 @@ MObject* CommandProcess::BuildHandleBase(HandleInfo& info, int materials[5], boo
                                gIniInfo.ColorAxisW};
     for (int k = 0; k < 5; ++k) {
         auto* material = new MMaterial;
-        SetColor(material->color, lit[k] ? gIniInfo.ColorAxisActive : plain[k]);
+        RGB32ToColor(lit[k] ? gIniInfo.ColorAxisActive : plain[k], material->color);
         material->diffuse = 0.5f;
         material->ambient = 0.0f;
         material->emissive = 0.5f;
@@ -298,7 +292,8 @@ void CommandProcess::BuildRotateHandle(HandleInfo& info, int* materials)
             ring->visible = 2;
             ring->renderFlagsOn |= 0x410002;
             ring->colorValid = 1;
-            SetColor(ring->color, (info.activePart & kHandleRotate) ? gIniInfo.ColorAxisW : gIniInfo.ColorAxisActive);
+            RGB32ToColor((info.activePart & kHandleRotate) ? gIniInfo.ColorAxisW : gIniInfo.ColorAxisActive,
+                         ring->color);
             MPoint d = document->currentScene->GetCameraPos() - info.center;
             const float length = d.Length();
             d = length > 0.0f ? d / length : MPoint{0.0f, 0.0f, 0.0f};

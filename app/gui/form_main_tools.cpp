@@ -2,15 +2,22 @@
 // option-panel handler, the edit-option buttons with the axis modes, the
 // edit options of each call, the result handling on the window's controls
 // and the view memory.
+#include <map>
+#include <memory>
+#include <string>
+
 #include <QAction>
 #include <QApplication>
 
 #include "app/gui/form_main.h"
 #include "app/gui/form_option_panel.h"
 #include "app/gui/pane_overlay.h"
+#include "app/gui/program_images.h"
 #include "app/tool_buttons.h"
 #include "app/tool_protocol.h"
 #include "app/view_memory.h"
+#include "image/dib_stream.h"
+#include "image/gui/clipboard_bitmap.h"
 #include "model/document.h"
 #include "model/scene.h"
 #include "settings/language.h"
@@ -20,6 +27,7 @@
 #include "tools/modelling/gui/dlg_extrude_face.h"
 #include "tools/modelling/gui/dlg_rotate.h"
 #include "tools/modelling/gui/dlg_scale.h"
+#include "tools/modelling/gui/dlg_twist.h"
 #include "tools/tool_services.h"
 #include "ui/gui/form_edit_panel.h"
 #include "ui/gui/max_button.h"
@@ -31,16 +39,19 @@ namespace {
 const char* const kAxisButtons[3] = {"BtnSnapX", "BtnSnapY", "BtnSnapZ"};
 const char* const kElementButtons[3] = {"BtnEditPoint", "BtnEditLine", "BtnEditFace"};
 
-// The pane cursors a tool may ask for, by number.
-Qt::CursorShape PaneCursorShape(int cursor)
+// The glyphs of the tools' option panels, made once and kept for the run.
+DibStream* ToolGlyphDib(const char* name)
 {
-    static const Qt::CursorShape kShapes[] = {
-        Qt::ArrowCursor,     Qt::CrossCursor,   Qt::SizeAllCursor,   Qt::PointingHandCursor,
-        Qt::UpArrowCursor,   Qt::SizeVerCursor, Qt::SizeHorCursor,   Qt::SizeBDiagCursor,
-        Qt::SizeFDiagCursor, Qt::IBeamCursor,   Qt::OpenHandCursor,  Qt::ClosedHandCursor,
-        Qt::WhatsThisCursor, Qt::BusyCursor,    Qt::ForbiddenCursor, Qt::DragMoveCursor,
-    };
-    return cursor >= 1 && cursor <= 16 ? kShapes[cursor - 1] : Qt::ArrowCursor;
+    static std::map<std::string, std::unique_ptr<DibStream>> glyphs;
+    std::unique_ptr<DibStream>& glyph = glyphs[name];
+    if (!glyph) {
+        const QImage image = ToolGlyphImage(name);
+        auto made = std::make_unique<DibStream>();
+        if (image.isNull() || !CopyBitmapToDib(made.get(), &image))
+            return nullptr;
+        glyph = std::move(made);
+    }
+    return glyph.get();
 }
 
 } // namespace
@@ -93,7 +104,7 @@ public:
     }
     void SetPanesCursor(int cursor) override
     {
-        const QCursor shape(PaneCursorShape(cursor));
+        const QCursor shape = ProgramCursor(cursor);
         for (TFormMain::Pane& pane : form.panes) {
             if (pane.displayControl)
                 pane.displayControl->setCursor(shape);
@@ -190,6 +201,7 @@ void TFormMain::BuildToolHandlers()
         paneOverlays[i] = new TPaneOverlay(panes[i].clientPanel);
     toolProtocol->view.window = this;
     SetToolBeep([] { QApplication::beep(); });
+    SetToolGlyphSource(ToolGlyphDib);
     viewMemory = std::make_unique<RecordOption[]>(kViewMemorySlots);
 
     for (const MToolButtonRow& row : ToolButtonRows()) {
@@ -213,6 +225,8 @@ void TFormMain::BuildToolHandlers()
     static MRotateDialogWindow rotateDialog(nullptr);
     GetCommandRotateProcess()->rotateDialog = &rotateDialog;
     SetExtrudeFaceDialog([](MDocument* document) { return ShowExtrudeFaceDialog(nullptr, document); });
+    GetCommandTwistProcess()->twistDialog.Install(
+        [](const MTwistAxis& axis) { return AskTwistAxis(nullptr, axis); });
     GetCommandScaleProcess()->makeScaleWindow = [this]() -> std::unique_ptr<MScaleWindow> {
         return std::make_unique<TDlgScale>(this, [this](MScaleWindowButton button) {
             toolProtocol->CallCurrentTool(0, [button](CommandBasis& tool) {

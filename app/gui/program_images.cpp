@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include <QCursor>
 #include <QImage>
@@ -97,7 +98,62 @@ QCursor DrawCursor(int number)
     return QCursor(QPixmap::fromImage(image), 1, 1);
 }
 
+// The wire tool's modes on a square face: the wire is drawn in red.
+QImage DrawWireGlyph(int mode)
+{
+    constexpr int size = 20;
+    QImage image = Blank(size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF a(3, 17), b(3, 3), c(17, 3), d(17, 17);
+    const QPen mesh(QColor(40, 40, 40), 1.2);
+    const QPen wire(QColor(210, 30, 30), 1.6);
+    p.setPen(mesh);
+    switch (mode) {
+    case 0:
+        p.drawLine(a, d);
+        p.drawLine(d, c);
+        p.setPen(wire);
+        p.drawLine(a, QPointF(8, 5));
+        p.drawLine(c, QPointF(8, 5));
+        break;
+    case 1:
+    case 4:
+        p.drawPolygon(QPolygonF({a, b, c, d}));
+        p.setPen(mode == 1 ? wire : QPen(QColor(210, 30, 30), 1.2, Qt::DashLine));
+        p.drawLine(a, c);
+        break;
+    case 2:
+        p.drawPolygon(QPolygonF({a, b, c, d}));
+        p.setPen(wire);
+        p.setBrush(QColor(210, 30, 30));
+        p.drawEllipse(QPointF(10, 3), 2.2, 2.2);
+        p.drawLine(QPointF(10, 3), a);
+        p.drawLine(QPointF(10, 3), d);
+        break;
+    case 3:
+        p.drawPolygon(QPolygonF({a, b, c, d}));
+        p.setPen(QPen(QColor(120, 120, 120), 1.0, Qt::DashLine));
+        p.drawLine(a, c);
+        p.setPen(wire);
+        p.drawLine(b, d);
+        break;
+    }
+    p.end();
+    return image;
+}
+
 } // namespace
+
+QImage ToolGlyphImage(const char* name)
+{
+    static const char* const kWireGlyphs[] = {"BMP_WIRE_CREATE3", "BMP_WIRE_TO3", "BMP_WIRE_INSERT",
+                                              "BMP_WIRE_SWAP3", "BMP_WIRE_TO4"};
+    for (int mode = 0; mode < 5; ++mode)
+        if (name && std::strcmp(name, kWireGlyphs[mode]) == 0)
+            return DrawWireGlyph(mode);
+    return QImage();
+}
 
 const QImage& HeaderViewImage(MHeaderViewImage which)
 {

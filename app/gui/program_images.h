@@ -15,5 +15,10 @@ const QImage& HeaderViewImage(MHeaderViewImage which);
 constexpr int kProgramCursorCount = 16;
 QCursor ProgramCursor(int number);
 
+// The option-panel glyphs the tools name, 20 x 20: BMP_WIRE_CREATE3,
+// BMP_WIRE_TO3, BMP_WIRE_INSERT, BMP_WIRE_SWAP3, BMP_WIRE_TO4. A null
+// image for any other name.
+QImage ToolGlyphImage(const char* name);
+
 // The program's icon, 48 x 48.
 const QImage& ProgramIcon();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,21 @@ TEST_F(ToolProtocol, ClickingTheCurrentToolDeactivatesAndActivatesItAndDropsOpti
     EXPECT_EQ(other.calls, (std::vector<std::string>{"Activate"}));
     EXPECT_FALSE(window.editPanel);  // the new tool did not ask for it
     EXPECT_EQ(protocol.GetCurrentTool(), &other);
+}
+
+TEST_F(ToolProtocol, AControlTheToolSetsDuringAPressKeepsThePressResult)
+{
+    // A drag that edits and shows its angle on the panel in the same call.
+    Press([](RecordingTool& t) {
+        t.result.editPending = true;
+        t.handler(nullptr);
+        t.result.updateUndo = true;
+    });
+    EXPECT_EQ(tool.calls, (std::vector<std::string>{"LeftDown"}));
+    EXPECT_NE(std::find(window.log.begin(), window.log.end(), L"undo"), window.log.end());
+    // Outside a call the panel's events reach the tool again.
+    tool.handler(nullptr);
+    EXPECT_EQ(tool.calls.back(), "OptionEvent");
 }
 
 TEST_F(ToolProtocol, EditOptionsByAxisModeGridAndModifiers)
