@@ -270,28 +270,6 @@ void TFormMain::BuildStatusBar()
     layout->addWidget(PanelSelF);
 }
 
-void TFormMain::BuildDock()
-{
-    PanelDock = new TPanel(PanelClient, this);
-    PanelDock->setObjectName("PanelDock");
-    PanelDock->SetBevelOuter(bvNone);
-    PanelDock->resize(160, 400);
-    PanelDockObj = new TPanel(PanelDock, this);
-    PanelDockObj->setObjectName("PanelDockObj");
-    PanelDockObj->SetBevelOuter(bvNone);
-    Splitter1 = new QWidget(PanelDock);
-    Splitter1->setObjectName("Splitter1");
-    Splitter1->setCursor(Qt::SizeVerCursor);
-    PanelDockMat = new TPanel(PanelDock, this);
-    PanelDockMat->setObjectName("PanelDockMat");
-    PanelDockMat->SetBevelOuter(bvNone);
-    // Nothing is docked until the side panels exist.
-    Splitter1->hide();
-    PanelDockObj->hide();
-    PanelDockMat->hide();
-    PanelDock->hide();
-}
-
 TMaxButton* TFormMain::FindButton(const QString& name) const
 {
     return findChild<TMaxButton*>(name);

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QDockWidget>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -22,6 +23,7 @@
 #include <QMenuBar>
 
 #include "app/beginner_mode.h"
+#include "app/gui/form_list_panel.h"
 #include "app/gui/form_main.h"
 #include "app/selection_menus.h"
 #include "app/shortcut_labels.h"
@@ -202,10 +204,14 @@ TEST_F(FormMainTest, ControlsInPlaceAndLaterCommandsDisabled)
             EXPECT_EQ(form.FindButton("Btn" + pane + button)->Tag, i) << button;
     }
     for (const char* name : {"PanelStatusBar", "PanelMessage", "PanelSelV", "PanelSelF", "PanelLock",
-                             "PanelCommandBase", "PaintScrollCommand", "PanelCommand", "PanelDock",
-                             "PanelDockObj", "PanelDockMat", "Splitter1"})
+                             "PanelCommandBase", "PaintScrollCommand", "PanelCommand", "FormObjPanel",
+                             "FormMatPanel"})
         EXPECT_NE(form.findChild<QWidget*>(name), nullptr) << name;
-    EXPECT_TRUE(form.PanelDock->isHidden());
+    // The list panels dock at the right edge only; nothing is docked at start.
+    for (QDockWidget* panel : form.findChildren<QDockWidget*>()) {
+        EXPECT_EQ(panel->allowedAreas(), Qt::RightDockWidgetArea);
+        EXPECT_FALSE(form.IsPanelDocked(static_cast<TFormListPanel*>(panel)));
+    }
     EXPECT_EQ(form.windowTitle().toStdWString(), L"Zorvane [名称未設定]");
 }
 
