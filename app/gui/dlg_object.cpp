@@ -319,6 +319,7 @@ void TDlgObject::ShowRecord(const ObjectEditRecord& r)
     TRadioButton* const patches[] = {RadioPatchNone, RadioPatchSpline1, RadioPatchSpline2, RadioPatchCatmull};
     patches[r.patchType <= 3 ? r.patchType : 0]->Click();
     SetPatchSegments(r.patchSegments);
+    PatchChange();
 
     CheckSmooth->SetChecked(r.smoothing == 1);
     EditSmooth->SetPosition(r.smoothAngle);
