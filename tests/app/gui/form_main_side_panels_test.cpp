@@ -1,0 +1,254 @@
+// The side panels on the real main window offscreen: shown by their keys
+// and buttons, docked at the right edge, their edits recorded as undo
+// steps, the picks with Shift, material files between documents, and the
+// edit panel's drags.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include "app/gui/dlg_mat_overwrite.h"
+#include "app/gui/form_mat_panel.h"
+#include "app/gui/form_main.h"
+#include "app/gui/form_obj_panel.h"
+#include "model/document.h"
+#include "model/material.h"
+#include "model/object.h"
+#include "model/undo_buffer.h"
+#include "settings/settings_paths.h"
+#include "settings/settings_record.h"
+#include "tests/platform/fake_ui_services.h"
+#include "ui/gui/form_edit_panel.h"
+#include "ui/gui/max_button.h"
+#include "ui/gui/max_list_box.h"
+#include "ui/gui/vcl_button.h"
+#include "ui/gui/vcl_speed_button.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SidePanelsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static std::atomic<int> counter{0};
+        folder = fs::temp_directory_path() /
+                 ("zorva_side_panels_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        fs::copy(fs::path(ZR_SOURCE_DIR) / "data", folder / "Data", fs::copy_options::recursive);
+        fs::remove(folder / "Data" / "web.dat");
+        SetLanguageChoiceDialogFactory({});
+    }
+    void TearDown() override
+    {
+        window.reset();
+        fs::remove_all(folder);
+    }
+    void WriteIni(const std::string& text) { std::ofstream(folder / "Zorva.ini", std::ios::binary) << text; }
+    TFormMain& Open()
+    {
+        window.reset();
+        InitPathsAndLanguage((folder / "zorva").wstring());
+        window = std::make_unique<TFormMain>(nullptr);
+        window->resize(900, 700);
+        window->show();
+        QApplication::processEvents();
+        return *window;
+    }
+    MDocument& Doc() const { return *window->GetCurrentDocument(); }
+    bool Checked(const char* item) const { return window->FindAction(item)->isChecked(); }
+    void AddMaterial(const char* name, float red)
+    {
+        auto* material = new MMaterial();
+        material->SetName(name);
+        material->color[0] = red;
+        Doc().addMaterial(material);
+    }
+
+    fs::path folder;
+    FakeUiServices ui;
+    std::unique_ptr<TFormMain> window;
+};
+
+TEST_F(SidePanelsTest, CtrlQShowsTheObjectPanelAndNewIsOneUndoStep)
+{
+    TFormMain& form = Open();
+    TFormObjPanel& panel = *form.FormObjPanel;
+    EXPECT_TRUE(panel.isHidden());
+    QTest::keyClick(&form, Qt::Key_Q, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_FALSE(panel.isHidden());
+    EXPECT_TRUE(Checked("MenuObjectPanel"));
+    EXPECT_TRUE(form.FindButton("BtnObjectPanel")->GetDown());
+    ASSERT_EQ(panel.ListBoxPalette->count(), 1);
+
+    const int levels = Doc().undoBuffer->GetUndoCount();
+    panel.BtnCreate->click();
+    EXPECT_EQ(panel.ListBoxPalette->count(), 2);
+    EXPECT_EQ(Doc().countObject(), 2);
+    EXPECT_EQ(Doc().undoBuffer->GetUndoCount(), levels + 1);
+    form.MenuUndoClick();
+    EXPECT_EQ(Doc().countObject(), 1);
+    EXPECT_EQ(panel.ListBoxPalette->count(), 1);
+
+    // Its close box unchecks the menu item and lifts the button.
+    panel.close();
+    EXPECT_FALSE(Checked("MenuObjectPanel"));
+    EXPECT_FALSE(form.FindButton("BtnObjectPanel")->GetDown());
+}
+
+TEST_F(SidePanelsTest, DockingHalvesAllOrNothing)
+{
+    TFormMain& form = Open();
+    TFormObjPanel& objects = *form.FormObjPanel;
+    TFormMatPanel& materials = *form.FormMatPanel;
+    for (TFormListPanel* panel : {static_cast<TFormListPanel*>(&objects), static_cast<TFormListPanel*>(&materials)}) {
+        panel->show();
+        panel->setFloating(false);
+    }
+    QApplication::processEvents();
+    form.LayoutDockPanels();
+    QApplication::processEvents();
+    EXPECT_TRUE(form.IsPanelDocked(&objects));
+    EXPECT_TRUE(form.IsPanelDocked(&materials));
+    EXPECT_LT(objects.y(), materials.y());
+    EXPECT_NEAR(objects.height(), materials.height(), 8);
+    // One docked: it takes the whole dock.
+    materials.close();
+    QApplication::processEvents();
+    EXPECT_FALSE(form.IsPanelDocked(&materials));
+    EXPECT_GT(objects.height(), 2 * materials.height() - 20);
+    EXPECT_FALSE(Checked("MenuMaterialPanel"));
+    objects.close();
+    EXPECT_FALSE(form.IsPanelDocked(&objects));
+}
+
+TEST_F(SidePanelsTest, FirstPlacementFromTheIni)
+{
+    WriteIni("[ObjectPanel]\r\nVisible=1\r\nDocking=1\r\n[MaterialPanel]\r\nVisible=1\r\nDocking=0\r\n"
+             "Left=30\r\nTop=40\r\nWidth=150\r\nHeight=260\r\n");
+    TFormMain& form = Open();
+    EXPECT_TRUE(form.IsPanelDocked(form.FormObjPanel));
+    EXPECT_FALSE(form.FormMatPanel->isHidden());
+    EXPECT_TRUE(form.FormMatPanel->isFloating());
+    EXPECT_EQ(form.FormMatPanel->size(), QSize(150, 260));
+    EXPECT_TRUE(Checked("MenuObjectPanel"));
+    EXPECT_TRUE(Checked("MenuMaterialPanel"));
+    // Written back at the end.
+    form.StoreSettings(false);
+    EXPECT_TRUE(gIniInfo.ObjectPanelDocking);
+    EXPECT_FALSE(gIniInfo.MaterialPanelDocking);
+    EXPECT_TRUE(gIniInfo.MaterialPanelVisible);
+}
+
+TEST_F(SidePanelsTest, ShiftClickOnAMaterialSelectsItsFaces)
+{
+    TFormMain& form = Open();
+    AddMaterial("red", 1.0f);
+    AddMaterial("blue", 0.0f);
+    MObject* object = Doc().objects[0];
+    for (int m = 0; m < 2; ++m) {
+        const int corners[3] = {object->AddVertex({float(m), 0, 0}), object->AddVertex({float(m) + 1, 0, 0}),
+                                object->AddVertex({float(m), 1, 0})};
+        object->faces[object->AddFace(3, corners)].material = m;
+    }
+    form.FindAction("MenuMaterialPanel")->trigger();
+    TFormMatPanel& panel = *form.FormMatPanel;
+    ASSERT_EQ(panel.ListBoxPalette->count(), 2);
+    QWidget* viewport = panel.ListBoxPalette->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, QPoint(60, panel.ListBoxPalette->ItemRect(1).Top + 10));
+    EXPECT_EQ(Doc().currentMaterial, 1);
+    EXPECT_FALSE(object->faces[0].select);
+    EXPECT_TRUE(object->faces[1].select);
+}
+
+TEST_F(SidePanelsTest, MaterialFileIntoAnotherDocument)
+{
+    TFormMain& form = Open();
+    AddMaterial("red", 0.9f);
+    AddMaterial("blue", 0.8f);
+    const fs::path file = folder / "colours.zrm";
+    ASSERT_TRUE(form.SaveMaterialFile(file.wstring()));
+    // A file written by hand reads the same way.
+    const fs::path byHand = folder / "hand.zrm";
+    std::ofstream(byHand, std::ios::binary)
+        << "Zorvane Document\r\nFormat Text Ver 1.0\r\n\r\nMaterial 1 {\r\n\t\"green\" col(0.000 1.000 0.000 1.000)\r\n}\r\nEof\r\n";
+
+    form.MenuNewClick();
+    AddMaterial("Red", 0.1f);
+    AddMaterial("BLUE", 0.1f);
+    // Replace all at the first question: asked once.
+    int asked = 0;
+    std::function<void()> answer = [&] {
+        if (auto* dialog = qobject_cast<TDlgMatOverwrite*>(QApplication::activeModalWidget())) {
+            ++asked;
+            dialog->BtnOverwriteAll->click();
+        } else {
+            QTimer::singleShot(10, answer);
+        }
+    };
+    QTimer::singleShot(0, answer);
+    ASSERT_TRUE(form.LoadMaterialFile(file.wstring(), 2));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Doc().countMaterial(false), 2);
+    EXPECT_FLOAT_EQ(Doc().materials[0]->color[0], 0.9f);
+    EXPECT_FLOAT_EQ(Doc().materials[1]->color[0], 0.8f);
+    EXPECT_EQ(form.FormMatPanel->ListBoxPalette->count(), 2);
+    ASSERT_TRUE(form.LoadMaterialFile(byHand.wstring(), 2));
+    EXPECT_EQ(Doc().countMaterial(false), 3);
+    // An unreadable file says so and changes nothing.
+    ui.boxes.clear();
+    EXPECT_FALSE(form.LoadMaterialFile((folder / "none.zrm").wstring(), 2));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(Doc().countMaterial(false), 3);
+    // A save that cannot be written says so too.
+    EXPECT_FALSE(form.SaveMaterialFile((folder / "no" / "such" / "x.zrm").wstring()));
+    EXPECT_EQ(ui.boxes.size(), 2u);
+}
+
+TEST_F(SidePanelsTest, EditPanelDragIsOneUndoLevel)
+{
+    TFormMain& form = Open();
+    MObject* object = Doc().objects[0];
+    const int corners[3] = {object->AddVertex({0, 0, 0}), object->AddVertex({1, 0, 0}), object->AddVertex({0, 1, 0})};
+    object->AddFace(3, corners);
+    for (int i = 0; i < 3; ++i)
+        object->vertices[i].select = 1;
+    Doc().ResetUndo();
+    const int levels = Doc().undoBuffer->GetUndoCount();
+    form.EditPanelDragBegin(0, QPoint(10, 10), 0);
+    EXPECT_EQ(form.GetToolProtocol().GetActivePane(), 0);
+    for (int step = 0; step < 5; ++step) {
+        float total = 0;
+        form.EditPanelDragStep(0, &total, MPoint{3, 0, 0}, 0, QPoint(13 + 3 * step, 10));
+    }
+    EXPECT_EQ(Doc().undoBuffer->GetUndoCount(), levels);
+    form.EditPanelDragEnd(QPoint(25, 10));
+    EXPECT_EQ(Doc().undoBuffer->GetUndoCount(), levels + 1);
+    EXPECT_GT(object->vertices[0].pos.x, 0.0f);
+    // A press and release without a step records nothing.
+    form.EditPanelDragBegin(1, QPoint(10, 10), 0);
+    form.EditPanelDragEnd(QPoint(10, 10));
+    EXPECT_EQ(Doc().undoBuffer->GetUndoCount(), levels + 1);
+
+    // The menu item and the panel's own close box.
+    form.FindAction("MenuEditPanel")->trigger();
+    EXPECT_FALSE(form.FormEditPanel->isHidden());
+    EXPECT_TRUE(Checked("MenuEditPanel"));
+    form.FormEditPanel->close();
+    EXPECT_FALSE(Checked("MenuEditPanel"));
+}
+
+} // namespace
