@@ -69,6 +69,7 @@ class TFormOptionPanel;
 class TMaxButton;
 class TMaxCheck;
 class TMaxGroupBox;
+class TMaxPanel;
 class TMenuItemRef;
 class TPanel;
 class TPaneBuffer;
@@ -420,6 +421,10 @@ public:
     void EditPanelDragBegin(int kind, QPoint mouse, uint16_t modifiers);
     void EditPanelDragStep(uint16_t modifiers, float* total, const MPoint& delta, int kind, QPoint mouse);
     void EditPanelDragEnd(QPoint mouse);
+    // The command panel's scroll indicator (form_main_command_scroll.cpp).
+    void ConnectCommandScroll();
+    void PaintScrollCommandPaint();
+    int scrollLastY = 0;
     TFormObjPanel* FormObjPanel = nullptr;
     TFormMatPanel* FormMatPanel = nullptr;
     // The drag points the edit panel's handlers fill.
@@ -457,8 +462,8 @@ public:
     TTextPanel* PanelSelF = nullptr;
     TTextPanel* PanelLock = nullptr;
     QWidget* PanelCommandBase = nullptr;
-    QWidget* PaintScrollCommand = nullptr;
-    TPanel* PanelCommand = nullptr;
+    TPaintPanel* PaintScrollCommand = nullptr;
+    TMaxPanel* PanelCommand = nullptr;
     TMaxGroupBox* GroupSystem = nullptr;
     TMaxGroupBox* GroupEdit = nullptr;
     TMaxGroupBox* GroupCommand = nullptr;

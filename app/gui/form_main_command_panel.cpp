@@ -9,6 +9,7 @@
 #include "ui/gui/max_button.h"
 #include "ui/gui/max_check.h"
 #include "ui/gui/max_group_box.h"
+#include "ui/gui/max_panel.h"
 #include "ui/gui/text_panel.h"
 #include "ui/gui/vcl_align_layout.h"
 #include "ui/gui/vcl_font.h"
@@ -175,12 +176,12 @@ void TFormMain::BuildCommandPanel()
     PanelCommandBase->setObjectName("PanelCommandBase");
     PanelCommandBase->resize(kPanelWidth + kScrollStripWidth, 400);
     auto* baseLayout = new TAlignLayout(PanelCommandBase);
-    PaintScrollCommand = new QWidget(PanelCommandBase);
+    PaintScrollCommand = new TPaintPanel(PanelCommandBase, this);
     PaintScrollCommand->setObjectName("PaintScrollCommand");
     PaintScrollCommand->resize(kScrollStripWidth, 400);
     PaintScrollCommand->setCursor(Qt::SizeVerCursor);
     baseLayout->SetAlign(PaintScrollCommand, alLeft);
-    PanelCommand = new TPanel(PanelCommandBase, this);
+    PanelCommand = new TMaxPanel(PanelCommandBase, this);
     PanelCommand->setObjectName("PanelCommand");
     PanelCommand->SetBevelOuter(bvNone);
     PanelCommand->resize(kPanelWidth, 400);
@@ -243,6 +244,7 @@ void TFormMain::BuildCommandPanel()
     for (const char* name : {"BtnMeshYZ", "BtnMeshZX", "BtnMeshXY", "BtnAxis", "BtnEditPoint", "BtnEditLine",
                              "BtnEditFace"})
         FindButton(name)->OnClick = [this](QObject*) { RedrawView(1); };
+    ConnectCommandScroll();
 }
 
 void TFormMain::BuildStatusBar()

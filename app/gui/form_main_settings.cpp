@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include "app/gui/form_main.h"
+#include "ui/gui/max_panel.h"
 #include "app/gui/form_option_panel.h"
 #include "app/window_settings.h"
 #include "image/susie_plugin.h"

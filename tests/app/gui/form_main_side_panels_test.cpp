@@ -14,9 +14,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 
+#include "app/command_scroll.h"
 #include "app/gui/dlg_mat_overwrite.h"
 #include "app/gui/form_mat_panel.h"
 #include "app/gui/form_main.h"
@@ -30,7 +32,11 @@
 #include "tests/platform/fake_ui_services.h"
 #include "ui/gui/form_edit_panel.h"
 #include "ui/gui/max_button.h"
+#include "ui/gui/max_group_box.h"
 #include "ui/gui/max_list_box.h"
+#include "ui/gui/max_panel.h"
+#include "ui/gui/paint_panel.h"
+#include "ui/gui/vcl_qt.h"
 #include "ui/gui/vcl_button.h"
 #include "ui/gui/vcl_speed_button.h"
 
@@ -249,6 +255,46 @@ TEST_F(SidePanelsTest, EditPanelDragIsOneUndoLevel)
     EXPECT_TRUE(Checked("MenuEditPanel"));
     form.FormEditPanel->close();
     EXPECT_FALSE(Checked("MenuEditPanel"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SidePanelsTest, TheScrollIndicatorDrawsItsThumb)
+{
+    WriteIni("[Screen]\r\nCommandPanelScroll=1\r\n");
+    TFormMain& form = Open();
+    form.resize(900, 400);
+    QApplication::processEvents();
+    TPaintPanel* indicator = form.PaintScrollCommand;
+    ASSERT_FALSE(indicator->isHidden());
+    TRect area;
+    form.PanelCommand->GetScrollableArea(area);
+    const int h = indicator->height(), w = indicator->width();
+    const MScrollThumb thumb = CommandScrollThumb(area.Top, area.Bottom, h);
+    ASSERT_FALSE(thumb.empty);
+    ASSERT_GT(thumb.to - thumb.from, 6);
+    const QImage image = indicator->grab().toImage();
+    const auto at = [&](int x, int y) { return image.pixelColor(x, y); };
+    const int mid = (thumb.from + thumb.to) / 2;
+    EXPECT_EQ(at(0, mid), ToQColor(clBtnHighlight));
+    EXPECT_EQ(at(1, mid), ToQColor(clBtnHighlight));
+    EXPECT_EQ(at(w - 2, mid), ToQColor(clBtnShadow));
+    EXPECT_EQ(at(w - 1, mid), ToQColor(cl3DDkShadow));
+    EXPECT_EQ(at(3, mid), ToQColor(clBtnFace));
+    EXPECT_EQ(at(3, thumb.to - 1), ToQColor(cl3DDkShadow));
+    EXPECT_EQ(at(3, thumb.to - 2), ToQColor(clBtnShadow));
+    if (thumb.to < h)
+        EXPECT_EQ(at(3, h - 1), ToQColor(clScrollBar));
+    // Dragging it down moves the groups up.
+    const int before = form.GroupSystem->y();
+    QTest::mousePress(indicator, Qt::LeftButton, {}, QPoint(4, mid));
+    QMouseEvent move(QEvent::MouseMove, QPointF(4, mid + 30), indicator->mapToGlobal(QPointF(4, mid + 30)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(indicator, &move);
+    QTest::mouseRelease(indicator, Qt::LeftButton, {}, QPoint(4, mid + 30));
+    EXPECT_LT(form.GroupSystem->y(), before);
 }
 
 } // namespace
