@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-MDropTarget HitTestDrop(const MListRows& rows, int x, int y, unsigned keys)
+MListDrop HitTestDrop(const MListRows& rows, int x, int y, unsigned keys)
 {
-    MDropTarget target;
+    MListDrop target;
     if (y < 0 || y >= rows.clientHeight || x < 0 || x >= rows.clientWidth)
         return target;
     x = std::clamp(x, 0, rows.clientWidth - 1);
@@ -46,7 +46,7 @@ int AutoScrollDelay(int y, int clientHeight, int itemHeight)
     return std::max(delay, 50);
 }
 
-bool IsDropValid(const MListRows& rows, const MDropTarget& target)
+bool IsDropValid(const MListRows& rows, const MListDrop& target)
 {
     return target.row >= 0 && target.row < rows.count && target.row != rows.selected;
 }

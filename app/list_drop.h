@@ -17,7 +17,7 @@ struct MListRows {
     int selected = -1;
 };
 
-struct MDropTarget {
+struct MListDrop {
     // -1: no target.
     int row = -1;
     bool between = false;
@@ -28,7 +28,7 @@ struct MDropTarget {
 // the dragged row, so the row is the final place), the middle or Ctrl onto
 // it, Shift between; below the last row between after it, or onto it with
 // Ctrl. Outside the client area nothing.
-MDropTarget HitTestDrop(const MListRows& rows, int x, int y, unsigned keys);
+MListDrop HitTestDrop(const MListRows& rows, int x, int y, unsigned keys);
 
 // The milliseconds between two one-line scrolls with the pointer at client
 // y; 0 when y lies in no edge zone (half a row at the top and the bottom).
@@ -37,7 +37,7 @@ int AutoScrollDelay(int y, int clientHeight, int itemHeight);
 
 // Whether the marker may be drawn and a drop made: a target row that is not
 // the dragged one.
-bool IsDropValid(const MListRows& rows, const MDropTarget& target);
+bool IsDropValid(const MListRows& rows, const MListDrop& target);
 
 // The object panel's share of the dock's height with both docked.
 int DockSplit(int dockHeight, float ratio = 0.5f);

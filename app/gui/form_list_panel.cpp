@@ -41,7 +41,7 @@ public:
         hide();
     }
 
-    void Show(const MDropTarget& t, const TRect& row, bool valid, int selected)
+    void Show(const MListDrop& t, const TRect& row, bool valid, int selected)
     {
         target = t;
         rowRect = row;
@@ -58,7 +58,7 @@ public:
         target = {};
         hide();
     }
-    MDropTarget Target() const { return shown ? target : MDropTarget{}; }
+    MListDrop Target() const { return shown ? target : MListDrop{}; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -78,7 +78,7 @@ protected:
     }
 
 private:
-    MDropTarget target;
+    MListDrop target;
     TRect rowRect;
     bool shown = false;
     bool below = false;
@@ -267,12 +267,12 @@ MListRows TFormListPanel::Rows() const
     return rows;
 }
 
-MDropTarget TFormListPanel::HitTestDrop(int x, int y, unsigned keys) const
+MListDrop TFormListPanel::HitTestDrop(int x, int y, unsigned keys) const
 {
     return ::HitTestDrop(Rows(), x, y, keys);
 }
 
-MDropTarget TFormListPanel::MarkerTarget() const
+MListDrop TFormListPanel::MarkerTarget() const
 {
     return marker->Target();
 }
@@ -280,7 +280,7 @@ MDropTarget TFormListPanel::MarkerTarget() const
 void TFormListPanel::ShowMarker(int x, int y, unsigned keys)
 {
     const MListRows rows = Rows();
-    const MDropTarget target = ::HitTestDrop(rows, x, y, keys);
+    const MListDrop target = ::HitTestDrop(rows, x, y, keys);
     const bool valid = IsDropValid(rows, target);
     Qt::CursorShape cursor = Qt::ArrowCursor;
     if (target.between && target.row == rows.selected)
@@ -364,7 +364,7 @@ void TFormListPanel::DragRelease(int x, int y, unsigned keys)
         NotifySelect();
         return;
     }
-    const MDropTarget target = HitTestDrop(x, y, keys);
+    const MListDrop target = HitTestDrop(x, y, keys);
     lastKeys = keys;
     if (startRow >= 0 && IsDropValid(Rows(), target))
         MoveItem(GetItemData(startRow), GetItemData(target.row), !target.between, target.between);

@@ -65,7 +65,7 @@ public:
 
     // The drop target of a list client point with the keys (kDropShift,
     // kDropCtrl).
-    MDropTarget HitTestDrop(int x, int y, unsigned keys) const;
+    MListDrop HitTestDrop(int x, int y, unsigned keys) const;
     MListRows Rows() const;
 
     // The row drag, driven by the list's mouse events. The clock (ms) can be
@@ -80,7 +80,7 @@ public:
     // The keys of the drag's last event: the derived drops read Ctrl.
     unsigned LastDropKeys() const { return lastKeys; }
     // The marker as drawn now (row -1: none).
-    MDropTarget MarkerTarget() const;
+    MListDrop MarkerTarget() const;
 
     QWidget* PanelCommand;
     TSpeedButton* BtnCreate;

@@ -32,7 +32,7 @@ TEST(ListDrop, HitTestTable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.y);
-        const MDropTarget t = HitTestDrop(rows, 50, c.y, c.keys);
+        const MListDrop t = HitTestDrop(rows, 50, c.y, c.keys);
         EXPECT_EQ(t.row, c.row);
         if (c.row >= 0)
             EXPECT_EQ(t.between, c.between);

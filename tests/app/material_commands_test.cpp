@@ -41,7 +41,8 @@ std::string Names(const MDocument& doc)
 TEST(MaterialCommands, NewAndCloneTakeTheFirstFreeMatName)
 {
     MDocument doc;
-    MIniInfo settings;
+    MIniInfo settings(false);
+    settings.SetDefaults();
     for (const char* name : {"mat1", "mat2", "Red", "mat4"})
         AddMaterial(doc, name);
     EXPECT_EQ(CloneMaterialItem(doc, 2).undoName, L"材質の複製");
@@ -55,7 +56,8 @@ TEST(MaterialCommands, NewAndCloneTakeTheFirstFreeMatName)
 TEST(MaterialCommands, SetDefaultThenNew)
 {
     MDocument doc;
-    MIniInfo settings;
+    MIniInfo settings(false);
+    settings.SetDefaults();
     AddMaterial(doc, "Gold", 0.9f);
     MMaterial* gold = doc.materials[0];
     gold->color[1] = 0.7f;

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -23,11 +24,13 @@
 #include "model/object.h"
 #include "tests/platform/fake_ui_services.h"
 #include "tests/ui/gui/color_form_support.h"
+#include "ui/gui/max_check.h"
 #include "ui/gui/max_edit.h"
 #include "ui/gui/max_list_box.h"
 #include "ui/gui/max_number_edit.h"
 #include "ui/gui/vcl_button.h"
 #include "ui/gui/vcl_label.h"
+#include "ui/gui/text_panel.h"
 #include "ui/gui/vcl_radio_button.h"
 #include "ui/gui/vcl_speed_button.h"
 
@@ -178,7 +181,7 @@ TEST_F(ListPanels, HitTestOnTheRealList)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.y * 10 + int(c.keys));
-        const MDropTarget t = panel->HitTestDrop(80, c.y, c.keys);
+        const MListDrop t = panel->HitTestDrop(80, c.y, c.keys);
         EXPECT_EQ(t.row, c.row);
         EXPECT_EQ(t.between, c.between);
     }

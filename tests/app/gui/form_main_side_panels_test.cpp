@@ -23,6 +23,7 @@
 #include "app/gui/form_mat_panel.h"
 #include "app/gui/form_main.h"
 #include "app/gui/form_obj_panel.h"
+#include "app/tool_protocol.h"
 #include "model/document.h"
 #include "model/material.h"
 #include "model/object.h"
@@ -285,8 +286,9 @@ TEST_F(SidePanelsTest, TheScrollIndicatorDrawsItsThumb)
     EXPECT_EQ(at(3, mid), ToQColor(clBtnFace));
     EXPECT_EQ(at(3, thumb.to - 1), ToQColor(cl3DDkShadow));
     EXPECT_EQ(at(3, thumb.to - 2), ToQColor(clBtnShadow));
-    if (thumb.to < h)
+    if (thumb.to < h) {
         EXPECT_EQ(at(3, h - 1), ToQColor(clScrollBar));
+    }
     // Dragging it down moves the groups up.
     const int before = form.GroupSystem->y();
     QTest::mousePress(indicator, Qt::LeftButton, {}, QPoint(4, mid));
