@@ -5,6 +5,8 @@
 
 #include "model/document.h"
 #include "model/material.h"
+#include "model/mesh_records.h"
+#include "model/object.h"
 #include "platform/codepage.h"
 #include "platform/ui_services.h"
 #include "settings/language.h"
@@ -35,6 +37,58 @@ bool AddAsCurrent(MDocument& document, std::unique_ptr<MMaterial> material)
     material.release();
     document.setCurrentMaterialIndex(slot);
     return true;
+}
+
+// Deletes every valid material whose flag is set in one pass over the
+// faces, which then name no material; deleting them one by one would walk
+// the faces once per material. The current material moves as with
+// MDocument::deleteMaterial. Returns how many were deleted.
+int DeleteMaterials(MDocument& document, const std::vector<char>& doomed)
+{
+    const int count = document.materialCount;
+    std::vector<char> deleted(size_t(count), 0);
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!doomed[size_t(i)] || !document.isValidMaterial(i))
+            continue;
+        const MMaterial* material = document.materials[i];
+        for (int mapping : {material->textureMapping, material->alphaMapping, material->bumpMapping})
+            document.releaseMapping(mapping);
+        delete material;
+        document.materials[i] = nullptr;
+        deleted[size_t(i)] = 1;
+        ++n;
+    }
+    if (n == 0)
+        return 0;
+    for (int i = 0; i < document.objectCount; ++i) {
+        MObject* object = document.objects[i];
+        if (!object)
+            continue;
+        bool changed = false;
+        for (int f = 0; f < object->faceSlots; ++f) {
+            int32_t& material = object->faces[f].material;
+            if (object->faces[f].numVertex >= 1 && material >= 0 && material < count && deleted[size_t(material)]) {
+                material = -1;
+                changed = true;
+            }
+        }
+        if (changed)
+            object->SetModified();
+    }
+    const int from = document.currentMaterial;
+    if (from >= 0 && from < count && deleted[size_t(from)]) {
+        int next = -1;
+        for (int i = from + 1; i < count && next < 0; ++i)
+            if (document.isValidMaterial(i))
+                next = i;
+        for (int i = from - 1; i >= 0 && next < 0; --i)
+            if (document.isValidMaterial(i))
+                next = i;
+        document.currentMaterial = next;
+    }
+    document.materialListChanged = true;
+    return n;
 }
 
 } // namespace
@@ -140,7 +194,7 @@ MMaterialCommit DeleteUnusedMaterials(MDocument& document)
     std::vector<char> doomed(size_t(document.materialCount), 0);
     for (int i = 0; i < document.materialCount; ++i)
         doomed[size_t(i)] = !used[size_t(i)];
-    if (document.deleteMaterials(doomed.data()) == 0) {
+    if (DeleteMaterials(document, doomed) == 0) {
         ShowMessageBox(GetLangText("NoUnusedMat", L"未使用材質はありません"), GetLangText("Material", L"材質"),
                        MBoxIcon::Information);
         return {};
@@ -154,7 +208,7 @@ MMaterialCommit DeleteAllMaterials(MDocument& document)
                     MBoxButtons::YesNo) != MBoxAnswer::Yes)
         return {};
     const std::vector<char> all(size_t(document.materialCount), 1);
-    if (document.deleteMaterials(all.data()) == 0)
+    if (DeleteMaterials(document, all) == 0)
         return {};
     return Commit("UndoMaterialDeleteAll", L"すべての材質の削除", true);
 }

@@ -174,11 +174,6 @@ public:
     // Deletes source, leaving its slot empty, and gives its faces dest (-1
     // for none).
     bool mergeMaterial(int source, int dest);
-    // Deletes every valid material whose flag is set (flags holds
-    // materialCount entries) in one pass over the faces, which then name no
-    // material; the current material moves as with deleteMaterial. Returns
-    // how many were deleted.
-    int deleteMaterials(const char* flags);
     // Moves the material in slot from to slot to, shifting the slots between
     // and renumbering the faces and the current material alike.
     bool moveMaterialIndex(int from, int to);

@@ -250,44 +250,6 @@ bool MDocument::mergeMaterial(int source, int dest)
     return true;
 }
 
-int MDocument::deleteMaterials(const char* flags)
-{
-    const int count = materialCount;
-    std::vector<char> doomed(size_t(count), 0);
-    int deleted = 0;
-    for (int i = 0; i < count; ++i) {
-        if (!flags[i] || !isValidMaterial(i))
-            continue;
-        const MMaterial* material = materials[i];
-        for (int mapping : {material->textureMapping, material->alphaMapping, material->bumpMapping})
-            releaseMapping(mapping);
-        delete material;
-        materials[i] = nullptr;
-        doomed[size_t(i)] = 1;
-        ++deleted;
-    }
-    if (deleted == 0)
-        return 0;
-    RenumberFaces(*this, false, [&](int32_t& material) {
-        if (material < 0 || material >= count || !doomed[size_t(material)])
-            return false;
-        material = -1;
-        return true;
-    });
-    if (currentMaterial >= 0 && currentMaterial < count && doomed[size_t(currentMaterial)]) {
-        const int from = currentMaterial;
-        currentMaterial = -1;
-        for (int i = from + 1; i < count && currentMaterial < 0; ++i)
-            if (isValidMaterial(i))
-                currentMaterial = i;
-        for (int i = from - 1; i >= 0 && currentMaterial < 0; --i)
-            if (isValidMaterial(i))
-                currentMaterial = i;
-    }
-    materialListChanged = true;
-    return deleted;
-}
-
 bool MDocument::moveMaterialIndex(int from, int to)
 {
     if (from < 0 || from >= materialCount || to < 0 || to >= materialCount) {
