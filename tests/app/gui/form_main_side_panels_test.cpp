@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -132,6 +133,8 @@ TEST_F(SidePanelsTest, DockingHalvesAllOrNothing)
     EXPECT_TRUE(form.IsPanelDocked(&materials));
     EXPECT_LT(objects.y(), materials.y());
     EXPECT_NEAR(objects.height(), materials.height(), 8);
+    if (const char* out = std::getenv("ZR_SCREENSHOT_DIR"))
+        form.grab().save(QString(out) + "/mainwindow_docked.png");
     // One docked: it takes the whole dock.
     materials.close();
     QApplication::processEvents();
