@@ -151,6 +151,14 @@ TFormListPanel::TFormListPanel(QObject* owner) : QDockWidget(nullptr), TVclCompo
         }
     };
     ListBoxPalette->OnPreviewMessage = [this](QObject*, QEvent& event) { return PreviewListEvent(event); };
+    ListBoxPalette->installEventFilter(this);
+}
+
+bool TFormListPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ListBoxPalette && event->type() == QEvent::KeyRelease && pressed)
+        return PreviewListEvent(*event);
+    return QDockWidget::eventFilter(watched, event);
 }
 
 TFormListPanel::~TFormListPanel()

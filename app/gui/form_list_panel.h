@@ -100,6 +100,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // The list's key releases, which its own handling does not preview.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool PreviewListEvent(QEvent& event);

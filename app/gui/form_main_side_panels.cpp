@@ -160,11 +160,18 @@ void TFormMain::PlaceSidePanels()
     const struct {
         TFormListPanel* panel;
         bool docking, visible;
-    } rows[] = {{FormObjPanel, gIniInfo.ObjectPanelDocking, gIniInfo.ObjectPanelVisible},
-                {FormMatPanel, gIniInfo.MaterialPanelDocking, gIniInfo.MaterialPanelVisible}};
+        const char *item, *button;
+    } rows[] = {{FormObjPanel, gIniInfo.ObjectPanelDocking, gIniInfo.ObjectPanelVisible, "MenuObjectPanel",
+                 "BtnObjectPanel"},
+                {FormMatPanel, gIniInfo.MaterialPanelDocking, gIniInfo.MaterialPanelVisible, "MenuMaterialPanel",
+                 "BtnMaterialPanel"}};
     for (const auto& row : rows) {
-        row.panel->setFloating(!row.docking);
+        if (row.panel->isFloating() == row.docking)
+            row.panel->setFloating(!row.docking);
         row.panel->setVisible(row.visible);
+        // Hidden here, a panel has not been closed: its item follows it.
+        FindAction(row.item)->setChecked(row.visible);
+        FindButton(row.button)->SetDown(row.visible);
     }
     FormObjPanel->MenuShowColor->setChecked(gIniInfo.ShowColor);
     LayoutDockPanels();

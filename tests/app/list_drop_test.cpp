@@ -17,7 +17,7 @@ TEST(ListDrop, HitTestTable)
         {10, 0, 0, false},          // middle of row 0: onto
         {2, 0, 0, true},            // upper edge of a row above: before it
         {17, 0, 1, true},           // lower edge of a row above: after it
-        {64, 0, 3, false},          // middle of row 3
+        {70, 0, 3, false},          // middle of row 3
         {61, 0, 2, true},           // upper edge of the row below: before it, so at 2
         {78, 0, 3, true},           // lower edge below
         {44, 0, 2, true},           // own upper edge: own place

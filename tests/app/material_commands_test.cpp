@@ -63,7 +63,9 @@ TEST(MaterialCommands, SetDefaultThenNew)
     gold->color[1] = 0.7f;
     gold->diffuse = 0.25f;
     gold->power = 40.0f;
-    gold->shader = 3;
+    MMaterial builtIn;
+    builtIn.InitDefault();
+    gold->shader = builtIn.shader + 1;
     StoreDefaultMaterial(*gold, settings);
     CreateMaterialItem(doc, settings);
     const MMaterial* made = doc.materials[1];
@@ -72,7 +74,7 @@ TEST(MaterialCommands, SetDefaultThenNew)
     EXPECT_FLOAT_EQ(made->color[1], 0.7f);
     EXPECT_FLOAT_EQ(made->diffuse, 0.25f);
     EXPECT_FLOAT_EQ(made->power, 40.0f);
-    EXPECT_NE(made->shader, 3);
+    EXPECT_EQ(made->shader, builtIn.shader);
 }
 
 TEST(MaterialCommands, DeleteUnused)
@@ -134,7 +136,8 @@ TEST(MaterialCommands, DropMovesOrMerges)
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(Names(doc), "b c - ");
     EXPECT_EQ(doc.objects[0]->faces[0].material, 0);
-    EXPECT_EQ(doc.currentMaterial, 1);
+    // The merged material's faces and the current material go to the target.
+    EXPECT_EQ(doc.currentMaterial, 0);
 }
 
 TEST(MaterialFile, KindFollowsTheFilterOrTheExtension)

@@ -252,6 +252,7 @@ TEST_F(ListPanels, RightMenuChecksAndTags)
     doc.objects[3]->patchType = 3;
     doc.objects[3]->patchSegment = 2;
     doc.objects[3]->mirrorType = 2;
+    doc.objects[3]->shading = 0;
     QTimer::singleShot(0, [this] {
         EXPECT_TRUE(panel->MenuPatchCatmull->isChecked());
         EXPECT_TRUE(panel->MenuMirror2->isChecked());

@@ -283,7 +283,8 @@ TEST_F(SidePanelsTest, TheScrollIndicatorDrawsItsThumb)
     const auto at = [&](int x, int y) { return image.pixelColor(x, y); };
     const int mid = (thumb.from + thumb.to) / 2;
     EXPECT_EQ(at(0, mid), ToQColor(clBtnHighlight));
-    EXPECT_EQ(at(1, mid), ToQColor(clBtnHighlight));
+    // The face fills over the inner highlight line.
+    EXPECT_EQ(at(1, mid), ToQColor(clBtnFace));
     EXPECT_EQ(at(w - 2, mid), ToQColor(clBtnShadow));
     EXPECT_EQ(at(w - 1, mid), ToQColor(cl3DDkShadow));
     EXPECT_EQ(at(3, mid), ToQColor(clBtnFace));

@@ -112,7 +112,8 @@ const std::set<std::string> kWorkingItems = {
     "MenuDocInfo", "MenuExportDoga", "MenuConfig", "MenuSelectAll", "MenuUnselectAll", "MenuSelectVertexInvert", "MenuSelectFaceInvert",
     "MenuSelObjAll", "MenuUnselObjAll", "MenuSelObjVertexInvert", "MenuSelObjFaceInvert", "MenuSelMatAll",
     "MenuUnselMatAll", "MenuHide", "MenuHideUnsel", "MenuShowHided", "MenuFixSelect", "MenuFix", "MenuUnfix",
-    "MenuRotateCenter", "MenuFitView", "MenuCut", "MenuCopy", "MenuPaste",
+    "MenuRotateCenter", "MenuFitView", "MenuCut", "MenuCopy", "MenuPaste", "MenuObjectPanel", "MenuMaterialPanel",
+    "MenuEditPanel",
 };
 
 std::wstring Caption(const TMaxButton* button)
@@ -148,6 +149,15 @@ QKeyEvent KeyPress(int key, Qt::KeyboardModifiers modifiers, quint32 scanCode, c
     return QKeyEvent(QEvent::KeyPress, key, modifiers, scanCode, 0, 0, text);
 }
 
+// The side panels' menus are theirs, with texts of their own sections.
+bool OnSidePanel(const QObject* object)
+{
+    for (; object; object = object->parent())
+        if (qobject_cast<const QDockWidget*>(object))
+            return true;
+    return false;
+}
+
 } // namespace
 
 TEST_F(FormMainTest, ControlsInPlaceAndLaterCommandsDisabled)
@@ -170,7 +180,7 @@ TEST_F(FormMainTest, ControlsInPlaceAndLaterCommandsDisabled)
     int items = 0;
     for (QAction* action : form.findChildren<QAction*>()) {
         const std::string name = action->objectName().toStdString();
-        if (name.empty() || action->menu())
+        if (name.empty() || action->menu() || OnSidePanel(action))
             continue;
         ++items;
         if (name == "BtnOpenGL" || name == "Menu3GL")
@@ -179,7 +189,7 @@ TEST_F(FormMainTest, ControlsInPlaceAndLaterCommandsDisabled)
             EXPECT_EQ(action->isEnabled(), kWorkingItems.count(name) != 0) << name;
     }
     EXPECT_GT(items, 100);
-    for (const char* name : {"BtnComSelect", "BtnUndo", "BtnConfig", "BtnSave", "BtnObjectPanel"})
+    for (const char* name : {"BtnComSelect", "BtnUndo", "BtnConfig", "BtnSave"})
         EXPECT_FALSE(Button(name)->isEnabled()) << name;
     for (const char* name : {"BtnSelectAll", "BtnHideFace", "BtnFix", "BtnSnapX", "BtnEditPoint", "BtnMeshZX",
                              "BtnPersPoint", "BtnPersView", "BtnLightAdd", "BtnComMove", "BtnComRotate",
@@ -446,7 +456,7 @@ TEST_F(FormMainTest, LanguagesGiveTheirCaptions)
     for (QAction* action : english.findChildren<QAction*>()) {
         const std::string name =
             (action->menu() ? action->menu()->objectName() : action->objectName()).toStdString();
-        if (!name.empty() && !name.starts_with("Popup")) {
+        if (!name.empty() && !name.starts_with("Popup") && !OnSidePanel(action)) {
             EXPECT_EQ(menuNames.count(name), 1u) << name;
         }
     }
