@@ -93,7 +93,6 @@ void TFormMain::CreateSidePanels()
     setDockOptions(QMainWindow::AnimatedDocks);
     for (TFormListPanel* panel : {static_cast<TFormListPanel*>(FormObjPanel), static_cast<TFormListPanel*>(FormMatPanel)}) {
         addDockWidget(Qt::RightDockWidgetArea, panel, Qt::Vertical);
-        panel->setFloating(true);
         panel->hide();
         connect(panel, &QDockWidget::topLevelChanged, this, [this] { LayoutDockPanels(); });
     }
