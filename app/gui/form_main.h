@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <QMainWindow>
+#include <QPoint>
 #include <QPointer>
 
 #include "app/application.h"
@@ -64,10 +65,15 @@ class QMenu;
 class QMenuBar;
 class TAlignLayout;
 class TFormEditPanel;
+class TFormListPanel;
+class TFormMatPanel;
+class TFormObjPanel;
+struct MPoint;
 class TFormOptionPanel;
 class TMaxButton;
 class TMaxCheck;
 class TMaxGroupBox;
+class TMaxPanel;
 class TMenuItemRef;
 class TPanel;
 class TPaneBuffer;
@@ -422,6 +428,59 @@ public:
     void UpdateSelectAttrMenu(bool allEnabled);
     void UpdateSelectProcMenu(bool allEnabled);
 
+    // --- Side panels and the edit panel's hooks (form_main_side_panels.cpp) ---
+    // Both list panels, owned by the window, with their handlers.
+    void CreateSidePanels();
+    // From the settings: docked or floating, shown or not.
+    void PlaceSidePanels();
+    void StoreSidePanelPlaces();
+    // The object panel above the material panel at the integer half of the
+    // dock's height; the whole height for one.
+    void LayoutDockPanels();
+    bool IsPanelDocked(const TFormListPanel* panel) const;
+    void MenuObjectPanelClick();
+    void MenuMaterialPanelClick();
+    void ObjectPanelShow();
+    void ObjectPanelClose();
+    void MaterialPanelShow();
+    void MaterialPanelClose();
+    void BtnObjectPropertyClick();
+    void BtnMaterialPropertyClick();
+    void ObjectPanelCurrentChanged(TFormListPanel* panel, int index);
+    void ObjectPanelObjectMoved(TFormListPanel* panel, int source, int target);
+    void ObjectPanelMergedAll();
+    void ObjectPanelPropertiesChanged(bool redraw, bool recordUndo);
+    void SelectCurrentObject();
+    void UnselectCurrentObject();
+    void MaterialPanelCurrentChanged(TFormListPanel* panel, int index);
+    void MaterialPanelChanged(const std::wstring& undoName, bool redrawAll);
+    void EditMaterialProperties();
+    void LoadMaterials(TFormListPanel* panel);
+    void SaveMaterials();
+    void SelectCurrentMaterialFaces();
+    void UnselectCurrentMaterialFaces();
+    // Reads the materials of a .zrm, .zro (kind 2, 3) or .atr (4) file into
+    // the document; false when nothing could be read.
+    bool LoadMaterialFile(const std::wstring& path, int kind);
+    // The document's materials as a .zrm file, after the "SaveFileErr" box
+    // on failure.
+    bool SaveMaterialFile(const std::wstring& path);
+    void MenuEditPanelClick();
+    void EditPanelShown();
+    void EditPanelClosed();
+    // kind 0 move, 1 scale, 2 rotate.
+    void EditPanelDragBegin(int kind, QPoint mouse, uint16_t modifiers);
+    void EditPanelDragStep(uint16_t modifiers, float* total, const MPoint& delta, int kind, QPoint mouse);
+    void EditPanelDragEnd(QPoint mouse);
+    // The command panel's scroll indicator (form_main_command_scroll.cpp).
+    void ConnectCommandScroll();
+    void PaintScrollCommandPaint();
+    int scrollLastY = 0;
+    TFormObjPanel* FormObjPanel = nullptr;
+    TFormMatPanel* FormMatPanel = nullptr;
+    // The drag points the edit panel's handlers fill.
+    QPoint dragCurrent, dragStart, dragPrevious;
+
     // --- MMainWindowAccess ---
     MDocument* GetDocument() override { return document.get(); }
     void* GetMainWindowHandle() override { return this; }
@@ -454,8 +513,8 @@ public:
     TTextPanel* PanelSelF = nullptr;
     TTextPanel* PanelLock = nullptr;
     QWidget* PanelCommandBase = nullptr;
-    QWidget* PaintScrollCommand = nullptr;
-    TPanel* PanelCommand = nullptr;
+    TPaintPanel* PaintScrollCommand = nullptr;
+    TMaxPanel* PanelCommand = nullptr;
     TMaxGroupBox* GroupSystem = nullptr;
     TMaxGroupBox* GroupEdit = nullptr;
     TMaxGroupBox* GroupCommand = nullptr;
@@ -463,10 +522,6 @@ public:
     TMaxGroupBox* GroupView = nullptr;
     TMaxGroupBox* GroupLight = nullptr;
     TMaxButton* BtnPersView = nullptr;
-    TPanel* PanelDock = nullptr;
-    TPanel* PanelDockObj = nullptr;
-    TPanel* PanelDockMat = nullptr;
-    QWidget* Splitter1 = nullptr;
     QWidget* PanelPanes = nullptr;
 
     struct Pane {
@@ -517,7 +572,6 @@ private:
     void BuildMenus();
     void BuildCommandPanel();
     void BuildStatusBar();
-    void BuildDock();
     void BuildPanes();
     void BuildFileFilters();
     // Connects the document commands and installs their dialogs.

@@ -9,6 +9,7 @@
 #include "ui/gui/max_button.h"
 #include "ui/gui/max_check.h"
 #include "ui/gui/max_group_box.h"
+#include "ui/gui/max_panel.h"
 #include "ui/gui/text_panel.h"
 #include "ui/gui/vcl_align_layout.h"
 #include "ui/gui/vcl_font.h"
@@ -175,12 +176,12 @@ void TFormMain::BuildCommandPanel()
     PanelCommandBase->setObjectName("PanelCommandBase");
     PanelCommandBase->resize(kPanelWidth + kScrollStripWidth, 400);
     auto* baseLayout = new TAlignLayout(PanelCommandBase);
-    PaintScrollCommand = new QWidget(PanelCommandBase);
+    PaintScrollCommand = new TPaintPanel(PanelCommandBase, this);
     PaintScrollCommand->setObjectName("PaintScrollCommand");
     PaintScrollCommand->resize(kScrollStripWidth, 400);
     PaintScrollCommand->setCursor(Qt::SizeVerCursor);
     baseLayout->SetAlign(PaintScrollCommand, alLeft);
-    PanelCommand = new TPanel(PanelCommandBase, this);
+    PanelCommand = new TMaxPanel(PanelCommandBase, this);
     PanelCommand->setObjectName("PanelCommand");
     PanelCommand->SetBevelOuter(bvNone);
     PanelCommand->resize(kPanelWidth, 400);
@@ -241,6 +242,7 @@ void TFormMain::BuildCommandPanel()
     for (const char* name : {"BtnMeshYZ", "BtnMeshZX", "BtnMeshXY", "BtnAxis", "BtnEditPoint", "BtnEditLine",
                              "BtnEditFace"})
         FindButton(name)->OnClick = [this](QObject*) { RedrawView(1); };
+    ConnectCommandScroll();
 }
 
 void TFormMain::BuildStatusBar()
@@ -266,28 +268,6 @@ void TFormMain::BuildStatusBar()
     layout->addWidget(PanelLock);
     layout->addWidget(PanelSelV);
     layout->addWidget(PanelSelF);
-}
-
-void TFormMain::BuildDock()
-{
-    PanelDock = new TPanel(PanelClient, this);
-    PanelDock->setObjectName("PanelDock");
-    PanelDock->SetBevelOuter(bvNone);
-    PanelDock->resize(160, 400);
-    PanelDockObj = new TPanel(PanelDock, this);
-    PanelDockObj->setObjectName("PanelDockObj");
-    PanelDockObj->SetBevelOuter(bvNone);
-    Splitter1 = new QWidget(PanelDock);
-    Splitter1->setObjectName("Splitter1");
-    Splitter1->setCursor(Qt::SizeVerCursor);
-    PanelDockMat = new TPanel(PanelDock, this);
-    PanelDockMat->setObjectName("PanelDockMat");
-    PanelDockMat->SetBevelOuter(bvNone);
-    // Nothing is docked until the side panels exist.
-    Splitter1->hide();
-    PanelDockObj->hide();
-    PanelDockMat->hide();
-    PanelDock->hide();
 }
 
 TMaxButton* TFormMain::FindButton(const QString& name) const

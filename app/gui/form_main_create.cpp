@@ -94,6 +94,7 @@ TFormMain::TFormMain(QObject* owner, const std::vector<std::wstring>& arguments)
         ApplyLanguage(gIniInfo.Language);
 
     CreateToolPanels();
+    CreateSidePanels();
 
     const std::wstring documentPath = CommandLineDocumentPath(arguments);
     std::unique_ptr<MDocument> opened = documentPath.empty() ? nullptr : OpenCommandLineDocument(documentPath);
@@ -162,11 +163,9 @@ void TFormMain::FormCreate()
     BuildMenus();
     BuildStatusBar();
     BuildCommandPanel();
-    BuildDock();
     BuildPanes();
     clientLayout->SetAlign(PanelStatusBar, alTop);
     clientLayout->SetAlign(PanelCommandBase, alLeft);
-    clientLayout->SetAlign(PanelDock, alRight);
     clientLayout->SetAlign(PanelPanes, alClient);
     resize(kDesignedClientWidth, kDesignedClientHeight + MenuMain->sizeHint().height());
 }

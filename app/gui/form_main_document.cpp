@@ -13,6 +13,8 @@
 #include "app/file_kind.h"
 #include "app/gui/dlg_overwrite_obj.h"
 #include "app/gui/form_main.h"
+#include "app/gui/form_mat_panel.h"
+#include "app/gui/form_obj_panel.h"
 #include "app/recent_files.h"
 #include "app/tool_protocol.h"
 #include "formats/export/export_entries.h"
@@ -384,12 +386,16 @@ void TFormMain::RecordUndo(int flags, const std::wstring& name, bool force)
     const bool savable = IsDocumentModified() && !document->fileName.empty();
     for (const char* item : {"MenuSave", "BtnSave"})
         SetNamedEnabled(item, savable);
+    if ((flags & 1) && FormObjPanel)
+        FormObjPanel->RefreshList();
     if (flags & 2)
         RedrawView(0);
 }
 
-void TFormMain::UpdateMaterialTextures(int)
+void TFormMain::UpdateMaterialTextures(int flags)
 {
+    if ((flags & 1) && FormMatPanel)
+        FormMatPanel->RefreshList();
     document->updateMapping();
 }
 

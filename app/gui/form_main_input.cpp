@@ -2,6 +2,8 @@
 // client panels, the key-down and key-up handlers, the wheel handler over
 // the window's controls and the pen events, each handed to its router with
 // the window as host; the axis views of F1 to F3 and the captions they show.
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTabletEvent>
@@ -64,6 +66,11 @@ public:
     bool IsVisible(const std::string& name) override
     {
         // Hidden only when hidden itself, not with a panel not shown.
+        if (QObject* control = PanelControl(name)) {
+            if (auto* action = qobject_cast<QAction*>(control))
+                return action->isVisible();
+            return !static_cast<QWidget*>(control)->isHidden();
+        }
         if (QWidget* widget = Widget(name))
             return !widget->isHidden();
         if (QAction* action = form.FindAction(QString::fromStdString(name)))
@@ -82,6 +89,13 @@ public:
     }
     void Click(const std::string& name) override
     {
+        if (QObject* control = PanelControl(name)) {
+            if (auto* action = qobject_cast<QAction*>(control))
+                action->trigger();
+            else if (auto* button = qobject_cast<QAbstractButton*>(control))
+                button->click();
+            return;
+        }
         if (TMaxButton* button = Button(name)) {
             button->OnClick(button);
             return;
@@ -109,6 +123,20 @@ public:
     void SingleViewLayout() override { form.SetSingleViewLayoutAndFit(); }
 
 private:
+    // "Form.Control": a button or menu item of one of the window's panels.
+    QObject* PanelControl(const std::string& name) const
+    {
+        const size_t dot = name.find('.');
+        if (dot == std::string::npos)
+            return nullptr;
+        QWidget* panel = form.findChild<QWidget*>(QString::fromStdString(name.substr(0, dot)));
+        if (!panel)
+            return nullptr;
+        const QString control = QString::fromStdString(name.substr(dot + 1));
+        if (QObject* found = panel->findChild<QAbstractButton*>(control))
+            return found;
+        return panel->findChild<QAction*>(control);
+    }
     QWidget* Widget(const std::string& name) const
     {
         return form.findChild<QWidget*>(QString::fromStdString(name));

@@ -139,8 +139,8 @@ const MenuRow kMenuRows[] = {
     {"MenuView", "MenuRendering", L"レンダリング(&R)...", Kind::Item, true},
 
     {"", "MenuPanel", L"パネル(&W)", Kind::Submenu, true},
-    {"MenuPanel", "MenuObjectPanel", L"オブジェクトパネル(&O)", Kind::Check, false},
-    {"MenuPanel", "MenuMaterialPanel", L"材質パネル(&M)", Kind::Check, false},
+    {"MenuPanel", "MenuObjectPanel", L"オブジェクトパネル(&O)", Kind::Check, false, 'Q', true},
+    {"MenuPanel", "MenuMaterialPanel", L"材質パネル(&M)", Kind::Check, false, 'M', true},
     {"MenuPanel", "MenuPaintPanel", L"ペイントパネル(&P)", Kind::Check, false},
     {"MenuPanel", "MenuEditPanel", L"編集パネル(&E)", Kind::Check, false},
     {"MenuPanel", "MenuCommandPanel", L"コマンドパネル(&C)", Kind::Check, true},

@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include "app/gui/form_main.h"
+#include "ui/gui/max_panel.h"
 #include "app/gui/form_option_panel.h"
 #include "app/window_settings.h"
 #include "image/susie_plugin.h"
@@ -192,9 +193,9 @@ void TFormMain::ApplySettings(bool full)
     // 16. Beginner mode, after the style file.
     SetBasicMode(gIniInfo.BasicMode);
 
-    // 17. Dock width.
-    if (gIniInfo.PanelDockWidth > 0)
-        PanelDock->resize(gIniInfo.PanelDockWidth, PanelDock->height());
+    // 17 and 18. The list panels, docked or floating, the dock's width.
+    if (full)
+        PlaceSidePanels();
 
     // 19. Edit and option panels.
     PlaceToolPanels();
@@ -275,7 +276,7 @@ void TFormMain::StoreSettings(bool withXml)
     // 6 to 8. Grid planes, dock width, display buttons.
     for (const ButtonSetting& button : kMeshButtons)
         gIniInfo.*button.value = FindButton(button.button)->GetDown();
-    gIniInfo.PanelDockWidth = PanelDock->width();
+    StoreSidePanelPlaces();
     gIniInfo.VisibleFlag[0] = 0;
     for (int bit = 0; bit < 6; ++bit)
         if (panes[0].buttons[bit]->GetDown())

@@ -42,6 +42,8 @@ void TFormMain::ShowToolPanels()
     FormOptionPanel->EnableShow();
     FormEditPanel->setVisible(gIniInfo.EditPanelVisible);
     FormEditPanel->move(gIniInfo.EditPanelLeft, gIniInfo.EditPanelTop);
+    if (QAction* item = FindAction("MenuEditPanel"))
+        item->setChecked(gIniInfo.EditPanelVisible);
 }
 
 void TFormMain::StoreToolPanelPlaces()

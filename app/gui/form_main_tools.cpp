@@ -142,8 +142,8 @@ public:
     }
     void UpdateMaterialTextures() override
     {
-        if (MDocument* document = form.GetCurrentDocument())
-            document->updateMapping();
+        if (form.GetCurrentDocument())
+            form.UpdateMaterialTextures(1);
     }
     void DrawPanes(int paneBits, const EditCallbackInfo&) override
     {

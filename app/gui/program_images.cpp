@@ -143,6 +143,34 @@ QImage DrawWireGlyph(int mode)
     return image;
 }
 
+QImage DrawMarginImage(MObjectMarginImage which)
+{
+    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(240, 240, 240));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (which == kObjectVisible) {
+        QPainterPath eye;
+        eye.moveTo(1.5, 8);
+        eye.quadTo(8, 1.5, 14.5, 8);
+        eye.quadTo(8, 14.5, 1.5, 8);
+        p.setPen(QPen(QColor(20, 20, 20), 1.2));
+        p.setBrush(Qt::white);
+        p.drawPath(eye);
+        p.setBrush(QColor(30, 60, 150));
+        p.drawEllipse(QPointF(8, 8), 2.6, 2.6);
+    } else if (which == kObjectLock) {
+        p.setPen(QPen(QColor(20, 20, 20), 1.4));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(4.5, 2, 7, 8), 0, 180 * 16);
+        p.drawLine(QPointF(4.5, 6), QPointF(4.5, 8));
+        p.drawLine(QPointF(11.5, 6), QPointF(11.5, 8));
+        p.setBrush(QColor(200, 150, 30));
+        p.drawRect(QRectF(3, 7.5, 10, 7));
+    }
+    return image;
+}
+
 } // namespace
 
 QImage ToolGlyphImage(const char* name)
@@ -153,6 +181,13 @@ QImage ToolGlyphImage(const char* name)
         if (name && std::strcmp(name, kWireGlyphs[mode]) == 0)
             return DrawWireGlyph(mode);
     return QImage();
+}
+
+const QImage& ObjectMarginImage(MObjectMarginImage which)
+{
+    static const std::array<QImage, 3> images = {DrawMarginImage(kObjectNone), DrawMarginImage(kObjectVisible),
+                                                 DrawMarginImage(kObjectLock)};
+    return images[which];
 }
 
 const QImage& HeaderViewImage(MHeaderViewImage which)

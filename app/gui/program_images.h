@@ -22,3 +22,9 @@ QImage ToolGlyphImage(const char* name);
 
 // The program's icon, 48 x 48.
 const QImage& ProgramIcon();
+
+// The object list's margin icons, 16 x 16 on the button face:
+// BMP_OBJECT_NONE (empty), BMP_OBJECT_VISIBLE (an eye), BMP_OBJECT_LOCK (a
+// padlock).
+enum MObjectMarginImage { kObjectNone, kObjectVisible, kObjectLock };
+const QImage& ObjectMarginImage(MObjectMarginImage which);

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QDockWidget>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -22,6 +23,7 @@
 #include <QMenuBar>
 
 #include "app/beginner_mode.h"
+#include "app/gui/form_list_panel.h"
 #include "app/gui/form_main.h"
 #include "app/selection_menus.h"
 #include "app/shortcut_labels.h"
@@ -116,7 +118,8 @@ const std::set<std::string> kWorkingItems = {
     "MenuMergeFace3", "MenuTriangulateSelected", "MenuSymmetryVertex", "MenuJoinVertex", "MenuAlignVertex",
     "MenuFlatten", "MenuRound", "MenuFreeze", "MenuShiftPos", "MenuJoinNear", "MenuDeletePiledFace",
     "MenuUnifyFace", "MenuNoMatFace",
-    "MenuLandscape", "MenuReducePolygon", "MenuMeshSmooth", "MenuAlignFace",
+    "MenuLandscape", "MenuReducePolygon", "MenuMeshSmooth", "MenuAlignFace", "MenuObjectPanel", "MenuMaterialPanel",
+    "MenuEditPanel",
 };
 
 std::wstring Caption(const TMaxButton* button)
@@ -152,6 +155,15 @@ QKeyEvent KeyPress(int key, Qt::KeyboardModifiers modifiers, quint32 scanCode, c
     return QKeyEvent(QEvent::KeyPress, key, modifiers, scanCode, 0, 0, text);
 }
 
+// The side panels' menus are theirs, with texts of their own sections.
+bool OnSidePanel(const QObject* object)
+{
+    for (; object; object = object->parent())
+        if (qobject_cast<const QDockWidget*>(object))
+            return true;
+    return false;
+}
+
 } // namespace
 
 TEST_F(FormMainTest, ControlsInPlaceAndLaterCommandsDisabled)
@@ -174,7 +186,7 @@ TEST_F(FormMainTest, ControlsInPlaceAndLaterCommandsDisabled)
     int items = 0;
     for (QAction* action : form.findChildren<QAction*>()) {
         const std::string name = action->objectName().toStdString();
-        if (name.empty() || action->menu())
+        if (name.empty() || action->menu() || OnSidePanel(action))
             continue;
         ++items;
         if (name == "BtnOpenGL" || name == "Menu3GL")
@@ -184,7 +196,7 @@ TEST_F(FormMainTest, ControlsInPlaceAndLaterCommandsDisabled)
     }
     EXPECT_GT(items, 100);
     // The select tool, current from the start, edits along no axis.
-    for (const char* name : {"BtnUndo", "BtnConfig", "BtnSave", "BtnObjectPanel", "BtnSnapX"})
+    for (const char* name : {"BtnUndo", "BtnConfig", "BtnSave", "BtnSnapX"})
         EXPECT_FALSE(Button(name)->isEnabled()) << name;
     for (const char* name : {"BtnSelectAll", "BtnHideFace", "BtnFix", "BtnEditPoint", "BtnMeshZX",
                              "BtnPersPoint", "BtnPersView", "BtnLightAdd", "BtnComMove", "BtnComRotate",
@@ -210,10 +222,14 @@ TEST_F(FormMainTest, ControlsInPlaceAndLaterCommandsDisabled)
             EXPECT_EQ(form.FindButton("Btn" + pane + button)->Tag, i) << button;
     }
     for (const char* name : {"PanelStatusBar", "PanelMessage", "PanelSelV", "PanelSelF", "PanelLock",
-                             "PanelCommandBase", "PaintScrollCommand", "PanelCommand", "PanelDock",
-                             "PanelDockObj", "PanelDockMat", "Splitter1"})
+                             "PanelCommandBase", "PaintScrollCommand", "PanelCommand", "FormObjPanel",
+                             "FormMatPanel"})
         EXPECT_NE(form.findChild<QWidget*>(name), nullptr) << name;
-    EXPECT_TRUE(form.PanelDock->isHidden());
+    // The list panels dock at the right edge only; nothing is docked at start.
+    for (QDockWidget* panel : form.findChildren<QDockWidget*>()) {
+        EXPECT_EQ(panel->allowedAreas(), Qt::RightDockWidgetArea);
+        EXPECT_FALSE(form.IsPanelDocked(static_cast<TFormListPanel*>(panel)));
+    }
     EXPECT_EQ(form.windowTitle().toStdWString(), L"Zorvane [名称未設定]");
 }
 
@@ -453,7 +469,7 @@ TEST_F(FormMainTest, LanguagesGiveTheirCaptions)
     for (QAction* action : english.findChildren<QAction*>()) {
         const std::string name =
             (action->menu() ? action->menu()->objectName() : action->objectName()).toStdString();
-        if (!name.empty() && !name.starts_with("Popup")) {
+        if (!name.empty() && !name.starts_with("Popup") && !OnSidePanel(action)) {
             EXPECT_EQ(menuNames.count(name), 1u) << name;
         }
     }
