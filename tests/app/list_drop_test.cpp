@@ -34,8 +34,9 @@ TEST(ListDrop, HitTestTable)
         SCOPED_TRACE(c.y);
         const MListDrop t = HitTestDrop(rows, 50, c.y, c.keys);
         EXPECT_EQ(t.row, c.row);
-        if (c.row >= 0)
+        if (c.row >= 0) {
             EXPECT_EQ(t.between, c.between);
+        }
     }
     EXPECT_EQ(HitTestDrop(rows, -3, 10, 0).row, -1);
     // Own edges and the own row are no drop.

@@ -13,7 +13,7 @@
 
 namespace {
 
-int AddMaterial(MDocument& doc, const char* name, float red = 1.0f)
+int AddNamedMaterial(MDocument& doc, const char* name, float red = 1.0f)
 {
     auto* material = new MMaterial();
     material->SetName(name);
@@ -30,7 +30,7 @@ void AddFace(MDocument& doc, int material)
     object->faces[object->AddFace(3, corners)].material = material;
 }
 
-std::string Names(const MDocument& doc)
+std::string MaterialNames(const MDocument& doc)
 {
     std::string names;
     for (int i = 0; i < doc.materialCount; ++i)
@@ -44,12 +44,12 @@ TEST(MaterialCommands, NewAndCloneTakeTheFirstFreeMatName)
     MIniInfo settings(false);
     settings.SetDefaults();
     for (const char* name : {"mat1", "mat2", "Red", "mat4"})
-        AddMaterial(doc, name);
+        AddNamedMaterial(doc, name);
     EXPECT_EQ(CloneMaterialItem(doc, 2).undoName, L"材質の複製");
-    EXPECT_EQ(Names(doc), "mat1 mat2 Red mat4 mat3 ");
+    EXPECT_EQ(MaterialNames(doc), "mat1 mat2 Red mat4 mat3 ");
     EXPECT_EQ(doc.currentMaterial, 4);
     EXPECT_FALSE(CreateMaterialItem(doc, settings).facesChanged);
-    EXPECT_EQ(Names(doc), "mat1 mat2 Red mat4 mat3 mat5 ");
+    EXPECT_EQ(MaterialNames(doc), "mat1 mat2 Red mat4 mat3 mat5 ");
     EXPECT_FALSE(CloneMaterialItem(doc, -1).Recorded());
 }
 
@@ -58,7 +58,7 @@ TEST(MaterialCommands, SetDefaultThenNew)
     MDocument doc;
     MIniInfo settings(false);
     settings.SetDefaults();
-    AddMaterial(doc, "Gold", 0.9f);
+    AddNamedMaterial(doc, "Gold", 0.9f);
     MMaterial* gold = doc.materials[0];
     gold->color[1] = 0.7f;
     gold->diffuse = 0.25f;
@@ -81,14 +81,14 @@ TEST(MaterialCommands, DeleteUnused)
 {
     MDocument doc;
     FakeUiServices boxes;
-    AddMaterial(doc, "a");
-    AddMaterial(doc, "b");
-    AddMaterial(doc, "c");
+    AddNamedMaterial(doc, "a");
+    AddNamedMaterial(doc, "b");
+    AddNamedMaterial(doc, "c");
     AddFace(doc, 1);
     doc.setCurrentMaterialIndex(0);
     const MMaterialCommit commit = DeleteUnusedMaterials(doc);
     EXPECT_EQ(commit.undoName, L"未使用材質の削除");
-    EXPECT_EQ(Names(doc), "- b - ");
+    EXPECT_EQ(MaterialNames(doc), "- b - ");
     EXPECT_EQ(doc.currentMaterial, 1);
     EXPECT_EQ(doc.objects[0]->faces[0].material, 1);
     EXPECT_TRUE(boxes.boxes.empty());
@@ -103,15 +103,15 @@ TEST(MaterialCommands, DeleteAllAsksAndFreesTheFaces)
 {
     MDocument doc;
     FakeUiServices boxes;
-    AddMaterial(doc, "a");
-    AddMaterial(doc, "b");
+    AddNamedMaterial(doc, "a");
+    AddNamedMaterial(doc, "b");
     AddFace(doc, 1);
     boxes.answer = MBoxAnswer::No;
     EXPECT_FALSE(DeleteAllMaterials(doc).Recorded());
-    EXPECT_EQ(Names(doc), "a b ");
+    EXPECT_EQ(MaterialNames(doc), "a b ");
     boxes.answer = MBoxAnswer::Yes;
     EXPECT_TRUE(DeleteAllMaterials(doc).facesChanged);
-    EXPECT_EQ(Names(doc), "- - ");
+    EXPECT_EQ(MaterialNames(doc), "- - ");
     EXPECT_EQ(doc.objects[0]->faces[0].material, -1);
 }
 
@@ -119,22 +119,22 @@ TEST(MaterialCommands, DropMovesOrMerges)
 {
     MDocument doc;
     FakeUiServices boxes;
-    AddMaterial(doc, "a");
-    AddMaterial(doc, "b");
-    AddMaterial(doc, "c");
+    AddNamedMaterial(doc, "a");
+    AddNamedMaterial(doc, "b");
+    AddNamedMaterial(doc, "c");
     AddFace(doc, 0);
     EXPECT_EQ(DropMaterialItem(doc, 0, 2, false, false).undoName, L"材質の移動");
-    EXPECT_EQ(Names(doc), "b c a ");
+    EXPECT_EQ(MaterialNames(doc), "b c a ");
     EXPECT_EQ(doc.objects[0]->faces[0].material, 2);
     // Onto: No changes nothing, Ctrl does not ask.
     boxes.answer = MBoxAnswer::No;
     EXPECT_FALSE(DropMaterialItem(doc, 2, 0, true, false).Recorded());
-    EXPECT_EQ(Names(doc), "b c a ");
+    EXPECT_EQ(MaterialNames(doc), "b c a ");
     doc.setCurrentMaterialIndex(2);
     boxes.boxes.clear();
     EXPECT_TRUE(DropMaterialItem(doc, 2, 0, true, true).facesChanged);
     EXPECT_TRUE(boxes.boxes.empty());
-    EXPECT_EQ(Names(doc), "b c - ");
+    EXPECT_EQ(MaterialNames(doc), "b c - ");
     EXPECT_EQ(doc.objects[0]->faces[0].material, 0);
     // The merged material's faces and the current material go to the target.
     EXPECT_EQ(doc.currentMaterial, 0);
@@ -155,12 +155,12 @@ TEST(MaterialFile, ReplaceAllAsksOnceKeepThisAsksAgain)
 {
     for (int first : {kMatReplaceAll, kMatKeepThis}) {
         MDocument doc;
-        AddMaterial(doc, "Red", 0.1f);
-        AddMaterial(doc, "blue", 0.1f);
+        AddNamedMaterial(doc, "Red", 0.1f);
+        AddNamedMaterial(doc, "blue", 0.1f);
         MDocument loaded;
-        AddMaterial(loaded, "red", 0.9f);
-        AddMaterial(loaded, "Blue", 0.9f);
-        AddMaterial(loaded, "Green", 0.9f);
+        AddNamedMaterial(loaded, "red", 0.9f);
+        AddNamedMaterial(loaded, "Blue", 0.9f);
+        AddNamedMaterial(loaded, "Green", 0.9f);
         int asked = 0;
         EXPECT_TRUE(AddLoadedMaterials(doc, loaded, [&](const char*) {
             ++asked;

@@ -12,7 +12,7 @@
 
 namespace {
 
-MObject* AddObject(MDocument& doc, const char* name, int depth, MPoint at = {})
+MObject* AddPlacedObject(MDocument& doc, const char* name, int depth, MPoint at = {})
 {
     auto* object = new MObject(&doc);
     object->SetName(name);
@@ -24,7 +24,7 @@ MObject* AddObject(MDocument& doc, const char* name, int depth, MPoint at = {})
     return object;
 }
 
-std::vector<std::string> Names(const MDocument& doc)
+std::vector<std::string> ObjectNames(const MDocument& doc)
 {
     std::vector<std::string> names;
     for (int i = 0; i < doc.objectCount; ++i)
@@ -59,7 +59,7 @@ protected:
 
 TEST_F(ObjectCommands, CreateNamesAppendsAndMakesCurrent)
 {
-    AddObject(doc, "obj1", 0);
+    AddPlacedObject(doc, "obj1", 0);
     const int slot = CreateObjectItem(doc);
     EXPECT_EQ(slot, 1);
     EXPECT_STREQ(doc.objects[1]->name, "obj2");
@@ -79,13 +79,13 @@ TEST_F(ObjectCommands, ClonesByMode)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         doc.clearObject();
-        AddObject(doc, "box", 0, c.mode == 0 ? MPoint{} : MPoint{2, 2, 0});
+        AddPlacedObject(doc, "box", 0, c.mode == 0 ? MPoint{} : MPoint{2, 2, 0});
         doc.setCurrentObjectIndex(0);
         ASSERT_TRUE(CloneObjectItem(doc, 0, {3, c.mode, {10, 0, 0}}));
         ASSERT_EQ(doc.objectCount, 4);
         for (int k = 0; k < 3; ++k)
             ExpectNear(World(doc, doc.objects[k + 1]), c.firstVertex[k]);
-        EXPECT_EQ(Names(doc), (std::vector<std::string>{"box:0", "box1:0", "box2:0", "box3:0"}));
+        EXPECT_EQ(ObjectNames(doc), (std::vector<std::string>{"box:0", "box1:0", "box2:0", "box3:0"}));
         EXPECT_EQ(doc.currentObject, 0);
     }
     // The mirror reverses the faces.
@@ -94,10 +94,10 @@ TEST_F(ObjectCommands, ClonesByMode)
 
 TEST_F(ObjectCommands, CloneOfAChildOfAMovedParentStaysWhereTheSourceIs)
 {
-    MObject* parent = AddObject(doc, "parent", 0);
-    MObject* child = AddObject(doc, "child", 1, {1, 1, 1});
-    AddObject(doc, "other", 0);
-    AddObject(doc, "other2", 1);
+    MObject* parent = AddPlacedObject(doc, "parent", 0);
+    MObject* child = AddPlacedObject(doc, "child", 1, {1, 1, 1});
+    AddPlacedObject(doc, "other", 0);
+    AddPlacedObject(doc, "other2", 1);
     parent->SetTransform({2, 2, 2}, {}, {5, 0, 0});
     parent->UpdateLocalMatrix();
     child->SetTransform({1, 1, 1}, {}, {0, 3, 0});
@@ -114,10 +114,10 @@ TEST_F(ObjectCommands, DeleteWithChildrenAsksAndKeepsTheWorld)
 {
     for (MBoxAnswer answer : {MBoxAnswer::Yes, MBoxAnswer::No}) {
         doc.clearObject();
-        MObject* parent = AddObject(doc, "p", 0);
-        AddObject(doc, "c", 1, {1, 2, 3});
-        AddObject(doc, "g", 2, {4, 5, 6});
-        AddObject(doc, "q", 0);
+        MObject* parent = AddPlacedObject(doc, "p", 0);
+        AddPlacedObject(doc, "c", 1, {1, 2, 3});
+        AddPlacedObject(doc, "g", 2, {4, 5, 6});
+        AddPlacedObject(doc, "q", 0);
         parent->SetTransform({1, 1, 1}, {}, {10, 0, 0});
         const MPoint childWorld = World(doc, doc.objects[1]);
         const MPoint grandWorld = World(doc, doc.objects[2]);
@@ -128,10 +128,10 @@ TEST_F(ObjectCommands, DeleteWithChildrenAsksAndKeepsTheWorld)
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].buttons, MBoxButtons::YesNo);
         if (answer == MBoxAnswer::Yes) {
-            EXPECT_EQ(Names(doc), (std::vector<std::string>{"q:0"}));
+            EXPECT_EQ(ObjectNames(doc), (std::vector<std::string>{"q:0"}));
             EXPECT_EQ(doc.currentObject, 3);
         } else {
-            EXPECT_EQ(Names(doc), (std::vector<std::string>{"c:0", "g:1", "q:0"}));
+            EXPECT_EQ(ObjectNames(doc), (std::vector<std::string>{"c:0", "g:1", "q:0"}));
             EXPECT_EQ(doc.currentObject, 1);
             ExpectNear(World(doc, doc.objects[1]), childWorld);
             ExpectNear(World(doc, doc.objects[2]), grandWorld);
@@ -139,8 +139,8 @@ TEST_F(ObjectCommands, DeleteWithChildrenAsksAndKeepsTheWorld)
     }
     // Without children nothing is asked.
     doc.clearObject();
-    AddObject(doc, "a", 0);
-    AddObject(doc, "b", 0);
+    AddPlacedObject(doc, "a", 0);
+    AddPlacedObject(doc, "b", 0);
     boxes.boxes.clear();
     ASSERT_TRUE(DeleteObjectItem(doc, 1));
     EXPECT_TRUE(boxes.boxes.empty());
@@ -163,11 +163,11 @@ TEST_F(ObjectCommands, MoveBetweenCarriesTheSubtree)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source * 10 + c.target);
         doc.clearObject();
-        MObject* a = AddObject(doc, "a", 0);
-        AddObject(doc, "b", 1, {1, 0, 0});
-        AddObject(doc, "c", 0, {2, 0, 0});
-        AddObject(doc, "d", 0);
-        AddObject(doc, "e", 1, {3, 0, 0});
+        MObject* a = AddPlacedObject(doc, "a", 0);
+        AddPlacedObject(doc, "b", 1, {1, 0, 0});
+        AddPlacedObject(doc, "c", 0, {2, 0, 0});
+        AddPlacedObject(doc, "d", 0);
+        AddPlacedObject(doc, "e", 1, {3, 0, 0});
         a->SetTransform({1, 1, 1}, {}, {0, 7, 0});
         std::vector<MPoint> before;
         std::vector<MObject*> objects(doc.objects, doc.objects + doc.objectCount);
@@ -175,7 +175,7 @@ TEST_F(ObjectCommands, MoveBetweenCarriesTheSubtree)
             before.push_back(World(doc, o));
         MObject* moved = doc.objects[c.source];
         ASSERT_TRUE(MoveObjectBetween(doc, c.source, c.target));
-        EXPECT_EQ(Names(doc), c.order);
+        EXPECT_EQ(ObjectNames(doc), c.order);
         for (size_t i = 0; i < objects.size(); ++i)
             ExpectNear(World(doc, objects[i]), before[i]);
         EXPECT_EQ(doc.getCurrentObject(), moved);
@@ -186,21 +186,21 @@ TEST_F(ObjectCommands, MoveBetweenCarriesTheSubtree)
 
 TEST_F(ObjectCommands, AParentCannotGoBelowItsChild)
 {
-    AddObject(doc, "a", 0);
-    AddObject(doc, "b", 1);
+    AddPlacedObject(doc, "a", 0);
+    AddPlacedObject(doc, "b", 1);
     ASSERT_FALSE(MoveObjectBetween(doc, 0, 1));
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, L"子オブジェクトと入れ替えることはできません");
-    EXPECT_EQ(Names(doc), (std::vector<std::string>{"a:0", "b:1"}));
+    EXPECT_EQ(ObjectNames(doc), (std::vector<std::string>{"a:0", "b:1"}));
 }
 
 TEST_F(ObjectCommands, MergeOntoAsksUnlessCtrlAndKeepsTheWorld)
 {
     for (bool ctrl : {false, true}) {
         doc.clearObject();
-        MObject* target = AddObject(doc, "t", 0);
-        MObject* source = AddObject(doc, "s", 0, {1, 1, 1});
-        MObject* child = AddObject(doc, "sc", 1, {2, 2, 2});
+        MObject* target = AddPlacedObject(doc, "t", 0);
+        MObject* source = AddPlacedObject(doc, "s", 0, {1, 1, 1});
+        MObject* child = AddPlacedObject(doc, "sc", 1, {2, 2, 2});
         target->SetTransform({2, 2, 2}, {}, {4, 0, 0});
         source->SetTransform({1, 1, 1}, {}, {0, 5, 0});
         const MPoint sourceWorld = World(doc, source);
@@ -209,7 +209,7 @@ TEST_F(ObjectCommands, MergeOntoAsksUnlessCtrlAndKeepsTheWorld)
         boxes.answer = MBoxAnswer::Yes;
         ASSERT_TRUE(MergeObjectOnto(doc, 1, 0, ctrl));
         EXPECT_EQ(boxes.boxes.size(), ctrl ? 0u : 1u);
-        EXPECT_EQ(Names(doc), (std::vector<std::string>{"t:0", "sc:0"}));
+        EXPECT_EQ(ObjectNames(doc), (std::vector<std::string>{"t:0", "sc:0"}));
         EXPECT_EQ(target->CountVertex(), 6);
         ExpectNear(World(doc, target, 3), sourceWorld);
         ExpectNear(World(doc, child), childWorld);
@@ -217,7 +217,7 @@ TEST_F(ObjectCommands, MergeOntoAsksUnlessCtrlAndKeepsTheWorld)
     }
     // No keeps both.
     boxes.answer = MBoxAnswer::No;
-    AddObject(doc, "x", 0);
+    AddPlacedObject(doc, "x", 0);
     EXPECT_FALSE(MergeObjectOnto(doc, 2, 0, false));
     EXPECT_EQ(doc.countObject(), 3);
 }
@@ -226,16 +226,16 @@ TEST_F(ObjectCommands, MergeAllAndVisible)
 {
     for (bool visibleOnly : {false, true}) {
         doc.clearObject();
-        AddObject(doc, "a", 0);
-        AddObject(doc, "b", 0);
-        AddObject(doc, "hidden", 0)->visible = 0;
-        AddObject(doc, "locked", 0)->lock = 1;
+        AddPlacedObject(doc, "a", 0);
+        AddPlacedObject(doc, "b", 0);
+        AddPlacedObject(doc, "hidden", 0)->visible = 0;
+        AddPlacedObject(doc, "locked", 0)->lock = 1;
         boxes.answer = MBoxAnswer::Yes;
         ASSERT_TRUE(MergeAllObjects(doc, 1, visibleOnly));
         if (visibleOnly)
-            EXPECT_EQ(Names(doc), (std::vector<std::string>{"b:0", "hidden:0"}));
+            EXPECT_EQ(ObjectNames(doc), (std::vector<std::string>{"b:0", "hidden:0"}));
         else
-            EXPECT_EQ(Names(doc), (std::vector<std::string>{"b:0"}));
+            EXPECT_EQ(ObjectNames(doc), (std::vector<std::string>{"b:0"}));
         EXPECT_EQ(doc.objects[1]->CountVertex(), visibleOnly ? 9 : 12);
         EXPECT_EQ(doc.currentObject, 1);
     }
@@ -244,7 +244,7 @@ TEST_F(ObjectCommands, MergeAllAndVisible)
 TEST_F(ObjectCommands, MarginClicksAltClicksAndDrag)
 {
     for (int i = 0; i < 5; ++i)
-        AddObject(doc, "o", 0);
+        AddPlacedObject(doc, "o", 0);
     MObjectMargin margin;
     // A click on an eye toggles and starts a drag that records nothing
     // until the release.
