@@ -144,8 +144,9 @@ TEST_F(KnifeTool, ATriangleCrossedOnTwoEdgesGivesATriangleAndAQuad)
     // The triangle is the tip above the line.
     const MFace& tip = o->faces[1];
     EXPECT_EQ(tip.index[1], 1);
-    for (int c : {0, 2})
-        EXPECT_NEAR(o->vertices[tip.index[c]].pos.y, 5.0f, 0.01f);
+    // The line lies on a pixel row, within half a pixel of y = 5.
+    EXPECT_EQ(o->vertices[tip.index[0]].pos.y, o->vertices[tip.index[2]].pos.y);
+    EXPECT_NEAR(o->vertices[tip.index[0]].pos.y, 5.0f, 0.25f);
     EXPECT_NEAR(SumArea(o), 50.0f, 1e-3f);
 }
 
@@ -243,7 +244,8 @@ TEST_F(KnifeTool, SymmetryCutsTheMirrorFaceThatFacesAway)
     for (int v = 8; v < o->vertexSlots; ++v) {
         const MPoint p = o->vertices[v].pos;
         EXPECT_NEAR(std::fabs(p.x), 10.0f, 1e-4f);
-        EXPECT_NEAR(p.z, 3.0f, 0.05f);
+        EXPECT_NEAR(p.z, 3.0f, 0.25f);
+        EXPECT_EQ(p.z, o->vertices[8].pos.z);
         cuts.insert({int(std::lround(p.y)), p.x > 0 ? 1 : -1});
     }
     EXPECT_EQ(cuts, (std::multiset<std::pair<int, int>>{{0, -1}, {0, 1}, {10, -1}, {10, 1}}));
@@ -268,18 +270,22 @@ TEST_F(KnifeTool, EachFaceInterpolatesItsOwnUVsAndColours)
     }
     Cut({2.5f, -5, 0}, {2.5f, 25, 0});
     ASSERT_EQ(FaceSizes(o), (std::vector<int>{4, 4, 4, 4}));
+    // The line runs down a pixel column near x = 2.5.
+    const MPixelPoint column = scene.PixelOf(MPoint{2.5f, 10, 0});
+    const float x = scene.Scene()->PixelToWorld(column.x, column.y, 0.0f).x;
+    const uint32_t byte = uint32_t(std::lrint(x / 10.0f * 255.0f));
     int checked = 0;
     for (int f = 2; f < o->faceSlots; ++f) {
         const MFace& face = o->faces[f];
         for (int c = 0; c < 4; ++c) {
             const MPoint p = o->vertices[face.index[c]].pos;
-            if (std::fabs(p.y - 10.0f) > 1e-3f || std::fabs(p.x - 2.5f) > 1e-3f)
+            if (std::fabs(p.y - 10.0f) > 1e-3f || std::fabs(p.x - x) > 1e-3f)
                 continue;
             // On the seam: the low faces see v = 1, the high ones v = 2.
             const bool isLow = f < 4;
-            EXPECT_NEAR(face.uv[c].u, 0.25f, 1e-4f);
+            EXPECT_NEAR(face.uv[c].u, x / 10.0f, 1e-4f);
             EXPECT_NEAR(face.uv[c].v, isLow ? 1.0f : 2.0f, 1e-4f);
-            EXPECT_EQ(face.color[c], isLow ? 0x40404040u : 0x80FF0000u);
+            EXPECT_EQ(face.color[c], isLow ? byte * 0x01010101u : 0x80FF0000u);
             ++checked;
         }
     }
