@@ -226,7 +226,8 @@ void CommandPrimitiveProcess::BuildWindow()
         for (int c = 0; c < 4; ++c)
             index[c] = strip->AddVertex(
                 scene->ViewToWorld(scene->ScreenToView(MPoint{corners[c][0], corners[c][1], centre.z})));
-        const int f = strip->AddFace4(4, index[0], index[3], index[2], index[1]);
+        // Clockwise on screen, y up: facing the viewer.
+        const int f = strip->AddFace4(4, index[0], index[1], index[2], index[3]);
         if (f >= 0)
             strip->faces[f].material = k > 0 && handleMode == k - 1 ? yellow : grey;
     }
