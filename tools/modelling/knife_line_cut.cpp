@@ -1,6 +1,7 @@
 // The knife's line cut: every face the line crosses in the view is split
 // through new vertices on its crossed edges.
 #include <algorithm>
+#include <vector>
 
 #include "foundation/geometry_queries.h"
 #include "model/document.h"
@@ -18,67 +19,95 @@
 
 namespace {
 
-// The crossed edges of one object: chains of records by lower vertex, in a
-// table sized so that no record is allocated while the crossings are found.
+// The crossed edges of one object: a chain of records for each lower
+// vertex, records handed out as crossings are found. Only crossed edges get
+// records, so the table stays as small as the cut.
 class KnifeTable {
 public:
-    explicit KnifeTable(MMemoryAllocator* allocator) : records(allocator) {}
+    explicit KnifeTable(MMemoryAllocator* allocator) : heads(allocator), records(allocator) {}
 
-    bool Init(int vertexCount, int faceCount)
+    bool Init(int vertexCount)
     {
-        heads = vertexCount;
-        nextFree = vertexCount;
-        if (!records.SetCount(vertexCount + 4 * faceCount))
+        if (!heads.SetCount(vertexCount) || !records.Reserve(256))
             return false;
-        for (KnifeHash& r : records)
-            r = KnifeHash{-1, -1, -1, 0.0f, MPoint{}};
+        std::fill(heads.begin(), heads.end(), -1);
         return true;
     }
     // The record of edge (lo, hi), lo the lower index; null when none.
     KnifeHash* Find(int lo, int hi)
     {
-        if (lo < 0 || lo >= heads)
+        if (lo < 0 || lo >= heads.GetCount())
             return nullptr;
-        for (int i = lo; i >= 0 && records[i].otherVertex >= 0; i = records[i].next)
+        for (int i = heads[lo]; i >= 0; i = records[i].next)
             if (records[i].otherVertex == hi)
                 return &records[i];
         return nullptr;
     }
-    // The first empty record of lo's chain, appended when the chain is full.
+    // A new record at the end of lo's chain; null when the table cannot grow.
     KnifeHash* Add(int lo, int hi)
     {
-        int i = lo;
-        while (records[i].otherVertex >= 0) {
-            if (records[i].next < 0) {
-                records[i].next = nextFree;
-                i = nextFree++;
-                break;
+        const int index = records.GetCount();
+        if (!records.Add(KnifeHash{-1, hi, -1, 0.0f, MPoint{}}))
+            return nullptr;
+        int* link = &heads[lo];
+        while (*link >= 0)
+            link = &records[*link].next;
+        *link = index;
+        return &records[index];
+    }
+    // New vertices in record order: the chains' first records by lower
+    // vertex, then the others as they were handed out.
+    void MakeVertices(MObject* object)
+    {
+        for (int lo = 0; lo < heads.GetCount(); ++lo)
+            if (heads[lo] >= 0)
+                records[heads[lo]].newVertex = object->AddVertex(records[heads[lo]].position);
+        for (KnifeHash& r : records)
+            if (r.newVertex < 0)
+                r.newVertex = object->AddVertex(r.position);
+    }
+    // The faces holding a recorded edge (with a vertex in use when
+    // usedOnly), each once, in index order.
+    void FacesAtEdges(MObject* object, bool usedOnly, std::vector<int>& out)
+    {
+        out.clear();
+        for (int lo = 0; lo < heads.GetCount(); ++lo)
+            for (int i = heads[lo]; i >= 0; i = records[i].next) {
+                const KnifeHash& r = records[i];
+                if (usedOnly && (r.newVertex < 0 || object->vertices[r.newVertex].refCount <= 1))
+                    continue;
+                MRelateFaceForVertex& list = object->faceLists[lo];
+                const int32_t* faces = list.faces();
+                for (int k = 0; k < list.count; ++k) {
+                    const MFace& face = object->faces[faces[k]];
+                    for (int c = 0; c < face.numVertex; ++c)
+                        if (face.index[c] == r.otherVertex) {
+                            out.push_back(faces[k]);
+                            break;
+                        }
+                }
             }
-            i = records[i].next;
-        }
-        records[i].otherVertex = hi;
-        return &records[i];
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
     }
 
+    MVector<int> heads;
     MVector<KnifeHash> records;
-
-private:
-    int heads = 0;
-    int nextFree = 0;
 };
 
 int EdgeCount(const MFace& face) { return face.numVertex == 2 ? 1 : face.numVertex; }
 
 // The new vertex on the edge from corner k to corner k + 1 and its place
-// from corner k; -1 when the edge has none.
-int EdgeVertex(KnifeTable& table, const MFace& face, int k, float* s)
+// from corner k; -1 when the edge was not crossed. Before the vertices are
+// made a crossed edge gives the vertex count, a stand-in.
+int EdgeVertex(KnifeTable& table, const MObject* object, const MFace& face, int k, float* s)
 {
     const int a = face.index[k], b = face.index[(k + 1) % face.numVertex];
     const KnifeHash* r = table.Find(std::min(a, b), std::max(a, b));
-    if (!r || r->newVertex < 0)
+    if (!r)
         return -1;
     *s = a < b ? r->fraction : 1.0f - r->fraction;
-    return r->newVertex;
+    return r->newVertex >= 0 ? r->newVertex : object->vertexSlots;
 }
 
 // The pieces of a face from the crossed edges' vertices nv (-1 none) and
@@ -146,7 +175,7 @@ bool CommandKnifeProcess::CutObject(MObject* object, const MPoint& s0, const MPo
     }
     MVector<uint8_t> touched(document);
     KnifeTable table(document);
-    if (!touched.SetCount(faceCount) || !table.Init(vertexCount, faceCount))
+    if (!touched.SetCount(faceCount) || !table.Init(vertexCount))
         return false;
     std::fill(touched.begin(), touched.end(), uint8_t(0));
 
@@ -155,28 +184,45 @@ bool CommandKnifeProcess::CutObject(MObject* object, const MPoint& s0, const MPo
         r->fraction = fraction;
         r->position = a * (1.0f - fraction) + object->vertices[hi].pos * fraction;
     };
+    const float left = std::min(s0.x, s1.x), right = std::max(s0.x, s1.x);
+    const float bottom = std::min(s0.y, s1.y), top = std::max(s0.y, s1.y);
+    const MPoint* points = geometry->points.GetItems();
 
-    // Crossings: each edge against the line once, however many faces hold it.
+    // Crossings: each crossed edge is entered once, however many faces hold
+    // it; a face whose screen box misses the line's is passed over at once.
     for (int f = 0; f < faceCount; ++f) {
         const MFace& face = object->faces[f];
-        if (face.numVertex < 2 || face.hidden)
+        const int n = face.numVertex;
+        if (n < 2)
+            continue;
+        float x0 = points[face.index[0]].x, x1 = x0, y0 = points[face.index[0]].y, y1 = y0;
+        for (int c = 1; c < n; ++c) {
+            const MPoint& p = points[face.index[c]];
+            x0 = std::min(x0, p.x);
+            x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y);
+            y1 = std::max(y1, p.y);
+        }
+        if (x1 < left || x0 > right || y1 < bottom || y0 > top || face.hidden)
             continue;
         if (option.frontOnly && !(geometry->faceFlags[f] & MGEOM_FACE_FRONT))
             continue;
         for (int k = 0; k < EdgeCount(face); ++k) {
-            const int a = face.index[k], b = face.index[(k + 1) % face.numVertex];
+            const int a = face.index[k], b = face.index[(k + 1) % n];
             const int lo = std::min(a, b), hi = std::max(a, b);
             if (table.Find(lo, hi))
                 continue;
             // A corner behind the eye has no screen point to cross.
             if ((geometry->vertexFlags[lo] | geometry->vertexFlags[hi]) & MGEOM_VERTEX_CLIPPED)
                 continue;
-            const MPoint& pl = geometry->points[lo];
-            const MPoint& ph = geometry->points[hi];
+            const MPoint& pl = points[lo];
+            const MPoint& ph = points[hi];
             float tl = 0.0f, t = 0.0f;
             if (!IntersectSegments2D(s0, s1, pl, ph, &tl, &t))
                 continue;
             KnifeHash* r = table.Add(lo, hi);
+            if (!r)
+                return false;
             const MPoint q = pl * (1.0f - t) + ph * t;
             const MPoint w = scene->ViewToWorld(scene->ScreenToView(q));
             const MPoint& vl = object->vertices[lo].pos;
@@ -200,57 +246,58 @@ bool CommandKnifeProcess::CutObject(MObject* object, const MPoint& s0, const MPo
                 const KnifeHash* source = table.Find(std::min(mk, mk1), std::max(mk, mk1));
                 if (!source)
                     continue;
+                const float sourceFraction = source->fraction;
                 const int a = ((mirror[f].offset - k) % n + n) % n;
                 const int b = ((mirror[f].offset - k - 1) % n + n) % n;
                 const int lo = std::min(face.index[a], face.index[b]), hi = std::max(face.index[a], face.index[b]);
                 if (table.Find(lo, hi))
                     continue;
-                float fraction = source->fraction;
+                float fraction = sourceFraction;
                 if (mk1 < mk)
                     fraction = 1.0f - fraction;
                 if (face.index[b] < face.index[a])
                     fraction = 1.0f - fraction;
-                place(table.Add(lo, hi), lo, hi, fraction);
+                KnifeHash* r = table.Add(lo, hi);
+                if (!r)
+                    return false;
+                place(r, lo, hi, fraction);
             }
             touched[f] = 1;
         }
     }
 
-    // Only an object with a face to split gets vertices, so a line that
-    // splits nothing leaves it exactly as it was.
-    int splits = 0;
-    {
-        for (KnifeHash& r : table.records)
-            if (r.otherVertex >= 0)
-                r.newVertex = vertexCount;  // a mark: the edge gets a vertex
-        CutPiece pieces[3];
-        for (int f = 0; f < faceCount && splits == 0; ++f) {
-            const MFace& face = object->faces[f];
-            int nv[4] = {-1, -1, -1, -1};
-            float s[4] = {0, 0, 0, 0};
-            for (int k = 0; k < EdgeCount(face) && face.numVertex >= 2; ++k)
-                nv[k] = EdgeVertex(table, face, k, &s[k]);
-            splits += SplitPieces(face, nv, s, pieces) > 0;
-        }
-    }
-    if (splits == 0)
-        return true;
-
-    document->UpdateCurrentUndo(true);
-    for (KnifeHash& r : table.records)
-        if (r.otherVertex >= 0)
-            r.newVertex = object->AddVertex(r.position);
-
-    for (int f = 0; f < faceCount; ++f) {
-        const MFace face = object->faces[f];
-        if (face.numVertex < 2)
-            continue;
+    // The faces at crossed edges, the only ones that can split or take a new
+    // corner, found through the vertices' face lists.
+    std::vector<int> candidates;
+    table.FacesAtEdges(object, false, candidates);
+    const auto splitOf = [&](const MFace& face, CutPiece pieces[3]) {
         int nv[4] = {-1, -1, -1, -1};
         float s[4] = {0, 0, 0, 0};
         for (int k = 0; k < EdgeCount(face); ++k)
-            nv[k] = EdgeVertex(table, face, k, &s[k]);
+            nv[k] = EdgeVertex(table, object, face, k, &s[k]);
+        return SplitPieces(face, nv, s, pieces);
+    };
+    // Only an object with a face to split gets vertices, so a line that
+    // splits nothing leaves it exactly as it was.
+    bool splits = false;
+    for (int f : candidates) {
         CutPiece pieces[3];
-        const int count = SplitPieces(face, nv, s, pieces);
+        if (object->faces[f].numVertex >= 2 && splitOf(object->faces[f], pieces) > 0) {
+            splits = true;
+            break;
+        }
+    }
+    if (!splits)
+        return true;
+
+    document->UpdateCurrentUndo(true);
+    table.MakeVertices(object);
+    for (int f : candidates) {
+        const MFace face = object->faces[f];
+        if (face.numVertex < 2)
+            continue;
+        CutPiece pieces[3];
+        const int count = splitOf(face, pieces);
         if (count == 0)
             continue;
         if (!AddCutPieces(object, face, pieces, count)) {
@@ -263,20 +310,17 @@ bool CommandKnifeProcess::CutObject(MObject* object, const MPoint& s0, const MPo
 
     // A face beside a split one takes the vertices its neighbour put on their
     // shared edges as corners of its own, so the surface keeps no crack.
-    const int afterSplit = object->faceSlots;
+    table.FacesAtEdges(object, true, candidates);
     std::vector<CutCorner> polygon;
-    for (int f = 0; f < afterSplit; ++f) {
+    for (int f : candidates) {
         const MFace face = object->faces[f];
         if (face.numVertex < 3)
             continue;
         polygon.clear();
         for (int k = 0; k < face.numVertex; ++k) {
             polygon.push_back(OldCorner(face, k));
-            const int a = face.index[k], b = face.index[(k + 1) % face.numVertex];
-            if (a >= vertexCount || b >= vertexCount)
-                continue;
             float s = 0.0f;
-            const int v = EdgeVertex(table, face, k, &s);
+            const int v = EdgeVertex(table, object, face, k, &s);
             if (v >= 0 && object->vertices[v].refCount > 1)
                 polygon.push_back(EdgeCorner(face, k, v, s));
         }
