@@ -56,13 +56,9 @@ void CommandDeleteProcess::Activate(const MOptionChangeHandler&)
 
 void CommandDeleteProcess::OnLeftButtonDown()
 {
-    if (!PickClickedFace(option.frontOnly))
+    MObject* object = PickEditableFace(option.frontOnly);
+    if (!object)
         return;
-    MObject* object = document->getObject(view.pickFace.object);
-    if (object->lock) {
-        result.errorFlags |= EditCallbackInfo::kErrorLocked;
-        return;
-    }
     document->UpdateCurrentUndo(true);
     if (option.symmetry) {
         const int mirror = FindDeleteMirror(object, view.pickFace.face);

@@ -74,3 +74,15 @@ bool CommandFaceBaseProcess::PickClickedFace(bool frontOnly)
         return false;
     return !option.faceCurrentOnly || view.pickFace.object == document->currentObject;
 }
+
+MObject* CommandFaceBaseProcess::PickEditableFace(bool frontOnly)
+{
+    if (!PickClickedFace(frontOnly))
+        return nullptr;
+    MObject* object = document->getObject(view.pickFace.object);
+    if (object->lock) {
+        result.errorFlags |= EditCallbackInfo::kErrorLocked;
+        return nullptr;
+    }
+    return object;
+}

@@ -5,6 +5,8 @@
 // what happens to it and to its mirror image.
 #include "tools/command_process.h"
 
+class MObject;
+
 class CommandFaceBaseProcess : public CommandProcess {
 public:
     void OnUndoRedo() override;
@@ -20,4 +22,7 @@ protected:
     // included so that a click on one can be refused; false when nothing
     // counts as clicked.
     bool PickClickedFace(bool frontOnly);
+    // The clicked face's object, or null: when nothing counts as clicked,
+    // and when the object is locked, which sets the locked-object error.
+    MObject* PickEditableFace(bool frontOnly);
 };

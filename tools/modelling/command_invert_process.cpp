@@ -20,13 +20,9 @@ void CommandInvertProcess::Activate(const MOptionChangeHandler&)
 
 void CommandInvertProcess::OnLeftButtonDown()
 {
-    if (!PickClickedFace(option.frontOnly))
+    MObject* object = PickEditableFace(option.frontOnly);
+    if (!object)
         return;
-    MObject* object = document->getObject(view.pickFace.object);
-    if (object->lock) {
-        result.errorFlags |= EditCallbackInfo::kErrorLocked;
-        return;
-    }
     const int face = view.pickFace.face;
     // Found while the clicked face still runs its old way; a face that is its
     // own image is turned once.

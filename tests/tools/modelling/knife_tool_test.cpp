@@ -318,4 +318,32 @@ TEST_F(KnifeTool, InPerspectiveTheNewVerticesLieUnderTheLine)
     scene.Attach(tool);
 }
 
+TEST_F(KnifeTool, TheOptionPanelChoosesTheModeAndShiftKeepsTheLineAxisAligned)
+{
+    tool.Activate([this](MOptionControl* c) { tool.OnOptionPanelEvent(c); });
+    ASSERT_NE(panel.GetSpeedButton(2), nullptr);
+    EXPECT_EQ(panel.GetSpeedButton(0)->GetRect().width, 112);
+    EXPECT_EQ(panel.GetSpeedButton(1)->GetHint(),
+              L"四角形面の向かい合う辺同士を結んで\n連続的に面を切断していきます");
+    EXPECT_TRUE(panel.GetSpeedButton(0)->GetDown());
+    EXPECT_NE(scene.document->findTemp("TempKnife"), nullptr);
+    tool.SetMode(2);
+    EXPECT_TRUE(panel.GetSpeedButton(2)->GetDown());
+    EXPECT_EQ(tool.result.message, L"Ｌ：消去する辺を指定");
+    tool.CycleMode(nullptr);
+    EXPECT_EQ(tool.mode, CommandKnifeProcess::kModeKnife);
+    EXPECT_TRUE(panel.GetSpeedButton(0)->GetDown());
+
+    // As far sideways as down: a horizontal line.
+    tool.option.shiftKey = 1;
+    drag.Press(MPixelPoint{100, 100});
+    drag.Move(MPixelPoint{140, 140});
+    EXPECT_EQ(tool.view.curPoint, (MPixelPoint{140, 100}));
+    const MObject* line = scene.document->findTemp("TempKnife");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(scene.PixelOf(line->vertices[1].pos), (MPixelPoint{140, 100}));
+    drag.Move(MPixelPoint{120, 160});
+    EXPECT_EQ(tool.view.curPoint, (MPixelPoint{100, 160}));
+}
+
 } // namespace

@@ -1,0 +1,104 @@
+// The knife in the real main window offscreen: a line dragged across a grid
+// in the front pane cuts it as one undo level, which Ctrl+Z takes back.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include "app/gui/form_main.h"
+#include "app/tool_protocol.h"
+#include "model/document.h"
+#include "model/object.h"
+#include "model/scene.h"
+#include "settings/localize.h"
+#include "settings/settings_paths.h"
+#include "tests/platform/fake_ui_services.h"
+#include "tools/modelling/command_knife_process.h"
+#include "ui/gui/max_button.h"
+#include "ui/gui/vcl_panel.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FormMainKnife : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static std::atomic<int> counter{0};
+        folder = fs::temp_directory_path() /
+                 ("zorva_knife_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        fs::copy(fs::path(ZR_SOURCE_DIR) / "data", folder / "Data", fs::copy_options::recursive);
+        fs::remove(folder / "Data" / "web.dat");
+        SetLanguageChoiceDialogFactory({});
+        InitPathsAndLanguage((folder / "zorva").wstring());
+        window = std::make_unique<TFormMain>(nullptr);
+        window->resize(900, 700);
+        window->show();
+        window->activateWindow();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        fs::remove_all(folder);
+    }
+    // The client pixel of a world point in pane 2, the front view.
+    QPoint FrontPixel(const MPoint& world) const
+    {
+        const MScene* scene = window->GetCurrentDocument()->scenes[2];
+        MPoint s;
+        scene->WorldToScreen(world, nullptr, &s);
+        return QPoint(scene->centerX + int(std::lround(s.x)), scene->centerY - int(std::lround(s.y)));
+    }
+
+    fs::path folder;
+    FakeUiServices ui;
+    std::unique_ptr<TFormMain> window;
+};
+
+TEST_F(FormMainKnife, ALineAcrossAGridInTheFrontPaneIsOneUndoLevel)
+{
+    MDocument* document = window->GetCurrentDocument();
+    MObject* grid = document->getObject(0);
+    ASSERT_NE(grid, nullptr);
+    for (int y = 0; y <= 4; ++y)
+        for (int x = 0; x <= 4; ++x)
+            grid->AddVertex(MPoint{float(x - 2) * 20.0f, float(y - 2) * 20.0f, 0.0f});
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const int v = y * 5 + x;
+            grid->AddFace4(4, v, v + 5, v + 6, v + 1);
+        }
+    // The grid is what the current undo level holds.
+    document->UpdateCurrentUndo(false);
+    window->BtnComEditClick(window->FindButton("BtnComKnife"));
+    ASSERT_EQ(window->GetToolProtocol().GetCurrentTool(), GetCommandKnifeProcess());
+
+    QWidget* pane = window->panes[2].clientPanel;
+    const QPoint a = FrontPixel(MPoint{-50, 5, 0}), b = FrontPixel(MPoint{50, 13, 0});
+    QTest::mousePress(pane, Qt::LeftButton, Qt::NoModifier, a);
+    QTest::mouseMove(pane, (a + b) / 2);
+    QTest::mouseMove(pane, b);
+    QTest::mouseRelease(pane, Qt::LeftButton, Qt::NoModifier, b);
+    QApplication::processEvents();
+    grid = document->getObject(0);
+    // The line crosses the grid's second row: four quads split in two.
+    EXPECT_EQ(grid->CountFace(15), 20);
+    EXPECT_EQ(document->findTemp("TempKnife"), nullptr);
+
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(window->GetCurrentDocument()->getObject(0)->CountFace(15), 16);
+}
+
+} // namespace
