@@ -2,7 +2,8 @@
 // The knife's release steps on big meshes, each beside its peer, one
 // MScene::ProjectObject pass over the same object, from the same run: a
 // knife line across a grid of 1000 x 1000 quads in the front view, and a
-// belt divide round a 1000-quad ring of a cylinder of 1M faces. The
+// belt divide round a 1000-quad ring of a cylinder of 1M faces (rows
+// several pixels high, so that the pointer finds the facing edge). The
 // projection is current before each step, as the panes' drawing leaves it;
 // the goal is at most 3 x the pass.
 #include <chrono>
@@ -36,10 +37,13 @@ struct Bench {
         tool.document = document.get();
     }
     MScene* Scene() const { return document->currentScene; }
-    // A fresh copy of the model as the document's object, projected.
+    // A fresh copy of the model as the document's object, projected, with
+    // room in its buffers as the doubling of earlier edits leaves it.
     MObject* Fresh()
     {
         MObject* copy = model->Clone();
+        copy->ResizeVertexBuffer(copy->vertexSlots + 16384, true);
+        copy->ResizeFaceBuffer(copy->faceSlots + 16384, true);
         copy->RebuildFaceLists();
         document->replaceObject(0, copy);
         MObject* object = document->getObject(0);
@@ -145,7 +149,7 @@ int main()
     {
         Bench b;
         constexpr int kAround = 1000, kRows = 1000;
-        b.model = Cylinder(kAround, kRows, 400.0f, 400.0f);
+        b.model = Cylinder(kAround, kRows, 2000.0f, 8000.0f);
         b.tool.option.frontOnly = 1;
         const double pass = b.ProjectionSeconds();
         const int face = (kRows / 2) * kAround;
@@ -161,7 +165,8 @@ int main()
                 // What the drag before the release has brought up to date.
                 MSelectLine end, start;
                 float fraction = 0.0f;
-                b.tool.FindDivideEnd(&end, &start, &fraction);
+                if (!b.tool.FindDivideEnd(&end, &start, &fraction))
+                    std::printf("the pointer is not over the facing edge\n");
             },
             [&] {
                 b.tool.DivideBelt();
