@@ -1,9 +1,11 @@
 // The knife in the real main window offscreen: a line dragged across a grid
-// in the front pane cuts it as one undo level, which Ctrl+Z takes back.
+// in the front pane cuts it as one undo level, which Ctrl+Z takes back; and
+// the primitive tool's panel on the window's option panel.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -13,6 +15,7 @@
 #include <QTest>
 
 #include "app/gui/form_main.h"
+#include "app/gui/form_option_panel.h"
 #include "app/tool_protocol.h"
 #include "model/document.h"
 #include "model/object.h"
@@ -21,6 +24,8 @@
 #include "settings/settings_paths.h"
 #include "tests/platform/fake_ui_services.h"
 #include "tools/modelling/command_knife_process.h"
+#include "tools/modelling/command_primitive_process.h"
+#include "tools/option_panel.h"
 #include "ui/gui/max_button.h"
 #include "ui/gui/vcl_panel.h"
 
@@ -83,6 +88,9 @@ TEST_F(FormMainKnife, ALineAcrossAGridInTheFrontPaneIsOneUndoLevel)
     document->UpdateCurrentUndo(false);
     window->BtnComEditClick(window->FindButton("BtnComKnife"));
     ASSERT_EQ(window->GetToolProtocol().GetCurrentTool(), GetCommandKnifeProcess());
+    QApplication::processEvents();
+    if (const char* out = std::getenv("ZR_SCREENSHOT_DIR"))
+        window->FormOptionPanel->grab().save(QString(out) + "/knife_panel.png");
 
     QWidget* pane = window->panes[2].clientPanel;
     const QPoint a = FrontPixel(MPoint{-50, 5, 0}), b = FrontPixel(MPoint{50, 13, 0});
@@ -99,6 +107,22 @@ TEST_F(FormMainKnife, ALineAcrossAGridInTheFrontPaneIsOneUndoLevel)
     QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
     QApplication::processEvents();
     EXPECT_EQ(window->GetCurrentDocument()->getObject(0)->CountFace(15), 16);
+}
+
+TEST_F(FormMainKnife, ThePrimitiveToolBuildsItsPanelOnTheWindowsOptionPanel)
+{
+    window->SwitchTool(GetCommandPrimitiveProcess());
+    QApplication::processEvents();
+    TFormOptionPanel* panel = window->FormOptionPanel;
+    for (int k = 0; k < 10; ++k)
+        EXPECT_NE(panel->GetSpeedButton(k), nullptr) << k;
+    ASSERT_NE(panel->GetCheck(0), nullptr);
+    EXPECT_TRUE(panel->GetCheck(0)->GetChecked());
+    ASSERT_NE(panel->GetButton(0), nullptr);
+    EXPECT_EQ(panel->GetButton(0)->GetCaption(), L"作成");
+    EXPECT_NE(panel->GetNumberEdit(2), nullptr);
+    if (const char* out = std::getenv("ZR_SCREENSHOT_DIR"))
+        panel->grab().save(QString(out) + "/primitive_panel.png");
 }
 
 } // namespace
