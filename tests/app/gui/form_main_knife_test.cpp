@@ -1,5 +1,5 @@
 // The knife in the real main window offscreen: a line dragged across a grid
-// in the front pane cuts it as one undo level, which Ctrl+Z takes back; and
+// in the pane cuts it as one undo level, which Ctrl+Z takes back; and
 // the primitive tool's panel on the window's option panel.
 #include <gtest/gtest.h>
 
@@ -57,10 +57,10 @@ protected:
         window.reset();
         fs::remove_all(folder);
     }
-    // The client pixel of a world point in pane 2, the front view.
-    QPoint FrontPixel(const MPoint& world) const
+    // The client pixel of a world point in pane 0, the one pane shown.
+    QPoint PanePixel(const MPoint& world) const
     {
-        const MScene* scene = window->GetCurrentDocument()->scenes[2];
+        const MScene* scene = window->GetCurrentDocument()->scenes[0];
         MPoint s;
         scene->WorldToScreen(world, nullptr, &s);
         return QPoint(scene->centerX + int(std::lround(s.x)), scene->centerY - int(std::lround(s.y)));
@@ -71,7 +71,7 @@ protected:
     std::unique_ptr<TFormMain> window;
 };
 
-TEST_F(FormMainKnife, ALineAcrossAGridInTheFrontPaneIsOneUndoLevel)
+TEST_F(FormMainKnife, ALineAcrossAGridInThePaneIsOneUndoLevel)
 {
     MDocument* document = window->GetCurrentDocument();
     MObject* grid = document->getObject(0);
@@ -79,10 +79,12 @@ TEST_F(FormMainKnife, ALineAcrossAGridInTheFrontPaneIsOneUndoLevel)
     for (int y = 0; y <= 4; ++y)
         for (int x = 0; x <= 4; ++x)
             grid->AddVertex(MPoint{float(x - 2) * 20.0f, float(y - 2) * 20.0f, 0.0f});
+    // Both windings, so that the grid faces the camera whichever way it looks.
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) {
             const int v = y * 5 + x;
             grid->AddFace4(4, v, v + 5, v + 6, v + 1);
+            grid->AddFace4(4, v, v + 1, v + 6, v + 5);
         }
     // The grid is what the current undo level holds.
     document->UpdateCurrentUndo(false);
@@ -92,21 +94,22 @@ TEST_F(FormMainKnife, ALineAcrossAGridInTheFrontPaneIsOneUndoLevel)
     if (const char* out = std::getenv("ZR_SCREENSHOT_DIR"))
         window->FormOptionPanel->grab().save(QString(out) + "/knife_panel.png");
 
-    QWidget* pane = window->panes[2].clientPanel;
-    const QPoint a = FrontPixel(MPoint{-50, 5, 0}), b = FrontPixel(MPoint{50, 13, 0});
+    QWidget* pane = window->panes[0].clientPanel;
+    const QPoint a = PanePixel(MPoint{-50, 5, 0}), b = PanePixel(MPoint{50, 13, 0});
     QTest::mousePress(pane, Qt::LeftButton, Qt::NoModifier, a);
     QTest::mouseMove(pane, (a + b) / 2);
     QTest::mouseMove(pane, b);
     QTest::mouseRelease(pane, Qt::LeftButton, Qt::NoModifier, b);
     QApplication::processEvents();
     grid = document->getObject(0);
-    // The line crosses the grid's second row: four quads split in two.
-    EXPECT_EQ(grid->CountFace(15), 20);
+    // The line crosses the grid's third row: its quads, both ways round,
+    // split in two.
+    EXPECT_EQ(grid->CountFace(15), 40);
     EXPECT_EQ(document->findTemp("TempKnife"), nullptr);
 
     QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
     QApplication::processEvents();
-    EXPECT_EQ(window->GetCurrentDocument()->getObject(0)->CountFace(15), 16);
+    EXPECT_EQ(window->GetCurrentDocument()->getObject(0)->CountFace(15), 32);
 }
 
 TEST_F(FormMainKnife, ThePrimitiveToolBuildsItsPanelOnTheWindowsOptionPanel)
