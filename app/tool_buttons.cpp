@@ -10,8 +10,12 @@
 #include "tools/command_wire_process.h"
 #include "tools/modelling/command_bevel_process.h"
 #include "tools/modelling/command_create_process.h"
+#include "tools/modelling/command_delete_process.h"
 #include "tools/modelling/command_extrude_process.h"
+#include "tools/modelling/command_invert_process.h"
+#include "tools/modelling/command_knife_process.h"
 #include "tools/modelling/command_magnet_process.h"
+#include "tools/modelling/command_material_process.h"
 #include "tools/modelling/command_move_process.h"
 #include "tools/modelling/command_pull_face_process.h"
 #include "tools/modelling/command_rotate_process.h"
@@ -25,15 +29,19 @@ std::span<const MToolButtonRow> ToolButtonRows()
         {"BtnComRect", [] { return static_cast<CommandBasis*>(GetCommandRectProcess()); }},
         {"BtnComRope", [] { return static_cast<CommandBasis*>(GetCommandRopeProcess()); }},
         {"BtnComMove", [] { return static_cast<CommandBasis*>(GetCommandMoveProcess()); }},
-        {"BtnComRotate", [] { return static_cast<CommandBasis*>(GetCommandRotateProcess()); }},
         {"BtnComScale", [] { return static_cast<CommandBasis*>(GetCommandScaleProcess()); }},
+        {"BtnComRotate", [] { return static_cast<CommandBasis*>(GetCommandRotateProcess()); }},
         {"BtnComCreate", [] { return static_cast<CommandBasis*>(GetCommandCreateProcess()); }},
+        {"BtnComDeleteFace", [] { return static_cast<CommandBasis*>(GetCommandDeleteProcess()); }},
+        {"BtnComInvert", [] { return static_cast<CommandBasis*>(GetCommandInvertProcess()); }},
         {"BtnComExtrude", [] { return static_cast<CommandBasis*>(GetCommandExtrudeProcess()); }},
+        {"BtnComMaterial", [] { return static_cast<CommandBasis*>(GetCommandMaterialProcess()); }},
         {"BtnComPullFace", [] { return static_cast<CommandBasis*>(GetCommandPullFaceProcess()); }},
         {"BtnComBevel", [] { return static_cast<CommandBasis*>(GetCommandBevelProcess()); }},
         {"BtnComMagnet", [] { return static_cast<CommandBasis*>(GetCommandMagnetProcess()); }},
         {"BtnComTwist", [] { return static_cast<CommandBasis*>(GetCommandTwistProcess()); }},
         {"BtnComWire", [] { return static_cast<CommandBasis*>(GetCommandWireProcess()); }},
+        {"BtnComKnife", [] { return static_cast<CommandBasis*>(GetCommandKnifeProcess()); }},
         {"BtnComView", [] { return static_cast<CommandBasis*>(GetCommandViewProcess()); }},
     };
     return rows;

@@ -197,6 +197,13 @@ const wchar_t* GetLangText(const char* key, const wchar_t* defaultText)
     return defaultText;
 }
 
+void GetLangUnicodeString(std::wstring& out, const char* key, const wchar_t* defaultText)
+{
+    const MLanguage& language = GetLanguageTable();
+    const wchar_t* text = key && !language.IsEmpty() ? language.LookupText(key) : nullptr;
+    out = text ? text : (defaultText ? defaultText : L"");
+}
+
 std::wstring FormatLangText(const char* key, const wchar_t* defaultText,
                             std::initializer_list<std::wstring_view> args)
 {

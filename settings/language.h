@@ -73,6 +73,9 @@ const wchar_t* GetLangText(const char* key, const wchar_t* defaultText);
 // FormatInsertText); the empty text when the text is malformed.
 std::wstring FormatLangText(const char* key, const wchar_t* defaultText,
                             std::initializer_list<std::wstring_view> args);
+// GetLangText into out, but silent about a missing key: for texts such as
+// option-panel hints that a language may leave out.
+void GetLangUnicodeString(std::wstring& out, const char* key, const wchar_t* defaultText);
 
 // The message formatter of the language texts. "%1" to "%99" insert the
 // argument of that number, optionally with a string format between "!"

@@ -224,6 +224,24 @@ TEST_F(LanguageTest, GetLangTextFallsBackToTheDefault)
     EXPECT_EQ(debugOut, L"Not found lang-key 'Absent'.\r\n");
 }
 
+TEST_F(LanguageTest, GetLangUnicodeStringFallsBackWithoutAMessage)
+{
+    std::wstring out = L"old";
+    GetLangUnicodeString(out, "Undo", L"既定");
+    EXPECT_EQ(out, L"既定");
+
+    MLanguage& program = GetLanguageTable();
+    program.SetLanguage(L"Sample");
+    ASSERT_TRUE(program.LoadKeyFile(L"command.txt"));
+    GetLangUnicodeString(out, "UNDO", L"既定");
+    EXPECT_EQ(out, L"元に戻す");
+    GetLangUnicodeString(out, "Absent", L"既定");
+    EXPECT_EQ(out, L"既定");
+    GetLangUnicodeString(out, nullptr, nullptr);
+    EXPECT_EQ(out, L"");
+    EXPECT_EQ(debugOut, L"");
+}
+
 TEST_F(LanguageTest, FormatterInsertsArgumentsAndKeepsUnmatchedInserts)
 {
     const std::wstring_view args[] = {L"3", L"10"};

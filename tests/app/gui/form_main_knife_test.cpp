@@ -1,0 +1,131 @@
+// The knife in the real main window offscreen: a line dragged across a grid
+// in the pane cuts it as one undo level, which Ctrl+Z takes back; and
+// the primitive tool's panel on the window's option panel.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include "app/gui/form_main.h"
+#include "app/gui/form_option_panel.h"
+#include "app/tool_protocol.h"
+#include "model/document.h"
+#include "model/object.h"
+#include "model/scene.h"
+#include "settings/localize.h"
+#include "settings/settings_paths.h"
+#include "tests/platform/fake_ui_services.h"
+#include "tools/modelling/command_knife_process.h"
+#include "tools/modelling/command_primitive_process.h"
+#include "tools/option_panel.h"
+#include "ui/gui/max_button.h"
+#include "ui/gui/vcl_panel.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FormMainKnife : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static std::atomic<int> counter{0};
+        folder = fs::temp_directory_path() /
+                 ("zorva_knife_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        fs::copy(fs::path(ZR_SOURCE_DIR) / "data", folder / "Data", fs::copy_options::recursive);
+        fs::remove(folder / "Data" / "web.dat");
+        SetLanguageChoiceDialogFactory({});
+        InitPathsAndLanguage((folder / "zorva").wstring());
+        window = std::make_unique<TFormMain>(nullptr);
+        window->resize(900, 700);
+        window->show();
+        window->activateWindow();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        fs::remove_all(folder);
+    }
+    // The client pixel of a world point in pane 0, the one pane shown.
+    QPoint PanePixel(const MPoint& world) const
+    {
+        const MScene* scene = window->GetCurrentDocument()->scenes[0];
+        MPoint s;
+        scene->WorldToScreen(world, nullptr, &s);
+        return QPoint(scene->centerX + int(std::lround(s.x)), scene->centerY - int(std::lround(s.y)));
+    }
+
+    fs::path folder;
+    FakeUiServices ui;
+    std::unique_ptr<TFormMain> window;
+};
+
+TEST_F(FormMainKnife, ALineAcrossAGridInThePaneIsOneUndoLevel)
+{
+    MDocument* document = window->GetCurrentDocument();
+    MObject* grid = document->getObject(0);
+    ASSERT_NE(grid, nullptr);
+    for (int y = 0; y <= 4; ++y)
+        for (int x = 0; x <= 4; ++x)
+            grid->AddVertex(MPoint{float(x - 2) * 20.0f, float(y - 2) * 20.0f, 0.0f});
+    // Both windings, so that the grid faces the camera whichever way it looks.
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const int v = y * 5 + x;
+            grid->AddFace4(4, v, v + 5, v + 6, v + 1);
+            grid->AddFace4(4, v, v + 1, v + 6, v + 5);
+        }
+    // The grid is what the current undo level holds.
+    document->UpdateCurrentUndo(false);
+    window->BtnComEditClick(window->FindButton("BtnComKnife"));
+    ASSERT_EQ(window->GetToolProtocol().GetCurrentTool(), GetCommandKnifeProcess());
+    QApplication::processEvents();
+    if (const char* out = std::getenv("ZR_SCREENSHOT_DIR"))
+        window->FormOptionPanel->grab().save(QString(out) + "/knife_panel.png");
+
+    QWidget* pane = window->panes[0].clientPanel;
+    const QPoint a = PanePixel(MPoint{-50, 5, 0}), b = PanePixel(MPoint{50, 13, 0});
+    QTest::mousePress(pane, Qt::LeftButton, Qt::NoModifier, a);
+    QTest::mouseMove(pane, (a + b) / 2);
+    QTest::mouseMove(pane, b);
+    QTest::mouseRelease(pane, Qt::LeftButton, Qt::NoModifier, b);
+    QApplication::processEvents();
+    grid = document->getObject(0);
+    // The line crosses the grid's third row: its quads, both ways round,
+    // split in two.
+    EXPECT_EQ(grid->CountFace(15), 40);
+    EXPECT_EQ(document->findTemp("TempKnife"), nullptr);
+
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(window->GetCurrentDocument()->getObject(0)->CountFace(15), 32);
+}
+
+TEST_F(FormMainKnife, ThePrimitiveToolBuildsItsPanelOnTheWindowsOptionPanel)
+{
+    window->SwitchTool(GetCommandPrimitiveProcess());
+    QApplication::processEvents();
+    TFormOptionPanel* panel = window->FormOptionPanel;
+    for (int k = 0; k < 10; ++k)
+        EXPECT_NE(panel->GetSpeedButton(k), nullptr) << k;
+    ASSERT_NE(panel->GetCheck(0), nullptr);
+    EXPECT_TRUE(panel->GetCheck(0)->GetChecked());
+    ASSERT_NE(panel->GetButton(0), nullptr);
+    EXPECT_EQ(panel->GetButton(0)->GetCaption(), L"作成");
+    EXPECT_NE(panel->GetNumberEdit(2), nullptr);
+    if (const char* out = std::getenv("ZR_SCREENSHOT_DIR"))
+        panel->grab().save(QString(out) + "/primitive_panel.png");
+}
+
+} // namespace
