@@ -17,6 +17,7 @@
 #include "tools/modelling/command_magnet_process.h"
 #include "tools/modelling/command_material_process.h"
 #include "tools/modelling/command_move_process.h"
+#include "tools/modelling/command_primitive_process.h"
 #include "tools/modelling/command_pull_face_process.h"
 #include "tools/modelling/command_rotate_process.h"
 #include "tools/modelling/command_scale_process.h"
@@ -31,6 +32,7 @@ std::span<const MToolButtonRow> ToolButtonRows()
         {"BtnComMove", [] { return static_cast<CommandBasis*>(GetCommandMoveProcess()); }},
         {"BtnComScale", [] { return static_cast<CommandBasis*>(GetCommandScaleProcess()); }},
         {"BtnComRotate", [] { return static_cast<CommandBasis*>(GetCommandRotateProcess()); }},
+        {"BtnComPrimitive", [] { return static_cast<CommandBasis*>(GetCommandPrimitiveProcess()); }},
         {"BtnComCreate", [] { return static_cast<CommandBasis*>(GetCommandCreateProcess()); }},
         {"BtnComDeleteFace", [] { return static_cast<CommandBasis*>(GetCommandDeleteProcess()); }},
         {"BtnComInvert", [] { return static_cast<CommandBasis*>(GetCommandInvertProcess()); }},

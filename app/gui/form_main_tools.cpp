@@ -12,6 +12,7 @@
 #include "app/gui/form_main.h"
 #include "app/gui/form_option_panel.h"
 #include "app/gui/pane_overlay.h"
+#include "app/gui/primitive_tool_window.h"
 #include "app/gui/program_images.h"
 #include "app/tool_buttons.h"
 #include "app/tool_protocol.h"
@@ -22,6 +23,7 @@
 #include "model/scene.h"
 #include "settings/language.h"
 #include "tools/edit_option.h"
+#include "tools/modelling/command_primitive_process.h"
 #include "tools/modelling/command_rotate_process.h"
 #include "tools/modelling/command_scale_process.h"
 #include "tools/modelling/gui/dlg_extrude_face.h"
@@ -225,6 +227,8 @@ void TFormMain::BuildToolHandlers()
     static MRotateDialogWindow rotateDialog(nullptr);
     GetCommandRotateProcess()->rotateDialog = &rotateDialog;
     SetExtrudeFaceDialog([](MDocument* document) { return ShowExtrudeFaceDialog(nullptr, document); });
+    static MPrimitiveToolWindow primitiveWindow;
+    GetCommandPrimitiveProcess()->dialog = &primitiveWindow;
     GetCommandTwistProcess()->twistDialog.Install(
         [](const MTwistAxis& axis) { return AskTwistAxis(nullptr, axis); });
     GetCommandScaleProcess()->makeScaleWindow = [this]() -> std::unique_ptr<MScaleWindow> {
