@@ -1,6 +1,6 @@
-// The move tool in the real main window: the X arrow of its handle dragged
-// with the mouse in the front view, one undo level for the drag, and Ctrl+Z
-// putting the selection back.
+// Tools in the real main window's front view, each edit one undo level that
+// Ctrl+Z takes back: the move handle's X arrow dragged with the mouse, and a
+// primitive placed with the "Create" box of the primitive tool's strip.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -24,19 +24,20 @@
 #include "tests/platform/fake_ui_services.h"
 #include "tools/handle_info.h"
 #include "tools/modelling/command_move_process.h"
+#include "tools/modelling/command_primitive_process.h"
 #include "ui/gui/max_button.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class FormMainMoveDrag : public ::testing::Test {
+class FormMainToolDrags : public ::testing::Test {
 protected:
     void SetUp() override
     {
         static std::atomic<int> counter{0};
         folder = fs::temp_directory_path() /
-                 ("zorva_move_drag_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+                 ("zorva_tool_drags_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
         fs::remove_all(folder);
         fs::create_directories(folder);
         fs::copy(fs::path(ZR_SOURCE_DIR) / "data", folder / "Data", fs::copy_options::recursive);
@@ -64,12 +65,21 @@ protected:
         return QPoint(scene->centerX + int(std::lround(s.x)), scene->centerY - int(std::lround(s.y)));
     }
 
+    void FrontView()
+    {
+        QTest::keyClick(window->PanelClient, Qt::Key_F3);
+        const MScene* scene = Document()->scenes[0];
+        ASSERT_TRUE(scene->ortho);
+        ASSERT_FLOAT_EQ(scene->head, 0.0f);
+        ASSERT_FLOAT_EQ(scene->pitch, 0.0f);
+    }
+
     fs::path folder;
     FakeUiServices ui;
     std::unique_ptr<TFormMain> window;
 };
 
-TEST_F(FormMainMoveDrag, TheXArrowDraggedInTheFrontViewMovesTheSelectionAndCtrlZPutsItBack)
+TEST_F(FormMainToolDrags, TheXArrowDraggedInTheFrontViewMovesTheSelectionAndCtrlZPutsItBack)
 {
     // A square of 80 units about the origin, all selected.
     MObject* object = Document()->getObject(0);
@@ -83,11 +93,7 @@ TEST_F(FormMainMoveDrag, TheXArrowDraggedInTheFrontViewMovesTheSelectionAndCtrlZ
 
     // F3 turns the pane to the front view; the move tool's handle sits at
     // the selection's centre.
-    QTest::keyClick(window->PanelClient, Qt::Key_F3);
-    const MScene* scene = Document()->scenes[0];
-    ASSERT_TRUE(scene->ortho);
-    ASSERT_FLOAT_EQ(scene->head, 0.0f);
-    ASSERT_FLOAT_EQ(scene->pitch, 0.0f);
+    FrontView();
     window->BtnComEditClick(window->FindButton("BtnComMove"));
     ASSERT_EQ(window->GetCurrentTool(), GetCommandMoveProcess());
     const int levels = Document()->undoBuffer->GetUndoCount();
@@ -112,6 +118,31 @@ TEST_F(FormMainMoveDrag, TheXArrowDraggedInTheFrontViewMovesTheSelectionAndCtrlZ
     QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
     for (int v = 0; v < 4; ++v)
         EXPECT_EQ(Document()->getObject(0)->vertices[v].pos, corners[v]) << v;
+    EXPECT_EQ(Document()->undoBuffer->GetUndoCount(), levels);
+}
+
+TEST_F(FormMainToolDrags, ThePrimitiveToolsCreateBoxAddsTheShapeAndCtrlZTakesItAway)
+{
+    FrontView();
+    window->BtnComEditClick(window->FindButton("BtnComPrimitive"));
+    CommandPrimitiveProcess* tool = GetCommandPrimitiveProcess();
+    ASSERT_EQ(window->GetCurrentTool(), tool);
+    ASSERT_NE(Document()->findTemp("PrimWindow"), nullptr);
+    const int levels = Document()->undoBuffer->GetUndoCount();
+    EXPECT_EQ(Document()->getObject(0)->CountFace(15), 0);
+
+    // The strip stands right of the shape's position, "Create" lowest.
+    const MScene* scene = Document()->scenes[0];
+    MPoint s;
+    scene->WorldToScreen(tool->position, nullptr, &s);
+    const QPoint create(scene->centerX + int(std::lround(s.x + 124.1f + 25.0f)),
+                        scene->centerY - int(std::lround(s.y + 100.1f - 7.5f)));
+    QTest::mouseClick(Pane(), Qt::LeftButton, Qt::NoModifier, create);
+    EXPECT_GT(Document()->getObject(0)->CountFace(15), 0);
+    EXPECT_EQ(Document()->undoBuffer->GetUndoCount(), levels + 1);
+
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Document()->getObject(0)->CountFace(15), 0);
     EXPECT_EQ(Document()->undoBuffer->GetUndoCount(), levels);
 }
 
