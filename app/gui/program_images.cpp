@@ -10,6 +10,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include "tools/modelling/command_magnet_process.h"
+
 namespace {
 
 QImage Blank(int size)
@@ -143,6 +145,32 @@ QImage DrawWireGlyph(int mode)
     return image;
 }
 
+// A falloff curve of the magnet and sculpt tools over the radius on both
+// sides of the centre, filled below.
+QImage DrawFalloffGlyph(int falloff)
+{
+    constexpr int size = 28;
+    QImage image = Blank(size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double left = 3, right = size - 3, base = size - 5, height = size - 10;
+    QPainterPath curve;
+    curve.moveTo(left, base);
+    for (int i = 0; i <= 40; ++i) {
+        const double x = left + (right - left) * i / 40.0;
+        const float u = float(std::fabs(2.0 * i / 40.0 - 1.0));
+        curve.lineTo(x, base - height * MagnetFalloff(falloff, u));
+    }
+    curve.lineTo(right, base);
+    p.setPen(QPen(QColor(30, 60, 150), 1.4));
+    p.setBrush(QColor(150, 175, 230));
+    p.drawPath(curve);
+    p.setPen(QPen(QColor(60, 60, 60), 1.0));
+    p.drawLine(QPointF(left - 1, base + 0.5), QPointF(right + 1, base + 0.5));
+    p.end();
+    return image;
+}
+
 QImage DrawMarginImage(MObjectMarginImage which)
 {
     QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
@@ -180,6 +208,9 @@ QImage ToolGlyphImage(const char* name)
     for (int mode = 0; mode < 5; ++mode)
         if (name && std::strcmp(name, kWireGlyphs[mode]) == 0)
             return DrawWireGlyph(mode);
+    for (int falloff = 0; falloff < 4; ++falloff)
+        if (name && std::strcmp(name, kFalloffGlyphs[falloff]) == 0)
+            return DrawFalloffGlyph(falloff);
     return QImage();
 }
 

@@ -18,6 +18,7 @@
 #include "tools/modelling/selection_vertices.h"
 #include "tools/option_panel.h"
 #include "tools/symmetry.h"
+#include "tools/tool_services.h"
 
 namespace {
 
@@ -406,6 +407,7 @@ void CommandMagnetProcess::Activate(const MOptionChangeHandler& callback)
                                                          8 + 28 * k, k);
             if (!group)
                 group = b;
+            b->SetGlyph(ToolGlyph(kFalloffGlyphs[k]));
             if (k == falloff)
                 b->SetDown(true);
         }

@@ -20,6 +20,9 @@ struct MagnetPoint {
 // The weight of distance u = d / radius under curve 0 (1 - u^2)^2,
 // 1 1 - u^2, 2 (1 - u)^2, 3 1 - u; 0 from u = 1 on.
 float MagnetFalloff(int falloff, float u);
+// The option-panel glyphs of the four falloffs, by falloff number; the
+// sculpt tool shows them too.
+inline constexpr const char* kFalloffGlyphs[4] = {"BMP_MAG_3N", "BMP_MAG_2N", "BMP_MAG_2NI", "BMP_MAG_1N"};
 
 class CommandMagnetProcess : public CommandProcess {
 public:

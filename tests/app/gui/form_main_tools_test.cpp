@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QTest>
+#include <QToolButton>
 
 #include "app/gui/form_main.h"
 #include "app/gui/form_option_panel.h"
@@ -27,6 +28,7 @@
 #include "tools/command_basis.h"
 #include "tools/command_edit_process.h"
 #include "tools/edit_option.h"
+#include "tools/modelling/command_magnet_process.h"
 #include "tools/modelling/command_move_process.h"
 #include "tools/modelling/command_rotate_process.h"
 #include "tools/modelling/command_scale_process.h"
@@ -268,4 +270,16 @@ TEST_F(FormMainTools, TheScaleToolKeepsItsWindowWhileCurrentAndItsApplyRunsUnder
     EXPECT_EQ(window->GetCurrentTool(), GetCommandMoveProcess());
     EXPECT_EQ(scale->scaleWindow, nullptr);
     EXPECT_NE(GetCommandRotateProcess()->rotateDialog, nullptr);
+}
+
+TEST_F(FormMainTools, TheMagnetsFalloffButtonsShowTheirCurves)
+{
+    window->BtnComEditClick(Button("BtnComMagnet"));
+    ASSERT_EQ(window->GetCurrentTool(), GetCommandMagnetProcess());
+    for (int k = 0; k < 4; ++k) {
+        auto* button = dynamic_cast<QToolButton*>(window->FormOptionPanel->GetSpeedButton(k));
+        ASSERT_NE(button, nullptr) << k;
+        EXPECT_FALSE(button->icon().isNull()) << k;
+        EXPECT_EQ(button->iconSize(), QSize(28, 28)) << k;
+    }
 }
