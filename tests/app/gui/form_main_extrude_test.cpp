@@ -3,13 +3,10 @@
 // back.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-
-#include <unistd.h>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -22,8 +19,7 @@
 #include "model/primitive_shapes.h"
 #include "model/scene.h"
 #include "model/undo_buffer.h"
-#include "settings/localize.h"
-#include "settings/settings_paths.h"
+#include "tests/app/gui/program_folder.h"
 #include "tests/platform/fake_ui_services.h"
 #include "tools/modelling/command_extrude_process.h"
 #include "ui/gui/max_button.h"
@@ -37,15 +33,7 @@ class FormMainExtrude : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static std::atomic<int> counter{0};
-        folder = fs::temp_directory_path() /
-                 ("zorva_extrude_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        fs::copy(fs::path(ZR_SOURCE_DIR) / "data", folder / "Data", fs::copy_options::recursive);
-        fs::remove(folder / "Data" / "web.dat");
-        SetLanguageChoiceDialogFactory({});
-        InitPathsAndLanguage((folder / "zorva").wstring());
+        folder = MakeProgramFolder("extrude");
         window = std::make_unique<TFormMain>(nullptr);
         window->resize(800, 600);
         window->show();

@@ -2,12 +2,9 @@
 // level, undone as one.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <optional>
-
-#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -17,7 +14,7 @@
 #include "model/object.h"
 #include "model/undo_buffer.h"
 #include "operations/operation_dialogs.h"
-#include "settings/settings_paths.h"
+#include "tests/app/gui/program_folder.h"
 #include "tests/platform/fake_ui_services.h"
 
 namespace fs = std::filesystem;
@@ -28,15 +25,7 @@ class FormMainFaceOperationsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static std::atomic<int> counter{0};
-        folder = fs::temp_directory_path() /
-                 ("zorva_face_operations_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        fs::copy(fs::path(ZR_SOURCE_DIR) / "data", folder / "Data", fs::copy_options::recursive);
-        fs::remove(folder / "Data" / "web.dat");
-        SetLanguageChoiceDialogFactory({});
-        InitPathsAndLanguage((folder / "zorva").wstring());
+        folder = MakeProgramFolder("face_operations");
         window = std::make_unique<TFormMain>(nullptr);
         window->resize(800, 600);
         window->show();

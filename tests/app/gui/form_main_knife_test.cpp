@@ -3,13 +3,10 @@
 // the primitive tool's panel on the window's option panel.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-
-#include <unistd.h>
 
 #include <QApplication>
 #include <QTest>
@@ -20,8 +17,7 @@
 #include "model/document.h"
 #include "model/object.h"
 #include "model/scene.h"
-#include "settings/localize.h"
-#include "settings/settings_paths.h"
+#include "tests/app/gui/program_folder.h"
 #include "tests/platform/fake_ui_services.h"
 #include "tools/modelling/command_knife_process.h"
 #include "tools/modelling/command_primitive_process.h"
@@ -37,15 +33,7 @@ class FormMainKnife : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static std::atomic<int> counter{0};
-        folder = fs::temp_directory_path() /
-                 ("zorva_knife_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        fs::copy(fs::path(ZR_SOURCE_DIR) / "data", folder / "Data", fs::copy_options::recursive);
-        fs::remove(folder / "Data" / "web.dat");
-        SetLanguageChoiceDialogFactory({});
-        InitPathsAndLanguage((folder / "zorva").wstring());
+        folder = MakeProgramFolder("knife");
         window = std::make_unique<TFormMain>(nullptr);
         window->resize(900, 700);
         window->show();

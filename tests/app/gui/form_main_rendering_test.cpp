@@ -2,12 +2,9 @@
 // perspective view in the render dialog and saves the picture as a PNG.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
-
-#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -19,9 +16,9 @@
 #include "image/image_files.h"
 #include "model/document.h"
 #include "model/object.h"
-#include "settings/settings_paths.h"
 #include "slrender/gui/dlg_render.h"
 #include "slrender/rendering_image.h"
+#include "tests/app/gui/program_folder.h"
 #include "tests/platform/fake_ui_services.h"
 #include "ui/gui/max_number_edit.h"
 #include "ui/gui/vcl_button.h"
@@ -34,16 +31,7 @@ class FormMainRenderingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static std::atomic<int> counter{0};
-        folder = fs::temp_directory_path() /
-                 ("zorva_rendering_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        fs::copy(fs::path(ZR_SOURCE_DIR) / "data", folder / "Data", fs::copy_options::recursive);
-        // No update check leaves the machine.
-        fs::remove(folder / "Data" / "web.dat");
-        SetLanguageChoiceDialogFactory({});
-        InitPathsAndLanguage((folder / "zorva").wstring());
+        folder = MakeProgramFolder("rendering");
         window = std::make_unique<TFormMain>(nullptr);
     }
     void TearDown() override

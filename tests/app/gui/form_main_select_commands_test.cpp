@@ -2,11 +2,8 @@
 // window, by menu, button and the keys of several layouts.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <memory>
-
-#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -19,9 +16,9 @@
 #include "model/object.h"
 #include "model/undo_buffer.h"
 #include "operations/process_menu.h"
+#include "tests/app/gui/program_folder.h"
 #include "tools/edit_callback_info.h"
 #include "tools/edit_option.h"
-#include "settings/settings_paths.h"
 #include "tests/platform/fake_ui_services.h"
 #include "ui/gui/max_button.h"
 #include "ui/gui/text_panel.h"
@@ -68,16 +65,7 @@ class FormMainSelectCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static std::atomic<int> counter{0};
-        folder = fs::temp_directory_path() /
-                 ("zorva_select_commands_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        fs::copy(fs::path(ZR_SOURCE_DIR) / "data", folder / "Data", fs::copy_options::recursive);
-        // No update check leaves the machine.
-        fs::remove(folder / "Data" / "web.dat");
-        SetLanguageChoiceDialogFactory({});
-        InitPathsAndLanguage((folder / "zorva").wstring());
+        folder = MakeProgramFolder("select_commands");
         window = std::make_unique<TFormMain>(nullptr);
         window->resize(800, 600);
         window->show();

@@ -3,14 +3,11 @@
 // tool's button clicked, and mouse drags and clicks in the pane.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <vector>
-
-#include <unistd.h>
 
 #include <QApplication>
 #include <QTest>
@@ -22,8 +19,7 @@
 #include "model/document.h"
 #include "model/object.h"
 #include "model/scene.h"
-#include "settings/localize.h"
-#include "settings/settings_paths.h"
+#include "tests/app/gui/program_folder.h"
 #include "tests/platform/fake_ui_services.h"
 #include "tools/command_process.h"
 #include "tools/command_rope_process.h"
@@ -41,15 +37,7 @@ class FormMainSelectTool : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static std::atomic<int> counter{0};
-        folder = fs::temp_directory_path() /
-                 ("zorva_select_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        fs::copy(fs::path(ZR_SOURCE_DIR) / "data", folder / "Data", fs::copy_options::recursive);
-        fs::remove(folder / "Data" / "web.dat");
-        SetLanguageChoiceDialogFactory({});
-        InitPathsAndLanguage((folder / "zorva").wstring());
+        folder = MakeProgramFolder("select");
         window = std::make_unique<TFormMain>(nullptr);
         window->resize(800, 600);
         window->show();

@@ -3,12 +3,9 @@
 // primitive placed with the "Create" box of the primitive tool's strip.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <memory>
-
-#include <unistd.h>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -19,8 +16,7 @@
 #include "model/object.h"
 #include "model/scene.h"
 #include "model/undo_buffer.h"
-#include "settings/localize.h"
-#include "settings/settings_paths.h"
+#include "tests/app/gui/program_folder.h"
 #include "tests/platform/fake_ui_services.h"
 #include "tools/handle_info.h"
 #include "tools/modelling/command_move_process.h"
@@ -35,15 +31,7 @@ class FormMainToolDrags : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static std::atomic<int> counter{0};
-        folder = fs::temp_directory_path() /
-                 ("zorva_tool_drags_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        fs::copy(fs::path(ZR_SOURCE_DIR) / "data", folder / "Data", fs::copy_options::recursive);
-        fs::remove(folder / "Data" / "web.dat");
-        SetLanguageChoiceDialogFactory({});
-        InitPathsAndLanguage((folder / "zorva").wstring());
+        folder = MakeProgramFolder("tool_drags");
         window = std::make_unique<TFormMain>(nullptr);
         window->resize(900, 700);
         window->show();

@@ -3,12 +3,9 @@
 // edit options, the result shown on the window and the view memory.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-
-#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -21,9 +18,8 @@
 #include "app/tool_protocol.h"
 #include "model/document.h"
 #include "model/scene.h"
-#include "settings/localize.h"
-#include "settings/settings_paths.h"
 #include "settings/settings_record.h"
+#include "tests/app/gui/program_folder.h"
 #include "tests/platform/fake_ui_services.h"
 #include "tools/command_basis.h"
 #include "tools/command_edit_process.h"
@@ -70,16 +66,7 @@ class FormMainTools : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static std::atomic<int> counter{0};
-        folder = fs::temp_directory_path() /
-                 ("zorva_tools_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        fs::copy(fs::path(ZR_SOURCE_DIR) / "data", folder / "Data", fs::copy_options::recursive);
-        // No update check leaves the machine.
-        fs::remove(folder / "Data" / "web.dat");
-        SetLanguageChoiceDialogFactory({});
-        InitPathsAndLanguage((folder / "zorva").wstring());
+        folder = MakeProgramFolder("tools");
         window = std::make_unique<TFormMain>(nullptr);
     }
     void TearDown() override

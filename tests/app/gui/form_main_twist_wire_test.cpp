@@ -3,14 +3,11 @@
 // twist axis is twisted at its top and has a vertex inserted into an edge.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <numbers>
-
-#include <unistd.h>
 
 #include <QApplication>
 #include <QTest>
@@ -21,8 +18,7 @@
 #include "model/object.h"
 #include "model/scene.h"
 #include "model/undo_buffer.h"
-#include "settings/localize.h"
-#include "settings/settings_paths.h"
+#include "tests/app/gui/program_folder.h"
 #include "tests/platform/fake_ui_services.h"
 #include "tools/command_twist_process.h"
 #include "tools/command_wire_process.h"
@@ -42,15 +38,7 @@ class FormMainTwistWire : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static std::atomic<int> counter{0};
-        folder = fs::temp_directory_path() /
-                 ("zorva_twist_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        fs::copy(fs::path(ZR_SOURCE_DIR) / "data", folder / "Data", fs::copy_options::recursive);
-        fs::remove(folder / "Data" / "web.dat");
-        SetLanguageChoiceDialogFactory({});
-        InitPathsAndLanguage((folder / "zorva").wstring());
+        folder = MakeProgramFolder("twist");
         window = std::make_unique<TFormMain>(nullptr);
         window->resize(800, 600);
         window->show();
