@@ -22,6 +22,7 @@
 #include "operations/triangulate.h"
 #include "operations/vertex_operations.h"
 #include "operations/view_fit.h"
+#include "tools/modelling/push_out_face.h"
 
 namespace {
 
@@ -101,6 +102,7 @@ const MMenuOperationRow kRows[] = {
     {"MenuReducePolygon", AsMenuOperation<GetProcessReducePolygon>},
     {"MenuMeshSmooth", AsMenuOperation<GetProcessMeshSmooth>},
     {"MenuAlignFace", GetProcessAlignFace},
+    {"MenuPushFace", GetProcessPushOutFace},
 };
 
 } // namespace
