@@ -77,7 +77,9 @@ void BenchRefreshList()
     panel.show();
     const double ours = BestSeconds(5, [&] {
         panel.RefreshList();
-        panel.ListBoxPalette->viewport()->repaint();
+        // An offscreen window is never exposed, so repaint() would draw
+        // nothing: grab() lays out and paints the rows that show.
+        panel.ListBoxPalette->viewport()->grab();
     });
     QStringList names;
     for (int i = 0; i < document->objectCount; ++i)
@@ -90,7 +92,7 @@ void BenchRefreshList()
     view.show();
     const double peer = BestSeconds(5, [&] {
         model.setStringList(names);
-        view.viewport()->repaint();
+        view.viewport()->grab();
     });
     std::printf("RefreshList of 10000 objects %.2f ms; QListView over a QStringListModel %.2f ms (ratio %.2f; limit 3)\n",
                 ours * 1e3, peer * 1e3, ours / peer);
