@@ -228,18 +228,31 @@ bool MObject::MergeObject(MObject* other)
     // Everything that can fail is taken first: the room for the result (this
     // object's live records are what compaction keeps), the index maps and
     // the heap face lists of crowded new vertices.
-    int64_t hereVertices = 0, hereFaces = 0;
-    for (int i = 0; i < vertexSlots; ++i)
-        hereVertices += vertices[i].refCount > 0;
-    for (int k = 0; k < faceSlots; ++k)
-        hereFaces += faces[k].numVertex > 0;
+    // An object without dead slots (as each merge leaves it) is neither
+    // counted nor compacted, and its arrays grow by half at least: merging
+    // many objects into one one by one stays linear.
+    const bool compact = liveVertexCount == vertexSlots && liveFaceCount == faceSlots;
+    int64_t hereVertices = vertexSlots, hereFaces = faceSlots;
+    if (!compact) {
+        hereVertices = hereFaces = 0;
+        for (int i = 0; i < vertexSlots; ++i)
+            hereVertices += vertices[i].refCount > 0;
+        for (int k = 0; k < faceSlots; ++k)
+            hereFaces += faces[k].numVertex > 0;
+    }
     const int64_t needVertices = hereVertices + sourceVertices;
     const int64_t needFaces = hereFaces + sourceFaces;
-    if (needVertices > INT_MAX || (needVertices > 0 && !ResizeVertexBuffer(int(needVertices), true))) {
+    auto room = [compact](int64_t need, int capacity) {
+        if (!compact || need <= capacity)
+            return need;
+        return std::min<int64_t>(INT_MAX, std::max<int64_t>(need, int64_t(capacity) + capacity / 2 + 64));
+    };
+    if (needVertices > INT_MAX ||
+        (needVertices > 0 && !ResizeVertexBuffer(int(room(needVertices, GetVertexCapacity())), true))) {
         DebugPrint(L"MObject::MergeObject() : not enough memory for vertices.", 1);
         return false;
     }
-    if (needFaces > INT_MAX || (needFaces > 0 && !ResizeFaceBuffer(int(needFaces), true))) {
+    if (needFaces > INT_MAX || (needFaces > 0 && !ResizeFaceBuffer(int(room(needFaces, GetFaceCapacity())), true))) {
         DebugPrint(L"MObject::MergeObject() : not enough memory for faces.", 1);
         return false;
     }
@@ -250,7 +263,7 @@ bool MObject::MergeObject(MObject* other)
             HeapFreeBytes(b.faces);
         blocks.SetCount(0);
     };
-    bool ready = vertexMap.SetCount(vertexSlots) && faceMap.SetCount(faceSlots) &&
+    bool ready = (compact || (vertexMap.SetCount(vertexSlots) && faceMap.SetCount(faceSlots))) &&
                  sourceMap.SetCount(source.vertexSlots);
     if (ready) {
         // sourceMap counts the corners naming each vertex until it maps.
@@ -278,7 +291,8 @@ bool MObject::MergeObject(MObject* other)
     }
 
     // Nothing below can fail.
-    CompactSlots(false, vertexMap.GetItems(), faceMap.GetItems(), int(needVertices), int(needFaces));
+    if (!compact)
+        CompactSlots(false, vertexMap.GetItems(), faceMap.GetItems(), int(needVertices), int(needFaces));
     int32_t* map = sourceMap.GetItems();
     for (int i = 0; i < source.vertexSlots; ++i) {
         map[i] = -1;
