@@ -50,12 +50,10 @@ void CommandViewProcess::OnOptionPanelEvent(MOptionControl* control)
 {
     if (!optionPanel)
         return;
-    for (int k = 0; k < kModeCount; ++k) {
-        if (control == optionPanel->GetSpeedButton(k)) {
-            mode = k;
-            ShowModeMessage();
-            return;
-        }
+    const int k = optionPanel->SpeedButtonIndex(control, kModeCount);
+    if (k >= 0) {
+        mode = k;
+        ShowModeMessage();
     }
 }
 

@@ -214,3 +214,11 @@ MOptionButton* MOptionPanel::GetButton(int index) const { return At(buttons, ind
 MOptionSpeedButton* MOptionPanel::GetSpeedButton(int index) const { return At(speedButtons, index); }
 MOptionCheck* MOptionPanel::GetCheck(int index) const { return At(checks, index); }
 MOptionTrack* MOptionPanel::GetTrack(int index) const { return At(tracks, index); }
+
+int MOptionPanel::SpeedButtonIndex(const MOptionControl* control, int count) const
+{
+    for (int k = 0; k < count && k < int(speedButtons.size()); ++k)
+        if (control == speedButtons[size_t(k)])
+            return k;
+    return -1;
+}

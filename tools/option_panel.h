@@ -184,6 +184,9 @@ public:
     MOptionSpeedButton* GetSpeedButton(int index) const;
     MOptionCheck* GetCheck(int index) const;
     MOptionTrack* GetTrack(int index) const;
+    // The creation index of control among the first count speed buttons;
+    // -1 when it is none of them.
+    int SpeedButtonIndex(const MOptionControl* control, int count) const;
     // Every control in creation order, labels too.
     const std::vector<MOptionControl*>& GetControls() const { return controls; }
 

@@ -76,11 +76,11 @@ void CommandKnifeProcess::OnOptionPanelEvent(MOptionControl* control)
 {
     if (!optionPanel || !control)
         return;
-    for (int k = 0; k < 3; ++k)
-        if (control == optionPanel->GetSpeedButton(k)) {
-            mode = k;
-            ShowModeMessage();
-        }
+    const int k = optionPanel->SpeedButtonIndex(control, 3);
+    if (k >= 0) {
+        mode = k;
+        ShowModeMessage();
+    }
 }
 
 void CommandKnifeProcess::SetMode(int value)

@@ -387,9 +387,8 @@ void CommandMagnetProcess::OnOptionPanelEvent(MOptionControl* control)
         selectedOnly = panel.GetCheck(1)->GetChecked();
     if (control == panel.GetCheck(2))
         alongEdges = panel.GetCheck(2)->GetChecked();
-    for (int k = 0; k < 4; ++k)
-        if (control == panel.GetSpeedButton(k))
-            falloff = k;
+    if (const int k = panel.SpeedButtonIndex(control, 4); k >= 0)
+        falloff = k;
     if (control == panel.GetNumberEdit(0) && panel.GetNumberEdit(0)->GetPosition() > 0.0)
         radius = float(panel.GetNumberEdit(0)->GetPosition());
     if (control == panel.GetSpeedButton(kDragRangeButton))

@@ -429,12 +429,11 @@ void CommandPrimitiveProcess::OnOptionPanelEvent(MOptionControl* control)
     if (!optionPanel)
         return;
     MOptionPanel& panel = *optionPanel;
-    for (int k = 0; k < 9; ++k)
-        if (control == panel.GetSpeedButton(k)) {
-            primitiveType = k;
-            dialog->SetPrimitiveType(k);
-            result.redrawMask = EditCallbackInfo::kRedrawAll;
-        }
+    if (const int k = panel.SpeedButtonIndex(control, 9); k >= 0) {
+        primitiveType = k;
+        dialog->SetPrimitiveType(k);
+        result.redrawMask = EditCallbackInfo::kRedrawAll;
+    }
     if (control == panel.GetSpeedButton(kPropButton))
         dialog->ShowWindow();
     if (control == panel.GetButton(0)) {

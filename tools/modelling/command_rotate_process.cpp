@@ -366,11 +366,10 @@ void CommandRotateProcess::OnOptionPanelEvent(MOptionControl* control)
 {
     if (!optionPanel || !control)
         return;
-    for (int k = 0; k <= kModeZ; ++k)
-        if (control == optionPanel->GetSpeedButton(k)) {
-            SetRotateMode(k);
-            return;
-        }
+    if (const int k = optionPanel->SpeedButtonIndex(control, kModeZ + 1); k >= 0) {
+        SetRotateMode(k);
+        return;
+    }
     if (control == optionPanel->GetCheck(0)) {
         showHandle = optionPanel->GetCheck(0)->GetChecked();
         result.redrawMask = EditCallbackInfo::kRedrawAll;

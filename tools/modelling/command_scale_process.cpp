@@ -365,12 +365,11 @@ void CommandScaleProcess::OnOptionPanelEvent(MOptionControl* control)
 {
     if (!optionPanel || !control)
         return;
-    for (int k = 0; k <= kModeZ; ++k)
-        if (control == optionPanel->GetSpeedButton(k)) {
-            SetScaleMode(k);
-            result.SetMessage(ScaleMessage());
-            return;
-        }
+    if (const int k = optionPanel->SpeedButtonIndex(control, kModeZ + 1); k >= 0) {
+        SetScaleMode(k);
+        result.SetMessage(ScaleMessage());
+        return;
+    }
     if (control == optionPanel->GetButton(0)) {
         ApplyNumericScale();
     } else if (control == optionPanel->GetCheck(0)) {
