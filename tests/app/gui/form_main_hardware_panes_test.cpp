@@ -19,6 +19,7 @@
 
 #include "app/gui/form_main.h"
 #include "image/dib_stream.h"
+#include "image/image_library_adapter.h"
 #include "model/document.h"
 #include "model/mapping.h"
 #include "model/material.h"
@@ -49,6 +50,8 @@ protected:
         fs::create_directories(folder);
         fs::copy(fs::path(ZR_SOURCE_DIR) / "data", folder / "Data", fs::copy_options::recursive);
         SetLanguageChoiceDialogFactory({});
+        // As the program does at start: maps take their sizes from it.
+        InstallImageLibrary();
         InitPathsAndLanguage((folder / "zorva").wstring());
         window = std::make_unique<TFormMain>(nullptr);
         window->resize(800, 600);
@@ -168,6 +171,24 @@ TEST_F(FormMainHardwarePanesOnDisplay, EachMapGetsOneDeviceTextureOfTheOpenGLVie
     ASSERT_EQ(map->deviceTextures.size(), 1u);
     EXPECT_TRUE(map->HasDeviceTexture(static_cast<TGLPaintBox*>(window->panes[0].renderView)->FGLLib));
     // Another renderer lets them go.
+    window->BtnZRRClick();
+    EXPECT_TRUE(map->deviceTextures.empty());
+}
+
+TEST_F(FormMainHardwarePanesOnDisplay, EachMapGetsOneDeviceTextureOfTheDirect3DView)
+{
+    MDocument* doc = window->GetCurrentDocument();
+    auto* image = new DibStream;
+    ASSERT_TRUE(image->Create(2, 2, 32));
+    auto* map = new MTexture(image);
+    doc->mappings.Add(map);
+    window->BtnD3DClick();
+    Drawn();
+    Drawn();
+    ASSERT_EQ(map->deviceTextures.size(), 1u);
+    auto* box = dynamic_cast<TD3D9PaintBox*>(window->panes[0].renderView);
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(map->GetD3D9Texture(box), nullptr);
     window->BtnZRRClick();
     EXPECT_TRUE(map->deviceTextures.empty());
 }
