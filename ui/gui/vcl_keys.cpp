@@ -26,6 +26,8 @@ constexpr KeyPair kKeys[] = {
     {Qt::Key_BracketLeft, VK_OEM_4}, {Qt::Key_BraceLeft, VK_OEM_4}, {Qt::Key_Backslash, VK_OEM_5},
     {Qt::Key_Bar, VK_OEM_5},       {Qt::Key_BracketRight, VK_OEM_6}, {Qt::Key_BraceRight, VK_OEM_6},
     {Qt::Key_Apostrophe, VK_OEM_7}, {Qt::Key_QuoteDbl, VK_OEM_7},
+    // The keys of Japanese keyboards whose characters US ones lack.
+    {Qt::Key_At, VK_OEM_3},        {Qt::Key_AsciiCircum, VK_OEM_7}, {Qt::Key_yen, VK_OEM_5},
     {Qt::Key_Henkan, VK_CONVERT},  {Qt::Key_Muhenkan, VK_NONCONVERT},
     {Qt::Key_Eisu_toggle, VK_OEM_ATTN}, {Qt::Key_Eisu_Shift, VK_OEM_ATTN},
     {Qt::Key_Hiragana_Katakana, VK_OEM_COPY}, {Qt::Key_Katakana, VK_OEM_COPY},

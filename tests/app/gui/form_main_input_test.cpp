@@ -7,11 +7,14 @@
 #include <filesystem>
 #include <memory>
 #include <numbers>
+#include <set>
 
 #include <unistd.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QPointingDevice>
 #include <QTabletEvent>
 #include <QTest>
@@ -25,7 +28,9 @@
 #include "settings/settings_paths.h"
 #include "tests/platform/fake_ui_services.h"
 #include "tools/command_process.h"
+#include "ui/gui/dlg_shortcut_editor.h"
 #include "ui/gui/max_button.h"
+#include "ui/gui/menu_item_ref.h"
 #include "ui/gui/vcl_panel.h"
 
 namespace fs = std::filesystem;
@@ -232,6 +237,60 @@ TEST_F(FormMainInput, APensPressureReachesTheNextEdit)
     pen(QEvent::TabletLeaveProximity, QPointingDevice::PointerType::Eraser, 0.0, QPointF(21, 20));
     EXPECT_FLOAT_EQ(click().pressure, 1.0f);
     EXPECT_EQ(tool.options.back().tabletCursor, 0);
+}
+
+TEST_F(FormMainInput, EveryKeyOfTheShortcutEditorFiresItsMenuItemFromSomeLayout)
+{
+    Open();
+    QAction* item = window->FindAction("MenuSelectAll");
+    for (QAction* action : window->MenuMain->findChildren<QAction*>())
+        SetActionShortCut(*action, MKeyRecord{});
+    int fired = 0;
+    QObject::connect(item, &QAction::triggered, [&] { ++fired; });
+    // The event each layout gives for a key: Qt's key, keypad, X keycode.
+    const struct {
+        uint16_t code;
+        int qtKey;
+        bool keypad;
+        quint32 scanCode;
+    } events[] = {
+        // Russian letters by their keys' US positions; AZERTY A and Q,
+        // QWERTZ Y and Z.
+        {'A', 0x0424, false, 38}, {'B', 0x0418, false, 56}, {'C', 0x0421, false, 54}, {'D', 0x0412, false, 40},
+        {'E', 0x0423, false, 26}, {'F', 0x0410, false, 41}, {'G', 0x041F, false, 42}, {'H', 0x0420, false, 43},
+        {'I', 0x0428, false, 31}, {'J', 0x041E, false, 44}, {'K', 0x041B, false, 45}, {'L', 0x0414, false, 46},
+        {'M', 0x042C, false, 58}, {'N', 0x0422, false, 57}, {'O', 0x0429, false, 32}, {'P', 0x0417, false, 33},
+        {'Q', 0x0419, false, 24}, {'R', 0x041A, false, 27}, {'S', 0x042B, false, 39}, {'T', 0x0415, false, 28},
+        {'U', 0x0413, false, 30}, {'V', 0x041C, false, 55}, {'W', 0x0426, false, 25}, {'X', 0x0427, false, 53},
+        {'Y', 0x041D, false, 29}, {'Z', 0x042F, false, 52},
+        {'A', Qt::Key_A, false, 24}, {'Q', Qt::Key_Q, false, 38}, {'Y', Qt::Key_Y, false, 52},
+        {'Z', Qt::Key_Z, false, 29},
+        {8, Qt::Key_Backspace, false, 22}, {9, Qt::Key_Tab, false, 23}, {19, Qt::Key_Pause, false, 127},
+        {27, Qt::Key_Escape, false, 9}, {28, Qt::Key_Henkan, false, 100}, {29, Qt::Key_Muhenkan, false, 102},
+        {32, Qt::Key_Space, false, 65}, {33, Qt::Key_PageUp, false, 112}, {34, Qt::Key_PageDown, false, 117},
+        {35, Qt::Key_End, false, 115}, {36, Qt::Key_Home, false, 110}, {45, Qt::Key_Insert, false, 118},
+        {46, Qt::Key_Delete, false, 119}, {106, Qt::Key_Asterisk, true, 63}, {107, Qt::Key_Plus, true, 86},
+        {111, Qt::Key_Slash, true, 106}, {120, Qt::Key_F9, false, 75}, {122, Qt::Key_F11, false, 95},
+        {123, Qt::Key_F12, false, 96}, {144, Qt::Key_NumLock, false, 77}, {145, Qt::Key_ScrollLock, false, 78},
+        // Japanese ":", QWERTZ "+", AZERTY ",", then the Japanese keys.
+        {186, Qt::Key_Colon, false, 48}, {187, Qt::Key_Plus, false, 35}, {188, Qt::Key_Comma, false, 58},
+        {190, Qt::Key_Period, false, 60}, {191, Qt::Key_Slash, false, 61}, {192, Qt::Key_At, false, 34},
+        {219, Qt::Key_BracketLeft, false, 35}, {220, Qt::Key_yen, false, 132},
+        {221, Qt::Key_BracketRight, false, 51}, {222, Qt::Key_AsciiCircum, false, 21},
+        {226, Qt::Key_Backslash, false, 97}, {226, Qt::Key_Less, false, 94},
+        {240, Qt::Key_Eisu_toggle, false, 66}, {242, Qt::Key_Hiragana_Katakana, false, 101},
+        {244, Qt::Key_Zenkaku_Hankaku, false, 49},
+    };
+    std::set<uint16_t> reached;
+    for (const auto& e : events) {
+        SetActionShortCut(*item, MKeyRecord{e.code, 0, 0, 0});
+        fired = 0;
+        Key(e.qtKey, e.keypad ? Qt::KeypadModifier : Qt::NoModifier, e.scanCode);
+        EXPECT_EQ(fired, 1) << "key code " << e.code << " from Qt key " << std::hex << e.qtKey;
+        reached.insert(e.code);
+    }
+    for (int c = 1; c < kShortcutKeyChoiceCount; ++c)
+        EXPECT_TRUE(reached.count(static_cast<uint16_t>(kShortcutKeyChoices[c].code))) << kShortcutKeyChoices[c].code;
 }
 
 } // namespace

@@ -26,7 +26,8 @@ TEST(VirtualKeys, QtKeysMapToTheWindowCodes)
         {Qt::Key_Henkan, false, VK_CONVERT}, {Qt::Key_Muhenkan, false, VK_NONCONVERT},
         {Qt::Key_Eisu_toggle, false, VK_OEM_ATTN}, {Qt::Key_Hiragana_Katakana, false, VK_OEM_COPY},
         {Qt::Key_Zenkaku_Hankaku, false, VK_OEM_ENLW}, {Qt::Key_Asterisk, true, VK_MULTIPLY},
-        {Qt::Key_Slash, true, VK_DIVIDE},
+        {Qt::Key_Slash, true, VK_DIVIDE},  {Qt::Key_At, false, VK_OEM_3},
+        {Qt::Key_AsciiCircum, false, VK_OEM_7}, {Qt::Key_yen, false, VK_OEM_5},
         {Qt::Key_unknown, false, 0},       {Qt::Key_Launch0, false, 0},
     };
     for (const auto& c : cases)
