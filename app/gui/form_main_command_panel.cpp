@@ -39,7 +39,7 @@ const ButtonRow kSystemButtons[] = {
     {"BtnSave", L"保存", 1, 0, 2, 0, false, false},
     {"BtnSaveAs", L"別名保存", 1, 1, 2, 0, false, false},
     {"BtnInsert", L"挿入", 2, 0, 2, 0, false, false},
-    {"BtnConfig", L"環境設定", 2, 1, 2, 0, false, false},
+    {"BtnConfig", L"環境設定", 2, 1, 2, 0, false, true},
     {"BtnUndo", L"元に戻す", 3, 0, 2, 0, false, false},
     {"BtnRedo", L"やり直し", 3, 1, 2, 0, false, false},
     {"BtnObjectPanel", L"オブジェクト", 4, 0, 2, 1, true, false},
@@ -238,6 +238,7 @@ void TFormMain::BuildCommandPanel()
     FindButton("BtnAxis")->SetDown(true);
     BtnPersView = FindButton("BtnPersView");
     BtnPersView->OnClick = [this](QObject*) { BtnPersViewClick(); };
+    FindButton("BtnConfig")->OnClick = [this](QObject*) { MenuConfigClick(); };
     // The display switches take effect when the panes draw.
     for (const char* name : {"BtnMeshYZ", "BtnMeshZX", "BtnMeshXY", "BtnAxis", "BtnEditPoint", "BtnEditLine",
                              "BtnEditFace"})

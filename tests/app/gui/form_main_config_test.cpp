@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 
 #include "app/gui/form_main.h"
@@ -25,6 +26,7 @@
 #include "settings/settings_record.h"
 #include "tests/platform/fake_ui_services.h"
 #include "ui/gui/dlg_shortcut_editor.h"
+#include "ui/gui/max_button.h"
 #include "ui/gui/vcl_button.h"
 
 namespace fs = std::filesystem;
@@ -65,9 +67,9 @@ protected:
         fs::remove_all(folder);
     }
 
-    // Runs the item with the dialog handled by act.
+    // Runs the item, or the command panel's button, with the dialog handled by act.
     template <class Act>
-    void RunConfig(Act act)
+    void RunConfig(Act act, bool byButton = false)
     {
         bool handled = false;
         QTimer::singleShot(0, [&] {
@@ -76,7 +78,10 @@ protected:
             act(*dialog);
             handled = true;
         });
-        window->FindAction("MenuConfig")->trigger();
+        if (byButton)
+            QTest::mouseClick(window->FindButton("BtnConfig"), Qt::LeftButton);
+        else
+            window->FindAction("MenuConfig")->trigger();
         EXPECT_TRUE(handled);
     }
 
@@ -111,17 +116,19 @@ TEST_F(FormMainConfigTest, CancelAfterTheShortcutEditorStillKeepsItsKeys)
     const fs::path shortcuts = fs::path(gUserFileFolder) / "shortcut.dat";
     fs::remove(shortcuts);
     const int before = gIniInfo.StatusBar;
-    RunConfig([&](TDlgConfig& dialog) {
-        dialog.RadioStatusBar->SetItemIndex(before == 2 ? 1 : 2);
-        QTimer::singleShot(0, [] {
-            auto* editor = qobject_cast<TDlgShortcutEditor*>(QApplication::activeModalWidget());
-            ASSERT_NE(editor, nullptr);
-            editor->OkBtn->click();
-        });
-        dialog.BtnShortcut->click();
-        EXPECT_TRUE(dialog.KeysChanged());
-        dialog.BtnCancel->click();
-    });
+    RunConfig(
+        [&](TDlgConfig& dialog) {
+            dialog.RadioStatusBar->SetItemIndex(before == 2 ? 1 : 2);
+            QTimer::singleShot(0, [] {
+                auto* editor = qobject_cast<TDlgShortcutEditor*>(QApplication::activeModalWidget());
+                ASSERT_NE(editor, nullptr);
+                editor->OkBtn->click();
+            });
+            dialog.BtnShortcut->click();
+            EXPECT_TRUE(dialog.KeysChanged());
+            dialog.BtnCancel->click();
+        },
+        true);
     EXPECT_TRUE(fs::exists(shortcuts));
     EXPECT_EQ(gIniInfo.StatusBar, before);
 }

@@ -196,12 +196,12 @@ TEST_F(FormMainTest, ControlsInPlaceAndLaterCommandsDisabled)
     }
     EXPECT_GT(items, 100);
     // The select tool, current from the start, edits along no axis.
-    for (const char* name : {"BtnUndo", "BtnConfig", "BtnSave", "BtnSnapX"})
+    for (const char* name : {"BtnUndo", "BtnSave", "BtnSnapX"})
         EXPECT_FALSE(Button(name)->isEnabled()) << name;
     for (const char* name : {"BtnSelectAll", "BtnHideFace", "BtnFix", "BtnEditPoint", "BtnMeshZX",
                              "BtnPersPoint", "BtnPersView", "BtnLightAdd", "BtnComMove", "BtnComRotate",
                              "BtnComScale", "BtnComMagnet", "BtnComCreate", "BtnComExtrude", "BtnComPullFace",
-                             "BtnComBevel", "BtnComSelect", "BtnComRect", "BtnComRope", "BtnComView"})
+                             "BtnComBevel", "BtnComSelect", "BtnComRect", "BtnComRope", "BtnComView", "BtnConfig"})
         EXPECT_TRUE(Button(name)->isEnabled()) << name;
     EXPECT_TRUE(Button("BtnComSelect")->GetDown());
     EXPECT_FALSE(Action("MenuScriptEditor")->isVisible());
