@@ -123,7 +123,6 @@ TFormMain::TFormMain(QObject* owner, const std::vector<std::wstring>& arguments)
     }
     activePane = 0;
 
-    KeyInfo.LoadListCaptions();
     KeyInfo.BuildMenuLists(menuRefs.get());
     LoadShortcuts();
 

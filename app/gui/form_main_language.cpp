@@ -16,6 +16,7 @@ void TFormMain::ApplyLanguage(const wchar_t* languageFolder)
 {
     GetLanguageTable().SetLanguage(languageFolder);
     GetLanguageTable().LoadKeyFile(L"command.txt");
+    KeyInfo.LoadListCaptions();
     TMenuLocalizer menu(*MenuMain);
     TWindowLocalizer window(*this);
     LocalizeMainWindow(L"main.txt", menu, window, *OpenDlg, *SaveDlg, *OpenDlgPalette, *SaveDlgPalette);

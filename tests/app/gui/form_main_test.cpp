@@ -462,6 +462,8 @@ TEST_F(FormMainTest, LanguagesGiveTheirCaptions)
     EXPECT_EQ(english.GroupCommand->GetCaption(), L"Command");
     EXPECT_EQ(Caption(Button("BtnSnapWorld")), L"World");
     EXPECT_EQ(english.windowTitle(), "Zorvane [Untitled]");
+    // The shortcut editor's categories too.
+    EXPECT_EQ(english.KeyInfo.GetKeyList(0)->caption, L"Menu|File");
     EXPECT_EQ(english.OpenDlg->GetFilters()[0], L"All supported formats|*.zro;*.suf;*.dxf;*.lwo;*.rok;*.cob;*.obj");
 
     // Every named item and captioned control has its English line.
