@@ -8,6 +8,7 @@
 
 #include "app/command_line_file.h"
 #include "app/document_dialogs.h"
+#include "app/file_kind.h"
 #include "app/gui/form_main.h"
 #include "app/gui/pane_buffer.h"
 #include "ui/gui/paint_panel.h"
@@ -96,16 +97,8 @@ TFormMain::TFormMain(QObject* owner, const std::vector<std::wstring>& arguments)
     CreateToolPanels();
     CreateSidePanels();
 
-    const std::wstring documentPath = CommandLineDocumentPath(arguments);
-    std::unique_ptr<MDocument> opened = documentPath.empty() ? nullptr : OpenCommandLineDocument(documentPath);
-    if (opened) {
-        SetDocument(opened.release());
-        UpdateCaption();
-        panes[0].label->SetCaption(document->scenes[0]->ortho ? L"Ortho" : L"Pers");
-    } else {
-        SetDocument(new MDocument());
-        ResetDocumentViews(document.get());
-    }
+    SetDocument(new MDocument());
+    ResetDocumentViews(document.get());
 
     activePane = 0;
     DetectDirectX();
@@ -134,6 +127,11 @@ TFormMain::TFormMain(QObject* owner, const std::vector<std::wstring>& arguments)
     ConnectLightPanel();
     ConnectViewDialogs();
     ConnectPaneHeaderIcons();
+    // The document the command line names, opened as the Open command does.
+    if (const std::wstring path = CommandLineDocumentPath(arguments); !path.empty()) {
+        int kind = kFileKindBySuffix;
+        OpenFile(path, kind);
+    }
 
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         // Mapping images edited in another program are read again.

@@ -1,5 +1,4 @@
-// The document named on the command line: found, read, or refused with a
-// message.
+// The document named on the command line: only an existing first argument.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,8 +7,6 @@
 #include <unistd.h>
 
 #include "app/command_line_file.h"
-#include "model/document.h"
-#include "model/undo_buffer.h"
 #include "tests/platform/fake_ui_services.h"
 
 namespace fs = std::filesystem;
@@ -35,10 +32,7 @@ protected:
     FakeUiServices ui;
 };
 
-const char kDocument[] = "Zorvane Document\nFormat Text Ver 1.0\n\n"
-                         "Material 1 {\n\t\"m\" dif(0.5)\n}\n"
-                         "Object \"a\" {\n\tvertex 3 {\n\t\t0 0 0\n\t\t1 0 0\n\t\t0 1 0\n\t}\n"
-                         "\tface 1 {\n\t\t3 V(0 1 2) M(0)\n\t}\n}\n";
+const char kDocument[] = "Zorvane Document\nFormat Text Ver 1.0\n";
 
 } // namespace
 
@@ -57,31 +51,4 @@ TEST_F(CommandLineFileTest, OnlyAnExistingFirstArgumentNamesTheDocument)
     for (const auto& [arguments, path] : cases)
         EXPECT_EQ(CommandLineDocumentPath(arguments), path) << arguments.size();
     EXPECT_TRUE(ui.boxes.empty());
-}
-
-TEST_F(CommandLineFileTest, ReadDocumentIsNamedUntouchedAndCurrent)
-{
-    const std::wstring file = Write("model.zro", kDocument);
-    std::unique_ptr<MDocument> document = OpenCommandLineDocument(file);
-    ASSERT_NE(document, nullptr);
-    EXPECT_EQ(document->fileName, file);
-    EXPECT_EQ(document->countObject(), 1);
-    EXPECT_EQ(document->currentObject, 0);
-    EXPECT_EQ(document->currentMaterial, 0);
-    EXPECT_EQ(document->editCount, 0);
-    EXPECT_FALSE(document->undoBuffer->HasUndo());
-    EXPECT_TRUE(ui.boxes.empty());
-}
-
-TEST_F(CommandLineFileTest, UnreadableFileGivesTheReadErrorAndNoDocument)
-{
-    for (const std::wstring& path : {Write("broken.zro", "Zorvane Document\nFormat Text Ver 9.0\n"),
-                                     Write("empty.zro", ""), folder.wstring()}) {
-        ui.boxes.clear();
-        EXPECT_EQ(OpenCommandLineDocument(path), nullptr);
-        ASSERT_EQ(ui.boxes.size(), 1u);
-        EXPECT_EQ(ui.boxes[0].text, L"ファイルの読み込みに失敗しました");
-        EXPECT_EQ(ui.boxes[0].caption, L"読み込みエラー");
-        EXPECT_EQ(ui.boxes[0].icon, MBoxIcon::Warning);
-    }
 }

@@ -14,7 +14,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QMenu>
+#include <QTimer>
 
 #include "app/document_dialogs.h"
 #include "app/document_insert.h"
@@ -120,11 +122,11 @@ protected:
         return path;
     }
 
-    TFormMain& Open()
+    TFormMain& Open(const std::vector<std::wstring>& arguments = {})
     {
         window.reset();
         InitPathsAndLanguage((folder / "zorva").wstring());
-        window = std::make_unique<TFormMain>(nullptr);
+        window = std::make_unique<TFormMain>(nullptr, arguments);
         SetDocumentDialogs(&dialogs);
         return *window;
     }
@@ -490,4 +492,33 @@ TEST_F(FormMainDocumentTest, ReadFailuresAndRecentFiles)
     form.MenuLoadLatest->actions()[1]->trigger();
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(form.MenuLoadLatest->actions().size(), 2);
+}
+
+TEST_F(FormMainDocumentTest, TheCommandLineDocumentOpensAsTheOpenCommandDoes)
+{
+    const fs::path model = Write(folder / "m.zro", kTwoObjects);
+    TFormMain& form = Open({L"zorva", model.wstring()});
+    EXPECT_EQ(Doc().countObject(), 2);
+    EXPECT_EQ(Doc().fileName, model.wstring());
+    EXPECT_FALSE(form.IsDocumentModified());
+    EXPECT_FALSE(Enabled("MenuUndo"));
+    ASSERT_EQ(form.MenuLoadLatest->actions().size(), 1);
+    EXPECT_EQ(form.MenuLoadLatest->actions()[0]->text().toStdWString(), model.wstring());
+    EXPECT_TRUE(ui.boxes.empty());
+
+    // A foreign model is imported, unnamed; a damaged file leaves the new document.
+    const fs::path obj = Write(folder / "tri.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    // Its import dialog confirmed.
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->accept();
+    });
+    Open({L"zorva", obj.wstring()});
+    EXPECT_EQ(Doc().countObject(), 1);
+    EXPECT_TRUE(Doc().fileName.empty());
+    EXPECT_TRUE(ui.boxes.empty());
+    Open({L"zorva", Write(folder / "damaged.zro", "not a model").wstring()});
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, L"ファイルの読み込みに失敗しました");
+    EXPECT_TRUE(Doc().fileName.empty());
 }
