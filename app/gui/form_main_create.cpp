@@ -140,10 +140,16 @@ TFormMain::TFormMain(QObject* owner, const std::vector<std::wstring>& arguments)
             RedrawView(0);
         }
     });
-    // Textures made for the old display setup are not kept.
+    // Textures and hardware views made for the old display setup are not
+    // kept; the panes keep their renderers and make new views as they draw.
     for (auto signal : {&QGuiApplication::screenAdded, &QGuiApplication::screenRemoved,
                         &QGuiApplication::primaryScreenChanged})
-        connect(qApp, signal, this, [this] { ReleaseDocumentTextures(); });
+        connect(qApp, signal, this, [this] {
+            ReleaseDocumentTextures();
+            for (activePane = 0; activePane < kPaneCount; ++activePane)
+                ReleasePaneRenderer();
+            activePane = kPaneCount - 1;
+        });
     qApp->installEventFilter(this);
 
     FormMain = this;

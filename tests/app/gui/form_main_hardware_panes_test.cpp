@@ -137,6 +137,15 @@ TEST_F(FormMainHardwarePanesOnDisplay, PaneZeroDrawsThroughOpenGLAndTheViewTakes
     ASSERT_NE(pane.renderView, nullptr);
     EXPECT_EQ(pane.rendererKind, 5);
     ExpectTakenOver(pane.renderView);
+    // A display change lets the view go; the pane keeps its renderer and
+    // makes a new view as it draws.
+    emit qApp->primaryScreenChanged(QGuiApplication::primaryScreen());
+    EXPECT_EQ(pane.renderView, nullptr);
+    EXPECT_EQ(pane.rendererKind, 5);
+    EXPECT_EQ(window->activePane, 3);
+    window->activePane = 0;
+    ExpectPicture("opengl_after_display_change");
+    ASSERT_NE(pane.renderView, nullptr);
     // Released, the panel is the display control again.
     window->BtnZRRClick();
     EXPECT_EQ(pane.renderView, nullptr);
