@@ -13,6 +13,8 @@
 #include "image/susie_plugin.h"
 #include "model/document.h"
 #include "model/scene.h"
+#include "render/direct3d/gui/d3d9_paint_box.h"
+#include "render/opengl/gui/gl_paint_box.h"
 #include "settings/ini_settings.h"
 #include "settings/setting_xml.h"
 #include "settings/settings_record.h"
@@ -130,6 +132,14 @@ void TFormMain::ApplySettings(bool full)
 
     // 5. Recent files.
     RebuildRecentFileMenu();
+
+    // 6. The hardware views' background.
+    for (Pane& p : panes) {
+        if (auto* gl = p.rendererKind == 5 ? dynamic_cast<TGLPaintBox*>(p.renderView) : nullptr)
+            gl->FGLLib->clearColor = gIniInfo.PreviewBackColor;
+        else if (auto* d3d = p.rendererKind == 8 ? dynamic_cast<TD3D9PaintBox*>(p.renderView) : nullptr)
+            d3d->Color = gIniInfo.PreviewBackColor;
+    }
 
     // 7. Window rectangle: the normal rectangle first, then the state.
     if (gIniInfo.WindowSavePos && gIniInfo.WindowWidth > 0 && gIniInfo.WindowHeight > 0 &&

@@ -164,6 +164,10 @@ TEST_F(FormMainHardwarePanesOnDisplay, PaneZeroDrawsThroughTheDirect3DStandIn)
     EXPECT_EQ(box->Color, gIniInfo.PreviewBackColor);
     ExpectTakenOver(box);
     ExpectPicture("direct3d");
+    // A new background from the settings reaches the live view.
+    gIniInfo.PreviewBackColor = 0x00102030;
+    window->ApplySettings(false);
+    EXPECT_EQ(box->Color, 0x00102030u);
 }
 
 TEST_F(FormMainHardwarePanesOnDisplay, EachMapGetsOneDeviceTextureOfTheOpenGLView)
