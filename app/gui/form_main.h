@@ -192,6 +192,7 @@ public:
     // OnPaint of the client panels: the sender's pane draws, unless a draw
     // just now left its picture to be shown.
     void CanvasPaint(QObject* sender);
+    void CanvasResize(QObject* sender);
     // Bits 1, 2, 4, 8 draw panes 0 to 3; 0 the active pane.
     void DrawPanes(int paneBits, EditCallbackInfo* info);
     void DrawPane(EditCallbackInfo* info, int pane);

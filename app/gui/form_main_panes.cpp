@@ -5,6 +5,7 @@
 #include "app/gui/pane_buffer.h"
 #include "app/gui/pane_header_icons.h"
 #include "app/redraw_request.h"
+#include "app/tool_protocol.h"
 #include "model/document.h"
 #include "model/scene.h"
 #include "ui/gui/max_button.h"
@@ -86,6 +87,7 @@ void TFormMain::BuildPanes()
         pane.clientPanel->SetEraseBkGround(false);
         pane.clientPanel->Tag = i;
         pane.clientPanel->OnPaint = [this](QObject* sender) { CanvasPaint(sender); };
+        pane.clientPanel->OnResize = [this](QObject* sender) { CanvasResize(sender); };
         pane.buffer = std::make_unique<TPaneBuffer>();
         base->client = pane.clientPanel;
         layout->SetAlign(base, alClient);
@@ -96,8 +98,28 @@ void TFormMain::BuildPanes()
 
 void TFormMain::SetSingleViewLayout(int)
 {
-    for (int i = 0; i < kPaneCount; ++i)
+    for (int i = 0; i < kPaneCount; ++i) {
         panes[i].basePanel->setVisible(i == 0);
+        if (toolProtocol)
+            toolProtocol->view.panes[i].visible = i == 0;
+    }
+}
+
+void TFormMain::CanvasResize(QObject* sender)
+{
+    const auto* component = dynamic_cast<const TVclComponent*>(sender);
+    auto* widget = qobject_cast<QWidget*>(sender);
+    const int pane = component ? int(component->Tag) : -1;
+    if (!widget || pane < 0 || pane >= kPaneCount)
+        return;
+    activePane = pane;
+    // Device textures may not outlive a change of their surface's size.
+    ReleaseDocumentTextures();
+    if (toolProtocol) {
+        toolProtocol->view.panes[pane].width = widget->width();
+        toolProtocol->view.panes[pane].height = widget->height();
+    }
+    widget->update();
 }
 
 void* TFormMain::GetClientPanelHandle(int pane)

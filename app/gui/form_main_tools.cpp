@@ -202,6 +202,10 @@ void TFormMain::BuildToolHandlers()
     for (int i = 0; i < kPaneCount; ++i)
         paneOverlays[i] = new TPaneOverlay(panes[i].clientPanel);
     toolProtocol->view.window = this;
+    for (int i = 0; i < kPaneCount; ++i) {
+        const QWidget* client = panes[i].clientPanel;
+        toolProtocol->view.panes[i] = {!panes[i].basePanel->isHidden(), client->width(), client->height()};
+    }
     SetToolBeep([] { QApplication::beep(); });
     SetToolGlyphSource(ToolGlyphDib);
     viewMemory = std::make_unique<RecordOption[]>(kViewMemorySlots);

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include "app/gui/form_main.h"
+#include "app/tool_protocol.h"
 #include "app/gui/pane_header_icons.h"
 #include "model/document.h"
 #include "model/object.h"
@@ -129,6 +130,12 @@ TEST_F(FormMainPaneDrawTest, ThePaneFillsTheAreaAfterAResize)
     EXPECT_EQ(window->panes[0].basePanel->size(), window->PanelPanes->size());
     EXPECT_EQ(image.size(), window->panes[0].clientPanel->size());
     EXPECT_EQ(image.pixel(image.width() - 3, image.height() - 3), qRgb(0x80, 0x60, 0x40));
+    // The tools see the shown pane's new size.
+    const ViewContext::PaneSize& size = window->GetToolProtocol().view.panes[0];
+    EXPECT_TRUE(size.visible);
+    EXPECT_EQ(size.width, window->panes[0].clientPanel->width());
+    EXPECT_EQ(size.height, window->panes[0].clientPanel->height());
+    EXPECT_FALSE(window->GetToolProtocol().view.panes[1].visible);
 }
 
 TEST_F(FormMainPaneDrawTest, RightPressSolosAndTheLabelTogglesProjectionKeepingTheZoom)
