@@ -3,9 +3,11 @@
 // editor, with either button.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -26,6 +28,7 @@
 #include "settings/settings_record.h"
 #include "tests/platform/fake_ui_services.h"
 #include "ui/gui/dlg_shortcut_editor.h"
+#include "ui/gui/form_debug.h"
 #include "ui/gui/max_button.h"
 #include "ui/gui/vcl_button.h"
 
@@ -131,6 +134,55 @@ TEST_F(FormMainConfigTest, CancelAfterTheShortcutEditorStillKeepsItsKeys)
         true);
     EXPECT_TRUE(fs::exists(shortcuts));
     EXPECT_EQ(gIniInfo.StatusBar, before);
+}
+
+TEST_F(FormMainConfigTest, OkWithoutChangesKeepsTheIniAndAppliesTheStyleAndBeginnerModeAgain)
+{
+    RunConfig([](TDlgConfig& dialog) { dialog.OkBtn->click(); });
+    const auto read = [] {
+        std::ifstream in(fs::path(gIniPath), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string stored = read();
+    ASSERT_FALSE(stored.empty());
+
+    // The style file edited while the program runs, and a control beginner
+    // mode hides shown behind the window's back.
+    std::ofstream(folder / "Data" / "DefSmall.style", std::ios::app) << "BtnComRect 5 * * *\r\n";
+    const bool basicMode = gIniInfo.BasicMode;
+    gIniInfo.BasicMode = true;
+    TMaxButton* mapping = window->FindButton("BtnComMapping");
+    mapping->setVisible(true);
+    RunConfig([](TDlgConfig& dialog) { dialog.OkBtn->click(); });
+    EXPECT_TRUE(mapping->isHidden());
+    EXPECT_EQ(window->FindButton("BtnComRect")->x(), 5);
+    gIniInfo.BasicMode = basicMode;
+    RunConfig([](TDlgConfig& dialog) { dialog.OkBtn->click(); });
+    EXPECT_EQ(read(), stored);
+}
+
+TEST_F(FormMainConfigTest, AShortcutFileThatCannotBeWrittenLeavesAQuietLine)
+{
+    // A folder where the file should be.
+    const fs::path shortcuts = fs::path(gUserFileFolder) / "shortcut.dat";
+    fs::remove(shortcuts);
+    fs::create_directories(shortcuts);
+    RunConfig([](TDlgConfig& dialog) {
+        QTimer::singleShot(0, [] {
+            auto* editor = qobject_cast<TDlgShortcutEditor*>(QApplication::activeModalWidget());
+            ASSERT_NE(editor, nullptr);
+            editor->OkBtn->click();
+        });
+        dialog.BtnShortcut->click();
+        dialog.OkBtn->click();
+    });
+    const std::vector<std::wstring> lines = FormDebug->GetLines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::wstring& line) {
+        return line.find(L"Failed to save shortcut.dat (code=") != std::wstring::npos;
+    }));
+    EXPECT_TRUE(FormDebug->isHidden());
+    EXPECT_TRUE(ui.boxes.empty());
+    fs::remove(shortcuts);
 }
 
 } // namespace
