@@ -402,7 +402,11 @@ void D3D9GLBackend::ApplyFixedFunction(const D3D9DeviceState& s, int alphaTest)
 
 D3D9GLBackend::Program* D3D9GLBackend::UserProgram(const D3D9DeviceState& s)
 {
-    const auto key = std::make_pair(s.vertexShader->handle, s.pixelShader->handle);
+    uintptr_t pixel = s.pixelShader->handle;
+    if (!s.renderStates[D3DRS_ALPHATESTENABLE])
+        if (const auto untested = untestedPixel_.find(pixel); untested != untestedPixel_.end())
+            pixel = untested->second;
+    const auto key = std::make_pair(s.vertexShader->handle, pixel);
     auto it = programs_.find(key);
     if (it == programs_.end()) {
         Program program;
@@ -656,20 +660,41 @@ void D3D9GLBackend::DropPendingOf(const void* object)
 
 bool D3D9GLBackend::CompileShader(D3D9Shader& shader, std::string& log)
 {
-    const bool vertex = shader.kind == 0;
-    const char* parts[] = {vertex ? D3D9GLSL::kVertexBefore : D3D9GLSL::kPixelBefore, shader.source.c_str(),
-                           vertex ? D3D9GLSL::kVertexAfter : D3D9GLSL::kPixelAfter};
-    const GLuint name = Compile(gl_, vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, parts, 3, log);
-    shader.handle = name;
-    return name != 0;
+    if (shader.kind == 0) {
+        const char* parts[] = {D3D9GLSL::kVertexBefore, shader.source.c_str(), D3D9GLSL::kVertexAfter};
+        shader.handle = Compile(gl_, GL_VERTEX_SHADER, parts, 3, log);
+        return shader.handle != 0;
+    }
+    // The draws without the alpha test get a variant that never discards.
+    const auto compilePixel = [&](bool alphaTest) {
+        const D3D9GLSL::PixelShaderParts pixel(shader.source.c_str(), alphaTest);
+        return Compile(gl_, GL_FRAGMENT_SHADER, pixel.parts, 5, log);
+    };
+    const GLuint tested = compilePixel(true);
+    const GLuint untested = tested ? compilePixel(false) : 0;
+    if (!untested) {
+        if (tested)
+            gl_.glDeleteShader(tested);
+        shader.handle = 0;
+        return false;
+    }
+    shader.handle = tested;
+    untestedPixel_[tested] = untested;
+    return true;
 }
 
 void D3D9GLBackend::ShaderGone(D3D9Shader& shader)
 {
     DropPendingOf(&shader);
     const uintptr_t handle = shader.handle;
+    uintptr_t untested = handle;
+    if (const auto variant = untestedPixel_.find(handle); variant != untestedPixel_.end()) {
+        untested = variant->second;
+        deadShaders_.push_back(variant->second);
+        untestedPixel_.erase(variant);
+    }
     for (auto it = programs_.begin(); it != programs_.end();) {
-        if (it->first.first == handle || it->first.second == handle) {
+        if (it->first.first == handle || it->first.second == handle || it->first.second == untested) {
             if (it->second.name)
                 deadPrograms_.push_back(it->second.name);
             it = programs_.erase(it);

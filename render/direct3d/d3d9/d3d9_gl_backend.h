@@ -86,7 +86,10 @@ private:
     std::vector<GLint> fixedLocations_[2];
     int lastFixed_ = -1;
     std::vector<float> lastUniforms_;
+    // By vertex and pixel shader object: a pixel shader's handle names its
+    // variant with the alpha test, untestedPixel_ the one without.
     std::map<std::pair<uintptr_t, uintptr_t>, Program> programs_;
+    std::map<uintptr_t, GLuint> untestedPixel_;
     std::map<const IDirect3DTexture9*, Texture> textures_;
     // Kept vertex buffers by name, with their index buffers.
     std::map<uintptr_t, GLuint> keptBuffers_;

@@ -138,13 +138,22 @@ const char* const kVertexAfter =
     "    zrShaderMain();\n"
     "    gl_Position = zrD3DClip(gl_Position);\n"
     "}\n";
+// After a version line, and ZR_ALPHA_TEST defined for the variant that
+// tests alpha (PixelShaderParts).
 const char* const kPixelBefore =
-    "#version 330 core\n" ZR_D3D_ALPHA_TEST
+    ZR_D3D_ALPHA_TEST
     "out vec4 outColor;\n";
 const char* const kPixelAfter =
     "\nvoid main() {\n"
     "    zrShaderMain();\n"
+    "#ifdef ZR_ALPHA_TEST\n"
     "    if (!zrD3DAlphaPasses(outColor.a)) discard;\n"
+    "#endif\n"
     "}\n";
+
+PixelShaderParts::PixelShaderParts(const char* text, bool alphaTest)
+    : parts{"#version 330 core\n", alphaTest ? "#define ZR_ALPHA_TEST\n" : "", kPixelBefore, text, kPixelAfter}
+{
+}
 
 } // namespace D3D9GLSL

@@ -18,4 +18,11 @@ extern const char* const kVertexAfter;
 extern const char* const kPixelBefore;
 extern const char* const kPixelAfter;
 
+// The pieces of a compiled pixel shader, in order, with or without the
+// alpha test (a shader that may discard loses the early depth test).
+struct PixelShaderParts {
+    PixelShaderParts(const char* text, bool alphaTest);
+    const char* parts[5];
+};
+
 } // namespace D3D9GLSL

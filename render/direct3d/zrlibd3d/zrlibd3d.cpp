@@ -35,12 +35,15 @@ bool CheckCompiles(int kind, const std::string& code)
     if (!bound)
         return Refuse("the OpenGL 3.3 library could not be bound");
     const bool vertex = kind == 0;
-    const char* parts[] = {vertex ? D3D9GLSL::kVertexBefore : D3D9GLSL::kPixelBefore, code.c_str(),
-                           vertex ? D3D9GLSL::kVertexAfter : D3D9GLSL::kPixelAfter};
+    const char* vertexParts[] = {D3D9GLSL::kVertexBefore, code.c_str(), D3D9GLSL::kVertexAfter};
+    const D3D9GLSL::PixelShaderParts pixel(code.c_str(), true);
     const GLuint shader = gl.glCreateShader(vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
     if (shader == 0)
         return Refuse("no current OpenGL context");
-    gl.glShaderSource(shader, 3, parts, nullptr);
+    if (vertex)
+        gl.glShaderSource(shader, 3, vertexParts, nullptr);
+    else
+        gl.glShaderSource(shader, 5, pixel.parts, nullptr);
     gl.glCompileShader(shader);
     GLint ok = GL_FALSE;
     gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

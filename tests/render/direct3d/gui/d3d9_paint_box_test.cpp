@@ -182,6 +182,24 @@ TEST_F(D3D9PaintBoxTest, PreciseViewShadersEqualTheSoftwareLightWithinOne)
     }
 }
 
+TEST_F(D3D9PaintBoxTest, PreciseTransparentFacesBlendAndAClearOneLeavesTheBackground)
+{
+    // Transparent materials draw with the alpha test, opaque ones without.
+    const QRgb red = qRgb(255, 0, 0);
+    for (const float alpha : {0.5f, 0.0f}) {
+        doc.clearObject();
+        const int m = AddMaterial(MMaterial::kConstant, 1.0f, 0.0f, 0.0f);
+        doc.getMaterial(m, true)->alpha = alpha;
+        AddQuad(100, m);
+        flags = kDrawFace | kDrawPrecise;
+        const QRgb seen = Grab().pixel(kW / 2, kH / 2);
+        const QRgb want = alpha == 0.0f ? background
+                                        : qRgb((qRed(red) + qRed(background)) / 2, qGreen(background) / 2,
+                                               qBlue(background) / 2);
+        EXPECT_TRUE(Near(seen, want, 2)) << alpha << ": " << std::hex << seen << " against " << want;
+    }
+}
+
 TEST_F(D3D9PaintBoxTest, ATextureShowsTheSameWithAndWithoutShaders)
 {
     // 2 x 2 texels: red, green / blue, white, as B, G, R, A.
