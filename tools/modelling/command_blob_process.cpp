@@ -233,18 +233,28 @@ void CommandBlobProcess::DuplicateDown()
     result.redrawMask = EditCallbackInfo::kRedrawAll;
 }
 
+MBlob* CommandBlobProcess::SelectedShape() const
+{
+    return document->blobs ? document->blobs->GetBlob(selectedBlob) : nullptr;
+}
+
+MBlob* CommandBlobProcess::MirrorPartner(const MBlob* blob) const
+{
+    if (!option.symmetry)
+        return nullptr;
+    const int partner =
+        FindMirrorBlob(blob->position, document->blobs, selectedBlob, float(gIniInfo.SymmetryDistance));
+    return document->blobs->GetBlob(partner);
+}
+
 void CommandBlobProcess::MoveSelected()
 {
-    MBlob* blob = document->blobs ? document->blobs->GetBlob(selectedBlob) : nullptr;
+    MBlob* blob = SelectedShape();
     if (!blob)
         return;
     const MPoint step = ComputeDragMove(document, view, option, drag);
-    if (option.symmetry) {
-        const int partner =
-            FindMirrorBlob(blob->position, document->blobs, selectedBlob, float(gIniInfo.SymmetryDistance));
-        if (MBlob* mirror = document->blobs->GetBlob(partner))
-            mirror->position += MPoint{-step.x, step.y, step.z};
-    }
+    if (MBlob* mirror = MirrorPartner(blob))
+        mirror->position += MPoint{-step.x, step.y, step.z};
     blob->position += step;
     result.editPending = true;
     result.redrawMask = EditCallbackInfo::kRedrawAll;
@@ -252,7 +262,7 @@ void CommandBlobProcess::MoveSelected()
 
 void CommandBlobProcess::RotateSelected()
 {
-    MBlob* blob = document->blobs ? document->blobs->GetBlob(selectedBlob) : nullptr;
+    MBlob* blob = SelectedShape();
     if (!blob)
         return;
     const float dx = float(view.curPoint.x - view.prevPoint.x);
@@ -274,19 +284,15 @@ void CommandBlobProcess::RotateSelected()
 
 void CommandBlobProcess::ScaleSelected()
 {
-    MBlob* blob = document->blobs ? document->blobs->GetBlob(selectedBlob) : nullptr;
+    MBlob* blob = SelectedShape();
     if (!blob)
         return;
     const MPoint factor = ComputeDragScale(view, option);
     const auto scale = [&factor](MBlob* b) {
         b->scale = MPoint{b->scale.x * factor.x, b->scale.y * factor.y, b->scale.z * factor.z};
     };
-    if (option.symmetry) {
-        const int partner =
-            FindMirrorBlob(blob->position, document->blobs, selectedBlob, float(gIniInfo.SymmetryDistance));
-        if (MBlob* mirror = document->blobs->GetBlob(partner))
-            scale(mirror);
-    }
+    if (MBlob* mirror = MirrorPartner(blob))
+        scale(mirror);
     scale(blob);
     result.editPending = true;
     result.redrawMask = EditCallbackInfo::kRedrawAll;

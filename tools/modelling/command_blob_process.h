@@ -9,6 +9,7 @@
 #include "tools/command_process.h"
 #include "tools/tool_services.h"
 
+class MBlob;
 class MBlobObject;
 class MPrimitiveToolDialog;
 
@@ -69,6 +70,10 @@ public:
     MToolDialog<BlobPropertyValues> propertyDialog;
 
 private:
+    // The dragged shape, null when it is gone.
+    MBlob* SelectedShape() const;
+    // With symmetry on, the dragged shape's partner across x = 0.
+    MBlob* MirrorPartner(const MBlob* blob) const;
     void CreateDown();
     void DeleteDown();
     void DuplicateDown();
