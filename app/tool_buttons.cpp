@@ -9,6 +9,7 @@
 #include "tools/command_view_process.h"
 #include "tools/command_wire_process.h"
 #include "tools/modelling/command_bevel_process.h"
+#include "tools/modelling/command_blob_process.h"
 #include "tools/modelling/command_create_process.h"
 #include "tools/modelling/command_delete_process.h"
 #include "tools/modelling/command_extrude_process.h"
@@ -44,6 +45,7 @@ std::span<const MToolButtonRow> ToolButtonRows()
         {"BtnComTwist", [] { return static_cast<CommandBasis*>(GetCommandTwistProcess()); }},
         {"BtnComWire", [] { return static_cast<CommandBasis*>(GetCommandWireProcess()); }},
         {"BtnComKnife", [] { return static_cast<CommandBasis*>(GetCommandKnifeProcess()); }},
+        {"BtnComBlob", [] { return static_cast<CommandBasis*>(GetCommandBlobProcess()); }},
         {"BtnComView", [] { return static_cast<CommandBasis*>(GetCommandViewProcess()); }},
     };
     return rows;

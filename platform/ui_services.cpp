@@ -33,6 +33,8 @@ bool MUiServices::ReadClipboardData(const std::string&, std::vector<uint8_t>&)
     return false;
 }
 
+void MUiServices::SetBusyCursor(bool) {}
+
 MUiServices* SetUiServices(MUiServices* services)
 {
     MUiServices* previous = installed;

@@ -29,6 +29,9 @@ public:
     virtual bool HasClipboardData(const std::string& mimeType);
     // False when nothing is offered under the type.
     virtual bool ReadClipboardData(const std::string& mimeType, std::vector<uint8_t>& bytes);
+    // The hourglass over every window of the program while busy; nothing
+    // without a desktop.
+    virtual void SetBusyCursor(bool busy);
 };
 
 // Installs services (not owned; null restores the headless default) and
@@ -41,3 +44,12 @@ void ShowMessageBox(const std::wstring& text, const std::wstring& caption, MBoxI
 // A question with the question icon.
 MBoxAnswer AskQuestion(const std::wstring& text, const std::wstring& caption, MBoxButtons buttons);
 bool OpenUrl(const std::string& url);
+
+// The hourglass for the lifetime of a long step on the UI thread.
+class MBusyCursor {
+public:
+    MBusyCursor() { GetUiServices().SetBusyCursor(true); }
+    ~MBusyCursor() { GetUiServices().SetBusyCursor(false); }
+    MBusyCursor(const MBusyCursor&) = delete;
+    MBusyCursor& operator=(const MBusyCursor&) = delete;
+};

@@ -23,9 +23,12 @@
 #include "model/scene.h"
 #include "settings/language.h"
 #include "tools/edit_option.h"
+#include "tools/modelling/command_blob_process.h"
 #include "tools/modelling/command_primitive_process.h"
 #include "tools/modelling/command_rotate_process.h"
 #include "tools/modelling/command_scale_process.h"
+#include "tools/modelling/gui/dlg_blob_grid.h"
+#include "tools/modelling/gui/dlg_blob_property.h"
 #include "tools/modelling/gui/dlg_extrude_face.h"
 #include "tools/modelling/gui/dlg_rotate.h"
 #include "tools/modelling/gui/dlg_scale.h"
@@ -233,6 +236,11 @@ void TFormMain::BuildToolHandlers()
     SetExtrudeFaceDialog([](MDocument* document) { return ShowExtrudeFaceDialog(nullptr, document); });
     static MPrimitiveToolWindow primitiveWindow;
     GetCommandPrimitiveProcess()->dialog = &primitiveWindow;
+    CommandBlobProcess* clay = GetCommandBlobProcess();
+    clay->glyphSource = &primitiveWindow;
+    clay->configDialog.Install([](double grid) { return AskBlobConfig(nullptr, grid); });
+    clay->polygoniseDialog.Install([](double grid) { return AskBlobPolygonise(nullptr, grid); });
+    clay->propertyDialog.Install([](const BlobPropertyValues& v) { return AskBlobProperty(nullptr, v); });
     GetCommandTwistProcess()->twistDialog.Install(
         [](const MTwistAxis& axis) { return AskTwistAxis(nullptr, axis); });
     GetCommandScaleProcess()->makeScaleWindow = [this]() -> std::unique_ptr<MScaleWindow> {

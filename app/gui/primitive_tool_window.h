@@ -28,5 +28,5 @@ public:
     void HideWindow() override;
 
 private:
-    std::array<std::unique_ptr<DibStream>, 9> glyphs;
+    std::array<std::unique_ptr<DibStream>, 10> glyphs;
 };

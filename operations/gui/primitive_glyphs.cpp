@@ -78,16 +78,11 @@ QPixmap DrawPrimitiveGlyph(int index)
         p.drawPolygon(QPolygonF({QPointF(12, 2), QPointF(20, 18), QPointF(4, 18)}));
         p.drawEllipse(QRectF(4, 15, 16, 6));
         break;
-    default: {  // clay: two blobs melting together
-        QPainterPath blob;
-        blob.addEllipse(QRectF(2, 6, 13, 13));
-        blob.addEllipse(QRectF(10, 3, 12, 12));
-        blob.setFillRule(Qt::WindingFill);
-        p.setBrush(QColor(210, 170, 130));
-        p.setPen(QPen(QColor(96, 48, 0), 1.2));
-        p.drawPath(blob.simplified());
+    default:  // pyramid, the clay tool's own shape
+        p.drawPolygon(QPolygonF({QPointF(12, 2), QPointF(21, 17), QPointF(9, 21), QPointF(3, 15)}));
+        p.setBrush(QColor(120, 150, 200));
+        p.drawPolygon(QPolygonF({QPointF(12, 2), QPointF(21, 17), QPointF(9, 21)}));
         break;
-    }
     }
     return pixmap;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Records the boxes and URLs the code under test asks for and answers with
+// Records the boxes, URLs and busy cursors the code under test asks for and answers with
 // preset replies; installs itself for its lifetime.
 #include <deque>
 #include <string>
@@ -37,6 +37,7 @@ public:
         urls.push_back(url);
         return opens;
     }
+    void SetBusyCursor(bool busy) override { busyChanges.push_back(busy); }
 
     std::vector<FakeMessageBox> boxes;
     std::vector<std::string> urls;
@@ -44,6 +45,8 @@ public:
     std::deque<MBoxAnswer> answers;
     MBoxAnswer answer = MBoxAnswer::Ok;
     bool opens = true;
+    // Each hourglass request in order.
+    std::vector<bool> busyChanges;
 
 private:
     MUiServices* previous;

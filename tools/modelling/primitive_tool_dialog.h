@@ -36,7 +36,8 @@ public:
     virtual bool GetCheckMaterial() const = 0;
     virtual bool GetCheckLocal() const = 0;
 
-    // Glyph index 0 to 8 by type code; null when there is none.
+    // Glyph index 0 to 8 by type code, 9 the clay tool's pyramid; null when
+    // there is none.
     virtual DibStream* GetGlyph(int index) = 0;
     // The dialog's window, modeless.
     virtual void ShowWindow() = 0;

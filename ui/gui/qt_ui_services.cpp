@@ -7,6 +7,8 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include "ui/gui/vcl_screen.h"
+
 namespace {
 
 QMessageBox::Icon IconOf(MBoxIcon icon)
@@ -87,4 +89,16 @@ bool TQtUiServices::ReadClipboardData(const std::string& mimeType, std::vector<u
     const QByteArray raw = data->data(type);
     bytes.assign(raw.begin(), raw.end());
     return true;
+}
+
+void TQtUiServices::SetBusyCursor(bool busy)
+{
+    if (busy) {
+        if (busyDepth++ == 0) {
+            cursorBefore = GetScreenCursor();
+            SetScreenCursor(crHourGlass);
+        }
+    } else if (busyDepth > 0 && --busyDepth == 0) {
+        SetScreenCursor(cursorBefore);
+    }
 }

@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "ui/gui/vcl_screen.h"
+
 namespace {
 
 // Presses the button of the open box, or closes it by its title bar for
@@ -59,4 +61,23 @@ TEST(QtUiServices, BoxesAnswerWithThePressedButton)
         EXPECT_EQ(answerer.title, QString::fromStdWString(L"保存エラー"));
         EXPECT_EQ(answerer.icon, QMessageBox::Warning);
     }
+}
+
+TEST(QtUiServices, TheBusyCursorNestsAndGivesBackTheCursorBeforeIt)
+{
+    TQtUiServices services;
+    SetScreenCursor(crDefault);
+    const TCursor before = crCross;
+    SetScreenCursor(before);
+    services.SetBusyCursor(true);
+    EXPECT_EQ(GetScreenCursor(), crHourGlass);
+    services.SetBusyCursor(true);
+    services.SetBusyCursor(false);
+    EXPECT_EQ(GetScreenCursor(), crHourGlass);
+    services.SetBusyCursor(false);
+    EXPECT_EQ(GetScreenCursor(), before);
+    // An end without a start changes nothing.
+    services.SetBusyCursor(false);
+    EXPECT_EQ(GetScreenCursor(), before);
+    SetScreenCursor(crDefault);
 }
