@@ -21,6 +21,8 @@
 #include "image/gui/clipboard_bitmap.h"
 #include "model/document.h"
 #include "model/scene.h"
+#include "paint/command_mapping_process.h"
+#include "paint/gui/dlg_map_property.h"
 #include "settings/language.h"
 #include "tools/edit_option.h"
 #include "tools/modelling/command_primitive_process.h"
@@ -34,6 +36,7 @@
 #include "ui/gui/form_edit_panel.h"
 #include "ui/gui/max_button.h"
 #include "ui/gui/text_panel.h"
+#include "ui/gui/ui_font.h"
 #include "ui/gui/vcl_panel.h"
 
 namespace {
@@ -229,6 +232,14 @@ void TFormMain::BuildToolHandlers()
     SetExtrudeFaceDialog([](MDocument* document) { return ShowExtrudeFaceDialog(nullptr, document); });
     static MPrimitiveToolWindow primitiveWindow;
     GetCommandPrimitiveProcess()->dialog = &primitiveWindow;
+    // The mapping window lives while its tool is current, and goes with this
+    // window should the tool still be current then.
+    GetCommandMappingProcess()->makePropertyDialog = [this]() -> std::unique_ptr<MMapPropertyWindow> {
+        auto dialog = std::make_unique<TDlgMapProperty>(this);
+        SetFormFont(dialog.get());
+        connect(this, &QObject::destroyed, dialog.get(), [] { GetCommandMappingProcess()->propertyDialog.reset(); });
+        return dialog;
+    };
     GetCommandTwistProcess()->twistDialog.Install(
         [](const MTwistAxis& axis) { return AskTwistAxis(nullptr, axis); });
     GetCommandScaleProcess()->makeScaleWindow = [this]() -> std::unique_ptr<MScaleWindow> {
