@@ -232,12 +232,18 @@ void TFormMain::BuildToolHandlers()
     SetExtrudeFaceDialog([](MDocument* document) { return ShowExtrudeFaceDialog(nullptr, document); });
     static MPrimitiveToolWindow primitiveWindow;
     GetCommandPrimitiveProcess()->dialog = &primitiveWindow;
-    // The mapping window lives while its tool is current, and goes with this
-    // window should the tool still be current then.
+    // The mapping window lives while its tool is current; should this window,
+    // its owner, go first, it takes the mapping window along and the tool
+    // lets go of it.
     GetCommandMappingProcess()->makePropertyDialog = [this]() -> std::unique_ptr<MMapPropertyWindow> {
         auto dialog = std::make_unique<TDlgMapProperty>(this);
         SetFormFont(dialog.get());
-        connect(this, &QObject::destroyed, dialog.get(), [] { GetCommandMappingProcess()->propertyDialog.reset(); });
+        const MMapPropertyWindow* made = dialog.get();
+        connect(dialog.get(), &QObject::destroyed, [made] {
+            std::unique_ptr<MMapPropertyWindow>& held = GetCommandMappingProcess()->propertyDialog;
+            if (held.get() == made)
+                (void)held.release();
+        });
         return dialog;
     };
     GetCommandTwistProcess()->twistDialog.Install(

@@ -94,9 +94,11 @@ TEST_F(FormMainMapping, TheMoveArrowMovesTheFlatProjectionAndTheUVsAndCtrlZPutsB
     ASSERT_NE(dynamic_cast<TDlgMapProperty*>(tool->propertyDialog.get()), nullptr);
 
     // Flat, confirmed: the material owns its faces' UVs from now on.
+    ui.boxes.clear();
     ui.answer = MBoxAnswer::Yes;
     window->FormOptionPanel->GetSpeedButton(CommandMappingProcess::kButtonFlat)->Click();
     ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes.back().text, L"UVマッピングは失われますがいいですか？");
     EXPECT_EQ(Document()->getCurrentMaterial()->projectionType, MMaterial::kPlanar);
     QApplication::processEvents();
     ASSERT_NE(Document()->findTemp("TempMappingProj"), nullptr);
