@@ -18,8 +18,9 @@ TLabel* MapLabel(QWidget* parent, QObject* owner, const char* name, const wchar_
     label->setObjectName(name);
     label->SetCaption(text);
     if (width > 0) {
+        // Two pixels above the form's 12 so that Japanese text is not cut.
         label->SetAutoSize(false);
-        label->setGeometry(x, y, width, 12);
+        label->setGeometry(x, y - 1, width, 14);
         label->SetAlignment(alignment);
     } else {
         label->move(x, y);
@@ -74,9 +75,10 @@ TDlgMapProperty::TDlgMapProperty(QObject* owner) : TDlgOK(owner)
     LabelPosition = MapLabel(g, this, "LabelPosition", L"位置", 28, 16, 64, taCenter);
     LabelSize = MapLabel(g, this, "LabelSize", L"大きさ", 104, 16, 64, taCenter);
     LabelAngle = MapLabel(g, this, "LabelAngle", L"角度", 216, 16, 56, taCenter);
-    LabelHead = MapLabel(g, this, "LabelHead", L"ヘッド", 180, 35, 32, taRightJustify);
-    LabelPich = MapLabel(g, this, "LabelPich", L"ピッチ", 180, 59, 32, taRightJustify);
-    LabelBank = MapLabel(g, this, "LabelBank", L"バンク", 180, 83, 32, taRightJustify);
+    // Wider than the form's 32, which cuts the Japanese names.
+    LabelHead = MapLabel(g, this, "LabelHead", L"ヘッド", 180, 35, 34, taRightJustify);
+    LabelPich = MapLabel(g, this, "LabelPich", L"ピッチ", 180, 59, 34, taRightJustify);
+    LabelBank = MapLabel(g, this, "LabelBank", L"バンク", 180, 83, 34, taRightJustify);
     Bevel1 = new QFrame(g);
     Bevel1->setObjectName("Bevel1");
     Bevel1->setFrameShape(QFrame::VLine);
