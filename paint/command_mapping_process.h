@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "paint/command_map_common_process.h"
+#include "paint/map_property_window.h"
 
-class MMapPropertyWindow;
 class MMaterial;
 struct HandleInfo;
 struct MBoundingBox;
