@@ -122,8 +122,8 @@ void CommandMappingProcess::Activate(const MOptionChangeHandler& callback)
         panel.AddSpeedButton(L"", shapes, 28, 28, top, 36, kButtonCylinder);
         panel.AddSpeedButton(L"", shapes, 28, 28, top, 64, kButtonSphere);
         panel.AddSpeedButton(L"", shapes, 28, 28, top + 28, 8, kButtonUV)->SetGlyph(ToolGlyph("BMP_MAPPING_UV"));
-        for (int k = 0; k < 3; ++k)
-            if (primitive)
+        if (primitive)
+            for (int k = 0; k < 3; ++k)
                 panel.GetSpeedButton(k)->SetGlyph(primitive->GetGlyph(kShapeGlyphs[k]));
         MOptionSpeedButton* modes = nullptr;
         for (int k = 0; k < 3; ++k) {
