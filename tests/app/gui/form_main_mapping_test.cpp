@@ -12,6 +12,7 @@
 
 #include "app/gui/form_main.h"
 #include "app/gui/form_option_panel.h"
+#include "app/gui/program_images.h"
 #include "model/document.h"
 #include "model/material.h"
 #include "model/object.h"
@@ -92,6 +93,10 @@ TEST_F(FormMainMapping, TheMoveArrowMovesTheFlatProjectionAndTheUVsAndCtrlZPutsB
     CommandMappingProcess* tool = GetCommandMappingProcess();
     ASSERT_EQ(window->GetCurrentTool(), tool);
     ASSERT_NE(dynamic_cast<TDlgMapProperty*>(tool->propertyDialog.get()), nullptr);
+    // The UV button's glyph is the project's own bitmap.
+    const QImage glyph = ToolGlyphImage("BMP_MAPPING_UV");
+    EXPECT_EQ(glyph.size(), QSize(24, 24));
+    EXPECT_NE(glyph.pixelColor(10, 5), glyph.pixelColor(0, 0));
 
     // Flat, confirmed: the material owns its faces' UVs from now on.
     ui.boxes.clear();
