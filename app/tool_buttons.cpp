@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "paint/command_mapping_process.h"
 #include "tools/command_rect_process.h"
 #include "tools/command_rope_process.h"
 #include "tools/command_select_process.h"
@@ -33,6 +34,7 @@ std::span<const MToolButtonRow> ToolButtonRows()
         {"BtnComMove", [] { return static_cast<CommandBasis*>(GetCommandMoveProcess()); }},
         {"BtnComScale", [] { return static_cast<CommandBasis*>(GetCommandScaleProcess()); }},
         {"BtnComRotate", [] { return static_cast<CommandBasis*>(GetCommandRotateProcess()); }},
+        {"BtnComMapping", [] { return static_cast<CommandBasis*>(GetCommandMappingProcess()); }},
         {"BtnComPrimitive", [] { return static_cast<CommandBasis*>(GetCommandPrimitiveProcess()); }},
         {"BtnComCreate", [] { return static_cast<CommandBasis*>(GetCommandCreateProcess()); }},
         {"BtnComDeleteFace", [] { return static_cast<CommandBasis*>(GetCommandDeleteProcess()); }},

@@ -21,6 +21,8 @@
 #include "image/gui/clipboard_bitmap.h"
 #include "model/document.h"
 #include "model/scene.h"
+#include "paint/command_mapping_process.h"
+#include "paint/gui/dlg_map_property.h"
 #include "settings/language.h"
 #include "tools/edit_option.h"
 #include "tools/modelling/command_blob_process.h"
@@ -37,6 +39,7 @@
 #include "ui/gui/form_edit_panel.h"
 #include "ui/gui/max_button.h"
 #include "ui/gui/text_panel.h"
+#include "ui/gui/ui_font.h"
 #include "ui/gui/vcl_panel.h"
 
 namespace {
@@ -241,6 +244,20 @@ void TFormMain::BuildToolHandlers()
     clay->configDialog.Install([](double grid) { return AskBlobConfig(nullptr, grid); });
     clay->polygoniseDialog.Install([](double grid) { return AskBlobPolygonise(nullptr, grid); });
     clay->propertyDialog.Install([](const BlobPropertyValues& v) { return AskBlobProperty(nullptr, v); });
+    // The mapping window lives while its tool is current; should this window,
+    // its owner, go first, it takes the mapping window along and the tool
+    // lets go of it.
+    GetCommandMappingProcess()->makePropertyDialog = [this]() -> std::unique_ptr<MMapPropertyWindow> {
+        auto dialog = std::make_unique<TDlgMapProperty>(this);
+        SetFormFont(dialog.get());
+        const MMapPropertyWindow* made = dialog.get();
+        connect(dialog.get(), &QObject::destroyed, [made] {
+            std::unique_ptr<MMapPropertyWindow>& held = GetCommandMappingProcess()->propertyDialog;
+            if (held.get() == made)
+                (void)held.release();
+        });
+        return dialog;
+    };
     GetCommandTwistProcess()->twistDialog.Install(
         [](const MTwistAxis& axis) { return AskTwistAxis(nullptr, axis); });
     GetCommandScaleProcess()->makeScaleWindow = [this]() -> std::unique_ptr<MScaleWindow> {

@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include "resources/bmp_mapping_uv.xpm"
 #include "tools/modelling/command_magnet_process.h"
 
 namespace {
@@ -211,6 +212,8 @@ QImage ToolGlyphImage(const char* name)
     for (int falloff = 0; falloff < 4; ++falloff)
         if (name && std::strcmp(name, kFalloffGlyphs[falloff]) == 0)
             return DrawFalloffGlyph(falloff);
+    if (name && std::strcmp(name, "BMP_MAPPING_UV") == 0)
+        return QImage(kBmpMappingUV).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     return QImage();
 }
 
