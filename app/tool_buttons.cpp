@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "paint/command_back_image_process.h"
 #include "tools/command_rect_process.h"
 #include "tools/command_rope_process.h"
 #include "tools/command_select_process.h"
@@ -45,6 +46,7 @@ std::span<const MToolButtonRow> ToolButtonRows()
         {"BtnComWire", [] { return static_cast<CommandBasis*>(GetCommandWireProcess()); }},
         {"BtnComKnife", [] { return static_cast<CommandBasis*>(GetCommandKnifeProcess()); }},
         {"BtnComView", [] { return static_cast<CommandBasis*>(GetCommandViewProcess()); }},
+        {"BtnComBackImage", [] { return static_cast<CommandBasis*>(GetCommandBackImageProcess()); }},
     };
     return rows;
 }
