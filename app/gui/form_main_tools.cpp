@@ -21,6 +21,8 @@
 #include "image/gui/clipboard_bitmap.h"
 #include "model/document.h"
 #include "model/scene.h"
+#include "paint/command_back_image_process.h"
+#include "paint/gui/back_image_file_dialog.h"
 #include "settings/language.h"
 #include "tools/edit_option.h"
 #include "tools/modelling/command_primitive_process.h"
@@ -231,6 +233,7 @@ void TFormMain::BuildToolHandlers()
     GetCommandPrimitiveProcess()->dialog = &primitiveWindow;
     GetCommandTwistProcess()->twistDialog.Install(
         [](const MTwistAxis& axis) { return AskTwistAxis(nullptr, axis); });
+    GetCommandBackImageProcess()->openDialog.Install([](const std::wstring&) { return AskBackImageFile(); });
     GetCommandScaleProcess()->makeScaleWindow = [this]() -> std::unique_ptr<MScaleWindow> {
         return std::make_unique<TDlgScale>(this, [this](MScaleWindowButton button) {
             toolProtocol->CallCurrentTool(0, [button](CommandBasis& tool) {
