@@ -370,7 +370,9 @@ void CommandBackImageProcess::BuildButtonWindow()
         for (int c = 0; c < 4; ++c)
             index[c] = window->AddVertex(
                 scene->ViewToWorld(scene->ScreenToView(MPoint{corners[c][0], corners[c][1], centre.z})));
-        const int face = window->AddFace4(4, index[0], index[3], index[2], index[1]);
+        // Clockwise on screen, y up: facing the viewer, as the renderers
+        // fill only such faces of the window.
+        const int face = window->AddFace4(4, index[0], index[1], index[2], index[3]);
         if (face >= 0)
             window->faces[face].material = box.material;
     }

@@ -402,7 +402,8 @@ TEST_F(BackImageTool, DrawingFramesEachPictureAndBuildsTheButtonWindow)
         ASSERT_EQ(window->faceSlots, 2);
         EXPECT_TRUE(yellow(0));
         EXPECT_FALSE(yellow(1));
-        // The boxes cover the pixels the hit test gives to the buttons.
+        // The boxes cover the pixels the hit test gives to the buttons,
+        // from the top left corner on.
         const int corner[2][2] = {{6, 60}, {60, 79}};
         for (int f = 0; f < 2; ++f) {
             const MFace& face = window->faces[f];
@@ -413,6 +414,8 @@ TEST_F(BackImageTool, DrawingFramesEachPictureAndBuildsTheButtonWindow)
             EXPECT_EQ(topLeft.y, 6) << pane;
             EXPECT_EQ(bottomRight.x, corner[f][1]) << pane;
             EXPECT_EQ(bottomRight.y, 25) << pane;
+            // Clockwise on the screen: the side the renderers fill.
+            EXPECT_EQ(scene.PixelOf(window->vertices[face.index[1]].pos), (MPixelPoint{corner[f][1], 6})) << pane;
         }
         ASSERT_EQ(Doc()->stringObjects.GetCount(), 2);
         EXPECT_EQ(Doc()->stringObjects[0]->text, L"Load");

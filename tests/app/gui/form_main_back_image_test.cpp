@@ -18,6 +18,7 @@
 #include "image/image_library_adapter.h"
 #include "model/back_image.h"
 #include "model/document.h"
+#include "model/object.h"
 #include "model/scene.h"
 #include "paint/command_back_image_process.h"
 #include "paint/gui/dlg_set_bk_image.h"
@@ -104,6 +105,12 @@ TEST_F(FormMainBackImage, LoadPutsThePictureIntoThePanesViewAndACornerDragResize
     const MBoundingBox2 start = image->placement;
     const QPoint corner = PixelOf(start.max.x, start.max.y);
     ASSERT_GT(corner.x() - PixelOf(start.min.x, start.min.y).x(), 10);
+    QTest::mouseMove(Pane(), corner);
+    QApplication::processEvents();
+    const MObject* highlight = Document()->findTemp("Highlight");
+    ASSERT_NE(highlight, nullptr);
+    EXPECT_EQ(highlight->vertexSlots, 1);
+    EXPECT_EQ(tool->hoveredCorner, 2);
     const QPoint target = corner + QPoint(40, -30);
     QTest::mousePress(Pane(), Qt::LeftButton, Qt::NoModifier, corner);
     for (int step = 1; step <= 4; ++step)
