@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "paint/command_back_image_process.h"
 #include "paint/command_mapping_process.h"
 #include "tools/command_rect_process.h"
 #include "tools/command_rope_process.h"
@@ -49,6 +50,7 @@ std::span<const MToolButtonRow> ToolButtonRows()
         {"BtnComKnife", [] { return static_cast<CommandBasis*>(GetCommandKnifeProcess()); }},
         {"BtnComBlob", [] { return static_cast<CommandBasis*>(GetCommandBlobProcess()); }},
         {"BtnComView", [] { return static_cast<CommandBasis*>(GetCommandViewProcess()); }},
+        {"BtnComBackImage", [] { return static_cast<CommandBasis*>(GetCommandBackImageProcess()); }},
     };
     return rows;
 }

@@ -282,6 +282,8 @@ public:
     void MenuDocInfoClick();
     // The perspective camera by numbers; Shift resets the views instead.
     void MenuSetViewClick();
+    // The views' background pictures; the panes repaint when any changed.
+    void MenuSetBkImageClick();
     void ConnectViewDialogs();
     // The configuration dialog; OK stores and applies the settings again.
     void MenuConfigClick();

@@ -21,7 +21,9 @@
 #include "image/gui/clipboard_bitmap.h"
 #include "model/document.h"
 #include "model/scene.h"
+#include "paint/command_back_image_process.h"
 #include "paint/command_mapping_process.h"
+#include "paint/gui/back_image_file_dialog.h"
 #include "paint/gui/dlg_map_property.h"
 #include "settings/language.h"
 #include "tools/edit_option.h"
@@ -260,6 +262,7 @@ void TFormMain::BuildToolHandlers()
     };
     GetCommandTwistProcess()->twistDialog.Install(
         [](const MTwistAxis& axis) { return AskTwistAxis(nullptr, axis); });
+    GetCommandBackImageProcess()->openDialog.Install([](const std::wstring&) { return AskBackImageFile(); });
     GetCommandScaleProcess()->makeScaleWindow = [this]() -> std::unique_ptr<MScaleWindow> {
         return std::make_unique<TDlgScale>(this, [this](MScaleWindowButton button) {
             toolProtocol->CallCurrentTool(0, [button](CommandBasis& tool) {

@@ -1,5 +1,6 @@
 // The view menu's dialogs: the document's lighting, the perspective camera
-// by numbers and the grid, each applied to the window when it closes.
+// by numbers, the grid and the views' background pictures, each applied to
+// the window when it closes.
 #include <numbers>
 
 #include <QAction>
@@ -12,6 +13,7 @@
 #include "app/tool_protocol.h"
 #include "model/document.h"
 #include "model/scene.h"
+#include "paint/gui/dlg_set_bk_image.h"
 #include "settings/settings_record.h"
 #include "tools/edit_callback_info.h"
 #include "ui/gui/dlg_doc_info.h"
@@ -22,6 +24,8 @@ void TFormMain::ConnectViewDialogs()
 {
     FindAction("MenuSetView")->setEnabled(true);
     connect(FindAction("MenuSetView"), &QAction::triggered, this, [this] { MenuSetViewClick(); });
+    FindAction("MenuSetBkImage")->setEnabled(true);
+    connect(FindAction("MenuSetBkImage"), &QAction::triggered, this, [this] { MenuSetBkImageClick(); });
     // A left press toggles the grid snap; the right one opens its settings.
     FindButton("BtnEditGrid")->OnMouseDown = [this](QObject*, TMouseButton button, TShiftState, int, int) {
         if (button == mbRight)
@@ -92,4 +96,12 @@ void TFormMain::MenuSetViewClick()
     toolProtocol->callbackInfo.redrawMask = 15;
     toolProtocol->callbackInfo.viewChanged = true;
     ProcessCallbackInfo();
+}
+
+void TFormMain::MenuSetBkImageClick()
+{
+    TDlgSetBkImage dialog(QCoreApplication::instance());
+    SetFormFont(&dialog);
+    if (dialog.Execute(document.get()))
+        InvalidatePanes();
 }

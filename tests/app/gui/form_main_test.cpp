@@ -120,6 +120,7 @@ const std::set<std::string> kWorkingItems = {
     "MenuUnifyFace", "MenuNoMatFace",
     "MenuLandscape", "MenuReducePolygon", "MenuMeshSmooth", "MenuAlignFace", "MenuObjectPanel", "MenuMaterialPanel",
     "MenuEditPanel", "MenuPushFace",
+    "MenuSetBkImage",
 };
 
 std::wstring Caption(const TMaxButton* button)
