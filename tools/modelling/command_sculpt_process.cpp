@@ -79,8 +79,17 @@ MPoint CommandSculptProcess::WorldOf(const MPoint& screen) const
 MVector<float>* CommandSculptProcess::WeightsOf(int objectIndex, const MObject* object)
 {
     auto found = weightLists.find(objectIndex);
-    if (found != weightLists.end())
-        return &found->second;
+    if (found != weightLists.end()) {
+        // One weight per slot, whatever added vertices since.
+        MVector<float>& list = found->second;
+        const int had = list.GetCount();
+        if (had < object->vertexSlots) {
+            if (!list.SetCount(object->vertexSlots))
+                return nullptr;
+            std::fill(list.begin() + had, list.end(), 0.0f);
+        }
+        return &list;
+    }
     MVector<float> list;
     if (!list.SetCount(object->vertexSlots))
         return nullptr;

@@ -49,8 +49,9 @@ void SculptThread::Stop()
         startSignalled = true;
     }
     startEvent.notify_one();
-    if (IsRunning())
-        WaitFor();
+    // Joined even when it has just ended: until the join it may still touch
+    // its own flags.
+    WaitFor();
 }
 
 void SculptThread::ThreadMain()

@@ -284,9 +284,8 @@ TEST_F(SculptTool, AStrokeOntoASecondObjectDabsItWithItsOwnWeights)
 {
     // A small object left, a denser one right.
     MObject* left = Object();
-    for (const MPoint& v : {MPoint{-40, -10, 0}, MPoint{-40, 10, 0}, MPoint{-20, 10, 0}, MPoint{-20, -10, 0}})
-        left->AddVertex(v);
-    left->AddFace4(4, 0, 1, 2, 3);
+    AddCentredGrid(left, 1, 1, 10.0f);
+    left->MoveVertices(MPoint{-30, 0, 0});
     auto* right = new MObject(scene.document.get());
     scene.document->addObject(right, nullptr, false);
     const int rightIndex = scene.document->getObjectIndex(right);
@@ -302,7 +301,7 @@ TEST_F(SculptTool, AStrokeOntoASecondObjectDabsItWithItsOwnWeights)
     const MPoint rightBefore = right->vertices[60].pos;  // (0, 0)
     drag.Press(scene.PixelOf(MPoint{-30, 0, 0}));
     ASSERT_EQ(tool.strokeObject, 0);
-    EXPECT_NE(left->vertices[0].pos.z, 0.0f);
+    EXPECT_NE(left->vertices[GridVertex(1, 1, 0, 0)].pos.z, 0.0f);
     for (int x = -26; x <= 0; x += 2) {
         scene.InvalidateGeometry();
         drag.Move(scene.PixelOf(MPoint{float(x), 0, 0}));
