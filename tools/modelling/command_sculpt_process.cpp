@@ -178,8 +178,6 @@ void CommandSculptProcess::Activate(const MOptionChangeHandler& callback)
                 group = button;
             const MControlRect r = button->GetRect();
             top = k % 2 == 0 ? r.top : r.top + r.height;
-            if (b.tag == brush)
-                button->SetDown(true);
         }
         MOptionSpeedButton* falloffGroup = nullptr;
         for (int k = 0; k < kFalloffButtons; ++k) {
@@ -189,9 +187,12 @@ void CommandSculptProcess::Activate(const MOptionChangeHandler& callback)
             if (!falloffGroup)
                 falloffGroup = button;
             button->SetGlyph(ToolGlyph(kFalloffGlyphs[k]));
-            if (k == falloffShape)
-                button->SetDown(true);
         }
+        // A button stays down only once its group has formed.
+        for (int k = 0; k < kBrushButtons; ++k)
+            if (panel.GetSpeedButton(k)->GetTag() == brush)
+                panel.GetSpeedButton(k)->SetDown(true);
+        panel.GetSpeedButton(kBrushButtons + std::clamp(falloffShape, 0, kFalloffButtons - 1))->SetDown(true);
         MOptionCheck* invert = panel.AddCheck(GetLangText("SculptInverse", L"凸凹反転"));
         invert->SetWidth(112);
         invert->SetChecked(inverse);

@@ -105,6 +105,13 @@ TEST_F(SculptTool, ThePanelHoldsTheBrushesFalloffsAndTracksAndEnablesWhatTheBrus
     EXPECT_TRUE(panel.GetSpeedButton(0)->GetDown());
 }
 
+TEST_F(SculptTool, TheFirstButtonsOfBothGroupsAreDownByDefault)
+{
+    ActivateWithPanel();
+    for (int k = 0; k < 9; ++k)
+        EXPECT_EQ(panel.GetSpeedButton(k)->GetDown(), k == 0 || k == 5) << k;
+}
+
 TEST_F(SculptTool, CtrlWheelScalesTheRadiusWithinFiveAndTwoHundred)
 {
     ActivateWithPanel();
