@@ -523,5 +523,6 @@ void CommandSculptProcess::OnLeftButtonUp()
     strokeWeights = nullptr;
     weightLists.clear();
     touchedObjects.clear();
+    scratch.Free();
     strokeActive = false;
 }

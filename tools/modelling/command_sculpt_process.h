@@ -11,13 +11,29 @@
 #include "foundation/matrix.h"
 #include "foundation/mvector.h"
 #include "tools/command_process.h"
+#include "tools/modelling/sculpt_subdivide.h"
 #include "tools/modelling/sculpt_thread.h"
 
 class MObject;
-struct SubdivEdgeTable;
 
 enum SculptBrush : int { kSculptDraw = 0, kSculptInflate = 1, kSculptGrab = 2, kSculptSmooth = 3, kSculptFlat = 4 };
 enum SculptFalloff : int { kSculptBell = 0, kSculptDome = 1, kSculptSharp = 2, kSculptCone = 3 };
+
+// The lists of one vertex or face slot each that the dabs work in: kept
+// from dab to dab of a stroke, so that a large mesh's dabs reuse their
+// pages instead of clearing new ones.
+struct SculptScratch {
+    MVector<float> floats[3];
+    MVector<MPoint> points;
+    MVector<MPoint> sums;
+    MVector<int> counts;
+    MVector<uint8_t> bytes;
+    MVector<float> distances;
+    MVector<uint8_t> marks;
+    SubdivEdgeTable table;
+
+    void Free();
+};
 
 class CommandSculptProcess : public CommandProcess {
 public:
@@ -133,6 +149,7 @@ private:
     int AddWeightedVertex(MObject* object, const MPoint& p, float weight);
 
     std::map<int, MVector<float>> weightLists;
+    SculptScratch scratch;
 };
 
 CommandSculptProcess* GetCommandSculptProcess();

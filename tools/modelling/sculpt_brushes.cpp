@@ -42,14 +42,44 @@ SegmentMeasure Measure(const MPoint& p, const MPoint& a, const MPoint& b, bool s
     return m;
 }
 
-// A per-dab list of n values, every one value; false when it cannot be had.
-template <typename T>
-bool MakeList(MVector<T>& list, int n, const T& value)
+// The usable faces with a corner of weight above 0, in slot order, found
+// through the face lists of the weighted vertices: each face once, from
+// its lowest weighted corner.
+std::vector<int> FacesAround(const MObject* object, const std::vector<int>& weighted, const float* weights)
 {
-    if (!list.SetCount(n))
-        return false;
-    std::fill(list.begin(), list.end(), value);
-    return true;
+    std::vector<int> faces;
+    if (object->faceLists.GetCount() < object->vertexSlots) {
+        // No face lists to go by: every face.
+        for (int f = 0; f < object->faceSlots; ++f) {
+            const MFace& face = object->faces[f];
+            bool reached = false;
+            for (int k = 0; k < face.numVertex; ++k)
+                reached = reached || weights[face.index[k]] > 0.0f;
+            if (reached && IsUsable(face))
+                faces.push_back(f);
+        }
+        return faces;
+    }
+    for (int v : weighted) {
+        if (!(weights[v] > 0.0f))
+            continue;
+        const MRelateFaceForVertex& list = object->faceLists[v];
+        for (int e = 0; e < list.count; ++e) {
+            const int f = list.faces()[e];
+            const MFace& face = object->faces[f];
+            if (!IsUsable(face))
+                continue;
+            int lowest = v;
+            for (int k = 0; k < face.numVertex; ++k)
+                if (weights[face.index[k]] > 0.0f)
+                    lowest = std::min(lowest, face.index[k]);
+            if (lowest == v)
+                faces.push_back(f);
+        }
+    }
+    std::sort(faces.begin(), faces.end());
+    faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
+    return faces;
 }
 
 } // namespace
@@ -57,15 +87,18 @@ bool MakeList(MVector<T>& list, int n, const T& value)
 MPoint CommandSculptProcess::ComputeBrushNormal(MObject* object, int face, const MPoint& centre)
 {
     const float R = worldRadius;
-    MVector<float> weights;
-    if (!MakeList(weights, object->vertexSlots, 0.0f))
+    MVector<float>& weights = scratch.floats[0];
+    if (!TakeList(weights, object->vertexSlots, 0.0f))
         return MPoint{};
+    std::vector<int> weighted;
     const auto weigh = [&](int i) {
         if (i < 0 || i >= object->vertexSlots || !IsLive(object->vertices[i]))
             return;
         const float d = (object->vertices[i].pos - centre).Length();
-        if (d < R)
+        if (d < R && weights[i] == 0.0f) {
             weights[i] = (R - d) / R;
+            weighted.push_back(i);
+        }
     };
     if (object->octree) {
         MBoundingBox box;
@@ -82,21 +115,19 @@ MPoint CommandSculptProcess::ComputeBrushNormal(MObject* object, int face, const
             weigh(i);
     }
     if (face >= 0 && face < object->faceSlots)
-        for (int k = 0; k < object->faces[face].numVertex; ++k)
+        for (int k = 0; k < object->faces[face].numVertex; ++k) {
             weights[object->faces[face].index[k]] = 1.0f;
+            weighted.push_back(object->faces[face].index[k]);
+        }
     MPoint sum;
-    for (int f = 0; f < object->faceSlots; ++f) {
+    for (int f : FacesAround(object, weighted, weights.GetItems())) {
         const MFace& fc = object->faces[f];
-        if (!IsUsable(fc))
-            continue;
         float m = 0.0f;
         for (int k = 0; k < fc.numVertex; ++k)
             m = std::max(m, weights[fc.index[k]]);
-        if (m > 0.0f) {
-            MPoint n;
-            object->GetFaceNormal(&n, f);
-            sum += n * m;
-        }
+        MPoint n;
+        object->GetFaceNormal(&n, f);
+        sum += n * m;
     }
     const float length = sum.Length();
     return length > 0.0f ? sum / length : MPoint{};
@@ -105,9 +136,9 @@ MPoint CommandSculptProcess::ComputeBrushNormal(MObject* object, int face, const
 bool CommandSculptProcess::RelaxVertices(MObject* object, const float* a)
 {
     const int n = object->vertexSlots;
-    MVector<MPoint> sums;
-    MVector<int> counts;
-    if (!MakeList(sums, n, MPoint{}) || !MakeList(counts, n, 0))
+    MVector<MPoint>& sums = scratch.sums;
+    MVector<int>& counts = scratch.counts;
+    if (!TakeList(sums, n, MPoint{}) || !TakeList(counts, n, 0))
         return false;
     for (int i = 0; i < n; ++i) {
         if (a[i] == 0.0f || object->vertices[i].refCount == 0)
@@ -167,8 +198,8 @@ bool CommandSculptProcess::DrawDab(MObject* object, int, int face, bool hit, con
     bool changed = false;
     if (autoSubdivide)
         changed = AutoSubdivide(object, face, P, subdivideLevel, option.symmetry != 0);
-    MVector<float> applied;
-    if (!MakeList(applied, object->vertexSlots, 0.0f))
+    MVector<float>& applied = scratch.floats[1];
+    if (!TakeList(applied, object->vertexSlots, 0.0f))
         return false;
     float* w = strokeWeights->GetItems();
     const float base = option.pressure * strength;
@@ -211,29 +242,25 @@ bool CommandSculptProcess::InflateDab(MObject* object, int, int face, bool hit, 
     if (autoSubdivide && !option.shiftKey)
         changed = AutoSubdivide(object, face, P, subdivideLevel * 1.5f, option.symmetry != 0);
     const int n = object->vertexSlots;
-    MVector<float> v;
-    MVector<MPoint> normals;
-    if (!MakeList(v, n, 0.0f) || !MakeList(normals, n, MPoint{})) {
+    MVector<float>& v = scratch.floats[1];
+    MVector<MPoint>& normals = scratch.points;
+    if (!TakeList(v, n, 0.0f) || !TakeList(normals, n, MPoint{})) {
         result.errorFlags |= EditCallbackInfo::kErrorMemory;
         lastDabPoint = P;
         return changed;
     }
+    std::vector<int> reached;
     for (int i = 0; i < n; ++i) {
         if (!IsLive(object->vertices[i]))
             continue;
         const float d = Measure(object->vertices[i].pos, P, lastDabPoint, option.symmetry != 0).distance;
-        if (d < R)
+        if (d < R) {
             v[i] = 1.0f - d / R;
+            reached.push_back(i);
+        }
     }
-    for (int f = 0; f < object->faceSlots; ++f) {
+    for (int f : FacesAround(object, reached, v.GetItems())) {
         const MFace& fc = object->faces[f];
-        if (!IsUsable(fc))
-            continue;
-        bool reached = false;
-        for (int k = 0; k < fc.numVertex; ++k)
-            reached = reached || v[fc.index[k]] > 0.0f;
-        if (!reached)
-            continue;
         MPoint normal;
         object->GetFaceNormal(&normal, f);
         for (int k = 0; k < fc.numVertex; ++k)
@@ -241,9 +268,7 @@ bool CommandSculptProcess::InflateDab(MObject* object, int, int face, bool hit, 
     }
     const float amount = option.pressure * strength * R * 0.2f * (option.shiftKey ? -1.0f : 1.0f);
     bool moved = false;
-    for (int i = 0; i < n; ++i) {
-        if (v[i] == 0.0f)
-            continue;
+    for (int i : reached) {
         const float length = normals[i].Length();
         const MPoint dir = length > 0.0f ? normals[i] / length : MPoint{};
         const MPoint p = object->vertices[i].pos;
@@ -265,8 +290,8 @@ bool CommandSculptProcess::SmoothDab(MObject* object, int, int, bool hit, const 
         return false;
     const float R = worldRadius;
     const MPoint P = WorldOf(screen);
-    MVector<float> amounts;
-    if (!MakeList(amounts, object->vertexSlots, 0.0f)) {
+    MVector<float>& amounts = scratch.floats[1];
+    if (!TakeList(amounts, object->vertexSlots, 0.0f)) {
         result.errorFlags |= EditCallbackInfo::kErrorMemory;
         return false;
     }
@@ -292,10 +317,11 @@ bool CommandSculptProcess::FlatDab(MObject* object, int, int face, bool hit, con
     const MPoint P = WorldOf(screen);
     const MPoint n = ComputeBrushNormal(object, face, P);
     const int slots = object->vertexSlots;
-    MVector<float> weights, heights;
-    MVector<uint8_t> mirrored;
-    if (!MakeList(weights, slots, -std::numeric_limits<float>::max()) || !MakeList(heights, slots, 0.0f) ||
-        !MakeList(mirrored, slots, uint8_t(0))) {
+    MVector<float>& weights = scratch.floats[1];
+    MVector<float>& heights = scratch.floats[2];
+    MVector<uint8_t>& mirrored = scratch.bytes;
+    if (!TakeList(weights, slots, -std::numeric_limits<float>::max()) || !TakeList(heights, slots, 0.0f) ||
+        !TakeList(mirrored, slots, uint8_t(0))) {
         result.errorFlags |= EditCallbackInfo::kErrorMemory;
         return false;
     }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/geometry_queries.h"
@@ -14,64 +16,98 @@
 #include "tools/modelling/command_sculpt_process.h"
 #include "tools/symmetry.h"
 
+namespace {
+
+constexpr SubdivEdgeHash kEmptyEdge{-1, -1, -1, 0.0f};
+
+} // namespace
+
 bool SubdivEdgeTable::Init(int vertexCount, int faceCount)
 {
-    const int64_t wanted[2] = {int64_t(vertexCount) + 4 * int64_t(faceCount),
-                               int64_t(vertexCount) + 2 * int64_t(faceCount)};
-    bool made = false;
-    for (int64_t n : wanted)
-        if (n <= INT32_MAX && entries.SetCount(int(n))) {
-            made = true;
-            break;
-        }
-    if (!made)
+    for (int i : usedHeads)
+        if (i < heads.GetCount())
+            heads[i] = kEmptyEdge;
+    usedHeads.SetCount(0);
+    if (!GrowTo(heads, vertexCount, kEmptyEdge))
         return false;
-    for (SubdivEdgeHash& e : entries)
-        e = SubdivEdgeHash{-1, -1, -1, 0.0f};
-    heads = vertexCount;
-    used = vertexCount;
+    headCount = vertexCount;
+    overflowUsed = 0;
+    // The overflow room grows as it is used, up to its limit.
+    overflowLimit = int(std::min<int64_t>(4 * int64_t(faceCount), INT32_MAX));
+    if (!overflow.Reserve(std::min(overflowLimit, 1024)))
+        overflowLimit = std::min<int64_t>(2 * int64_t(faceCount), INT32_MAX);
     return true;
 }
 
-int SubdivEdgeTable::Find(int a, int b) const
+const SubdivEdgeHash* SubdivEdgeTable::Find(int a, int b) const
 {
     const int low = std::min(a, b), high = std::max(a, b);
-    if (low < 0 || low >= heads)
-        return -1;
-    for (int e = low; e >= 0 && entries[e].high >= 0; e = entries[e].next)
-        if (entries[e].high == high)
+    if (low < 0 || low >= headCount || heads[low].high < 0)
+        return nullptr;
+    for (const SubdivEdgeHash* e = &heads[low];; e = &overflow[e->next]) {
+        if (e->high == high)
             return e;
-    return -1;
+        if (e->next < 0)
+            return nullptr;
+    }
 }
 
 bool SubdivEdgeTable::HasRoom(int a, int b) const
 {
     const int low = std::min(a, b);
-    return low >= 0 && low < heads && (entries[low].high < 0 || used < entries.GetCount());
+    return low >= 0 && low < headCount && (heads[low].high < 0 || overflowUsed < overflowLimit);
 }
 
-int SubdivEdgeTable::Insert(int a, int b, int vertex, float t)
+bool SubdivEdgeTable::Insert(int a, int b, int vertex, float t)
 {
     const int low = std::min(a, b), high = std::max(a, b);
-    if (low < 0 || low >= heads)
-        return -1;
-    int e = low;
-    if (entries[e].high >= 0) {
-        if (used >= entries.GetCount())
-            return -1;
-        while (entries[e].next >= 0)
-            e = entries[e].next;
-        entries[e].next = used;
-        e = used++;
+    if (!HasRoom(a, b))
+        return false;
+    const SubdivEdgeHash entry{high, vertex, -1, a == low ? t : 1.0f - t};
+    if (heads[low].high < 0) {
+        heads[low] = entry;
+        if (!usedHeads.Add(low)) {
+            // Cleared by hand when the list of used heads cannot grow.
+            heads[low] = kEmptyEdge;
+            return false;
+        }
+        return true;
     }
-    entries[e] = SubdivEdgeHash{high, vertex, -1, a == low ? t : 1.0f - t};
-    return e;
+    if (overflowUsed == overflow.GetCount() ? !overflow.Add(entry) : false)
+        return false;
+    overflow[overflowUsed] = entry;
+    SubdivEdgeHash* last = &heads[low];
+    while (last->next >= 0)
+        last = &overflow[last->next];
+    last->next = overflowUsed++;
+    return true;
+}
+
+void SubdivEdgeTable::Free()
+{
+    heads.SetCount(0);
+    overflow.SetCount(0);
+    usedHeads.SetCount(0);
+    headCount = overflowUsed = overflowLimit = 0;
+}
+
+void SculptScratch::Free()
+{
+    for (MVector<float>& list : floats)
+        list.SetCount(0);
+    points.SetCount(0);
+    sums.SetCount(0);
+    counts.SetCount(0);
+    bytes.SetCount(0);
+    distances.SetCount(0);
+    marks.SetCount(0);
+    table.Free();
 }
 
 int FindSplitVertex(const SubdivEdgeTable& table, int a, int b)
 {
-    const int e = table.Find(a, b);
-    return e < 0 ? -1 : table.entries[e].vertex;
+    const SubdivEdgeHash* e = table.Find(a, b);
+    return e ? e->vertex : -1;
 }
 
 namespace {
@@ -161,39 +197,42 @@ bool ReplacementShape(int n, unsigned mask, Shape* shape, int* k)
 bool CommandSculptProcess::CollapseShortEdges(MObject* object, int first, int end, const unsigned char* mask,
                                               float minLength, MVector<int>* kept)
 {
-    MVector<int> forward;
-    if (!forward.SetCount(object->vertexSlots))
-        return false;
-    std::fill(forward.begin(), forward.end(), -1);
+    // Forwarding of the removed vertices only: a pass merges few of them,
+    // and a list over every slot would cost a large mesh more than the rest.
+    std::unordered_map<int, int> forward;
     const auto final = [&forward](int v) {
-        while (forward[v] >= 0)
-            v = forward[v];
+        for (auto it = forward.find(v); it != forward.end(); it = forward.find(v))
+            v = it->second;
         return v;
     };
     float* w = strokeWeights && strokeWeights->GetCount() >= object->vertexSlots ? strokeWeights->GetItems() : nullptr;
-    int lowest = object->vertexSlots, highest = -1;
+    std::vector<int> removed;
     const float limit = minLength * minLength;
-    for (int f = std::max(first, 0); f < end && f < object->faceSlots; ++f) {
-        if (mask && !mask[f])
-            continue;
-        const int n = object->faces[f].numVertex;
-        for (int k = 0; k < n && n >= 2; ++k) {
-            const int a = final(object->faces[f].index[k]), b = final(object->faces[f].index[(k + 1) % n]);
-            if (a == b || !((object->vertices[a].pos - object->vertices[b].pos).LengthSquared() < limit))
+    try {
+        for (int f = std::max(first, 0); f < end && f < object->faceSlots; ++f) {
+            if (mask && !mask[f])
                 continue;
-            const int keep = std::min(a, b), gone = std::max(a, b);
-            object->SetVertexPos(keep, (object->vertices[a].pos + object->vertices[b].pos) * 0.5f);
-            forward[gone] = keep;
-            if (w)
-                w[keep] = (w[keep] + w[gone]) * 0.5f;
-            if (kept)
-                kept->Add(keep);
-            lowest = std::min(lowest, gone);
-            highest = std::max(highest, gone);
+            const int n = object->faces[f].numVertex;
+            for (int k = 0; k < n && n >= 2; ++k) {
+                const int a = final(object->faces[f].index[k]), b = final(object->faces[f].index[(k + 1) % n]);
+                if (a == b || !((object->vertices[a].pos - object->vertices[b].pos).LengthSquared() < limit))
+                    continue;
+                const int keep = std::min(a, b), gone = std::max(a, b);
+                object->SetVertexPos(keep, (object->vertices[a].pos + object->vertices[b].pos) * 0.5f);
+                forward[gone] = keep;
+                removed.push_back(gone);
+                if (w)
+                    w[keep] = (w[keep] + w[gone]) * 0.5f;
+                if (kept)
+                    kept->Add(keep);
+            }
         }
+    } catch (const std::bad_alloc&) {
+        return false;
     }
-    for (int r = lowest; r <= highest; ++r) {
-        if (forward[r] < 0 || object->vertices[r].refCount == 0)
+    std::sort(removed.begin(), removed.end());
+    for (int r : removed) {
+        if (object->vertices[r].refCount == 0)
             continue;
         const int target = final(r);
         const MRelateFaceForVertex& list = object->faceLists[r];
@@ -204,7 +243,7 @@ bool CommandSculptProcess::CollapseShortEdges(MObject* object, int first, int en
         }
         object->DeleteVertexImmediate(r);
     }
-    return highest >= 0;
+    return !removed.empty();
 }
 
 int CommandSculptProcess::AddWeightedVertex(MObject* object, const MPoint& p, float weight)
@@ -233,11 +272,11 @@ bool CommandSculptProcess::ReplaceSplitFace(MObject* object, int f, const Subdiv
     unsigned mask = 0;
     for (int k = 0; k < n; ++k) {
         const int a = old.index[k], b = old.index[(k + 1) % n];
-        const int e = table.Find(a, b);
-        if (e < 0)
+        const SubdivEdgeHash* e = table.Find(a, b);
+        if (!e)
             continue;
-        mid[k] = table.entries[e].vertex;
-        midT[k] = a < b ? table.entries[e].t : 1.0f - table.entries[e].t;
+        mid[k] = e->vertex;
+        midT[k] = a < b ? e->t : 1.0f - e->t;
         mask |= 1u << k;
     }
     Shape shape;
@@ -329,9 +368,10 @@ bool CommandSculptProcess::AutoSubdivide(MObject* object, int face, const MPoint
             return false;
         std::fill(weights->begin() + std::min(had, weights->GetCount()), weights->end(), 0.0f);
     }
-    MVector<float> distances;
+    MVector<float>& distances = scratch.distances;
+    MVector<uint8_t>& marks = scratch.marks;
+    SubdivEdgeTable& table = scratch.table;
     MVector<int> recompute;
-    SubdivEdgeTable table;
     int firstFace = 0, firstVertex = 0;
     bool replacedAny = false;
     const auto distanceOf = [&](int v) {
@@ -341,7 +381,7 @@ bool CommandSculptProcess::AutoSubdivide(MObject* object, int face, const MPoint
     };
     for (int pass = 0; pass < 8; ++pass) {
         const int V = object->vertexSlots, F = object->faceSlots;
-        if (!table.Init(V, F) || !distances.SetCount(V))
+        if (!table.Init(V, F) || !GrowTo(distances, V, std::numeric_limits<float>::max()))
             break;
         for (int v : recompute)
             if (v < firstVertex)
@@ -350,10 +390,8 @@ bool CommandSculptProcess::AutoSubdivide(MObject* object, int face, const MPoint
         ComputeDistancesSplit(worker, gIniInfo.ProcessorCount, object->vertices.GetItems(), firstVertex, V,
                               distances.GetItems(), centre, lastDabPoint, symmetric);
 
-        MVector<unsigned char> marks;
-        if (!marks.SetCount(F))
+        if (!GrowTo(marks, F, uint8_t(0)))
             break;
-        std::fill(marks.begin(), marks.end(), 0);
         int lowMark = F, highMark = -1;
         bool outOfMemory = false;
         for (int f = firstFace; f < F && !outOfMemory; ++f) {
@@ -378,7 +416,7 @@ bool CommandSculptProcess::AutoSubdivide(MObject* object, int face, const MPoint
                 const int a = object->faces[f].index[k], b = object->faces[f].index[(k + 1) % n];
                 const MPoint pa = object->vertices[a].pos, pb = object->vertices[b].pos;
                 const float lengthSq = (pb - pa).LengthSquared();
-                if (lengthSq < threshold * threshold || table.Find(a, b) >= 0)
+                if (lengthSq < threshold * threshold || table.Find(a, b))
                     continue;
                 if (!table.HasRoom(a, b))
                     continue;
@@ -402,7 +440,8 @@ bool CommandSculptProcess::AutoSubdivide(MObject* object, int face, const MPoint
                 }
                 if (v < 0)
                     continue;
-                table.Insert(a, b, v, t);
+                if (!table.Insert(a, b, v, t))
+                    continue;  // the vertex stays unused, as an edge not split
                 for (int end : {a, b}) {
                     const MRelateFaceForVertex& list = object->faceLists[end];
                     for (int e = 0; e < list.count; ++e) {
@@ -432,6 +471,8 @@ bool CommandSculptProcess::AutoSubdivide(MObject* object, int face, const MPoint
             }
             replaced = true;
         }
+        if (highMark >= lowMark)
+            std::fill(marks.begin() + lowMark, marks.begin() + highMark + 1, uint8_t(0));
         if (!replaced)
             break;
         replacedAny = true;

@@ -9,28 +9,64 @@ struct SubdivEdgeHash {
     // The higher vertex index of the edge; -1 = empty.
     int32_t high;
     int32_t vertex;
-    // The next entry of the chain; -1 = the end.
+    // The next overflow entry of the chain; -1 = the end.
     int32_t next;
     // Where the vertex lies from the lower end (0) to the higher (1).
     float t;
 };
 
-struct SubdivEdgeTable {
-    // Entry i < heads heads the chain of the edges whose lower end is i;
-    // the overflow entries follow.
-    MVector<SubdivEdgeHash> entries;
-    int heads = 0;
-    int used = 0;
-
-    // Room for vertexCount heads and 4 (else 2) overflow entries a face.
+// One head per vertex slot of the pass for the edges whose lower end it
+// is, further edges in the overflow entries. A table serves the passes of
+// one subdivision: a new pass clears only what the last one used.
+class SubdivEdgeTable {
+public:
+    // Empty for vertexCount slots, with room for 4 (or at least 2)
+    // overflow entries a face; false when the heads cannot be had.
     bool Init(int vertexCount, int faceCount);
-    // The entry of edge (a, b), or -1.
-    int Find(int a, int b) const;
+    // The entry of edge (a, b), or null.
+    const SubdivEdgeHash* Find(int a, int b) const;
     // Whether a new edge (a, b) finds an entry.
     bool HasRoom(int a, int b) const;
-    // A new entry for the edge, or -1 when the overflow room is used up.
-    int Insert(int a, int b, int vertex, float t);
+    // Enters the edge; false when it finds no entry.
+    bool Insert(int a, int b, int vertex, float t);
+    // Gives the storage back.
+    void Free();
+
+private:
+    MVector<SubdivEdgeHash> heads;
+    MVector<SubdivEdgeHash> overflow;
+    MVector<int> usedHeads;
+    int headCount = 0;
+    int overflowUsed = 0;
+    int overflowLimit = 0;
 };
+
+// Makes the list hold at least n items, with some to spare so that growing
+// meshes seldom move it; the items added are value, the others stay.
+template <typename T>
+bool GrowTo(MVector<T>& list, int n, const T& value)
+{
+    const int had = list.GetCount();
+    if (n <= had)
+        return true;
+    const int64_t wanted = int64_t(n) + n / 8 + 1024;
+    if (!list.SetCount(int(wanted < INT32_MAX ? wanted : INT32_MAX)) && !list.SetCount(n))
+        return false;
+    for (int i = had; i < list.GetCount(); ++i)
+        list[i] = value;
+    return true;
+}
+
+// The first n items of list, each value.
+template <typename T>
+bool TakeList(MVector<T>& list, int n, const T& value)
+{
+    if (!GrowTo(list, n, value))
+        return false;
+    for (int i = 0; i < n; ++i)
+        list[i] = value;
+    return true;
+}
 
 // The vertex added on edge (a, b) in this pass, or -1.
 int FindSplitVertex(const SubdivEdgeTable& table, int a, int b);

@@ -278,6 +278,8 @@ TEST_F(SculptSubdivide, WithMemoryShortTheWeightsStillMatchTheSlots)
 {
     bool reported = false;
     for (long successes = 0; successes < 24; ++successes) {
+        tool.OnLeftButtonUp();  // ends the stroke: its lists go
+        tool.strokeWeights = &weights;
         ClearObject();
         TwoQuads();
         FillWeights();
