@@ -274,6 +274,27 @@ TEST_F(SculptSubdivide, ShortEdgesMergeAtTheirMidpointWithTheMeanWeight)
     EXPECT_FALSE(tool.CollapseShortEdges(o, 0, o->faceSlots, std::vector<unsigned char>(8, 0).data(), 20.0f, nullptr));
 }
 
+TEST_F(SculptSubdivide, AnEdgeShorterThanHalfTheLevelThatASplitMadeIsMerged)
+{
+    // Edges of 6, 10.4 and 10.4 against 0.09 x 100: the two long ones split,
+    // and the 3 between their midpoints is below 4.5.
+    MObject* o = Object();
+    for (const MPoint& p : {MPoint{0, 0, 0}, MPoint{6, 0, 0}, MPoint{3, 10, 0}})
+        o->AddVertex(p);
+    o->AddFace4(3, 0, 1, 2, 0);
+    FillWeights();
+    Brush(MPoint{3, 5, 50}, 100.0f);
+    EXPECT_TRUE(tool.AutoSubdivide(o, -1, MPoint{3, 5, 50}, 0.09f, false));
+    std::vector<std::vector<int>> faces = Faces();
+    ASSERT_EQ(faces.size(), 1u);
+    ASSERT_EQ(faces[0].size(), 3u);
+    std::vector<int>& f = faces[0];
+    std::rotate(f.begin(), std::find(f.begin(), f.end(), 0), f.end());
+    EXPECT_EQ(f[1], 1);
+    EXPECT_EQ(At(f[2]), (MPoint{3, 5, 0}));
+    EXPECT_NEAR(weights[f[2]], Linear(MPoint{3, 5, 0}), 1e-6f);
+}
+
 TEST_F(SculptSubdivide, WithMemoryShortTheWeightsStillMatchTheSlots)
 {
     bool reported = false;

@@ -322,6 +322,42 @@ TEST_F(SculptTool, AStrokeOntoASecondObjectDabsItWithItsOwnWeights)
     EXPECT_TRUE(tool.touchedObjects.empty());
 }
 
+TEST_F(SculptTool, ADrawStrokeWithSubdivisionRefinesOnlyUnderTheBrush)
+{
+    AddCentredGrid(Object(), 4, 4, 20.0f);
+    SetWorldRadius(16.0f);
+    tool.autoSubdivide = true;
+    const int faces = Object()->CountFace(15);
+    const MPixelPoint p = scene.PixelOf(MPoint{-10, -10, 0});
+    drag.Press(p);
+    for (int step = 1; step <= 4; ++step) {
+        scene.InvalidateGeometry();
+        drag.Move(MPixelPoint{p.x + 5 * step, p.y});
+        ASSERT_EQ(tool.strokeWeights->GetCount(), Object()->vertexSlots);
+    }
+    drag.Release(MPixelPoint{p.x + 20, p.y});
+    EXPECT_TRUE(tool.result.updateUndo);
+    MObject* o = Object();
+    EXPECT_GT(o->CountFace(15), faces);
+    // Compacted at the release; the faces beyond the ring around the brush
+    // are as they were.
+    EXPECT_EQ(o->CountVertex(), o->vertexSlots);
+    EXPECT_EQ(o->CountFace(15), o->faceSlots);
+    int farFaces = 0;
+    for (int f = 0; f < o->faceSlots; ++f) {
+        MPoint c;
+        for (int k = 0; k < o->faces[f].numVertex; ++k)
+            c += o->vertices[o->faces[f].index[k]].pos;
+        c /= float(o->faces[f].numVertex);
+        if (std::fabs(c.x) > 60.0f || std::fabs(c.y) > 60.0f) {
+            ++farFaces;
+            EXPECT_EQ(o->faces[f].numVertex, 4);
+            EXPECT_EQ(c.z, 0.0f);
+        }
+    }
+    EXPECT_EQ(farFaces, 64 - 36);
+}
+
 TEST_F(SculptTool, APressBesideTheModelStartsNoStroke)
 {
     AddCentredGrid(Object(), 1, 1, 10.0f);
