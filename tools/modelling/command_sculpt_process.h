@@ -20,14 +20,14 @@ enum SculptBrush : int { kSculptDraw = 0, kSculptInflate = 1, kSculptGrab = 2, k
 enum SculptFalloff : int { kSculptBell = 0, kSculptDome = 1, kSculptSharp = 2, kSculptCone = 3 };
 
 // The lists of one vertex or face slot each that the dabs work in: kept
-// from dab to dab of a stroke, so that a large mesh's dabs reuse their
-// pages instead of clearing new ones.
+// from dab to dab of a stroke and all zero between uses (each use clears
+// the entries it set), so that a large mesh's dabs touch only what they
+// brush instead of clearing new pages.
 struct SculptScratch {
-    MVector<float> floats[3];
+    MVector<float> floats[2];
     MVector<MPoint> points;
     MVector<MPoint> sums;
     MVector<int> counts;
-    MVector<uint8_t> bytes;
     MVector<float> distances;
     MVector<uint8_t> marks;
     SubdivEdgeTable table;

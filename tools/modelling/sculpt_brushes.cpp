@@ -88,7 +88,7 @@ MPoint CommandSculptProcess::ComputeBrushNormal(MObject* object, int face, const
 {
     const float R = worldRadius;
     MVector<float>& weights = scratch.floats[0];
-    if (!TakeList(weights, object->vertexSlots, 0.0f))
+    if (!GrowTo(weights, object->vertexSlots, 0.0f))
         return MPoint{};
     std::vector<int> weighted;
     const auto weigh = [&](int i) {
@@ -129,6 +129,8 @@ MPoint CommandSculptProcess::ComputeBrushNormal(MObject* object, int face, const
         object->GetFaceNormal(&n, f);
         sum += n * m;
     }
+    for (int i : weighted)
+        weights[i] = 0.0f;
     const float length = sum.Length();
     return length > 0.0f ? sum / length : MPoint{};
 }
@@ -138,11 +140,13 @@ bool CommandSculptProcess::RelaxVertices(MObject* object, const float* a)
     const int n = object->vertexSlots;
     MVector<MPoint>& sums = scratch.sums;
     MVector<int>& counts = scratch.counts;
-    if (!TakeList(sums, n, MPoint{}) || !TakeList(counts, n, 0))
+    if (!GrowTo(sums, n, MPoint{}) || !GrowTo(counts, n, 0))
         return false;
-    for (int i = 0; i < n; ++i) {
-        if (a[i] == 0.0f || object->vertices[i].refCount == 0)
-            continue;
+    std::vector<int> active;
+    for (int i = 0; i < n; ++i)
+        if (a[i] != 0.0f && object->vertices[i].refCount != 0)
+            active.push_back(i);
+    for (int i : active) {
         const MRelateFaceForVertex& list = object->faceLists[i];
         for (int e = 0; e < list.count; ++e) {
             const MFace& face = object->faces[list.faces()[e]];
@@ -159,7 +163,7 @@ bool CommandSculptProcess::RelaxVertices(MObject* object, const float* a)
     }
     const float base = option.pressure * strength;
     bool moved = false;
-    for (int i = 0; i < n; ++i) {
+    for (int i : active) {
         if (!(a[i] > 0.0f) || counts[i] < 3)
             continue;
         const float t = a[i] * base;
@@ -169,6 +173,10 @@ bool CommandSculptProcess::RelaxVertices(MObject* object, const float* a)
             object->SetVertexPos(i, q);
             moved = true;
         }
+    }
+    for (int i : active) {
+        sums[i] = MPoint{};
+        counts[i] = 0;
     }
     return moved;
 }
@@ -199,8 +207,9 @@ bool CommandSculptProcess::DrawDab(MObject* object, int, int face, bool hit, con
     if (autoSubdivide)
         changed = AutoSubdivide(object, face, P, subdivideLevel, option.symmetry != 0);
     MVector<float>& applied = scratch.floats[1];
-    if (!TakeList(applied, object->vertexSlots, 0.0f))
+    if (!GrowTo(applied, object->vertexSlots, 0.0f))
         return false;
+    std::vector<int> raised;
     float* w = strokeWeights->GetItems();
     const float base = option.pressure * strength;
     bool moved = false;
@@ -217,10 +226,13 @@ bool CommandSculptProcess::DrawDab(MObject* object, int, int face, bool hit, con
         applied[i] = G - w[i];
         object->SetVertexPos(i, v.pos + (m.mirror ? Mirror(D) : D) * applied[i]);
         w[i] = G;
+        raised.push_back(i);
         moved = true;
     }
     if (moved)
         RelaxVertices(object, applied.GetItems());
+    for (int i : raised)
+        applied[i] = 0.0f;
     lastDabPoint = S;
     lastStrength = base;
     if (changed || moved)
@@ -244,7 +256,7 @@ bool CommandSculptProcess::InflateDab(MObject* object, int, int face, bool hit, 
     const int n = object->vertexSlots;
     MVector<float>& v = scratch.floats[1];
     MVector<MPoint>& normals = scratch.points;
-    if (!TakeList(v, n, 0.0f) || !TakeList(normals, n, MPoint{})) {
+    if (!GrowTo(v, n, 0.0f) || !GrowTo(normals, n, MPoint{})) {
         result.errorFlags |= EditCallbackInfo::kErrorMemory;
         lastDabPoint = P;
         return changed;
@@ -259,7 +271,8 @@ bool CommandSculptProcess::InflateDab(MObject* object, int, int face, bool hit, 
             reached.push_back(i);
         }
     }
-    for (int f : FacesAround(object, reached, v.GetItems())) {
+    const std::vector<int> faces = FacesAround(object, reached, v.GetItems());
+    for (int f : faces) {
         const MFace& fc = object->faces[f];
         MPoint normal;
         object->GetFaceNormal(&normal, f);
@@ -278,6 +291,11 @@ bool CommandSculptProcess::InflateDab(MObject* object, int, int face, bool hit, 
             moved = true;
         }
     }
+    for (int i : reached)
+        v[i] = 0.0f;
+    for (int f : faces)
+        for (int k = 0; k < object->faces[f].numVertex; ++k)
+            normals[object->faces[f].index[k]] = MPoint{};
     lastDabPoint = P;
     if (changed || moved)
         object->SetModified();
@@ -291,18 +309,23 @@ bool CommandSculptProcess::SmoothDab(MObject* object, int, int, bool hit, const 
     const float R = worldRadius;
     const MPoint P = WorldOf(screen);
     MVector<float>& amounts = scratch.floats[1];
-    if (!TakeList(amounts, object->vertexSlots, 0.0f)) {
+    if (!GrowTo(amounts, object->vertexSlots, 0.0f)) {
         result.errorFlags |= EditCallbackInfo::kErrorMemory;
         return false;
     }
+    std::vector<int> brushed;
     for (int i = 0; i < object->vertexSlots; ++i) {
         if (!IsLive(object->vertices[i]))
             continue;
         const float d = Measure(object->vertices[i].pos, P, lastDabPoint, option.symmetry != 0).distance;
-        if (d < R)
+        if (d < R) {
             amounts[i] = Falloff(d / R);
+            brushed.push_back(i);
+        }
     }
     const bool moved = RelaxVertices(object, amounts.GetItems());
+    for (int i : brushed)
+        amounts[i] = 0.0f;
     lastDabPoint = P;
     if (moved)
         object->SetModified();
@@ -316,42 +339,37 @@ bool CommandSculptProcess::FlatDab(MObject* object, int, int face, bool hit, con
     const float R = worldRadius;
     const MPoint P = WorldOf(screen);
     const MPoint n = ComputeBrushNormal(object, face, P);
-    const int slots = object->vertexSlots;
-    MVector<float>& weights = scratch.floats[1];
-    MVector<float>& heights = scratch.floats[2];
-    MVector<uint8_t>& mirrored = scratch.bytes;
-    if (!TakeList(weights, slots, -std::numeric_limits<float>::max()) || !TakeList(heights, slots, 0.0f) ||
-        !TakeList(mirrored, slots, uint8_t(0))) {
-        result.errorFlags |= EditCallbackInfo::kErrorMemory;
-        return false;
-    }
+    // The brushed vertices in slot order, each with its weight, height
+    // and side.
+    struct Brushed {
+        int vertex;
+        float weight;
+        float height;
+        bool mirror;
+    };
+    std::vector<Brushed> brushed;
     float sum = 0.0f;
-    int counter = 0;
-    for (int i = 0; i < slots; ++i) {
+    for (int i = 0; i < object->vertexSlots; ++i) {
         const MVertex& v = object->vertices[i];
         if (!IsLive(v))
             continue;
         const SegmentMeasure m = Measure(v.pos, P, lastDabPoint, option.symmetry != 0);
         if (!(m.distance < R))
             continue;
-        weights[i] = Falloff(m.distance / R);
-        mirrored[i] = m.mirror;
-        heights[i] = m.mirror ? (v.pos - Mirror(P)).Dot(Mirror(n)) : (v.pos - P).Dot(n);
-        sum += heights[i];
-        ++counter;
+        const float h = m.mirror ? (v.pos - Mirror(P)).Dot(Mirror(n)) : (v.pos - P).Dot(n);
+        brushed.push_back(Brushed{i, Falloff(m.distance / R), h, m.mirror});
+        sum += h;
     }
     bool moved = false;
-    if (counter > 0) {
-        const float mean = sum / float(counter);
+    if (!brushed.empty()) {
+        const float mean = sum / float(brushed.size());
         const float k = option.pressure * strength * 0.3f;
-        for (int i = 0; i < slots; ++i) {
-            if (weights[i] < 0.0f)
-                continue;
-            const MPoint normal = mirrored[i] ? Mirror(n) : n;
-            const MPoint p = object->vertices[i].pos;
-            const MPoint q = p - normal * (k * (heights[i] - mean) * weights[i]);
+        for (const Brushed& b : brushed) {
+            const MPoint normal = b.mirror ? Mirror(n) : n;
+            const MPoint p = object->vertices[b.vertex].pos;
+            const MPoint q = p - normal * (k * (b.height - mean) * b.weight);
             if (q != p) {
-                object->SetVertexPos(i, q);
+                object->SetVertexPos(b.vertex, q);
                 moved = true;
             }
         }

@@ -98,7 +98,6 @@ void SculptScratch::Free()
     points.SetCount(0);
     sums.SetCount(0);
     counts.SetCount(0);
-    bytes.SetCount(0);
     distances.SetCount(0);
     marks.SetCount(0);
     table.Free();

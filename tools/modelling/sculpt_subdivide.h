@@ -42,7 +42,8 @@ private:
 };
 
 // Makes the list hold at least n items, with some to spare so that growing
-// meshes seldom move it; the items added are value, the others stay.
+// meshes seldom move it; the items added are value, the others stay. The
+// sculpt tool's lists stay zero between uses: each use clears what it set.
 template <typename T>
 bool GrowTo(MVector<T>& list, int n, const T& value)
 {
@@ -53,17 +54,6 @@ bool GrowTo(MVector<T>& list, int n, const T& value)
     if (!list.SetCount(int(wanted < INT32_MAX ? wanted : INT32_MAX)) && !list.SetCount(n))
         return false;
     for (int i = had; i < list.GetCount(); ++i)
-        list[i] = value;
-    return true;
-}
-
-// The first n items of list, each value.
-template <typename T>
-bool TakeList(MVector<T>& list, int n, const T& value)
-{
-    if (!GrowTo(list, n, value))
-        return false;
-    for (int i = 0; i < n; ++i)
         list[i] = value;
     return true;
 }
