@@ -133,6 +133,24 @@ TEST_F(SculptBrushes, InflateIgnoresAJumpOfMoreThanTwoRadiiUntilThePointerComesB
     EXPECT_NE(tool.lastDabPoint, last);
 }
 
+TEST_F(SculptBrushes, InflateWithShiftDeflates)
+{
+    tool.brush = kSculptInflate;
+    const MPoint before = At(Centre());
+    const MPixelPoint p = scene.PixelOf(before);
+    drag.Press(p);
+    drag.Release(p);
+    const MPoint out = At(Centre()) - before;
+    EXPECT_NEAR(out.Length(), tool.worldRadius * 0.2f, 1e-3f);
+    Object()->SetVertexPos(Centre(), before);
+    scene.InvalidateGeometry();
+    tool.option.shiftKey = 1;
+    drag.Press(p);
+    drag.Release(p);
+    const MPoint in = At(Centre()) - before;
+    EXPECT_NEAR((in + out).Length(), 0.0f, 1e-4f);
+}
+
 TEST_F(SculptBrushes, SmoothsPressChangesNothingAndFlatLeavesAPlaneAlone)
 {
     ClearObject();

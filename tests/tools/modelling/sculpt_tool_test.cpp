@@ -287,6 +287,24 @@ TEST_F(SculptGrab, AGrabDragMovesTheWeightedRegionWithThePointer)
     EXPECT_TRUE(tool.result.updateUndo);
 }
 
+TEST_F(SculptGrab, ASymmetricGrabMovesTheMirrorPlaceMirrored)
+{
+    tool.option.symmetry = 1;
+    const int right = GridVertex(4, 4, 2, 0), left = GridVertex(4, 4, -2, 0);
+    const MPoint r0 = At(right), l0 = At(left);
+    const MPixelPoint p = scene.PixelOf(r0);
+    drag.Press(p);
+    EXPECT_GT((*tool.strokeWeights)[right], 0.9f);
+    EXPECT_LT((*tool.strokeWeights)[left], -0.9f);
+    drag.Move(MPixelPoint{p.x + 12, p.y - 8});
+    const MPoint dr = At(right) - r0, dl = At(left) - l0;
+    EXPECT_GT(dr.x, 1.0f);
+    EXPECT_NEAR(dl.x, -dr.x, 1e-4f);
+    EXPECT_NEAR(dl.y, dr.y, 1e-4f);
+    EXPECT_NEAR(dl.z, dr.z, 1e-4f);
+    drag.Release(MPixelPoint{p.x + 12, p.y - 8});
+}
+
 TEST_F(SculptTool, AStrokeOntoASecondObjectDabsItWithItsOwnWeights)
 {
     // A small object left, a denser one right.
