@@ -24,6 +24,7 @@
 #include "tools/modelling/command_pull_face_process.h"
 #include "tools/modelling/command_rotate_process.h"
 #include "tools/modelling/command_scale_process.h"
+#include "tools/modelling/command_sculpt_process.h"
 
 std::span<const MToolButtonRow> ToolButtonRows()
 {
@@ -48,6 +49,7 @@ std::span<const MToolButtonRow> ToolButtonRows()
         {"BtnComTwist", [] { return static_cast<CommandBasis*>(GetCommandTwistProcess()); }},
         {"BtnComWire", [] { return static_cast<CommandBasis*>(GetCommandWireProcess()); }},
         {"BtnComKnife", [] { return static_cast<CommandBasis*>(GetCommandKnifeProcess()); }},
+        {"BtnComSculpt", [] { return static_cast<CommandBasis*>(GetCommandSculptProcess()); }},
         {"BtnComBlob", [] { return static_cast<CommandBasis*>(GetCommandBlobProcess()); }},
         {"BtnComView", [] { return static_cast<CommandBasis*>(GetCommandViewProcess()); }},
         {"BtnComBackImage", [] { return static_cast<CommandBasis*>(GetCommandBackImageProcess()); }},

@@ -23,6 +23,7 @@
 #include "settings/settings_paths.h"
 #include "ui/gui/form_progress.h"
 #include "ui/gui/qt_ui_services.h"
+#include "tools/modelling/command_sculpt_process.h"
 #include "ui/gui/ui_font.h"
 
 namespace {
@@ -131,6 +132,8 @@ int main(int argc, char** argv)
     TSystemClock clock;
     const int exitCode = RunProgram(windows, clock);
     windows.DestroyMainWindow();
+    // Its worker thread ends before the statics go.
+    ReleaseCommandSculptProcess();
     MApplication::ReleaseInstance();
     SetProgressFactory({});
     SetUiServices(nullptr);

@@ -1,11 +1,13 @@
 // Tools in the real main window's front view, each edit one undo level that
-// Ctrl+Z takes back: the move handle's X arrow dragged with the mouse, and a
-// primitive placed with the "Create" box of the primitive tool's strip.
+// Ctrl+Z takes back: the move handle's X arrow dragged with the mouse, a
+// primitive placed with the "Create" box of the primitive tool's strip, and
+// a sculpt stroke across a sphere.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -14,6 +16,7 @@
 #include "app/gui/form_main.h"
 #include "model/document.h"
 #include "model/object.h"
+#include "model/primitive_shapes.h"
 #include "model/scene.h"
 #include "model/undo_buffer.h"
 #include "tests/app/gui/program_folder.h"
@@ -21,6 +24,7 @@
 #include "tools/handle_info.h"
 #include "tools/modelling/command_move_process.h"
 #include "tools/modelling/command_primitive_process.h"
+#include "tools/modelling/command_sculpt_process.h"
 #include "ui/gui/max_button.h"
 
 namespace fs = std::filesystem;
@@ -131,6 +135,44 @@ TEST_F(FormMainToolDrags, ThePrimitiveToolsCreateBoxAddsTheShapeAndCtrlZTakesItA
 
     QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Document()->getObject(0)->CountFace(15), 0);
+    EXPECT_EQ(Document()->undoBuffer->GetUndoCount(), levels);
+}
+
+TEST_F(FormMainToolDrags, ADrawStrokeOnASphereIsOneUndoLevel)
+{
+    ASSERT_TRUE(BuildSphere(Document()->getObject(0), MPoint{0, 0, 0}, MPoint{60, 60, 60}, 16, 8, false, false));
+    Document()->UpdateCurrentUndo(false);
+    FrontView();
+    window->BtnComEditClick(window->FindButton("BtnComSculpt"));
+    CommandSculptProcess* tool = GetCommandSculptProcess();
+    ASSERT_EQ(window->GetCurrentTool(), tool);
+    tool->brush = kSculptDraw;
+    const auto positions = [this] {
+        std::vector<MPoint> out;
+        const MObject* o = Document()->getObject(0);
+        for (int v = 0; v < o->vertexSlots; ++v)
+            if (o->vertices[v].refCount != 0)
+                out.push_back(o->vertices[v].pos);
+        return out;
+    };
+    const std::vector<MPoint> before = positions();
+    const int faces = Document()->getObject(0)->CountFace(15);
+    const int levels = Document()->undoBuffer->GetUndoCount();
+
+    const QPoint start = PixelOf(MPoint{-20, 10, 60});
+    QTest::mousePress(Pane(), Qt::LeftButton, Qt::NoModifier, start);
+    for (int step = 1; step <= 6; ++step)
+        QTest::mouseMove(Pane(), start + QPoint(7 * step, 0));
+    QTest::mouseRelease(Pane(), Qt::LeftButton, Qt::NoModifier, start + QPoint(42, 0));
+
+    // Raised and, with subdivision on, refined under the stroke.
+    EXPECT_NE(positions(), before);
+    EXPECT_GT(Document()->getObject(0)->CountFace(15), faces);
+    EXPECT_EQ(Document()->undoBuffer->GetUndoCount(), levels + 1);
+
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(positions(), before);
+    EXPECT_EQ(Document()->getObject(0)->CountFace(15), faces);
     EXPECT_EQ(Document()->undoBuffer->GetUndoCount(), levels);
 }
 

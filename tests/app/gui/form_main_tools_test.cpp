@@ -175,7 +175,7 @@ TEST_F(FormMainTools, ReclickingAToolReactivatesItAndOptionEventsDuringASwitchRe
     EXPECT_EQ(ui.boxes[0].icon, MBoxIcon::Warning);
 
     // A button without a tool of its own changes nothing.
-    window->BtnComEditClick(Button("BtnComSculpt"));
+    window->BtnComEditClick(Button("BtnComMapPaint"));
     EXPECT_EQ(window->GetCurrentTool(), &tool);
 
     // A new document deactivates and activates the tool around it.
