@@ -98,7 +98,10 @@ const char* const kEffectGroupNames[kEffectCount] = {
     "GroupNoise",    nullptr,
 };
 
-constexpr int kGroupLeft = 160, kGroupTop = 172, kGroupWidth = 273, kGroupHeight = 128;
+// The parameter groups lie below the sample, one at a time; the cloud's
+// colour panel below its short group.
+constexpr int kGroupLeft = 160, kGroupTop = 172, kGroupWidth = 273, kGroupHeight = 194;
+constexpr int kCloudGroupHeight = 46;
 constexpr int kRowTop = 18, kRowStep = 26;
 
 }  // namespace
@@ -107,13 +110,13 @@ TDlgEffect::TDlgEffect(QObject* owner) : TDlgOK(owner)
 {
     setObjectName("DlgEffect");
     setWindowTitle(QString::fromStdWString(L"エフェクト"));
-    setFixedSize(441, 339);
-    OkBtn->setGeometry(272, 306, 75, 25);
-    BtnCancel->setGeometry(358, 306, 75, 25);
+    setFixedSize(441, 407);
+    OkBtn->setGeometry(272, 374, 75, 25);
+    BtnCancel->setGeometry(358, 374, 75, 25);
 
     ListEffect = new QListWidget(this);
     ListEffect->setObjectName("ListEffect");
-    ListEffect->setGeometry(8, 8, 145, 323);
+    ListEffect->setGeometry(8, 8, 145, 391);
     for (const wchar_t* name : kEffectNames)
         ListEffect->addItem(QString::fromStdWString(name));
 
@@ -150,7 +153,7 @@ TDlgEffect::TDlgEffect(QObject* owner) : TDlgOK(owner)
     MakeGroups();
     ColorPanel = new TMaxColorPanel(this, this);
     ColorPanel->setObjectName("ColorPanel");
-    ColorPanel->setGeometry(kGroupLeft, kGroupTop + 46, 208, 148);
+    ColorPanel->setGeometry(kGroupLeft + 4, kGroupTop + kCloudGroupHeight + 2, 208, 148);
     ColorPanel->SetColor(0x00FFFFFF);
     ColorPanel->OnChange = [this](QObject*) { RefreshPreview(); };
     ColorPanel->hide();
@@ -188,7 +191,7 @@ void TDlgEffect::MakeGroups()
             label->move(8, top + 3);
             auto* track = new TMaxTrack(group, this);
             track->setObjectName(QString("Track") + row.name);
-            track->setGeometry(64, top + 2, 118, 18);
+            track->setGeometry(74, top + 2, 108, 18);
             track->SetMax(row.trackMax);
             track->SetMin(row.trackMin);
             track->SetPosition(float(row.logScale ? std::log10(row.value) : row.value));
@@ -204,6 +207,8 @@ void TDlgEffect::MakeGroups()
             top += kRowStep;
         }
     }
+    auto* cloud = findChild<QGroupBox*>("GroupCloud");
+    cloud->resize(kGroupWidth, kCloudGroupHeight);
     auto* mirror = findChild<QGroupBox*>("GroupMirror");
     CheckMirrorX = new TMaxCheck(mirror, this);
     CheckMirrorX->setObjectName("CheckMirrorX");

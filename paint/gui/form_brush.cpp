@@ -53,13 +53,13 @@ void MakeBrushRow(QWidget* parent, QObject* owner, int top, const BrushValueRow&
     label->move(4, top + 3);
     track = new TMaxTrack(parent, owner);
     track->setObjectName(QString("Track") + row.name);
-    track->setGeometry(44, top + 3, 94, 15);
+    track->setGeometry(50, top + 3, 72, 15);
     track->SetMax(row.trackMax);
     track->SetMin(row.trackMin);
     track->SetPosition(float(row.logScale ? std::log10(row.value) : row.value));
     edit = new TMaxNumberEdit(parent, owner);
     edit->setObjectName(QString("Edit") + row.name);
-    edit->setGeometry(140, top, 44, 20);
+    edit->setGeometry(124, top, 44, 20);
     edit->SetMax(row.maximum);
     edit->SetMin(row.minimum);
     edit->Increment = row.step;
@@ -69,7 +69,7 @@ void MakeBrushRow(QWidget* parent, QObject* owner, int top, const BrushValueRow&
         *unit = new TLabel(parent, owner);
         (*unit)->setObjectName(QString("Label") + row.name + "Unit");
         (*unit)->SetCaption(row.unit);
-        (*unit)->move(186, top + 3);
+        (*unit)->move(171, top + 3);
     }
     LinkTrackToEdit(track, edit, row.logScale, std::move(changed));
 }
@@ -196,12 +196,11 @@ void TFormBrush::MakePenPage()
         TMaxButton*& button;
         const char* name;
         BrushPen pen;
-        const wchar_t* hint;
     } pens[] = {
-        {BtnFlat, "BtnFlat", kPenFlat, L"平筆"},
-        {BtnDiffuse, "BtnDiffuse", kPenDiffuse, L"ぼかし筆"},
-        {BtnCrayon, "BtnCrayon", kPenCrayon, L"クレヨン"},
-        {BtnDifCrayon, "BtnDifCrayon", kPenDiffuseCrayon, L"ぼかしクレヨン"},
+        {BtnFlat, "BtnFlat", kPenFlat},
+        {BtnDiffuse, "BtnDiffuse", kPenDiffuse},
+        {BtnCrayon, "BtnCrayon", kPenCrayon},
+        {BtnDifCrayon, "BtnDifCrayon", kPenDiffuseCrayon},
     };
     int x = 4;
     for (const auto& p : pens) {
@@ -210,7 +209,6 @@ void TFormBrush::MakePenPage()
         p.button->setGeometry(x, 3, 24, 24);
         p.button->SetGroupIndex(1);
         p.button->SetGlyph(PenGlyph(p.pen));
-        p.button->SetHint(p.hint);
         p.button->OnClick = [this](QObject*) { RebuildBrush(); };
         x += 25;
     }
