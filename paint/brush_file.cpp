@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "foundation/text_blocks.h"
 #include "foundation/tokenizer.h"
 #include "platform/files.h"
 
@@ -24,29 +25,6 @@ bool ReadHeader(StringSeparator& tokens)
            tokens.MatchToken(2, "Ver") && tokens.GetFloat(3) == 1.0;
 }
 
-// After a line ending in "{": up to its closing line, or the end of the file.
-void SkipBlock(StringSeparator& tokens)
-{
-    for (int depth = 1, n; depth > 0 && (n = tokens.ReadLine()) >= 0;) {
-        if (n == 0)
-            continue;
-        if (tokens.MatchToken(n - 1, "{"))
-            ++depth;
-        else if (tokens.MatchToken(n - 1, "}"))
-            --depth;
-    }
-}
-
-// Skips count raw bytes after the current line; false when count is
-// negative or runs past the end of the file.
-bool SkipBytes(FILE* file, int count)
-{
-    const long here = std::ftell(file);
-    if (count < 0 || here < 0 || std::fseek(file, 0, SEEK_END) != 0)
-        return false;
-    const long end = std::ftell(file);
-    return end >= here && count <= end - here && std::fseek(file, here + count, SEEK_SET) == 0;
-}
 
 // The figure of the current line and the bytes after it, or null.
 std::unique_ptr<FigureOption> ReadFigure(const StringSeparator& tokens, FILE* file)
@@ -86,9 +64,9 @@ bool ReadBrushFile(FILE* file, FigureOptions& figures)
                 return false;
             figures.items.push_back(std::move(figure));
         } else if (tokens.MatchToken(n - 1, "{")) {
-            SkipBlock(tokens);
+            SkipBraceBlock(tokens);
         } else if (n >= 3 && tokens.MatchToken(n - 3, "[") && tokens.MatchToken(n - 1, "]")) {
-            if (!SkipBytes(file, tokens.GetInt(n - 2)))
+            if (!SkipFileBytes(file, tokens.GetInt(n - 2)))
                 return false;
         }
     }

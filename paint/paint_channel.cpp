@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -31,22 +32,29 @@ struct RowWalker {
 
 // The scanline span fill from the seed, with an explicit stack of seeds in
 // place of recursion: it marks the 4-connected pixels that match, as the
-// span rules do, whatever the image's size.
+// span rules do, whatever the image's size. A seed remembers the span it
+// came from, so the row it came from is searched only beyond that span,
+// whose pixels are all marked already.
 template <typename Match>
 void SpanFill(int seedX, int seedY, int width, int height, uint8_t* fillMask, Match match)
 {
-    std::vector<std::pair<int, int>> seeds;
-    seeds.emplace_back(seedX, seedY);
+    struct Seed {
+        int x, y;
+        int fromY, fromLeft, fromRight;  // the span that pushed it
+    };
+    std::vector<Seed> seeds;
+    seeds.push_back({seedX, seedY, -1, 0, 0});
     while (!seeds.empty()) {
-        const auto [x, y] = seeds.back();
+        const Seed seed = seeds.back();
         seeds.pop_back();
+        const int y = seed.y;
         uint8_t* marks = fillMask + size_t(y) * size_t(width);
-        if (marks[x] || !match(x, y))
+        if (marks[seed.x] || !match(seed.x, y))
             continue;
-        int left = x;
+        int left = seed.x;
         while (left > 0 && !marks[left - 1] && match(left - 1, y))
             --left;
-        int right = x + 1;
+        int right = seed.x + 1;
         while (right < width && !marks[right] && match(right, y))
             ++right;
         std::memset(marks + left, 1, size_t(right - left));
@@ -54,11 +62,16 @@ void SpanFill(int seedX, int seedY, int width, int height, uint8_t* fillMask, Ma
             if (next < 0 || next >= height)
                 continue;
             const uint8_t* nextMarks = fillMask + size_t(next) * size_t(width);
-            // One seed per run of fillable pixels under the span.
+            const bool parent = next == seed.fromY;
+            // One seed per run of fillable pixels beside the span.
             for (int k = left; k < right; ++k) {
+                if (parent && k >= seed.fromLeft && k < seed.fromRight) {
+                    k = seed.fromRight - 1;
+                    continue;
+                }
                 if (nextMarks[k] || !match(k, next))
                     continue;
-                seeds.emplace_back(k, next);
+                seeds.push_back({k, next, y, left, right});
                 while (k + 1 < right && !nextMarks[k + 1] && match(k + 1, next))
                     ++k;
             }
@@ -242,6 +255,16 @@ bool PaintChannel::FloodFillRGB(int tolerance, int seedX, int seedY, int width, 
     const uint8_t* seed = rows.Row(seedY) + size_t(seedX) * 4;
     const int b = seed[0], g = seed[1], r = seed[2];
     const int limit = 3 * tolerance;
+    if (limit == 0) {
+        // The common bucket fill of one exact colour: three bytes at once.
+        const uint32_t colour = uint32_t(b) | uint32_t(g) << 8 | uint32_t(r) << 16;
+        SpanFill(seedX, seedY, width, height, fillMask, [&](int x, int y) {
+            uint32_t pixel;
+            std::memcpy(&pixel, rows.Row(y) + size_t(x) * 4, 4);
+            return (pixel & 0xFFFFFFu) == colour;
+        });
+        return true;
+    }
     SpanFill(seedX, seedY, width, height, fillMask, [&](int x, int y) {
         const uint8_t* p = rows.Row(y) + size_t(x) * 4;
         const int d = std::abs(p[0] - b) + std::abs(p[1] - g) + std::abs(p[2] - r);
@@ -256,18 +279,31 @@ bool PaintChannel::FillBytes(uint32_t color, float power, int width, int height,
     if (!Fits(width, height, bitCount) || !fillMask)
         return false;
     const int b = FillWeight(power);
-    const int pixelBytes = bitCount / 8;
+    // Per byte of the colour, what it adds: the weighed colour, the rest of
+    // the old value added at each pixel.
+    int added[4];
+    for (int c = 0; c < 4; ++c)
+        added[c] = b * ByteOf(color, c);
     const RowWalker rows(*image);
     for (int y = 0; y < height; ++y) {
         const uint8_t* marks = fillMask + size_t(y) * size_t(width);
         uint8_t* row = rows.Row(y);
-        for (int x = 0; x < width; ++x) {
-            if (!marks[x])
-                continue;
-            uint8_t* p = row + size_t(x) * size_t(pixelBytes);
-            for (int c = 0; c < bytes; ++c)
-                p[c] = uint8_t((b * ByteOf(color, c) + (256 - b) * p[c]) >> 8);
-        }
+        const auto fill = [&](auto bytesConstant, auto pixelConstant) {
+            constexpr int kBytes = decltype(bytesConstant)::value, kPixel = decltype(pixelConstant)::value;
+            for (int x = 0; x < width; ++x) {
+                if (!marks[x])
+                    continue;
+                uint8_t* p = row + size_t(x) * kPixel;
+                for (int c = 0; c < kBytes; ++c)
+                    p[c] = uint8_t((added[c] + (256 - b) * p[c]) >> 8);
+            }
+        };
+        if (bytes == 1)
+            fill(std::integral_constant<int, 1>{}, std::integral_constant<int, 1>{});
+        else if (bytes == 3)
+            fill(std::integral_constant<int, 3>{}, std::integral_constant<int, 4>{});
+        else
+            fill(std::integral_constant<int, 4>{}, std::integral_constant<int, 4>{});
     }
     return true;
 }

@@ -9,7 +9,7 @@
 
 #include "image/dib_stream.h"
 #include "paint/effect_worker.h"
-#include "paint/gui/brush_track_link.h"
+#include "paint/gui/brush_track_row.h"
 #include "platform/ticks.h"
 #include "ui/gui/dib_draw.h"
 #include "ui/gui/file_dialogs.h"
@@ -34,20 +34,11 @@ const wchar_t* const kEffectNames[kEffectCount] = {
     L"明るさの最大値", L"明るさの最小値", L"エンボス",     L"ノイズ",       L"輪郭の抽出",
 };
 
-struct EffectRow {
-    const char* name;  // the edit's; the label and track take the rest of it
-    const wchar_t* caption;
-    double minimum, maximum, step, value;
-    const wchar_t* format;
-    bool logScale;
-    float trackMin, trackMax;
-};
-
 // Rows of the parameter groups, group by group.
 struct EffectGroup {
     const char* name;
     const wchar_t* caption;
-    std::vector<EffectRow> rows;
+    std::vector<TrackRowSpec> rows;
 };
 
 const std::vector<EffectGroup>& EffectGroups()
@@ -103,6 +94,7 @@ const char* const kEffectGroupNames[kEffectCount] = {
 constexpr int kGroupLeft = 160, kGroupTop = 172, kGroupWidth = 273, kGroupHeight = 194;
 constexpr int kCloudGroupHeight = 46;
 constexpr int kRowTop = 18, kRowStep = 26;
+constexpr TrackRowPlaces kEffectRowPlaces{8, 74, 108, 18, 186, 78, 22};
 
 }  // namespace
 
@@ -184,26 +176,8 @@ void TDlgEffect::MakeGroups()
     for (const EffectGroup& spec : EffectGroups()) {
         QGroupBox* group = MakeGroup(spec.name, spec.caption);
         int top = kRowTop;
-        for (const EffectRow& row : spec.rows) {
-            auto* label = new TLabel(group, this);
-            label->setObjectName(QString("Label") + row.name);
-            label->SetCaption(row.caption);
-            label->move(8, top + 3);
-            auto* track = new TMaxTrack(group, this);
-            track->setObjectName(QString("Track") + row.name);
-            track->setGeometry(74, top + 2, 108, 18);
-            track->SetMax(row.trackMax);
-            track->SetMin(row.trackMin);
-            track->SetPosition(float(row.logScale ? std::log10(row.value) : row.value));
-            auto* edit = new TMaxNumberEdit(group, this);
-            edit->setObjectName(QString("Edit") + row.name);
-            edit->setGeometry(186, top, 78, 22);
-            edit->SetMax(row.maximum);
-            edit->SetMin(row.minimum);
-            edit->Increment = row.step;
-            edit->SetPrintFormat(row.format);
-            edit->SetPosition(row.value);
-            LinkTrackToEdit(track, edit, row.logScale, [this] { RefreshPreview(); });
+        for (const TrackRowSpec& row : spec.rows) {
+            MakeTrackRow(group, this, top, row, kEffectRowPlaces, [this] { RefreshPreview(); });
             top += kRowStep;
         }
     }

@@ -9,7 +9,7 @@
 #include <QTabWidget>
 
 #include "paint/brush_file.h"
-#include "paint/gui/brush_track_link.h"
+#include "paint/gui/brush_track_row.h"
 #include "platform/ticks.h"
 #include "ui/gui/dib_draw.h"
 #include "ui/gui/file_dialogs.h"
@@ -32,46 +32,23 @@ constexpr int kTexturesShown = 4;
 constexpr int kTextureStep = 40;
 constexpr TColor kFrameRed = 0x0000FF;
 
-// One track and its number edit: the edit holds the value, the track shows
-// it (its exponent on a log track) and, moved, sets it.
-struct BrushValueRow {
-    const char* name;
-    const wchar_t* caption;
-    const wchar_t* unit;  // or null
-    double minimum, maximum, step, value;
-    const wchar_t* format;
-    bool logScale;
-    float trackMin, trackMax;
-};
+constexpr TrackRowPlaces kBrushRowPlaces{4, 50, 72, 15, 124, 44, 20};
 
-void MakeBrushRow(QWidget* parent, QObject* owner, int top, const BrushValueRow& row, TLabel*& label,
-                  TMaxTrack*& track, TMaxNumberEdit*& edit, TLabel** unit, std::function<void()> changed)
+// A number row with its unit at the right.
+void MakeBrushRow(QWidget* parent, QObject* owner, int top, const TrackRowSpec& spec, const wchar_t* unitText,
+                  TLabel*& label, TMaxTrack*& track, TMaxNumberEdit*& edit, TLabel** unit,
+                  std::function<void()> changed)
 {
-    label = new TLabel(parent, owner);
-    label->setObjectName(QString("Label") + row.name);
-    label->SetCaption(row.caption);
-    label->move(4, top + 3);
-    track = new TMaxTrack(parent, owner);
-    track->setObjectName(QString("Track") + row.name);
-    track->setGeometry(50, top + 3, 72, 15);
-    track->SetMax(row.trackMax);
-    track->SetMin(row.trackMin);
-    track->SetPosition(float(row.logScale ? std::log10(row.value) : row.value));
-    edit = new TMaxNumberEdit(parent, owner);
-    edit->setObjectName(QString("Edit") + row.name);
-    edit->setGeometry(124, top, 44, 20);
-    edit->SetMax(row.maximum);
-    edit->SetMin(row.minimum);
-    edit->Increment = row.step;
-    edit->SetPrintFormat(row.format);
-    edit->SetPosition(row.value);
+    const TrackRow row = MakeTrackRow(parent, owner, top, spec, kBrushRowPlaces, std::move(changed));
+    label = row.label;
+    track = row.track;
+    edit = row.edit;
     if (unit) {
         *unit = new TLabel(parent, owner);
-        (*unit)->setObjectName(QString("Label") + row.name + "Unit");
-        (*unit)->SetCaption(row.unit);
+        (*unit)->setObjectName(QString("Label") + spec.name + "Unit");
+        (*unit)->SetCaption(unitText);
         (*unit)->move(171, top + 3);
     }
-    LinkTrackToEdit(track, edit, row.logScale, std::move(changed));
 }
 
 TButton* MakeBrushButton(QWidget* parent, QObject* owner, const char* name, const wchar_t* caption, int x, int y,
@@ -213,9 +190,9 @@ void TFormBrush::MakePenPage()
         x += 25;
     }
     BtnFlat->SetDown(true);
-    MakeBrushRow(TabPen, this, 30, {"PenSize", L"半径", L"pixel", 1, 100, 0.5, 1, L"%.1lf", true, 0, 2},
+    MakeBrushRow(TabPen, this, 30, {"PenSize", L"半径", 1, 100, 0.5, 1, L"%.1lf", true, 0, 2}, L"pixel",
                  LabelPenSize, TrackPenSize, EditPenSize, &LabelPenSizeUnit, [this] { RebuildBrush(); });
-    MakeBrushRow(TabPen, this, 52, {"PenInterval", L"筆間隔", L"pixel", 1, 100, 0.5, 1, L"%.1lf", true, 0, 2},
+    MakeBrushRow(TabPen, this, 52, {"PenInterval", L"筆間隔", 1, 100, 0.5, 1, L"%.1lf", true, 0, 2}, L"pixel",
                  LabelPenInterval, TrackPenInterval, EditPenInterval, &LabelPenIntervalUnit, nullptr);
 }
 
@@ -241,7 +218,7 @@ void TFormBrush::MakeFigurePage()
         MakeBrushButton(TabFigure, this, "BtnFigureSave", L"書込", 4, 37, 40, [this] { BtnFigureSaveClick(); });
     BtnFigureDelete =
         MakeBrushButton(TabFigure, this, "BtnFigureDelete", L"削除", 46, 37, 40, [this] { BtnFigureDeleteClick(); });
-    MakeBrushRow(TabFigure, this, 56, {"FigureInterval", L"筆間隔", L"%", 10, 1000, 0.5, 100, L"%.0lf", true, 1, 3},
+    MakeBrushRow(TabFigure, this, 56, {"FigureInterval", L"筆間隔", 10, 1000, 0.5, 100, L"%.0lf", true, 1, 3}, L"%",
                  LabelFigureInterval, TrackFigureInterval, EditFigureInterval, &LabelFigureIntervalUnit, nullptr);
 }
 
@@ -250,7 +227,7 @@ void TFormBrush::MakePaintPage()
     TabPaint = new QWidget;
     TabPaint->setObjectName("TabPaint");
     PageBrush->addTab(TabPaint, QString::fromStdWString(L"塗装"));
-    MakeBrushRow(TabPaint, this, 8, {"PaintRange", L"色範囲", nullptr, 0, 255, 1, 0, L"%.0lf", false, 0, 255},
+    MakeBrushRow(TabPaint, this, 8, {"PaintRange", L"色範囲", 0, 255, 1, 0, L"%.0lf", false, 0, 255}, nullptr,
                  LabelPaintRange, TrackPaintRange, EditPaintRange, nullptr, nullptr);
 }
 
@@ -284,7 +261,7 @@ void TFormBrush::MakeOptionPanel()
     PanelOption = new TPanel(this, this);
     PanelOption->setObjectName("PanelOption");
     PanelOption->setGeometry(0, 99, 210, 24);
-    MakeBrushRow(PanelOption, this, 2, {"Power", L"筆圧", L"%", 1, 100, 1, 100, L"%.0lf", false, 1, 100}, LabelPower,
+    MakeBrushRow(PanelOption, this, 2, {"Power", L"筆圧", 1, 100, 1, 100, L"%.0lf", false, 1, 100}, L"%", LabelPower,
                  TrackPower, EditPower, &LabelPowerUnit, [this] { RebuildBrush(); });
 }
 
