@@ -296,6 +296,8 @@ bool TDlgEffect::RunEffect(DibStream* image, QWidget* window)
         return final.TakeResult(*image);
     }
     const unsigned run = ++generation;
+    previewImage = image;
+    previewWindow = window;
     thread = std::make_unique<TEffectThread>(*image, std::move(params),
                                              [this, run](bool succeeded) { emit PreviewEnded(run, succeeded); });
     if (!thread->IsReady() || !thread->Execute()) {
@@ -355,10 +357,10 @@ void TDlgEffect::ShowPreview(unsigned run, bool succeeded)
     if (run != generation || !thread)
         return;
     thread->WaitFor();
-    if (succeeded && crop && thread->TakeResult(*crop))
-        shown.reset(crop->Clone());
+    if (succeeded && thread->TakeResult(*previewImage))
+        shown.reset(previewImage->Clone());
     thread.reset();
-    PaintEffect->update();
+    previewWindow->update();
 }
 
 void TDlgEffect::PaintOriginalPaint()

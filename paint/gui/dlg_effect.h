@@ -93,6 +93,9 @@ private:
     void BtnComposeFileClick();
 
     std::unique_ptr<TEffectThread> thread;
+    // What the running preview changes and where it is shown.
+    DibStream* previewImage = nullptr;
+    QWidget* previewWindow = nullptr;
     DibReference source;
     DibReference crop;
     DibReference shown;

@@ -6,8 +6,11 @@
 #include <functional>
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTabWidget>
 
+#include "foundation/file_names.h"
 #include "paint/brush_file.h"
 #include "paint/gui/brush_track_row.h"
 #include "platform/ticks.h"
@@ -108,10 +111,8 @@ void PaintBrushStrip(TCanvas& canvas, const BrushOptions& list, int shown, int s
 
 bool IsBrushFileName(const std::wstring& path)
 {
-    const size_t dot = path.find_last_of(L'.');
-    if (dot == std::wstring::npos)
-        return false;
-    std::wstring ext = path.substr(dot + 1);
+    std::wstring ext;
+    GetFileExtensionW(ext, path.c_str());
     for (wchar_t& c : ext)
         c = wchar_t(std::towlower(c));
     return ext == L"zrb";
@@ -127,6 +128,8 @@ TFormBrush::TFormBrush(QObject* owner, const std::wstring& programFolder)
     setWindowTitle(QString::fromStdWString(L"ブラシパネル"));
     SetFont(*this, TFont{});
     setFixedSize(210, 123);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().right() + 1 - frameGeometry().width(), screen->availableGeometry().top());
     PageBrush->setObjectName("PageBrush");
     PageBrush->setGeometry(0, 0, 210, 99);
     PageBrush->setDocumentMode(true);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <vector>
 
 #include "paint/brush_shapes.h"
@@ -171,6 +172,24 @@ TEST(BrushStampTest, TheWalkerSpacesStampsByTheInterval)
     for (int i = 0; i < 64; ++i)
         marked += once.channels.mask[i] != 0;
     EXPECT_EQ(marked, 1);
+}
+
+TEST(BrushStampTest, AHalfPowerBlackPenOverWhiteGives128ThenAfterTwoStrokes64)
+{
+    StampMaps maps(8, 8);
+    PaintInks inks;  // black
+    BrushRandom random;
+    const auto pen = MakePenBrush(kPenFlat, 2, 50, random);
+    StampBrush(maps.channels, *pen, inks, 3, 3);
+    StampBrush(maps.channels, *pen, inks, 4, 3);  // overlaps the first
+    EXPECT_EQ(PixelOf(*maps.texture, 3, 3), 0x00808080u);
+    EXPECT_EQ(PixelOf(*maps.texture, 4, 3), 0x00808080u);
+    // The next stroke starts from the painted image.
+    std::memset(maps.channels.mask.get(), 0, 64);
+    maps.channels.TakeSnapshots();
+    StampBrush(maps.channels, *pen, inks, 3, 3);
+    EXPECT_EQ(PixelOf(*maps.texture, 3, 3), 0x00404040u);
+    EXPECT_EQ(PixelOf(*maps.texture, 5, 3), 0x00808080u);
 }
 
 }  // namespace
