@@ -1,5 +1,6 @@
 #include "ui/palette_file.h"
 
+#include "foundation/text_blocks.h"
 #include "foundation/tokenizer.h"
 #include "platform/files.h"
 
@@ -34,30 +35,6 @@ bool ReadPaletteBlock(StringSeparator& tokens, std::vector<PaletteEntry>& entrie
     return false;
 }
 
-// After a line ending in "{": up to its closing line, or the end of the file.
-void SkipBlock(StringSeparator& tokens)
-{
-    for (int depth = 1, n; depth > 0 && (n = tokens.ReadLine()) >= 0;) {
-        if (n == 0)
-            continue;
-        if (tokens.MatchToken(n - 1, "{"))
-            ++depth;
-        else if (tokens.MatchToken(n - 1, "}"))
-            --depth;
-    }
-}
-
-// Skips count raw bytes after the current line; false when count is
-// negative or runs past the end of the file.
-bool SkipBytes(FILE* file, int count)
-{
-    const long here = std::ftell(file);
-    if (count < 0 || here < 0 || std::fseek(file, 0, SEEK_END) != 0)
-        return false;
-    const long end = std::ftell(file);
-    return end >= here && count <= end - here && std::fseek(file, here + count, SEEK_SET) == 0;
-}
-
 } // namespace
 
 bool ReadPalette(FILE* file, std::vector<PaletteEntry>& entries)
@@ -73,9 +50,9 @@ bool ReadPalette(FILE* file, std::vector<PaletteEntry>& entries)
             if (!opens || !ReadPaletteBlock(tokens, entries))
                 return false;
         } else if (opens) {
-            SkipBlock(tokens);
+            SkipBraceBlock(tokens);
         } else if (n >= 3 && tokens.MatchToken(n - 3, "[") && tokens.MatchToken(n - 1, "]")) {
-            if (!SkipBytes(file, tokens.GetInt(n - 2)))
+            if (!SkipFileBytes(file, tokens.GetInt(n - 2)))
                 return false;
         }
     }
