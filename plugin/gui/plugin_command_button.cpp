@@ -54,5 +54,4 @@ std::vector<MPanelButton> TPluginCommandPanel::GetVisibleButtons(const MPluginCo
 void TPluginCommandPanel::GrowHeight(int pixels)
 {
     panel->resize(panel->width(), panel->height() + pixels);
-    panel->setMinimumHeight(std::max(panel->minimumHeight(), panel->height()));
 }

@@ -4,6 +4,8 @@
 // empty lists.
 #include <dlfcn.h>
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <utility>
 #include <vector>
