@@ -29,6 +29,32 @@ std::wstring DisplayName(MPlugin& entry)
 
 } // namespace
 
+MFileTypeFilter BuildFileTypeFilter(const char* description, const char* extensions)
+{
+    MFileTypeFilter out;
+    out.filter = AnsiToWide(description) + L"|";
+    StringSeparator separator;
+    char table[128] = {};
+    table[int(';')] = 1;
+    separator.SetSeparators(table);
+    const int count = separator.Separate(extensions);
+    for (int t = 0; t < count; ++t) {
+        const char* token = separator.Token(t);
+        if (std::string_view(token) == ";") {
+            out.filter += L";";
+            continue;
+        }
+        // An empty quoted token names no extension.
+        if (!*token)
+            continue;
+        const std::wstring extension = AnsiToWide(token);
+        out.filter += L"*." + extension;
+        out.addition += L";*." + extension;
+        out.extensions.push_back(extension);
+    }
+    return out;
+}
+
 void MMenuPlugin::AddMenuItem()
 {
     if (menuItem || !parentMenu)
@@ -163,10 +189,6 @@ bool MFilePlugins::LoadAll(const std::wstring& path, std::vector<MPlugin*>* out,
         FreeDynamicLibrary(module);
         return false;
     }
-    StringSeparator separator;
-    char table[128] = {};
-    table[int(';')] = 1;
-    separator.SetSeparators(table);
     bool made = false;
     for (int i = 0;; ++i) {
         const char* description = nullptr;
@@ -180,21 +202,9 @@ bool MFilePlugins::LoadAll(const std::wstring& path, std::vector<MPlugin*>* out,
         if (!description || !list)
             break;
         auto* entry = static_cast<MFilePlugin*>(NewPlugin({productId, pluginId, i}, path));
-        std::wstring filter = AnsiToWide(description) + L"|";
-        std::wstring addition;
-        const int count = separator.Separate(list);
-        for (int t = 0; t < count; ++t) {
-            const char* token = separator.Token(t);
-            if (std::string_view(token) == ";") {
-                filter += L";";
-                continue;
-            }
-            const std::wstring extension = AnsiToWide(token);
-            filter += L"*." + extension;
-            addition += L";*." + extension;
-            entry->extensions.push_back(extension);
-        }
-        entry->filter = filter;
+        const MFileTypeFilter built = BuildFileTypeFilter(description, list);
+        entry->filter = built.filter;
+        entry->extensions = built.extensions;
         entry->enabled = true;
         if (out)
             out->push_back(entry);
@@ -203,9 +213,9 @@ bool MFilePlugins::LoadAll(const std::wstring& path, std::vector<MPlugin*>* out,
         for (MPluginFileDialog* dialog : dialogs) {
             if (!dialog)
                 continue;
-            dialog->AppendFilter(filter);
+            dialog->AppendFilter(built.filter);
             if (GetTypeCode() == 1)
-                dialog->ExtendFirstFilter(addition);
+                dialog->ExtendFirstFilter(built.addition);
         }
     }
     FreeDynamicLibrary(module);

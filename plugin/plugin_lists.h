@@ -108,6 +108,16 @@ protected:
     void Attach(MPlugin* entry, std::vector<MPlugin*>* out) override;
 };
 
+// One file type of a file plug-in: "description|*.a;*.b", the addition
+// ";*.a;*.b" to the all-formats filter, and the extensions a and b. The
+// extension list is split at blanks and at ";", each ";" kept in the filter.
+struct MFileTypeFilter {
+    std::wstring filter;
+    std::wstring addition;
+    std::vector<std::wstring> extensions;
+};
+MFileTypeFilter BuildFileTypeFilter(const char* description, const char* extensions);
+
 class MFilePlugins : public MPlugins {
 public:
     bool LoadAll(const std::wstring& path, std::vector<MPlugin*>* out, bool loadNow) override;
