@@ -32,6 +32,32 @@ bool CheckAxes(const ZRFileOption* option, const char* function)
     return false;
 }
 
+float Component(const MPoint& p, int k)
+{
+    return k == 0 ? p.x : k == 1 ? p.y : p.z;
+}
+
+// File axes to the modeller's (p.x DX + p.y DY + p.z DZ) or back (the dot
+// products with DX, DY, DZ); the scale multiplies both ways.
+void ConvertAxes(const ZRFileOption* option, float* points, int count, bool toFile, const char* function)
+{
+    if (!CheckAxes(option, function) || !points || count < 0)
+        return;
+    const MPoint d[3] = {AxisDirectionVector(option->axisX), AxisDirectionVector(option->axisY),
+                         AxisDirectionVector(option->axisZ)};
+    const float s = option->scale;
+    for (int i = 0; i < count; ++i) {
+        float* p = points + 3 * i;
+        const MPoint in{p[0], p[1], p[2]};
+        for (int k = 0; k < 3; ++k) {
+            const float along = toFile ? in.x * d[k].x + in.y * d[k].y + in.z * d[k].z
+                                       : in.x * Component(d[0], k) + in.y * Component(d[1], k) +
+                                             in.z * Component(d[2], k);
+            p[k] = along * s;
+        }
+    }
+}
+
 // The ANSI path into the buffer when it fits.
 ZRBOOL WritePath(char* buffer, int size, const std::wstring& path)
 {
@@ -107,36 +133,12 @@ void ZR_ShowFileDialog(const char* title, ZRFileOption* option)
 
 void ZR_ImportAxis(const ZRFileOption* option, float* points, int32_t count)
 {
-    if (!CheckAxes(option, "ZR_ImportAxis") || !points || count < 0)
-        return;
-    const MPoint& dx = AxisDirectionVector(option->axisX);
-    const MPoint& dy = AxisDirectionVector(option->axisY);
-    const MPoint& dz = AxisDirectionVector(option->axisZ);
-    const float s = option->scale;
-    for (int i = 0; i < count; ++i) {
-        float* p = points + 3 * i;
-        const float x = p[0], y = p[1], z = p[2];
-        p[0] = (x * dx.x + y * dy.x + z * dz.x) * s;
-        p[1] = (x * dx.y + y * dy.y + z * dz.y) * s;
-        p[2] = (x * dx.z + y * dy.z + z * dz.z) * s;
-    }
+    ConvertAxes(option, points, count, false, "ZR_ImportAxis");
 }
 
 void ZR_ExportAxis(const ZRFileOption* option, float* points, int32_t count)
 {
-    if (!CheckAxes(option, "ZR_ExportAxis") || !points || count < 0)
-        return;
-    const MPoint& dx = AxisDirectionVector(option->axisX);
-    const MPoint& dy = AxisDirectionVector(option->axisY);
-    const MPoint& dz = AxisDirectionVector(option->axisZ);
-    const float s = option->scale;
-    for (int i = 0; i < count; ++i) {
-        float* p = points + 3 * i;
-        const float x = p[0], y = p[1], z = p[2];
-        p[0] = (x * dx.x + y * dx.y + z * dx.z) * s;
-        p[1] = (x * dy.x + y * dy.y + z * dy.z) * s;
-        p[2] = (x * dz.x + y * dz.y + z * dz.z) * s;
-    }
+    ConvertAxes(option, points, count, true, "ZR_ExportAxis");
 }
 
 ZRBOOL ZR_LoadImage(const char* fileName, void** header, void** pixels, uint32_t)

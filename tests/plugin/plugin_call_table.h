@@ -66,9 +66,9 @@ struct PluginCall {
 inline const std::vector<PluginCall>& GetPluginCalls()
 {
     static const std::vector<PluginCall> calls = {
-        {"ZR_GetWindowHandle", [](PluginCallArgs& a) { ZR_GetWindowHandle(); }},
-        {"ZR_CreateObject", [](PluginCallArgs& a) { ZRObj_Delete(ZR_CreateObject()); }},
-        {"ZR_CreateMaterial", [](PluginCallArgs& a) { ZRMat_Delete(ZR_CreateMaterial()); }},
+        {"ZR_GetWindowHandle", [](PluginCallArgs&) { ZR_GetWindowHandle(); }},
+        {"ZR_CreateObject", [](PluginCallArgs&) { ZRObj_Delete(ZR_CreateObject()); }},
+        {"ZR_CreateMaterial", [](PluginCallArgs&) { ZRMat_Delete(ZR_CreateMaterial()); }},
         {"ZR_ShowFileDialog", [](PluginCallArgs& a) { ZR_ShowFileDialog(a.name, &a.fileOption); }},
         {"ZR_ImportAxis", [](PluginCallArgs& a) { ZR_ImportAxis(&a.fileOption, a.floats, a.i[0] < 0 || a.i[0] > 21 ? 21 : a.i[0]); }},
         {"ZR_ExportAxis", [](PluginCallArgs& a) { ZR_ExportAxis(&a.fileOption, a.floats, a.i[0] < 0 || a.i[0] > 21 ? 21 : a.i[0]); }},
