@@ -45,7 +45,7 @@ bool MPlugin::Load()
 {
     if (module)
         return true;
-    module = LoadDynamicLibrary(WideToUtf8(path.c_str()).c_str());
+    module = LoadDynamicLibraryFile(path);
     if (!module)
         return false;
     bool ok = false;

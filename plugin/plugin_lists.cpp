@@ -1,6 +1,5 @@
 #include "plugin/plugin_lists.h"
 
-#include "foundation/text_encoding.h"
 #include "platform/dynamic_library.h"
 #include "plugin/plugin_log.h"
 #include "plugin/zrplugin.h"
@@ -119,7 +118,7 @@ void* MPlugins::LoadDll(const std::wstring& path, uint32_t* productId, uint32_t*
 {
     *productId = 0;
     *pluginId = 0;
-    void* module = LoadDynamicLibrary(WideToUtf8(path.c_str()).c_str());
+    void* module = LoadDynamicLibraryFile(path);
     if (!module)
         return nullptr;
     const wchar_t* detail = nullptr;
