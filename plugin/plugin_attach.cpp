@@ -75,10 +75,14 @@ void MCommandPlugin::AddButton()
 {
     if (button || !parentPanel)
         return;
-    CommandPlugin* adapter = GetTool();
-    button = parentPanel->AddPluginButton(IdsOf(*this), DisplayName(*this), [adapter] {
-        if (MMainWindowAccess* window = MApplication::GetInstance()->GetMainWindow())
-            window->SelectPluginTool(adapter);
+    // The button outlives a deleted entry, so its click finds the entry
+    // again by the IDs.
+    const MPluginID ids = id;
+    button = parentPanel->AddPluginButton(IdsOf(*this), DisplayName(*this), [ids] {
+        auto* entry = static_cast<MCommandPlugin*>(GetCommandPlugins()->FindPlugin(ids));
+        MMainWindowAccess* window = MApplication::GetInstance()->GetMainWindow();
+        if (entry && window)
+            window->SelectPluginTool(entry->GetTool());
     });
     if (!button)
         return;

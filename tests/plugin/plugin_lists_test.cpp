@@ -173,6 +173,17 @@ TEST_F(PluginListsTest, ExecuteLoadsCallsAndUnloadsEveryTime)
     EXPECT_EQ(plugin->entryCalls, 3);
 }
 
+TEST_F(PluginListsTest, ThePluginMeetsTheEdgeCasesOfTheInterface)
+{
+    TestPluginState plugin("menu");
+    ASSERT_TRUE(plugin.state);
+    ASSERT_TRUE(GetCreatePlugins()->LoadAll(TestPluginPath("menu"), nullptr, false));
+    MDocument document;
+    ASSERT_TRUE(static_cast<MMenuPlugin*>(GetCreatePlugins()->GetItem(1))->Execute(&document));
+    EXPECT_GT(plugin->checked, 15);
+    EXPECT_EQ(plugin->firstFailedLine, 0) << "zrt_plugin.c line " << plugin->firstFailedLine;
+}
+
 TEST_F(PluginListsTest, AFileWhoseInitFailsIsFreedAndNeverCalled)
 {
     TestPluginState plugin("initfail");

@@ -196,6 +196,60 @@ ZRT_EXPORT ZRBOOL ZROnEvent(ZRDocument document, int32_t event, void* option)
 }
 
 #if ZRT_TYPE == ZR_PLUGIN_CREATE
+#define ZRT_CHECK(condition)                                \
+    do {                                                    \
+        ++state.checked;                                    \
+        if (!(condition) && state.firstFailedLine == 0)     \
+            state.firstFailedLine = __LINE__;               \
+    } while (0)
+
+/* The interface's edge cases as a plug-in meets them. */
+static void CheckEdgeCases(ZRDocument document)
+{
+    ZRFileOption option = {{0, 0}, 2.0f, NULL, 0, 4, 3};
+    float p[3] = {1, 2, 3};
+    float matrix[16] = {0};
+    float srt[9] = {1, 1, 1, 90, 0, 0, 0, 0, 0};
+    float angles[3];
+    char buffer[8] = "keep";
+    ZRMessage record = {ZRT_PRODUCT, ZRT_ID, 1, NULL};
+    ZRObject object = ZR_CreateObject();
+    int32_t count = ZRDoc_GetObjectCount(document);
+
+    ZR_ImportAxis(&option, p, 1);
+    ZRT_CHECK(p[0] == 2 && p[1] == -6 && p[2] == 4);
+    ZR_ExportAxis(&option, p, 1);
+    ZRT_CHECK(p[0] == 4 && p[1] == 8 && p[2] == 12);
+    option.axisZ = 6;
+    ZR_ImportAxis(&option, p, 1);
+    ZRT_CHECK(p[0] == 4 && p[1] == 8 && p[2] == 12);
+
+    ZRDoc_SetCurrentObjectIndex(document, count);
+    ZRT_CHECK(ZRDoc_GetCurrentObjectIndex(document) == -1);
+    ZRT_CHECK(ZRDoc_GetScene(document, 4) == NULL);
+    ZRT_CHECK(ZRDoc_GetScene(document, 2) != NULL);
+    ZRT_CHECK(ZR_GetSystemPath(buffer, sizeof buffer, 6) == 0 && strcmp(buffer, "keep") == 0);
+    ZRT_CHECK(ZR_SendMessage(102, &record) == 0);
+    ZRT_CHECK(ZR_SendMessage(300, NULL) == 0);
+
+    ZRObj_SetPatchType(object, 4);
+    ZRT_CHECK(ZRObj_GetPatchType(object) != 4);
+    ZRObj_SetVisible(object, 0xFF);
+    ZRT_CHECK(ZRObj_GetVisible(object) == 0x0F);
+    ZRT_CHECK(ZRObj_GetVertexWeight(object, 0) == 0.0f);
+    ZRObj_GetVertex(object, 3, p);
+    ZRT_CHECK(p[0] == 0 && p[1] == 0 && p[2] == 0);
+    ZRObj_GetName(object, buffer, 0);
+    ZRT_CHECK(strcmp(buffer, "keep") == 0);
+    ZRObj_Delete(object);
+    ZRT_CHECK(ZRObj_GetVertexCount(object) == 0);
+
+    ZRMatrix_FloatValue(matrix, 516, srt);
+    ZRMatrix_FloatValue(matrix, 258, angles);
+    ZRT_CHECK(angles[0] > 89.99f && angles[0] < 90.01f);
+    ZRT_CHECK(ZRDoc_GetObjectCount(document) == count);
+}
+
 /* A unit quad in a new object and a red material, both added to the
  * document; the handles stay with the plug-in. */
 ZRT_EXPORT ZRBOOL ZRCreate(int32_t index, ZRDocument document)
@@ -208,6 +262,10 @@ ZRT_EXPORT ZRBOOL ZRCreate(int32_t index, ZRDocument document)
     ZRMaterial material;
     ++state.entryCalls;
     state.lastIndex = index;
+    if (index == 1) {
+        CheckEdgeCases(document);
+        return 1;
+    }
     object = ZR_CreateObject();
     if (!object)
         return 0;

@@ -33,6 +33,10 @@ typedef struct ZrtState {
     int messages;
     /* Message 301 is sent from the left button's release. */
     int commitOnRelease;
+    /* The edge cases the create entry's second plug-in checks from C: how
+     * many it checked, and the line of the first that failed (0 none). */
+    int checked;
+    int firstFailedLine;
 } ZrtState;
 
 #endif

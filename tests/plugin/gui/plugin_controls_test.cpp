@@ -125,6 +125,23 @@ TEST_F(PluginControlsTest, APanelWithoutVisibleButtonsLeavesTheButtonWhereItIs)
     EXPECT_EQ(panel.height(), 100);
 }
 
+TEST_F(PluginControlsTest, AButtonLeftByItsDeletedEntrySelectsNothing)
+{
+    QWidget panel;
+    panel.resize(144, 100);
+    panel.show();
+    TPluginCommandPanel commands(&panel);
+    GetCommandPlugins()->parentPanel = &commands;
+    ASSERT_TRUE(GetCommandPlugins()->LoadAll(TestPluginPath("command"), nullptr, false));
+    GetCommandPlugins()->Clear();
+    ASSERT_EQ(PluginButtons(panel).size(), 1u);
+    ControlsFakeWindow window;
+    MApplication::GetInstance()->SetMainWindow(&window);
+    QTest::mouseClick(PluginButtons(panel)[0], Qt::LeftButton);
+    MApplication::GetInstance()->SetMainWindow(nullptr);
+    EXPECT_EQ(window.selected, nullptr);
+}
+
 TEST_F(PluginControlsTest, FilePluginsOfferTheirFilterAndImportOnesExtendAllFormats)
 {
     TMaxOpenDialog open;
