@@ -151,7 +151,7 @@ ZRMaterial ZRDoc_GetMaterial(ZRDocument document, int32_t index)
     ZR_DOCUMENT(nullptr);
     if (index < 0 || index >= d->materialCount || !d->isValidMaterial(index))
         return nullptr;
-    return MakeMaterialHandle(d->getMaterial(index, false));
+    return MakeMaterialHandle(d->getMaterial(index, false), index);
 }
 
 int32_t ZRDoc_GetCurrentMaterialIndex(ZRDocument document)

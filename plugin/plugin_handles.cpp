@@ -217,16 +217,22 @@ T* FindTemporary(Entry& e, const MPtVector<T>& list)
     return nullptr;
 }
 
+// The slot of an object of the list: the index it keeps first, so that
+// handing out the objects one by one stays linear.
 int FindObjectSlot(const MDocument* doc, const MObject* object)
 {
+    if (object->index >= 0 && object->index < doc->objectCount && doc->objects[object->index] == object)
+        return object->index;
     for (int i = 0; i < doc->objectCount; ++i)
         if (doc->objects[i] == object)
             return i;
     return -1;
 }
 
-int FindMaterialSlot(const MDocument* doc, const MMaterial* material)
+int FindMaterialSlot(const MDocument* doc, const MMaterial* material, int hint)
 {
+    if (hint >= 0 && hint < doc->materialCount && doc->materials[hint] == material)
+        return hint;
     for (int i = 0; i < doc->materialCount; ++i)
         if (doc->materials[i] == material)
             return i;
@@ -234,8 +240,10 @@ int FindMaterialSlot(const MDocument* doc, const MMaterial* material)
 }
 
 template <typename T>
-int FindPointer(const MPtVector<T>& list, const T* item)
+int FindPointer(const MPtVector<T>& list, const T* item, int hint)
 {
+    if (hint >= 0 && hint < list.GetCount() && list[hint] == item)
+        return hint;
     for (int i = 0; i < list.GetCount(); ++i)
         if (list[i] == item)
             return i;
@@ -300,7 +308,8 @@ ZRObject MakeObjectHandle(MObject* object)
             e.slot = slot;
             return static_cast<ZRObject>(Intern(e));
         }
-        const int temp = FindPointer(doc->tempObjects, object);
+        // Temporary object k keeps the index -2-k.
+        const int temp = FindPointer(doc->tempObjects, object, -2 - object->index);
         if (temp >= 0) {
             Entry e = DocumentEntry(Kind::kObject, Place::kTemporary, doc);
             e.pointer = object;
@@ -317,13 +326,13 @@ ZRObject MakeObjectHandle(MObject* object)
     return static_cast<ZRObject>(Intern(e));
 }
 
-ZRMaterial MakeMaterialHandle(MMaterial* material)
+ZRMaterial MakeMaterialHandle(MMaterial* material, int slotHint)
 {
     if (!material)
         return nullptr;
     MDocument* doc = material->document;
     if (doc && GetLiveDocumentSerial(doc) != 0) {
-        const int slot = FindMaterialSlot(doc, material);
+        const int slot = FindMaterialSlot(doc, material, slotHint);
         if (slot >= 0 && material->uid != 0) {
             Entry e = DocumentEntry(Kind::kMaterial, Place::kListed, doc);
             e.uid = uint32_t(material->uid);
@@ -343,11 +352,11 @@ ZRMaterial MakeMaterialHandle(MMaterial* material)
     return static_cast<ZRMaterial>(Intern(e));
 }
 
-ZRMaterial MakeTemporaryMaterialHandle(MDocument* document, MMaterial* material)
+ZRMaterial MakeTemporaryMaterialHandle(MDocument* document, MMaterial* material, int index)
 {
     if (!document || !material || GetLiveDocumentSerial(document) == 0)
         return nullptr;
-    const int temp = FindPointer(document->tempMaterials, material);
+    const int temp = FindPointer(document->tempMaterials, material, -2 - index);
     if (temp < 0)
         return nullptr;
     Entry e = DocumentEntry(Kind::kMaterial, Place::kTemporary, document);
@@ -457,7 +466,7 @@ void Adopt(const void* handle, Kind kind)
         auto* material = static_cast<MMaterial*>(e->pointer);
         doc = material->document;
         uid = uint32_t(material->uid);
-        listSlot = doc ? FindMaterialSlot(doc, material) : -1;
+        listSlot = doc ? FindMaterialSlot(doc, material, -1) : -1;
     }
     t.index.erase(KeyOf(*e));
     if (!doc || listSlot < 0 || uid == 0) {

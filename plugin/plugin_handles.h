@@ -23,9 +23,11 @@ class XMLElement;
 // Null for null.
 ZRDocument MakeDocumentHandle(MDocument* document);
 ZRObject MakeObjectHandle(MObject* object);
-ZRMaterial MakeMaterialHandle(MMaterial* material);
-// A temporary material of the document (message 201).
-ZRMaterial MakeTemporaryMaterialHandle(MDocument* document, MMaterial* material);
+// slotHint: where the material is expected in its document's list.
+ZRMaterial MakeMaterialHandle(MMaterial* material, int slotHint = -1);
+// A temporary material of the document (message 201) with its material
+// index -2-k.
+ZRMaterial MakeTemporaryMaterialHandle(MDocument* document, MMaterial* material, int index);
 ZRScene MakeSceneHandle(MScene* scene);
 // The element's tree must be forgotten (ForgetXmlDocument) before it is
 // freed.

@@ -135,7 +135,7 @@ bool CreateTempMaterial(const ZRMessage& record)
         return false;
     }
     *index = stored;
-    *slot = reinterpret_cast<intptr_t>(MakeTemporaryMaterialHandle(document, material));
+    *slot = reinterpret_cast<intptr_t>(MakeTemporaryMaterialHandle(document, material, stored));
     return true;
 }
 
