@@ -1,6 +1,7 @@
 /* A plug-in of the tests' own, written against plugin/zrplugin.h alone. One
  * source builds every variant: the kind it is (ZRT_COMMAND, ZRT_MENU,
- * ZRT_STATION, ZRT_IMPORT, ZRT_EXPORT) or the fault it has (ZRT_OLDVERSION,
+ * ZRT_STATION, ZRT_IMPORT, ZRT_EXPORT_KIND, and ZRT_ECHO_MENU and
+ * ZRT_ECHO_FILE, which enumerate texts they are given) or the fault it has (ZRT_OLDVERSION,
  * ZRT_NOID, ZRT_DUPLICATE, ZRT_INITFAIL, ZRT_NOENUM, ZRT_NULLNAME). The tests
  * read what it saw through zrt_state, which they reach by opening the file
  * themselves (the open keeps its statics alive between the host's loads). */
@@ -40,6 +41,14 @@ ZRT_EXPORT ZrtState* zrt_state(void)
 #define ZRT_TYPE ZR_PLUGIN_EXPORT
 #define ZRT_PRODUCT 0x5A525400u
 #define ZRT_ID 2u
+#elif defined(ZRT_ECHO_MENU)
+#define ZRT_TYPE ZR_PLUGIN_CREATE
+#define ZRT_PRODUCT 0x5A525402u
+#define ZRT_ID 0x3Eu
+#elif defined(ZRT_ECHO_FILE)
+#define ZRT_TYPE ZR_PLUGIN_IMPORT
+#define ZRT_PRODUCT 0x5A525402u
+#define ZRT_ID 0x1Eu
 #elif defined(ZRT_DUPLICATE)
 /* The menu plug-in's IDs from another file. */
 #define ZRT_TYPE ZR_PLUGIN_CREATE
@@ -89,7 +98,32 @@ ZRT_EXPORT int32_t ZRGetPlugInType(void)
     return ZRT_TYPE;
 }
 
-#if defined(ZRT_IMPORT) || defined(ZRT_EXPORT_KIND)
+#if defined(ZRT_ECHO_MENU) || defined(ZRT_ECHO_FILE)
+/* The texts the enumerators give, set by whoever loaded the file: display
+ * names, file type descriptions and extension lists, each list ended by a
+ * null. */
+ZRT_EXPORT const char* zrt_echo[3][5];
+
+static const char* Echo(int list, int32_t index)
+{
+    return index >= 0 && index < 5 ? zrt_echo[list][index] : NULL;
+}
+
+ZRT_EXPORT const char* ZREnumString(int32_t index)
+{
+    return Echo(0, index);
+}
+
+ZRT_EXPORT const char* ZREnumFileType(int32_t index)
+{
+    return Echo(1, index);
+}
+
+ZRT_EXPORT const char* ZREnumFileExt(int32_t index)
+{
+    return Echo(2, index);
+}
+#elif defined(ZRT_IMPORT) || defined(ZRT_EXPORT_KIND)
 ZRT_EXPORT const char* ZREnumFileType(int32_t index)
 {
     return index == 0 ? "desc" : NULL;
