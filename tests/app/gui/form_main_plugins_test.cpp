@@ -129,6 +129,21 @@ TEST_F(FormMainPlugins, TheCommandPluginsDragIsOneUndoLevel)
     EXPECT_FLOAT_EQ(Document()->getCurrentObject()->vertices[0].pos.z, -3.0f);
     EXPECT_EQ(Document()->undoBuffer->GetUndoCount(), before + 1);
     EXPECT_EQ(window->GetCurrentTool(), tool);
+
+    // A standard cursor of the table shows as its shape on the panes.
+    ASSERT_EQ(ZR_StationCallback(
+                  [](ZRDocument, void*) -> ZRBOOL {
+                      int32_t cross = -3;
+                      ZROption find[] = {{"result", 0}, {"index", intptr_t(&cross)}, {nullptr, 0}};
+                      ZRMessage record{0, 0, 0, find};
+                      ZR_SendMessage(502, &record);
+                      ZROption use[] = {{"cursor", find[0].value}, {nullptr, 0}};
+                      record.option = use;
+                      return ZR_SendMessage(603, &record);
+                  },
+                  nullptr),
+              1);
+    EXPECT_EQ(Pane()->cursor().shape(), Qt::CrossCursor);
 }
 
 TEST_F(FormMainPlugins, TheControlsStandInBothLanguages)
