@@ -4,6 +4,7 @@
 #include "model/document.h"
 #include "model/material.h"
 #include "model/object.h"
+#include "plugin/plugin_controls.h"
 #include "plugin/plugin_cursors.h"
 #include "plugin/plugin_handles.h"
 #include "plugin/plugin_options.h"
@@ -183,6 +184,33 @@ TEST_F(PluginMessagesTest, ToolMessagesActOnTheCurrentToolOnly)
     EXPECT_FLOAT_EQ(snapped[0], 0.0f);
     EXPECT_FLOAT_EQ(snapped[1], 50.0f);
     EXPECT_FLOAT_EQ(snapped[2], 5.0f);
+}
+
+class MessagesFakeMenu : public MPluginMenuParent, public MPluginMenuItem {
+public:
+    MPluginMenuItem* AddPluginMenuItem(const MPluginIds&, const std::wstring&) override { return this; }
+    void DeletePluginMenuItem(MPluginMenuItem*) override {}
+    void SetChecked(bool value) override { checked = value; }
+    MMenuItemRef* GetKeyRef() override { return nullptr; }
+    bool checked = false;
+};
+
+TEST_F(PluginMessagesTest, AStationPluginChecksItsMenuItem)
+{
+    MessagesFakeMenu menu;
+    GetStationPlugins()->parentMenu = &menu;
+    ASSERT_TRUE(GetStationPlugins()->LoadAll(TestPluginPath("station"), nullptr, false));
+    int32_t on = 1;
+    ZRMessage record{0x5A525400u, 6u, 0, &on};
+    EXPECT_EQ(ZR_SendMessage(100, &record), 1);
+    EXPECT_TRUE(menu.checked);
+    on = 0;
+    EXPECT_EQ(ZR_SendMessage(100, &record), 1);
+    EXPECT_FALSE(menu.checked);
+    record.option = nullptr;
+    EXPECT_EQ(ZR_SendMessage(100, &record), 0);
+    ZRMessage other{0x5A525400u, 7u, 0, &on};
+    EXPECT_EQ(ZR_SendMessage(100, &other), 0);
 }
 
 TEST(PluginOptions, ReadersSeeTheFirstPairAndNothingInANullArray)
