@@ -5,7 +5,9 @@
 // every operation reads or drives the one main window through
 // MMainWindowAccess, which the window implements and registers.
 #include <cstdint>
+#include <functional>
 
+class CommandBasis;
 class MDocument;
 class MScene;
 struct EditOption;
@@ -33,6 +35,25 @@ public:
     virtual void SetPerDrawCallback(MPerDrawCallback callback, void* userData) = 0;
     // 0 none, 1 GDI lines, 2 software, 5 OpenGL, 8 Direct3D 9.
     virtual int GetPaneRendererKind(int pane) = 0;
+
+    // What the plug-in host asks of the window; a window without plug-in
+    // support keeps these.
+    // The tool of a plug-in's command button becomes current.
+    virtual void SelectPluginTool(CommandBasis*) {}
+    // Runs slot on tool under the window's tool protocol (edit options, the
+    // hand-over, the result applied afterwards).
+    virtual void RunTemporaryTool(CommandBasis& tool, const std::function<void(CommandBasis&)>& slot)
+    {
+        slot(tool);
+    }
+    // The display switches of the pane; false for another pane number.
+    virtual bool GetPaneDisplaySwitches(int pane, bool switches[6])
+    {
+        (void)pane;
+        (void)switches;
+        return false;
+    }
+    virtual void UpdateLightPanel() {}
 };
 
 class MApplication {
@@ -68,6 +89,10 @@ public:
     // The document's memory report to the debug log; with once only the
     // first such call of the run writes.
     void LogMemoryStatus(bool once);
+    // Runs callback (userData, the document) as a temporary plug-in tool
+    // under the window's tool protocol, which then applies the tool's
+    // result; the callback's result, 0 without a window.
+    intptr_t RunStationCallback(intptr_t (*callback)(intptr_t userData, intptr_t document), intptr_t userData);
 
 private:
     MApplication() = default;

@@ -149,8 +149,10 @@ void MToolProtocol::ProcessCallbackInfo()
     window->SetEditsPending(info.editPending);
     if (info.messageChanged)
         window->ShowStatusMessage(info.message);
+    // -1 asks for the default cursor; the standard ones below it (a plug-in
+    // tool's) pass as they are.
     if (gIniInfo.ChangeCursor == 1 && info.cursor != 0)
-        window->SetPanesCursor(info.cursor > 0 ? info.cursor : 0);
+        window->SetPanesCursor(info.cursor == -1 ? 0 : info.cursor);
     SetEditAxisMode(info.axisMode);
     if (info.symmetryButton == 0 || info.symmetryButton == 1)
         window->SetSymmetryButtonEnabled(info.symmetryButton == 1);

@@ -32,7 +32,8 @@ public:
     virtual void ReleaseMouseCapture() = 0;
     // The status panel's text, painted at once.
     virtual void ShowStatusMessage(const std::wstring& text) = 0;
-    // 1 to 16 the pane cursors, 0 the default one.
+    // 1 to 16 the pane cursors, -22 to -2 the standard ones, 0 the default
+    // one.
     virtual void SetPanesCursor(int cursor) = 0;
     // The down states of the axis and coordinate buttons into buttons, as
     // the user may have changed them since they were shown.

@@ -5,12 +5,12 @@
 #include "image/dib_stream.h"
 #include "image/image_file_io.h"
 #include "image/susie_spi.h"
+#include "platform/dynamic_library.h"
 #include "platform/files.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <filesystem>
 
 namespace {
@@ -25,14 +25,11 @@ class LoadedPlugIn {
 public:
     explicit LoadedPlugIn(const std::wstring& path)
     {
-        std::string system;
-        if (WidePathToSystem(path, system))
-            handle_ = ::dlopen(ResolveSystemPath(system).c_str(), RTLD_NOW | RTLD_LOCAL);
+        handle_ = LoadDynamicLibraryFile(path);
     }
     ~LoadedPlugIn()
     {
-        if (handle_)
-            ::dlclose(handle_);
+        FreeDynamicLibrary(handle_);
     }
     LoadedPlugIn(const LoadedPlugIn&) = delete;
     LoadedPlugIn& operator=(const LoadedPlugIn&) = delete;
@@ -41,7 +38,7 @@ public:
     template <typename Proc>
     Proc Find(const char* name) const
     {
-        return reinterpret_cast<Proc>(::dlsym(handle_, name));
+        return reinterpret_cast<Proc>(GetDynamicProc(handle_, name));
     }
 
 private:

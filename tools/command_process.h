@@ -10,6 +10,7 @@
 #include "tools/drag_info.h"
 
 class MObject;
+class MScene;
 struct HandleInfo;
 struct MLineHit;
 
@@ -83,6 +84,20 @@ public:
                             const MSelectFace& pickFace);
     // A grey and a yellow temporary material for display objects.
     void AddWindowMaterials(int* grey, int* yellow);
+
+    // --- Requests of a plug-in tool (command_process_requests.cpp) ---
+    // The operation is committed as an undo step after the call.
+    void SetUpdateUndo();
+    // The pane of a scene among the document's four is redrawn after the
+    // call; another scene adds nothing.
+    void RedrawScene(const MScene* scene);
+    void RedrawAll();
+    // Picks the element kinds asked for at pixel (x, y) of the tool's pane,
+    // a vertex before a line before a face, leaving the tool's own edit
+    // switches and pointer as they were. The kind flags come back with the
+    // one hit; the indices that do not apply are -1.
+    bool HitTestAt(bool* vertex, bool* line, bool* face, int x, int y, MPoint* position, int* object,
+                   int* vertexIndex, int* lineIndex, int* faceIndex);
 
     // --- Transform handles ---
     // Clears the part bits of axes the current view shows shorter than 8

@@ -492,6 +492,10 @@ public:
     void RepaintClientPanel(int pane) override;
     void SetPerDrawCallback(MPerDrawCallback callback, void* userData) override;
     int GetPaneRendererKind(int pane) override;
+    // The plug-in host's requests (form_main_plugins.cpp).
+    void SelectPluginTool(CommandBasis* tool) override;
+    void RunTemporaryTool(CommandBasis& tool, const std::function<void(CommandBasis&)>& slot) override;
+    bool GetPaneDisplaySwitches(int pane, bool switches[6]) override;
 
     // --- Controls (component names) ---
     QMenuBar* MenuMain = nullptr;

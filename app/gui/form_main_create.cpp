@@ -18,6 +18,7 @@
 #include "app/start_log.h"
 #include "app/tool_protocol.h"
 #include "app/view_memory.h"
+#include "plugin/plugin_lists.h"
 #include "app/update_check.h"
 #include "app/update_schedule.h"
 #include "formats/export/export_dialog.h"
@@ -351,6 +352,8 @@ void TFormMain::BuildFileFilters()
         L"ゾルヴェイン マテリアル (*.zrm)|*.zrm",
         L"DoGA アトリビュート (*.atr)|*.atr",
     });
+    GetImportPlugins()->AddFilters();
+    GetExportPlugins()->AddFilters();
 }
 
 void TFormMain::SetNamedVisible(const QString& name, bool visible)

@@ -234,6 +234,17 @@ const QImage& HeaderViewImage(MHeaderViewImage which)
 
 QCursor ProgramCursor(int number)
 {
+    // The standard cursors -2 (arrow) to -22 (size all), in the order of
+    // the screen's cursor table; -5 and -17 have no shape of their own here.
+    static const Qt::CursorShape standard[] = {
+        Qt::ArrowCursor,      Qt::CrossCursor,    Qt::IBeamCursor,   Qt::SizeAllCursor,   Qt::SizeBDiagCursor,
+        Qt::SizeVerCursor,    Qt::SizeFDiagCursor, Qt::SizeHorCursor, Qt::UpArrowCursor,   Qt::WaitCursor,
+        Qt::DragMoveCursor,   Qt::ForbiddenCursor, Qt::SplitHCursor,  Qt::SplitVCursor,    Qt::DragCopyCursor,
+        Qt::WaitCursor,       Qt::ForbiddenCursor, Qt::BusyCursor,    Qt::WhatsThisCursor, Qt::PointingHandCursor,
+        Qt::SizeAllCursor,
+    };
+    if (number <= -2 && number >= -22)
+        return QCursor(standard[-2 - number]);
     if (number < 1 || number > kProgramCursorCount)
         return QCursor(Qt::ArrowCursor);
     return DrawCursor(number);

@@ -11,7 +11,8 @@ const QImage& HeaderViewImage(MHeaderViewImage which);
 
 // The screen cursors 1 to 16 that the tools name: rect, rope, move, scale,
 // rotate, mapping, uv, face4, face3, delface, material, magnet, wire,
-// invert, blob, paint. Any other number is the arrow.
+// invert, blob, paint; -2 to -22 the standard shapes that plug-in tools
+// name. Any other number is the arrow.
 constexpr int kProgramCursorCount = 16;
 QCursor ProgramCursor(int number);
 

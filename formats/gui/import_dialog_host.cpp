@@ -10,6 +10,8 @@ void TImportDialogHost::RunImportOptionDialog(MImportOptionValues& values)
     std::unique_ptr<TImportDlg> dialog(CreateImportDialog(values.kind, owner));
     dialog->SetImportValues(values);
     SetFormFont(dialog.get());
+    if (!values.caption.empty())
+        dialog->setWindowTitle(QString::fromStdWString(values.caption));
     // Any way the dialog closes counts as OK: OkBtnClick has run by then.
     dialog->exec();
     dialog->GetImportValues(values);

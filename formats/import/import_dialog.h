@@ -28,6 +28,8 @@ const MImportDialogSetup& GetImportDialogSetup(MImportDialogKind kind);
 // The record the dialog is filled from and answers into.
 struct MImportOptionValues : MFileOptionValues {
     MImportDialogKind kind = MImportDialogKind::Obj;
+    // Replaces the dialog's own caption when not empty.
+    std::wstring caption;
     // The largest extent of the model, and the scale that makes it 200.
     float modelSize = 0.0f;
     float fitScale = 1.0f;

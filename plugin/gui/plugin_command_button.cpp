@@ -1,0 +1,57 @@
+#include "plugin/gui/plugin_command_button.h"
+
+#include <algorithm>
+
+TPluginCommandButton::TPluginCommandButton(QWidget* parent, QObject* owner) : TMaxButton(parent, owner) {}
+
+MControlBounds TPluginCommandButton::GetBounds() const
+{
+    return {x(), y(), width(), height()};
+}
+
+void TPluginCommandButton::SetBounds(const MControlBounds& bounds)
+{
+    setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
+}
+
+MPluginCommandButton* TPluginCommandPanel::AddPluginButton(const MPluginIds& ids, const std::wstring& caption,
+                                                           std::function<void()> clicked)
+{
+    auto* button = new TPluginCommandButton(panel, nullptr);
+    button->productId = ids.productId;
+    button->pluginId = ids.pluginId;
+    button->index = ids.index;
+    button->SetCaption(caption);
+    button->SetAllowAllUp(false);
+    button->OnClick = [clicked](QObject*) {
+        if (clicked)
+            clicked();
+    };
+    button->show();
+    return button;
+}
+
+void TPluginCommandPanel::DeletePluginButton(MPluginCommandButton* button)
+{
+    delete static_cast<TPluginCommandButton*>(button);
+}
+
+std::vector<MPanelButton> TPluginCommandPanel::GetVisibleButtons(const MPluginCommandButton* except) const
+{
+    std::vector<MPanelButton> found;
+    const QObjectList& children = panel->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        auto* button = qobject_cast<TMaxButton*>(*it);
+        if (!button || !button->isVisibleTo(panel))
+            continue;
+        if (auto* own = dynamic_cast<const MPluginCommandButton*>(button); own && own == except)
+            continue;
+        found.push_back({{button->x(), button->y(), button->width(), button->height()}, button->GetGroupIndex()});
+    }
+    return found;
+}
+
+void TPluginCommandPanel::GrowHeight(int pixels)
+{
+    panel->resize(panel->width(), panel->height() + pixels);
+}
