@@ -352,8 +352,8 @@ TEST(MatPanel, CommitsAndMenus)
     panel.BtnClone->click();
     panel.BtnCreate->click();
     EXPECT_EQ(panel.ListBoxPalette->count(), 4);
-    EXPECT_EQ(panel.ListBoxPalette->item(2)->text(), "mat1");
-    EXPECT_EQ(panel.ListBoxPalette->item(3)->text(), "mat2");
+    EXPECT_STREQ(doc.materials[panel.GetItemData(2)]->name, "mat1");
+    EXPECT_STREQ(doc.materials[panel.GetItemData(3)]->name, "mat2");
     panel.MenuDeleteUnused->trigger();
     EXPECT_EQ(panel.ListBoxPalette->count(), 0);
     EXPECT_EQ(steps, (std::vector<std::wstring>{L"材質の複製", L"新規材質", L"未使用材質の削除"}));
