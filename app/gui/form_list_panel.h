@@ -10,7 +10,6 @@
 // the derived panel's. Files dropped on it go to its owner's window.
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <vector>
 
 #include <QDockWidget>

@@ -126,9 +126,11 @@ int TMaxListBox::currentRow() const
 
 void TMaxListBox::setCurrentRow(int row)
 {
-    const QItemSelectionModel::SelectionFlags flags = selectionMode() == SingleSelection ? QItemSelectionModel::ClearAndSelect
-                                                      : selectionMode() == NoSelection  ? QItemSelectionModel::NoUpdate
-                                                                                        : QItemSelectionModel::SelectCurrent;
+    QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::SelectCurrent;
+    if (selectionMode() == SingleSelection)
+        flags = QItemSelectionModel::ClearAndSelect;
+    else if (selectionMode() == NoSelection)
+        flags = QItemSelectionModel::NoUpdate;
     selectionModel()->setCurrentIndex(model()->index(row, 0), flags);
 }
 
