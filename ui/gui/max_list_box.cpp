@@ -115,6 +115,10 @@ void TMaxListBox::addItem(QStandardItem* item)
 
 void TMaxListBox::clear()
 {
+    if (virtualRows) {
+        SetCount(0);
+        return;
+    }
     selectionModel()->clear();
     items->removeRows(0, items->rowCount());
 }

@@ -44,6 +44,7 @@ public:
     QStandardItem* item(int row) const;
     QStandardItem* addItem(const QString& text);
     void addItem(QStandardItem* item);
+    // Every row goes, in a virtual list too.
     void clear();
     int currentRow() const;
     void setCurrentRow(int row);
