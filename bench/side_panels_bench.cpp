@@ -70,15 +70,20 @@ std::unique_ptr<MDocument> MakeDocument(int objects, int quadsEach, int material
 
 void BenchRefreshList()
 {
+    // Two documents a row apart, so every refresh finds the count changed
+    // and resets and lays out its rows, as the peer's model reset does.
     auto document = MakeDocument(10000, 0, 0);
+    auto shorter = MakeDocument(9999, 0, 0);
+    MDocument* shown = document.get();
     TFormObjPanel panel(nullptr);
-    panel.SetDocument([&document] { return document.get(); });
+    panel.SetDocument([&shown] { return shown; });
     panel.resize(160, 600);
     panel.show();
     const double ours = BestSeconds(5, [&] {
+        shown = shown == document.get() ? shorter.get() : document.get();
         panel.RefreshList();
         // An offscreen window is never exposed, so repaint() would draw
-        // nothing: grab() lays out and paints the rows that show.
+        // nothing: grab() paints the rows that show.
         panel.ListBoxPalette->viewport()->grab();
     });
     QStringList names;
@@ -92,6 +97,9 @@ void BenchRefreshList()
     view.show();
     const double peer = BestSeconds(5, [&] {
         model.setStringList(names);
+        // A reset lays the rows out only from the event loop; unlaid, the
+        // grab would paint an empty list.
+        view.doItemsLayout();
         view.viewport()->grab();
     });
     std::printf("RefreshList of 10000 objects %.2f ms; QListView over a QStringListModel %.2f ms (ratio %.2f; limit 3)\n",

@@ -24,6 +24,7 @@ class MScene;
 class MShadingInfo;
 class MUndoBuffer;
 class MUndoObject;
+struct MDoubleMatrix;
 
 // An on-screen text label of a tool: its position in the view, as its
 // creator sets it, and its text.
@@ -422,6 +423,8 @@ private:
     std::vector<int> ParentSlots() const;
     // getGlobalMatrix of the object in slot, its ancestors read from parents.
     void GlobalMatrixFromParents(float out[16], int slot, const std::vector<int>& parents) const;
+    // The global matrix of every slot in one pass (identity for empty slots).
+    std::vector<MDoubleMatrix> GlobalMatrices(const std::vector<int>& parents) const;
 
     // Slots the object array holds; the list grows geometrically, so adding
     // thousands of objects copies the pointers only a few dozen times.

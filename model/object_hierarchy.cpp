@@ -9,17 +9,18 @@ MObjectHierarchy::MObjectHierarchy(MDocument* owner) : document(owner)
 {
     if (!document)
         return;
+    const int count = document->objectCount;
     const std::vector<int> parents = document->ParentSlots();
-    items.reserve(size_t(document->objectCount));
-    for (int i = 0; i < document->objectCount; ++i) {
-        const MObject* object = document->objects[i];
+    const std::vector<MDoubleMatrix> globals = document->GlobalMatrices(parents);
+    items.reserve(size_t(count));
+    itemOf.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        MObject* object = document->objects[i];
         if (!object)
             continue;
-        MObjectHierarchyItem item;
         const int parent = parents[size_t(i)];
-        item.parent = parent >= 0 ? document->objects[parent] : nullptr;
-        document->GlobalMatrixFromParents(item.globalMatrix.m, i, parents);
-        items.emplace(object, item);
+        itemOf.emplace(object, int(items.size()));
+        items.push_back({parent >= 0 ? document->objects[parent] : nullptr, globals[size_t(i)].GetFloatMatrix()});
     }
 }
 
@@ -32,12 +33,13 @@ void MObjectHierarchy::KeepGlobalMatrix()
         MObject* object = document->objects[i];
         if (!object)
             continue;
-        const auto found = items.find(object);
-        if (found == items.end())
+        const auto found = itemOf.find(object);
+        if (found == itemOf.end())
             continue;
+        const MObjectHierarchyItem& item = items[size_t(found->second)];
         const int parentSlot = parents[size_t(i)];
         MObject* parent = parentSlot >= 0 ? document->objects[parentSlot] : nullptr;
-        if (parent == found->second.parent)
+        if (parent == item.parent)
             continue;
 
         ZRMatrix parentGlobal;
@@ -47,7 +49,7 @@ void MObjectHierarchy::KeepGlobalMatrix()
         parentInverse.SetInverseTransform(parentGlobal.GetScaling(), parentGlobal.GetRotation(),
                                           parentGlobal.GetTranslation());
         ZRMatrix local;
-        MultiplyMatrix4x4(local.m, found->second.globalMatrix.m, parentInverse.m);
+        MultiplyMatrix4x4(local.m, item.globalMatrix.m, parentInverse.m);
         object->SetTransform(local.GetScaling(), local.GetRotation(), local.GetTranslation());
     }
 }

@@ -3,6 +3,7 @@
 // that a caller can restructure the hierarchy (delete, swap, change depths)
 // and then keep each object where it was in the world.
 #include <unordered_map>
+#include <vector>
 
 #include "foundation/matrix.h"
 
@@ -29,5 +30,7 @@ public:
 
 private:
     MDocument* document;
-    std::unordered_map<const MObject*, MObjectHierarchyItem> items;
+    std::vector<MObjectHierarchyItem> items;
+    // The item of every captured object.
+    std::unordered_map<const MObject*, int> itemOf;
 };

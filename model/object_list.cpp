@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -483,17 +482,20 @@ std::vector<int> MDocument::ParentSlots() const
     // The parent is the nearest earlier object one level up, so the latest
     // object seen at each depth is the parent of whatever follows one deeper.
     std::vector<int> parents(size_t(objectCount), -1);
-    std::unordered_map<int, int> latestAtDepth;
+    std::vector<int> latestAtDepth;
     for (int i = 0; i < objectCount; ++i) {
         const MObject* object = objects[i];
         if (!object)
             continue;
-        if (object->depth > 0) {
-            const auto found = latestAtDepth.find(object->depth - 1);
-            if (found != latestAtDepth.end())
-                parents[size_t(i)] = found->second;
-        }
-        latestAtDepth[object->depth] = i;
+        const int depth = object->depth;
+        if (depth < 0)
+            continue;
+        if (depth > 0 && size_t(depth) <= latestAtDepth.size())
+            parents[size_t(i)] = latestAtDepth[size_t(depth) - 1];
+        // A deeper run than any before opens its levels unparented.
+        if (size_t(depth) >= latestAtDepth.size())
+            latestAtDepth.resize(size_t(depth) + 1, -1);
+        latestAtDepth[size_t(depth)] = i;
     }
     return parents;
 }
@@ -504,4 +506,21 @@ void MDocument::GlobalMatrixFromParents(float out[16], int slot, const std::vect
     for (int i = slot; i >= 0; i = parents[size_t(i)])
         Accumulate(m, objects[i], false);
     ToFloat(out, m);
+}
+
+std::vector<MDoubleMatrix> MDocument::GlobalMatrices(const std::vector<int>& parents) const
+{
+    // Parents come before their children, so each product reuses the
+    // parent's.
+    std::vector<MDoubleMatrix> globals(static_cast<size_t>(objectCount));
+    for (int i = 0; i < objectCount; ++i) {
+        if (!objects[i])
+            continue;
+        const int parent = parents[size_t(i)];
+        if (parent >= 0)
+            Multiply(globals[size_t(i)], objects[i]->localMatrix, globals[size_t(parent)].m);
+        else
+            globals[size_t(i)] = objects[i]->localMatrix;
+    }
+    return globals;
 }

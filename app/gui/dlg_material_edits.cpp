@@ -142,8 +142,8 @@ void TDlgMaterial::FillList(int slot)
     for (size_t i = 0; i < copies.size(); ++i) {
         if (!copies[i])
             continue;
-        auto* item = new QListWidgetItem(QString::fromStdWString(AnsiToWide(copies[i]->name)), ListBoxPalette);
-        item->setData(Qt::UserRole, int(i));
+        QStandardItem* item = ListBoxPalette->addItem(QString::fromStdWString(AnsiToWide(copies[i]->name)));
+        item->setData(int(i), Qt::UserRole);
         if (int(i) == slot)
             focus = ListBoxPalette->count() - 1;
     }
@@ -154,14 +154,14 @@ void TDlgMaterial::FillList(int slot)
 
 int TDlgMaterial::FocusedSlot() const
 {
-    const QListWidgetItem* item = ListBoxPalette->currentItem();
+    const QStandardItem* item = ListBoxPalette->currentItem();
     return item ? item->data(Qt::UserRole).toInt() : -1;
 }
 
 std::vector<int> TDlgMaterial::GetEditedIndices() const
 {
     std::vector<int> edited;
-    for (const QListWidgetItem* item : ListBoxPalette->selectedItems())
+    for (const QStandardItem* item : ListBoxPalette->selectedItems())
         edited.push_back(item->data(Qt::UserRole).toInt());
     if (FocusedSlot() >= 0)
         edited.push_back(FocusedSlot());
@@ -210,7 +210,7 @@ bool TDlgMaterial::StoreAndShow()
         m->changed = true;
         m->projectionType = ComboMapProj->currentIndex();
         m->UpdateTransforms();
-        if (QListWidgetItem* item = ListBoxPalette->item(shownListIndex))
+        if (QStandardItem* item = ListBoxPalette->item(shownListIndex))
             if (item->text().toStdWString() != name)
                 item->setText(QString::fromStdWString(name));
     }
@@ -239,7 +239,7 @@ void TDlgMaterial::ListBoxPaletteClick()
 void TDlgMaterial::ListBoxPaletteDrawItem(int index, TRect rect, unsigned)
 {
     TCanvas* canvas = ListBoxPalette->Canvas();
-    const QListWidgetItem* item = ListBoxPalette->item(index);
+    const QStandardItem* item = ListBoxPalette->item(index);
     const MMaterial* m = item ? GetCopy(item->data(Qt::UserRole).toInt()) : nullptr;
     if (!canvas || !m)
         return;

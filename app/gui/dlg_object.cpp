@@ -249,8 +249,8 @@ void TDlgObject::FillList(int currentIndex)
     for (size_t i = 0; i < records.size(); ++i) {
         if (!records[i].exists)
             continue;
-        auto* item = new QListWidgetItem(QString::fromStdWString(MultiByteToWide(CodePage::Ansi, records[i].name)));
-        item->setData(Qt::UserRole, int(i));
+        auto* item = new QStandardItem(QString::fromStdWString(MultiByteToWide(CodePage::Ansi, records[i].name)));
+        item->setData(int(i), Qt::UserRole);
         ListBoxPalette->addItem(item);
         if (int(i) == currentIndex)
             selected = ListBoxPalette->count() - 1;
@@ -282,7 +282,7 @@ bool TDlgObject::CommitAndSwitch()
             return false;
         }
         ReadRecord(records[size_t(shown)]);
-        if (QListWidgetItem* item = ListBoxPalette->item(shownRow)) {
+        if (QStandardItem* item = ListBoxPalette->item(shownRow)) {
             const QString caption = QString::fromStdWString(EditName->GetText());
             if (item->text() != caption)
                 item->setText(caption);

@@ -1,5 +1,6 @@
 #include "app/gui/form_list_panel.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -185,17 +186,13 @@ void TFormListPanel::SetKeyHandlers(TKeyEvent down, TKeyEvent up)
 
 int TFormListPanel::GetItemData(int row) const
 {
-    if (row < 0 || row >= ListBoxPalette->count())
-        return -1;
-    return ListBoxPalette->item(row)->data(Qt::UserRole).toInt();
+    return row < 0 || size_t(row) >= rowData.size() ? -1 : rowData[size_t(row)];
 }
 
 int TFormListPanel::FindRow(int data) const
 {
-    for (int row = 0; row < ListBoxPalette->count(); ++row)
-        if (GetItemData(row) == data)
-            return row;
-    return -1;
+    const auto found = std::find(rowData.begin(), rowData.end(), data);
+    return found == rowData.end() ? -1 : int(found - rowData.begin());
 }
 
 int TFormListPanel::GetCurrentData() const
@@ -204,11 +201,10 @@ int TFormListPanel::GetCurrentData() const
     return row < 0 ? -1 : GetItemData(row);
 }
 
-void TFormListPanel::AddRow(const std::wstring& caption, int data)
+void TFormListPanel::SetRows(std::vector<int> data)
 {
-    auto* item = new QListWidgetItem(QString::fromStdWString(caption));
-    item->setData(Qt::UserRole, data);
-    ListBoxPalette->addItem(item);
+    rowData = std::move(data);
+    ListBoxPalette->SetCount(int(rowData.size()));
 }
 
 void TFormListPanel::MarkStale()

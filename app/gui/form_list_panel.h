@@ -1,14 +1,16 @@
 #pragma once
 // TFormListPanel: the base of the object and material panels. A dock
 // widget that floats as a small tool window or docks at the main window's
-// right edge, with four command buttons over an owner-drawn list whose rows
-// stand for document items (caption and the item's index, the row's data).
+// right edge, with four command buttons over an owner-drawn virtual list
+// whose rows stand for document items: a row holds the item's index (the
+// row's data) and is drawn from the document, so a refresh costs one pass
+// over the indices and the paint of the rows that show.
 // A row can be dragged between rows (move) or onto a row (drop onto); the
 // drop marker is drawn on an overlay. What the buttons and the drop do is
 // the derived panel's. Files dropped on it go to its owner's window.
 #include <cstdint>
 #include <functional>
-#include <string>
+#include <vector>
 
 #include <QDockWidget>
 
@@ -33,8 +35,8 @@ public:
     int GetItemData(int row) const;
     int FindRow(int data) const;
     int GetCurrentData() const;
-    // A row with the item's name and index.
-    void AddRow(const std::wstring& caption, int data);
+    // The rows' data in row order; the list repaints.
+    void SetRows(std::vector<int> data);
     // The list is rebuilt after the paint that found a row without its item.
     void MarkStale();
 
@@ -109,6 +111,7 @@ private:
     void EndDrag();
     bool ForwardToOwner(QEvent* event);
 
+    std::vector<int> rowData;
     TListDropMarker* marker;
     QTimer* scrollTimer;
     bool pressed = false;

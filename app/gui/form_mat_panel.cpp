@@ -93,18 +93,19 @@ void TFormMatPanel::Commit(const MMaterialCommit& commit)
 void TFormMatPanel::RefreshList()
 {
     MDocument* document = GetDocument();
-    ListBoxPalette->setUpdatesEnabled(false);
-    ListBoxPalette->clear();
+    std::vector<int> rows;
+    int currentRow = -1;
     if (document) {
         for (int i = 0; i < document->materialCount; ++i) {
             if (!document->isValidMaterial(i))
                 continue;
-            AddRow(MultiByteToWide(CodePage::Ansi, document->materials[i]->name), i);
             if (i == document->currentMaterial)
-                ListBoxPalette->SetItemIndex(ListBoxPalette->count() - 1);
+                currentRow = int(rows.size());
+            rows.push_back(i);
         }
     }
-    ListBoxPalette->setUpdatesEnabled(true);
+    SetRows(std::move(rows));
+    ListBoxPalette->SetItemIndex(currentRow);
 }
 
 void TFormMatPanel::CreateItem()
@@ -189,6 +190,5 @@ void TFormMatPanel::ListBoxPaletteDrawItem(int index, TRect rect, unsigned)
     canvas.Pen = pen;
     canvas.Brush = brush;
     TRect text{height + 4, rect.Top, rect.Right, rect.Bottom};
-    canvas.DrawText(ListBoxPalette->item(index)->text().toStdWString(), text,
-                    DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    canvas.DrawText(MultiByteToWide(CodePage::Ansi, material->name), text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
 }

@@ -191,28 +191,26 @@ void TFormObjPanel::RefreshList()
     MDocument* document = GetDocument();
     QScrollBar* bar = ListBoxPalette->verticalScrollBar();
     const int top = bar->value();
-    ListBoxPalette->setUpdatesEnabled(false);
-    ListBoxPalette->clear();
+    std::vector<int> rows;
     int currentRow = -1, currentIndex = -1;
     if (document) {
+        rows.reserve(size_t(document->objectCount));
         for (int i = 0; i < document->objectCount; ++i) {
-            const MObject* object = document->objects[i];
-            if (!object)
+            if (!document->objects[i])
                 continue;
-            AddRow(MultiByteToWide(CodePage::Ansi, object->name), i);
+            rows.push_back(i);
             if (i <= document->currentObject) {
-                currentRow = ListBoxPalette->count() - 1;
+                currentRow = int(rows.size()) - 1;
                 currentIndex = i;
             }
         }
     }
+    SetRows(std::move(rows));
     if (top >= 0 && ListBoxPalette->count() > 0)
         bar->setValue(std::min(top, ListBoxPalette->count() - 1));
-    ListBoxPalette->setUpdatesEnabled(true);
-    if (currentRow >= 0) {
-        ListBoxPalette->SetItemIndex(currentRow);
+    ListBoxPalette->SetItemIndex(currentRow);
+    if (currentRow >= 0)
         document->setCurrentObjectIndex(currentIndex);
-    }
 }
 
 void TFormObjPanel::CreateItem()

@@ -1,6 +1,5 @@
 #include "ui/gui/dlg_color_templete.h"
 
-#include <QListWidgetItem>
 
 #include "ui/gui/max_list_box.h"
 #include "ui/gui/text_panel.h"
@@ -111,8 +110,8 @@ void TDlgColorTemplete::ListGroupClick(QObject*)
     const int group = ListGroup->GetItemIndex();
     if (group >= 0 && group < int(Categories.size()))
         for (const ColorItem& item : Categories[size_t(group)].Items) {
-            auto* row = new QListWidgetItem(QString::fromStdWString(item.Name), ListColor);
-            row->setData(kColorRole, uint(item.Color));
+            QStandardItem* row = ListColor->addItem(QString::fromStdWString(item.Name));
+            row->setData(uint(item.Color), kColorRole);
         }
     ListColor->setUpdatesEnabled(true);
     ListColor->SetItemIndex(0);
@@ -143,7 +142,7 @@ void TDlgColorTemplete::ListGroupDrawItem(QObject*, int index, TRect rect, unsig
 void TDlgColorTemplete::ListColorDrawItem(QObject*, int index, TRect rect, unsigned)
 {
     TCanvas& canvas = *ListColor->Canvas();
-    const QListWidgetItem* row = ListColor->item(index);
+    const QStandardItem* row = ListColor->item(index);
     canvas.FillRect(rect);
     const TBrush brush = canvas.Brush;
     const TPen pen = canvas.Pen;

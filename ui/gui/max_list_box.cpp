@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
 
@@ -32,8 +33,29 @@ private:
     TMaxListBox& list;
 };
 
-TMaxListBox::TMaxListBox(QWidget* parent, QObject* owner) : QListWidget(parent), TVclComponent(this, owner)
+// The rows of a virtual list: a count and nothing else.
+class TMaxListCount : public QAbstractListModel {
+public:
+    explicit TMaxListCount(QObject* parent) : QAbstractListModel(parent) {}
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : rows; }
+    QVariant data(const QModelIndex&, int) const override { return {}; }
+
+    void SetRows(int count)
+    {
+        beginResetModel();
+        rows = count;
+        endResetModel();
+    }
+
+private:
+    int rows = 0;
+};
+
+TMaxListBox::TMaxListBox(QWidget* parent, QObject* owner)
+    : QListView(parent), TVclComponent(this, owner), items(new QStandardItemModel(this))
 {
+    setModel(items);
     resize(121, 97);
     setItemDelegate(new TMaxListBoxDrawer(*this));
     setUniformItemSizes(true);
@@ -69,15 +91,99 @@ void TMaxListBox::SetItemHeight(int value)
     doItemsLayout();
 }
 
+int TMaxListBox::count() const
+{
+    return model()->rowCount();
+}
+
+QStandardItem* TMaxListBox::item(int row) const
+{
+    return virtualRows ? nullptr : items->item(row);
+}
+
+QStandardItem* TMaxListBox::addItem(const QString& text)
+{
+    auto* row = new QStandardItem(text);
+    addItem(row);
+    return row;
+}
+
+void TMaxListBox::addItem(QStandardItem* item)
+{
+    items->appendRow(item);
+}
+
+void TMaxListBox::clear()
+{
+    if (virtualRows) {
+        SetCount(0);
+        return;
+    }
+    selectionModel()->clear();
+    items->removeRows(0, items->rowCount());
+}
+
+int TMaxListBox::currentRow() const
+{
+    return currentIndex().row();
+}
+
+void TMaxListBox::setCurrentRow(int row)
+{
+    QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::SelectCurrent;
+    if (selectionMode() == SingleSelection)
+        flags = QItemSelectionModel::ClearAndSelect;
+    else if (selectionMode() == NoSelection)
+        flags = QItemSelectionModel::NoUpdate;
+    selectionModel()->setCurrentIndex(model()->index(row, 0), flags);
+}
+
+QStandardItem* TMaxListBox::currentItem() const
+{
+    return item(currentRow());
+}
+
+QList<QStandardItem*> TMaxListBox::selectedItems() const
+{
+    QList<QStandardItem*> selected;
+    for (const QModelIndex& index : selectionModel()->selectedIndexes())
+        if (QStandardItem* row = item(index.row()))
+            selected.append(row);
+    return selected;
+}
+
+QRect TMaxListBox::visualItemRect(const QStandardItem* item) const
+{
+    return item ? visualRect(item->index()) : QRect();
+}
+
+void TMaxListBox::SetCount(int rows)
+{
+    if (!virtualRows) {
+        virtualRows = new TMaxListCount(this);
+        QItemSelectionModel* old = selectionModel();
+        setModel(virtualRows);
+        delete old;
+        items->clear();
+    }
+    if (rows == virtualRows->rowCount()) {
+        viewport()->update();
+        return;
+    }
+    virtualRows->SetRows(rows);
+    // The owner reads the scroll position and row rectangles right after.
+    doItemsLayout();
+}
+
 int TMaxListBox::GetItemIndex() const
 {
-    const QListWidgetItem* current = currentItem();
-    return current && current->isSelected() ? row(current) : -1;
+    const QModelIndex current = currentIndex();
+    return current.isValid() && selectionModel()->isSelected(current) ? current.row() : -1;
 }
 
 void TMaxListBox::SetItem(int index, const std::wstring& text)
 {
-    if (QListWidgetItem* it = item(index))
+    if (QStandardItem* it = item(index))
         it->setText(QString::fromStdWString(text));
 }
 
@@ -129,7 +235,7 @@ void TMaxListBox::DrawItem(int index, TRect rect, TOwnerDrawState state)
         return;
     }
     canvas.FillRect(rect);
-    if (const QListWidgetItem* it = item(index)) {
+    if (const QStandardItem* it = item(index)) {
         TRect text{rect.Left + 2, rect.Top, rect.Right, rect.Bottom};
         canvas.DrawText(it->text().toStdWString(), text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     }
@@ -156,7 +262,7 @@ void TMaxListBox::mousePressEvent(QMouseEvent* event)
     }
     if (Preview(*event))
         return;
-    QListWidget::mousePressEvent(event);
+    QListView::mousePressEvent(event);
     if (event->button() == Qt::LeftButton && ItemAtPos(p) >= 0)
         OnClick(this);
     // The list's own press handling ends here: no drag starts from a press.
@@ -174,7 +280,7 @@ void TMaxListBox::mouseDoubleClickEvent(QMouseEvent* event)
     }
     if (Preview(*event))
         return;
-    QListWidget::mouseDoubleClickEvent(event);
+    QListView::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton)
         OnDblClick(this);
     OnMouseDown(this, MouseButtonOf(event->button()), shift, p.x(), p.y());
@@ -191,7 +297,7 @@ void TMaxListBox::mouseMoveEvent(QMouseEvent* event)
     if (Preview(*event))
         return;
     const int before = GetItemIndex();
-    QListWidget::mouseMoveEvent(event);
+    QListView::mouseMoveEvent(event);
     if (GetItemIndex() != before)
         OnClick(this);
     OnMouseMove(this, shift, p.x(), p.y());
@@ -208,7 +314,7 @@ void TMaxListBox::mouseReleaseEvent(QMouseEvent* event)
     }
     if (Preview(*event))
         return;
-    QListWidget::mouseReleaseEvent(event);
+    QListView::mouseReleaseEvent(event);
     OnMouseUp(this, MouseButtonOf(event->button()), shift, p.x(), p.y());
 }
 
@@ -233,7 +339,7 @@ void TMaxListBox::keyPressEvent(QKeyEvent* event)
             return;
     }
     const int before = GetItemIndex();
-    QListWidget::keyPressEvent(event);
+    QListView::keyPressEvent(event);
     if (GetItemIndex() != before)
         OnClick(this);
 }
@@ -260,6 +366,6 @@ void TMaxListBox::wheelEvent(QWheelEvent* event)
     if (Preview(*event))
         return;
     wheelScrolling = true;
-    QListWidget::wheelEvent(event);
+    QListView::wheelEvent(event);
     wheelScrolling = false;
 }

@@ -7,9 +7,14 @@
 // Rows are drawn by DrawItem: the band first, then OnDrawItem (or the plain
 // text) with the row rectangle starting at LeftMargin; Canvas is valid while
 // a row is drawn. Coordinates are those of the list's client area.
+//
+// The list holds its rows as items, or, once SetCount is called, only their
+// count (a virtual list): OnDrawItem then draws each row from its owner's
+// data and only the rows that show cost anything.
 #include <functional>
 
-#include <QListWidget>
+#include <QListView>
+#include <QStandardItem>
 
 #include "settings/localize.h"
 #include "ui/gui/canvas.h"
@@ -26,10 +31,30 @@ using TDrawItemEvent = TEvent<QObject*, int, TRect, TOwnerDrawState>;
 using TMarginMouseEvent = TEvent<QObject*, int, TMouseButton, TShiftState, int, int>;
 using TMarginMouseMoveEvent = TEvent<QObject*, int, TShiftState, int, int>;
 
-class TMaxListBox : public QListWidget, public TVclComponent, public MLocalizedControl {
+class QStandardItemModel;
+class TMaxListCount;
+
+class TMaxListBox : public QListView, public TVclComponent, public MLocalizedControl {
     Q_OBJECT
 public:
     explicit TMaxListBox(QWidget* parent = nullptr, QObject* owner = nullptr);
+
+    int count() const;
+    // The row's item; null outside the rows and in a virtual list.
+    QStandardItem* item(int row) const;
+    QStandardItem* addItem(const QString& text);
+    void addItem(QStandardItem* item);
+    // Every row goes, in a virtual list too.
+    void clear();
+    int currentRow() const;
+    void setCurrentRow(int row);
+    QStandardItem* currentItem() const;
+    QList<QStandardItem*> selectedItems() const;
+    QRect visualItemRect(const QStandardItem* item) const;
+    // Makes the list virtual with this many rows. A changed count resets the
+    // rows (the selection goes) and lays them out at once; the same count
+    // only repaints them.
+    void SetCount(int rows);
 
     int GetLeftMargin() const { return leftMargin; }
     void SetLeftMargin(int value);
@@ -97,6 +122,8 @@ private:
     bool enableKeyboard = true;
     TMaxListMouseWheel mouseWheel = mwEnable;
     int itemHeight = 16;
+    QStandardItemModel* items;
+    TMaxListCount* virtualRows = nullptr;
     bool marginHeld = false;
     bool wheelScrolling = false;
     TCanvas* drawingCanvas = nullptr;

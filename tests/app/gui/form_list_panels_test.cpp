@@ -19,6 +19,7 @@
 #include "app/gui/dlg_object_clone.h"
 #include "app/gui/form_mat_panel.h"
 #include "app/gui/form_obj_panel.h"
+#include "app/object_commands.h"
 #include "model/document.h"
 #include "model/material.h"
 #include "model/object.h"
@@ -110,6 +111,53 @@ TEST_F(ListPanels, RowsFollowTheDocumentAndItsCurrentObject)
     doc.currentObject = 2;
     panel->RefreshList();
     EXPECT_EQ(doc.currentObject, 1);
+}
+
+// The rows are drawn from the document: a refresh that keeps the count
+// still shows the new order, and the margin icons follow their objects.
+TEST_F(ListPanels, AReorderOfTheSameCountShowsAfterRefreshList)
+{
+    doc.objects[1]->visible = 0;
+    panel->RefreshList();
+    const auto margin = [this](int row) {
+        const TRect r = list->ItemRect(row);
+        return viewport->grab().toImage().copy(0, r.Top, 44, r.Bottom - r.Top);
+    };
+    const QImage shown = margin(0), hidden = margin(1);
+    ASSERT_NE(shown, hidden);
+    ASSERT_TRUE(MoveObjectBetween(doc, 1, 0));
+    panel->RefreshList();
+    ASSERT_EQ(list->count(), 6);
+    ASSERT_STREQ(doc.objects[0]->name, "b");
+    EXPECT_EQ(margin(0), hidden);
+    EXPECT_EQ(margin(1), shown);
+    // The moved object is current, and its row is the selected one.
+    EXPECT_EQ(list->GetItemIndex(), 0);
+}
+
+// The current object's row is scrolled into view; a refresh that changes
+// the count keeps the top row while that row shows.
+TEST_F(ListPanels, RefreshListShowsTheCurrentRowAndKeepsTheTop)
+{
+    for (int i = 0; i < 100; ++i)
+        AddObject(doc, "more");
+    doc.setCurrentObjectIndex(80);
+    panel->RefreshList();
+    const auto inView = [this](int row) {
+        const TRect r = list->ItemRect(row);
+        return r.Top >= 0 && r.Bottom <= viewport->height();
+    };
+    ASSERT_EQ(list->GetItemIndex(), 80);
+    EXPECT_TRUE(inView(80));
+    QScrollBar* bar = list->verticalScrollBar();
+    bar->setValue(bar->value() + 2);
+    const int top = bar->value();
+    ASSERT_TRUE(inView(80));
+    AddObject(doc, "last");
+    panel->RefreshList();
+    EXPECT_EQ(list->count(), 107);
+    EXPECT_EQ(bar->value(), top);
+    EXPECT_TRUE(inView(80));
 }
 
 TEST_F(ListPanels, ThreePixelsStartNoDragFour)
@@ -352,8 +400,8 @@ TEST(MatPanel, CommitsAndMenus)
     panel.BtnClone->click();
     panel.BtnCreate->click();
     EXPECT_EQ(panel.ListBoxPalette->count(), 4);
-    EXPECT_EQ(panel.ListBoxPalette->item(2)->text(), "mat1");
-    EXPECT_EQ(panel.ListBoxPalette->item(3)->text(), "mat2");
+    EXPECT_STREQ(doc.materials[panel.GetItemData(2)]->name, "mat1");
+    EXPECT_STREQ(doc.materials[panel.GetItemData(3)]->name, "mat2");
     panel.MenuDeleteUnused->trigger();
     EXPECT_EQ(panel.ListBoxPalette->count(), 0);
     EXPECT_EQ(steps, (std::vector<std::wstring>{L"材質の複製", L"新規材質", L"未使用材質の削除"}));
