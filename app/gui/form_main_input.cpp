@@ -17,6 +17,7 @@
 #include "app/tool_protocol.h"
 #include "model/document.h"
 #include "model/scene.h"
+#include "render/gui/rend_paint_box.h"
 #include "settings/key_info.h"
 #include "settings/settings_record.h"
 #include "tools/command_basis.h"
@@ -168,6 +169,13 @@ void TFormMain::BuildInputHandlers()
         client->OnMouseUp = [this](QObject* sender, TMouseButton button, TShiftState shift, int x, int y) {
             CanvasMouseUp(sender, button, shift, x, y);
         };
+        // A hardware view made as the settings were applied took the panel's
+        // handlers before they were set.
+        if (pane.renderView) {
+            pane.renderView->OnMouseDown = client->OnMouseDown;
+            pane.renderView->OnMouseMove = client->OnMouseMove;
+            pane.renderView->OnMouseUp = client->OnMouseUp;
+        }
         // The right button drags the view; no menu comes up.
         client->setContextMenuPolicy(Qt::PreventContextMenu);
         pane.basePanel->setContextMenuPolicy(Qt::PreventContextMenu);

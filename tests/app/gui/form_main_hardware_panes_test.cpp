@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "model/mapping.h"
 #include "model/material.h"
 #include "model/object.h"
+#include "model/scene.h"
 #include "render/direct3d/gui/d3d9_paint_box.h"
 #include "render/opengl/gui/gl_paint_box.h"
 #include "settings/settings_paths.h"
@@ -150,6 +152,24 @@ TEST_F(FormMainHardwarePanesOnDisplay, PaneZeroDrawsThroughOpenGLAndTheViewTakes
     window->BtnZRRClick();
     EXPECT_EQ(pane.renderView, nullptr);
     EXPECT_EQ(pane.displayControl, pane.clientPanel);
+}
+
+TEST_F(FormMainHardwarePanesOnDisplay, TheViewMadeAtStartTakesThePanesMouseAndAClickSelects)
+{
+    // The settings choose Direct3D, so the start makes its view.
+    TFormMain::Pane& pane = window->panes[0];
+    ASSERT_EQ(pane.rendererKind, 8);
+    ASSERT_NE(pane.renderView, nullptr);
+    ExpectTakenOver(pane.renderView);
+    // A click on a corner of the cube, where the view shows it, selects it.
+    Drawn();
+    MObject* cube = window->GetCurrentDocument()->objects[0];
+    const MScene* scene = window->GetCurrentDocument()->scenes[0];
+    MPoint corner;
+    ASSERT_TRUE(scene->WorldToScreen(cube->vertices[7].pos, nullptr, &corner));
+    QTest::mouseClick(pane.renderView, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(scene->centerX + int(std::lround(corner.x)), scene->centerY - int(std::lround(corner.y))));
+    EXPECT_TRUE(cube->vertices[7].select);
 }
 
 TEST_F(FormMainHardwarePanesOnDisplay, PaneZeroDrawsThroughTheDirect3DStandIn)
