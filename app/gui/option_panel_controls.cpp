@@ -1,5 +1,6 @@
 #include "app/gui/option_panel_controls.h"
 
+#include <QBitmap>
 #include <QIcon>
 #include <QPixmap>
 
@@ -33,7 +34,12 @@ void TOptionSpeedButton::SetGlyph(DibStream* glyph)
         setToolButtonStyle(Qt::ToolButtonTextOnly);
         return;
     }
-    setIcon(QIcon(QPixmap::fromImage(image)));
+    // As on any speed button, the colour of the bottom-left pixel is
+    // transparent, so that the button's face shows whether it is down.
+    QPixmap pixmap = QPixmap::fromImage(image);
+    const QRgb transparent = image.pixel(0, image.height() - 1);
+    pixmap.setMask(QBitmap::fromImage(image.createMaskFromColor(transparent, Qt::MaskInColor)));
+    setIcon(QIcon(pixmap));
     setIconSize(image.size());
     setToolButtonStyle(Qt::ToolButtonIconOnly);
 }

@@ -407,9 +407,11 @@ void CommandMagnetProcess::Activate(const MOptionChangeHandler& callback)
             if (!group)
                 group = b;
             b->SetGlyph(ToolGlyph(kFalloffGlyphs[k]));
-            if (k == falloff)
-                b->SetDown(true);
         }
+        // A button stays down only once its group has formed.
+        for (int k = 0; k < 4; ++k)
+            if (k == falloff)
+                panel.GetSpeedButton(k)->SetDown(true);
         struct Check {
             const char* key;
             const wchar_t* text;

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QTest>
 #include <QToolButton>
 
@@ -268,5 +269,10 @@ TEST_F(FormMainTools, TheMagnetsFalloffButtonsShowTheirCurves)
         ASSERT_NE(button, nullptr) << k;
         EXPECT_FALSE(button->icon().isNull()) << k;
         EXPECT_EQ(button->iconSize(), QSize(28, 28)) << k;
+        // The curve's background lets the button's face show, and the chosen
+        // curve, the first at start, is down.
+        const QImage glyph = button->icon().pixmap(28, 28).toImage();
+        EXPECT_EQ(qAlpha(glyph.pixel(0, 27)), 0) << k;
+        EXPECT_EQ(button->isChecked(), k == GetCommandMagnetProcess()->falloff) << k;
     }
 }
