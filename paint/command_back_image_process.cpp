@@ -171,14 +171,19 @@ void CommandBackImageProcess::OnLeftButtonDown()
         if (!file)
             return;
         document->setCurrentView(pressedView);
-        if (ReplaceBackImages(document->currentScene, *file, L"CommandBackImageProcess::OnLeftButtonDown()"))
+        // A step of its own, so that the document counts as changed and
+        // closing asks to save the new picture.
+        if (ReplaceBackImages(document->currentScene, *file, L"CommandBackImageProcess::OnLeftButtonDown()")) {
             result.redrawMask = EditCallbackInfo::kRedrawActive;
+            result.updateUndo = true;
+        }
         return;
     }
     case Pick::kClearButton:
         if (document->currentScene->backImages.GetCount() > 0) {
             document->currentScene->ClearBackImages();
             result.redrawMask = EditCallbackInfo::kRedrawActive;
+            result.updateUndo = true;
         }
         return;
     case Pick::kPicture:

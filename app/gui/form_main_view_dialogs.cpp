@@ -102,6 +102,9 @@ void TFormMain::MenuSetBkImageClick()
 {
     TDlgSetBkImage dialog(QCoreApplication::instance());
     SetFormFont(&dialog);
-    if (dialog.Execute(document.get()))
+    if (dialog.Execute(document.get())) {
+        // The pictures are saved with the document, which has changed.
+        RecordUndo(0, L"Background image", true);
         InvalidatePanes();
+    }
 }

@@ -97,6 +97,8 @@ TEST_F(FormMainBackImage, LoadPutsThePictureIntoThePanesViewAndACornerDragResize
     EXPECT_EQ(image->imageFile, kBackImageFixture);
     EXPECT_EQ(image->imageWidth, 8);
     EXPECT_EQ(image->imageHeight, 4);
+    // The document has changed: closing asks to save the picture.
+    EXPECT_TRUE(window->IsDocumentModified());
     for (int view = 1; view < 4; ++view)
         EXPECT_EQ(Document()->scenes[view]->backImages.GetCount(), 0) << view;
 
@@ -133,6 +135,7 @@ TEST_F(FormMainBackImage, TheDialogComesFromTheViewMenuAndFromTheImageButtonsRig
     EXPECT_TRUE(dialogSeen);
     ASSERT_EQ(Document()->scenes[0]->backImages.GetCount(), 1);
     EXPECT_EQ(Document()->scenes[0]->backImages[0]->imageFile, kBackImageFixture);
+    EXPECT_TRUE(window->IsDocumentModified());
 
     // A right press on the second pane's image button; Cancel keeps it all.
     dialogSeen = false;
