@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cassert>
-#include <memory_resource>
 #include <new>
 #include <string>
 
 #include "model/document.h"
 #include "model/object.h"
+#include "operations/energy_heap.h"
 #include "operations/operation_support.h"
 #include "platform/progress.h"
 #include "platform/ticks.h"
@@ -20,11 +20,6 @@ namespace {
 constexpr int kEnergyBlock = 4096;
 
 } // namespace
-
-bool OptMeshEnergyLess::operator()(const OptMeshEnergy* x, const OptMeshEnergy* y) const
-{
-    return x->energy < y->energy;
-}
 
 bool OptMeshVertex::Add(int face)
 {
@@ -76,30 +71,10 @@ void OptMeshVertex::Release()
     capacity = count = 0;
 }
 
-// The balanced form of the candidate order: a multiset on the energy, where
-// a hinted insert puts an equal key right after the first of its length.
-class OptMeshSortEnegry::MEnergySet : public MEnergyQueue {
-public:
-    void Insert(OptMeshEnergy* e) override
-    {
-        auto first = set.lower_bound(e);
-        if (first != set.end() && (*first)->energy == e->energy)
-            e->position = set.insert(std::next(first), e);
-        else
-            e->position = set.insert(first, e);
-    }
-    void Remove(OptMeshEnergy* e) override { set.erase(e->position); }
-    OptMeshEnergy* FindMinimum() const override { return set.empty() ? nullptr : *set.begin(); }
-
-private:
-    std::pmr::unsynchronized_pool_resource pool;
-    std::pmr::multiset<OptMeshEnergy*, OptMeshEnergyLess> set{&pool};
-};
-
 OptMeshSortEnegry::OptMeshSortEnegry(MProgress* progress, MEnergyQueue* queue) : queue(queue), progress(progress)
 {
     if (!queue) {
-        ownQueue = new MEnergySet;
+        ownQueue = new MEnergyHeap;
         this->queue = ownQueue;
     }
 }
@@ -133,7 +108,7 @@ OptMeshEnergy* OptMeshSortEnegry::NewEnergy(int a, int b)
         }
         e = blocks[blocks.GetCount() - 1] + blockUsed++;
     }
-    e = new (e) OptMeshEnergy{a, b, EnergyOf(a, b), {}};
+    e = new (e) OptMeshEnergy{a, b, EnergyOf(a, b), 0};
     return e;
 }
 

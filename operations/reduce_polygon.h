@@ -5,7 +5,6 @@
 // Between edges of equal length the earlier candidate wins in a fixed
 // order: a re-keyed candidate goes right after the first one of its length.
 #include <cstdint>
-#include <set>
 
 #include "foundation/mvector.h"
 #include "operations/process_menu.h"
@@ -31,18 +30,14 @@ public:
 
 ProcessReducePolygon* GetProcessReducePolygon();
 
-struct OptMeshEnergy;
-struct OptMeshEnergyLess {
-    bool operator()(const OptMeshEnergy* x, const OptMeshEnergy* y) const;
-};
-using OptMeshEnergySet = std::multiset<OptMeshEnergy*, OptMeshEnergyLess>;
-
 // One directed triangle edge a -> b keyed by its squared length.
 struct OptMeshEnergy {
     int a;
     int b;
     float energy;
-    OptMeshEnergySet::iterator position;
+    // Kept by the engine's own queue: the candidate's place among those of
+    // its length, 0 while not queued.
+    uint64_t rank;
 };
 
 // The faces around a vertex; a triangle is listed once per end of each of
@@ -84,8 +79,7 @@ public:
 // The reduction engine of one run.
 class OptMeshSortEnegry {
 public:
-    // Without a queue the engine keeps the candidates in its own balanced
-    // ordered set.
+    // Without a queue the engine keeps the candidates in its own heap.
     explicit OptMeshSortEnegry(MProgress* progress = nullptr, MEnergyQueue* queue = nullptr);
     OptMeshSortEnegry(const OptMeshSortEnegry&) = delete;
     OptMeshSortEnegry& operator=(const OptMeshSortEnegry&) = delete;
@@ -109,8 +103,6 @@ public:
     int GetLiveVertices() const { return liveVertices; }
 
 private:
-    class MEnergySet;
-
     OptMeshEnergy* NewEnergy(int a, int b);
     void ReleaseEnergy(OptMeshEnergy* e);
     float EnergyOf(int a, int b) const;
@@ -122,7 +114,7 @@ private:
     MVector<OptMeshFace> faces;
     MVector<uint32_t> faceMarks;
     uint32_t mergeStamp = 0;
-    MEnergySet* ownQueue = nullptr;
+    MEnergyQueue* ownQueue = nullptr;
     MEnergyQueue* queue;
     int energyCount = 0;
     int liveVertices = 0;

@@ -1,0 +1,64 @@
+#pragma once
+// The reduction's own candidate order: a binary heap whose stale entries are
+// skipped when they come up, so a re-keyed candidate costs one push instead
+// of a search and a rebalance.
+//
+// Ties keep the order of the balanced form: a candidate inserted at a length
+// already present goes right after the first one of that length. Within one
+// length the order is then the first one, followed by the others newest
+// first; the first one of each length is marked by its rank, and when it
+// leaves, the newest of the rest takes its place. Each length with more than
+// one candidate keeps those others on a stack to find that newest one.
+#include <cstdint>
+#include <vector>
+
+#include "operations/reduce_polygon.h"
+
+class MEnergyHeap : public MEnergyQueue {
+public:
+    // Both throw std::bad_alloc when memory is short.
+    void Insert(OptMeshEnergy* e) override;
+    void Remove(OptMeshEnergy* e) override;
+    OptMeshEnergy* FindMinimum() const override;
+
+private:
+    struct Entry {
+        float energy;
+        uint64_t rank;
+        OptMeshEnergy* e;
+    };
+    // The candidates of one length: how many, and the stack of the ones
+    // after the first (-1 when empty).
+    struct Length {
+        uint32_t bits;
+        int32_t count;
+        int32_t top;
+    };
+    struct Node {
+        OptMeshEnergy* e;
+        uint64_t rank;
+        int32_t below;
+    };
+
+    // The heap order: x comes up after y.
+    static bool Later(const Entry& x, const Entry& y);
+    void Push(OptMeshEnergy* e);
+    // The slot of a length; with add, a new one when absent.
+    Length* FindLength(uint32_t bits, bool add);
+    void EraseLength(Length* slot);
+    void GrowLengths();
+    int32_t NewNode(OptMeshEnergy* e);
+    void FreeNodes(int32_t top);
+    // Drops the stale entries and heaps the rest again.
+    void Rebuild();
+
+    // The entries, stale ones included; mutable so that looking at the
+    // minimum may drop the stale ones above it.
+    mutable std::vector<Entry> heap;
+    std::vector<Length> lengths;
+    int lengthCount = 0;
+    std::vector<Node> nodes;
+    int32_t freeNode = -1;
+    int live = 0;
+    uint64_t clock = 0;
+};
