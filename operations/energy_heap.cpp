@@ -33,9 +33,13 @@ void MEnergyHeap::Insert(OptMeshEnergy* e)
         e->rank = time;
     } else {
         e->rank = ~time;
-        const int32_t node = NewNode(e);
-        nodes[size_t(node)].below = length->top;
-        length->top = node;
+        if (length->newest) {
+            const int32_t node = NewNode(length->newest, length->newestRank);
+            nodes[size_t(node)].below = length->top;
+            length->top = node;
+        }
+        length->newest = e;
+        length->newestRank = e->rank;
     }
     ++length->count;
     ++live;
@@ -56,44 +60,125 @@ void MEnergyHeap::Remove(OptMeshEnergy* e)
     if (!first)
         return;
     // The newest candidate still listed with its rank is the newest of the
-    // rest; the nodes above it are stale.
-    int32_t node = length->top;
-    while (nodes[size_t(node)].e->rank != nodes[size_t(node)].rank) {
-        const int32_t below = nodes[size_t(node)].below;
+    // rest; the ones above it are stale.
+    OptMeshEnergy* next = length->newest;
+    length->newest = nullptr;
+    if (!next || next->rank != length->newestRank) {
+        int32_t node = length->top;
+        while (nodes[size_t(node)].e->rank != nodes[size_t(node)].rank) {
+            const int32_t below = nodes[size_t(node)].below;
+            nodes[size_t(node)].below = freeNode;
+            freeNode = node;
+            node = below;
+        }
+        next = nodes[size_t(node)].e;
+        length->top = nodes[size_t(node)].below;
         nodes[size_t(node)].below = freeNode;
         freeNode = node;
-        node = below;
     }
-    OptMeshEnergy* next = nodes[size_t(node)].e;
-    length->top = nodes[size_t(node)].below;
-    nodes[size_t(node)].below = freeNode;
-    freeNode = node;
     next->rank = ++clock;
     Push(next);
 }
 
+void MEnergyHeap::Prefetch(float energy) const
+{
+    if (!lengths.empty())
+        __builtin_prefetch(&lengths[Home(std::bit_cast<uint32_t>(energy), lengths.size())]);
+}
+
 OptMeshEnergy* MEnergyHeap::FindMinimum() const
 {
-    while (!heap.empty() && heap.front().e->rank != heap.front().rank) {
-        std::pop_heap(heap.begin(), heap.end(), Later);
-        heap.pop_back();
+    while (!heap.empty()) {
+        const Entry top = heap.front();
+        OptMeshEnergy* e = records[top.id];
+        if (e->heapRank == top.rank && e->rank == top.rank)
+            return e;
+        if (e->heapRank == top.rank && e->rank != 0) {
+            // Lengthened since: the candidate comes up again at its length.
+            heap.front() = Entry{e->energy, top.id, e->rank};
+            e->heapEnergy = e->energy;
+            e->heapRank = e->rank;
+        } else {
+            if (e->heapRank == top.rank)
+                e->heapRank = 0;
+            heap.front() = heap.back();
+            heap.pop_back();
+        }
+        SiftDown(0);
     }
-    return heap.empty() ? nullptr : heap.front().e;
+    return nullptr;
 }
 
 void MEnergyHeap::Push(OptMeshEnergy* e)
 {
+    // An entry at or before the candidate's place stands for it until it
+    // comes up, so a lengthened candidate costs no push.
+    if (e->heapRank != 0 && !Later(Entry{e->heapEnergy, 0, e->heapRank}, Entry{e->energy, 0, e->rank}))
+        return;
     if (heap.size() > 2 * size_t(live) + 1024)
         Rebuild();
-    heap.push_back({e->energy, e->rank, e});
-    std::push_heap(heap.begin(), heap.end(), Later);
+    if (e->heapId == 0) {
+        if (records.empty())
+            records.push_back(nullptr);
+        records.push_back(e);
+        e->heapId = uint32_t(records.size() - 1);
+    }
+    heap.push_back({e->energy, e->heapId, e->rank});
+    e->heapEnergy = e->energy;
+    e->heapRank = e->rank;
+    SiftUp(heap.size() - 1);
+}
+
+void MEnergyHeap::SiftUp(size_t i) const
+{
+    const Entry x = heap[i];
+    while (i > 0) {
+        const size_t parent = (i - 1) / 4;
+        if (!Later(heap[parent], x))
+            break;
+        heap[i] = heap[parent];
+        i = parent;
+    }
+    heap[i] = x;
+}
+
+void MEnergyHeap::SiftDown(size_t i) const
+{
+    const size_t n = heap.size();
+    if (i >= n)
+        return;
+    const Entry x = heap[i];
+    for (;;) {
+        const size_t first = 4 * i + 1;
+        if (first >= n)
+            break;
+        size_t least = first;
+        const size_t last = std::min(first + 4, n);
+        for (size_t c = first + 1; c < last; ++c)
+            if (Later(heap[least], heap[c]))
+                least = c;
+        if (!Later(x, heap[least]))
+            break;
+        heap[i] = heap[least];
+        i = least;
+    }
+    heap[i] = x;
 }
 
 void MEnergyHeap::Rebuild()
 {
-    heap.erase(std::remove_if(heap.begin(), heap.end(), [](const Entry& x) { return x.e->rank != x.rank; }),
-               heap.end());
-    std::make_heap(heap.begin(), heap.end(), Later);
+    const auto stale = [this](const Entry& x) {
+        OptMeshEnergy* e = records[x.id];
+        if (e->heapRank != x.rank)
+            return true;
+        if (e->rank != 0)
+            return false;
+        e->heapRank = 0;
+        return true;
+    };
+    heap.erase(std::remove_if(heap.begin(), heap.end(), stale), heap.end());
+    for (size_t i = heap.size() / 4 + 1; i-- > 0;)
+        SiftDown(i);
 }
 
 MEnergyHeap::Length* MEnergyHeap::FindLength(uint32_t bits, bool add)
@@ -106,7 +191,7 @@ MEnergyHeap::Length* MEnergyHeap::FindLength(uint32_t bits, bool add)
         i = (i + 1) & mask;
     }
     if (add) {
-        lengths[i] = Length{bits, 0, -1};
+        lengths[i] = Length{bits, 0, -1, nullptr, 0};
         ++lengthCount;
     }
     return &lengths[i];
@@ -133,7 +218,7 @@ void MEnergyHeap::EraseLength(Length* slot)
 
 void MEnergyHeap::GrowLengths()
 {
-    std::vector<Length> old(std::max<size_t>(1024, lengths.size() * 2), Length{0, 0, -1});
+    std::vector<Length> old(std::max<size_t>(1024, lengths.size() * 2), Length{0, 0, -1, nullptr, 0});
     old.swap(lengths);
     lengthCount = 0;
     for (const Length& length : old) {
@@ -144,7 +229,7 @@ void MEnergyHeap::GrowLengths()
     }
 }
 
-int32_t MEnergyHeap::NewNode(OptMeshEnergy* e)
+int32_t MEnergyHeap::NewNode(OptMeshEnergy* e, uint64_t rank)
 {
     int32_t node = freeNode;
     if (node >= 0) {
@@ -153,7 +238,7 @@ int32_t MEnergyHeap::NewNode(OptMeshEnergy* e)
         node = int32_t(nodes.size());
         nodes.push_back({});
     }
-    nodes[size_t(node)] = Node{e, e->rank, -1};
+    nodes[size_t(node)] = Node{e, rank, -1};
     return node;
 }
 

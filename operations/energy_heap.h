@@ -1,7 +1,9 @@
 #pragma once
-// The reduction's own candidate order: a binary heap whose stale entries are
-// skipped when they come up, so a re-keyed candidate costs one push instead
-// of a search and a rebalance.
+// The reduction's own candidate order: a heap whose stale entries are
+// skipped when they come up. A candidate keeps one entry at or before its
+// place: a shortened one is pushed again, a lengthened one only when its old
+// entry comes up, so a collapse that moves a vertex of many edges costs no
+// search and no rebalance.
 //
 // Ties keep the order of the balanced form: a candidate inserted at a length
 // already present goes right after the first one of that length. Within one
@@ -20,19 +22,23 @@ public:
     void Insert(OptMeshEnergy* e) override;
     void Remove(OptMeshEnergy* e) override;
     OptMeshEnergy* FindMinimum() const override;
+    void Prefetch(float energy) const override;
 
 private:
     struct Entry {
         float energy;
+        uint32_t id;
         uint64_t rank;
-        OptMeshEnergy* e;
     };
     // The candidates of one length: how many, and the stack of the ones
-    // after the first (-1 when empty).
+    // after the first: its top here (null when empty), the rest in nodes
+    // (-1 when none), so a pair of twin edges needs no node.
     struct Length {
         uint32_t bits;
         int32_t count;
         int32_t top;
+        OptMeshEnergy* newest;
+        uint64_t newestRank;
     };
     struct Node {
         OptMeshEnergy* e;
@@ -43,18 +49,22 @@ private:
     // The heap order: x comes up after y.
     static bool Later(const Entry& x, const Entry& y);
     void Push(OptMeshEnergy* e);
+    void SiftUp(size_t i) const;
+    void SiftDown(size_t i) const;
     // The slot of a length; with add, a new one when absent.
     Length* FindLength(uint32_t bits, bool add);
     void EraseLength(Length* slot);
     void GrowLengths();
-    int32_t NewNode(OptMeshEnergy* e);
+    int32_t NewNode(OptMeshEnergy* e, uint64_t rank);
     void FreeNodes(int32_t top);
     // Drops the stale entries and heaps the rest again.
     void Rebuild();
 
-    // The entries, stale ones included; mutable so that looking at the
-    // minimum may drop the stale ones above it.
+    // A four-way heap of entries, stale ones included, which name their
+    // candidates by number in records (0 unused); mutable so that looking
+    // at the minimum may drop the stale ones above it.
     mutable std::vector<Entry> heap;
+    std::vector<OptMeshEnergy*> records;
     std::vector<Length> lengths;
     int lengthCount = 0;
     std::vector<Node> nodes;

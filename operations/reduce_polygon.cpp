@@ -108,7 +108,7 @@ OptMeshEnergy* OptMeshSortEnegry::NewEnergy(int a, int b)
         }
         e = blocks[blocks.GetCount() - 1] + blockUsed++;
     }
-    e = new (e) OptMeshEnergy{a, b, EnergyOf(a, b), 0};
+    e = new (e) OptMeshEnergy{a, b, EnergyOf(a, b), 0.0f, 0, 0, 0};
     return e;
 }
 
@@ -267,6 +267,16 @@ bool OptMeshSortEnegry::DeleteSharedFace(int keep, int drop)
 void OptMeshSortEnegry::UpdateEnergies(int keep)
 {
     const OptMeshVertex& list = vertices[keep];
+    // The queue's look-ups of a vertex of many edges are announced first,
+    // so that they overlap instead of waiting one after another.
+    for (int i = 0; i < list.count; ++i) {
+        for (const OptMeshEnergy* e : faces[list.faces[i]].edge) {
+            if (e && (e->a == keep || e->b == keep)) {
+                queue->Prefetch(e->energy);
+                queue->Prefetch(EnergyOf(e->a, e->b));
+            }
+        }
+    }
     for (int i = 0; i < list.count; ++i) {
         for (OptMeshEnergy*& e : faces[list.faces[i]].edge) {
             if (!e)

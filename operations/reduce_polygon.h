@@ -35,9 +35,13 @@ struct OptMeshEnergy {
     int a;
     int b;
     float energy;
-    // Kept by the engine's own queue: the candidate's place among those of
-    // its length, 0 while not queued.
+    // Kept by the engine's own queue: the length and place of the candidate's
+    // heap entry, its place among those of its length (0 while not queued)
+    // and its number there (0 before its first insert).
+    float heapEnergy;
     uint64_t rank;
+    uint64_t heapRank;
+    uint32_t heapId;
 };
 
 // The faces around a vertex; a triangle is listed once per end of each of
@@ -74,6 +78,8 @@ public:
     virtual void Remove(OptMeshEnergy* e) = 0;
     // Null when empty.
     virtual OptMeshEnergy* FindMinimum() const = 0;
+    // A hint that a candidate of this length is inserted or removed soon.
+    virtual void Prefetch(float) const {}
 };
 
 // The reduction engine of one run.

@@ -180,7 +180,7 @@ TEST(EnergyHeapTest, TiesComeUpAsInTheLiteralTree)
     std::mt19937 random(7);
     std::uniform_int_distribution<int> length(1, 6);
     std::uniform_int_distribution<int> pick(0, 2999);
-    std::vector<OptMeshEnergy> records(3000, OptMeshEnergy{0, 0, 0.0f, 0});
+    std::vector<OptMeshEnergy> records(3000, OptMeshEnergy{});
     std::vector<bool> queued(records.size(), false);
     LiteralEnergyTree literal;
     MEnergyHeap heap;
