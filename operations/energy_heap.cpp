@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 namespace {
 
@@ -88,25 +89,48 @@ void MEnergyHeap::Prefetch(float energy) const
 
 OptMeshEnergy* MEnergyHeap::FindMinimum() const
 {
-    while (!heap.empty()) {
+    for (;;) {
+        if (heap.empty() && !Refill())
+            return nullptr;
         const Entry top = heap.front();
         OptMeshEnergy* e = records[top.id];
         if (e->heapRank == top.rank && e->rank == top.rank)
             return e;
-        if (e->heapRank == top.rank && e->rank != 0) {
-            // Lengthened since: the candidate comes up again at its length.
-            heap.front() = Entry{e->energy, top.id, e->rank};
-            e->heapEnergy = e->energy;
-            e->heapRank = e->rank;
+        const bool lengthened = e->heapRank == top.rank && e->rank != 0;
+        const Entry moved{e->energy, top.id, e->rank};
+        if (lengthened && !Later(moved, bound)) {
+            heap.front() = moved;
         } else {
-            if (e->heapRank == top.rank)
-                e->heapRank = 0;
             heap.front() = heap.back();
             heap.pop_back();
+            if (lengthened)
+                far.push_back(moved);
+        }
+        if (lengthened) {
+            e->heapEnergy = e->energy;
+            e->heapRank = e->rank;
+        } else if (e->heapRank == top.rank) {
+            e->heapRank = 0;
         }
         SiftDown(0);
     }
-    return nullptr;
+}
+
+bool MEnergyHeap::Refill() const
+{
+    if (far.empty())
+        return false;
+    // A share of the pile large enough that refills stay rare, small enough
+    // that the heap stays in the cache.
+    const size_t count = std::min(far.size(), std::max<size_t>(size_t(1) << 16, far.size() / 8));
+    std::nth_element(far.begin(), far.begin() + std::ptrdiff_t(count - 1), far.end(),
+                     [](const Entry& x, const Entry& y) { return Later(y, x); });
+    bound = far[count - 1];
+    heap.assign(far.begin(), far.begin() + std::ptrdiff_t(count));
+    far.erase(far.begin(), far.begin() + std::ptrdiff_t(count));
+    for (size_t i = heap.size() / 4 + 1; i-- > 0;)
+        SiftDown(i);
+    return true;
 }
 
 void MEnergyHeap::Push(OptMeshEnergy* e)
@@ -115,7 +139,7 @@ void MEnergyHeap::Push(OptMeshEnergy* e)
     // comes up, so a lengthened candidate costs no push.
     if (e->heapRank != 0 && !Later(Entry{e->heapEnergy, 0, e->heapRank}, Entry{e->energy, 0, e->rank}))
         return;
-    if (heap.size() > 2 * size_t(live) + 1024)
+    if (heap.size() + far.size() > 2 * size_t(live) + 1024)
         Rebuild();
     if (e->heapId == 0) {
         if (records.empty())
@@ -123,10 +147,15 @@ void MEnergyHeap::Push(OptMeshEnergy* e)
         records.push_back(e);
         e->heapId = uint32_t(records.size() - 1);
     }
-    heap.push_back({e->energy, e->heapId, e->rank});
+    const Entry entry{e->energy, e->heapId, e->rank};
+    if (Later(entry, bound)) {
+        far.push_back(entry);
+    } else {
+        heap.push_back(entry);
+        SiftUp(heap.size() - 1);
+    }
     e->heapEnergy = e->energy;
     e->heapRank = e->rank;
-    SiftUp(heap.size() - 1);
 }
 
 void MEnergyHeap::SiftUp(size_t i) const
@@ -177,6 +206,7 @@ void MEnergyHeap::Rebuild()
         return true;
     };
     heap.erase(std::remove_if(heap.begin(), heap.end(), stale), heap.end());
+    far.erase(std::remove_if(far.begin(), far.end(), stale), far.end());
     for (size_t i = heap.size() / 4 + 1; i-- > 0;)
         SiftDown(i);
 }

@@ -11,6 +11,7 @@
 // first; the first one of each length is marked by its rank, and when it
 // leaves, the newest of the rest takes its place. Each length with more than
 // one candidate keeps those others on a stack to find that newest one.
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -57,13 +58,21 @@ private:
     void GrowLengths();
     int32_t NewNode(OptMeshEnergy* e, uint64_t rank);
     void FreeNodes(int32_t top);
+    // Moves the shortest entries of the pile into the empty heap; false when
+    // the pile is empty too.
+    bool Refill() const;
     // Drops the stale entries and heaps the rest again.
     void Rebuild();
 
-    // A four-way heap of entries, stale ones included, which name their
-    // candidates by number in records (0 unused); mutable so that looking
-    // at the minimum may drop the stale ones above it.
+    // Entries up to bound in a four-way heap, the ones past it in a pile
+    // that is only sorted when the heap runs dry: most re-keyed candidates
+    // lengthen far past the shortest, and the heap stays small. Entries name
+    // their candidates by number in records (0 unused); stale ones are
+    // included. Mutable so that looking at the minimum may drop the stale
+    // ones above it and refill the heap.
     mutable std::vector<Entry> heap;
+    mutable std::vector<Entry> far;
+    mutable Entry bound{-INFINITY, 0, 0};
     std::vector<OptMeshEnergy*> records;
     std::vector<Length> lengths;
     int lengthCount = 0;
