@@ -30,8 +30,9 @@ void MEnergyHeap::Insert(OptMeshEnergy* e)
         GrowLengths();
     Length* length = FindLength(std::bit_cast<uint32_t>(e->energy), true);
     const uint64_t time = ++clock;
-    if (length->count == 0) {
+    if (!length->first) {
         e->rank = time;
+        length->first = e;
     } else {
         e->rank = ~time;
         if (length->newest) {
@@ -42,41 +43,42 @@ void MEnergyHeap::Insert(OptMeshEnergy* e)
         length->newest = e;
         length->newestRank = e->rank;
     }
-    ++length->count;
     ++live;
     Push(e);
 }
 
 void MEnergyHeap::Remove(OptMeshEnergy* e)
 {
-    Length* length = FindLength(std::bit_cast<uint32_t>(e->energy), false);
     const bool first = e->rank < kOthers;
     e->rank = 0;
     --live;
-    if (--length->count == 0) {
-        FreeNodes(length->top);
-        EraseLength(length);
-        return;
-    }
+    // Only the first one of a length is looked up: the others are known
+    // stale on the stack by their rank.
     if (!first)
         return;
+    Length* length = FindLength(std::bit_cast<uint32_t>(e->energy), false);
     // The newest candidate still listed with its rank is the newest of the
     // rest; the ones above it are stale.
     OptMeshEnergy* next = length->newest;
     length->newest = nullptr;
     if (!next || next->rank != length->newestRank) {
         int32_t node = length->top;
-        while (nodes[size_t(node)].e->rank != nodes[size_t(node)].rank) {
+        while (node >= 0 && nodes[size_t(node)].e->rank != nodes[size_t(node)].rank) {
             const int32_t below = nodes[size_t(node)].below;
             nodes[size_t(node)].below = freeNode;
             freeNode = node;
             node = below;
+        }
+        if (node < 0) {
+            EraseLength(length);
+            return;
         }
         next = nodes[size_t(node)].e;
         length->top = nodes[size_t(node)].below;
         nodes[size_t(node)].below = freeNode;
         freeNode = node;
     }
+    length->first = next;
     next->rank = ++clock;
     Push(next);
 }
@@ -215,13 +217,13 @@ MEnergyHeap::Length* MEnergyHeap::FindLength(uint32_t bits, bool add)
 {
     const size_t mask = lengths.size() - 1;
     size_t i = Home(bits, lengths.size());
-    while (lengths[i].count != 0) {
+    while (lengths[i].first) {
         if (lengths[i].bits == bits)
             return &lengths[i];
         i = (i + 1) & mask;
     }
     if (add) {
-        lengths[i] = Length{bits, 0, -1, nullptr, 0};
+        lengths[i] = Length{bits, -1, nullptr, nullptr, 0};
         ++lengthCount;
     }
     return &lengths[i];
@@ -233,14 +235,14 @@ void MEnergyHeap::EraseLength(Length* slot)
     // no search stops early at it.
     const size_t mask = lengths.size() - 1;
     size_t hole = size_t(slot - lengths.data());
-    lengths[hole].count = 0;
+    lengths[hole].first = nullptr;
     --lengthCount;
-    for (size_t i = (hole + 1) & mask; lengths[i].count != 0; i = (i + 1) & mask) {
+    for (size_t i = (hole + 1) & mask; lengths[i].first; i = (i + 1) & mask) {
         const size_t home = Home(lengths[i].bits, lengths.size());
         // Moves back unless its home lies cyclically in (hole, i].
         if (((i - home) & mask) >= ((i - hole) & mask)) {
             lengths[hole] = lengths[i];
-            lengths[i].count = 0;
+            lengths[i].first = nullptr;
             hole = i;
         }
     }
@@ -248,11 +250,11 @@ void MEnergyHeap::EraseLength(Length* slot)
 
 void MEnergyHeap::GrowLengths()
 {
-    std::vector<Length> old(std::max<size_t>(1024, lengths.size() * 2), Length{0, 0, -1, nullptr, 0});
+    std::vector<Length> old(std::max<size_t>(1024, lengths.size() * 2), Length{0, -1, nullptr, nullptr, 0});
     old.swap(lengths);
     lengthCount = 0;
     for (const Length& length : old) {
-        if (length.count == 0)
+        if (!length.first)
             continue;
         Length* slot = FindLength(length.bits, true);
         *slot = length;
@@ -270,14 +272,4 @@ int32_t MEnergyHeap::NewNode(OptMeshEnergy* e, uint64_t rank)
     }
     nodes[size_t(node)] = Node{e, rank, -1};
     return node;
-}
-
-void MEnergyHeap::FreeNodes(int32_t top)
-{
-    while (top >= 0) {
-        const int32_t below = nodes[size_t(top)].below;
-        nodes[size_t(top)].below = freeNode;
-        freeNode = top;
-        top = below;
-    }
 }

@@ -31,13 +31,13 @@ private:
         uint32_t id;
         uint64_t rank;
     };
-    // The candidates of one length: how many, and the stack of the ones
-    // after the first: its top here (null when empty), the rest in nodes
-    // (-1 when none), so a pair of twin edges needs no node.
+    // The candidates of one length, listed while there are any: the first
+    // one, and the stack of the others: its top here (null when empty), the
+    // rest in nodes (-1 when none), so a pair of twin edges needs no node.
     struct Length {
         uint32_t bits;
-        int32_t count;
         int32_t top;
+        OptMeshEnergy* first;
         OptMeshEnergy* newest;
         uint64_t newestRank;
     };
@@ -57,7 +57,6 @@ private:
     void EraseLength(Length* slot);
     void GrowLengths();
     int32_t NewNode(OptMeshEnergy* e, uint64_t rank);
-    void FreeNodes(int32_t top);
     // Moves the shortest entries of the pile into the empty heap; false when
     // the pile is empty too.
     bool Refill() const;
