@@ -34,19 +34,14 @@ bool OptMeshVertex::Add(int face)
     return true;
 }
 
-int OptMeshVertex::Find(int face) const
+void OptMeshVertex::RemoveAll(int face)
 {
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count;) {
         if (faces[i] == face)
-            return i;
-    return -1;
-}
-
-void OptMeshVertex::Remove(int face)
-{
-    const int i = Find(face);
-    if (i >= 0)
-        faces[i] = faces[--count];
+            faces[i] = faces[--count];
+        else
+            ++i;
+    }
 }
 
 bool OptMeshVertex::Merge(const OptMeshVertex& other, uint32_t* marks, uint32_t stamp)
@@ -131,11 +126,8 @@ bool OptMeshSortEnegry::IsDeleted(int vertex) const
 
 bool OptMeshSortEnegry::FaceHas(int face, int vertex) const
 {
-    const MFace& f = object->faces[face];
-    for (int k = 0; k < f.numVertex; ++k)
-        if (f.index[k] == vertex)
-            return true;
-    return false;
+    const int* corner = faces[face].corner;
+    return corner[0] == vertex || corner[1] == vertex || corner[2] == vertex;
 }
 
 void OptMeshSortEnegry::Insert(OptMeshEnergy* e)
@@ -173,7 +165,7 @@ bool OptMeshSortEnegry::Build(MObject* target)
     for (OptMeshVertex& v : vertices)
         v = OptMeshVertex{};
     for (OptMeshFace& f : faces)
-        f = OptMeshFace{{nullptr, nullptr, nullptr}};
+        f = OptMeshFace{{nullptr, nullptr, nullptr}, {-1, -1, -1}};
     liveVertices = object->CountVertex();
     if (progress)
         progress->SetRange(0, F);
@@ -181,6 +173,8 @@ bool OptMeshSortEnegry::Build(MObject* target)
         for (int f = 0; f < F; ++f) {
             const MFace& face = object->faces[f];
             if (face.numVertex > 2) {
+                for (int k = 0; k < 3; ++k)
+                    faces[f].corner[k] = face.index[k];
                 for (int k = 0; k < 3; ++k) {
                     const int a = face.index[k], b = face.index[(k + 1) % 3];
                     if (!vertices[a].Add(f) || !vertices[b].Add(f))
@@ -213,15 +207,15 @@ void OptMeshSortEnegry::RetargetFaces(int keep, int drop)
         const int f = list.faces[i];
         if (!FaceHas(f, drop) || FaceHas(f, keep))
             continue;
-        const MFace& face = object->faces[f];
         for (int j = 0; j < 3; ++j) {
-            if (face.index[j] != drop)
+            if (faces[f].corner[j] != drop)
                 continue;
             if (OptMeshEnergy* from = faces[f].edge[j]; from && from->a == drop)
                 from->a = keep;
             if (OptMeshEnergy* to = faces[f].edge[(j + 2) % 3]; to && to->b == drop)
                 to->b = keep;
             object->ReplaceFaceVertex(f, j, keep, true);
+            faces[f].corner[j] = keep;
             if (IsDeleted(drop))
                 --liveVertices;
             break;
@@ -237,18 +231,18 @@ bool OptMeshSortEnegry::DeleteSharedFace(int keep, int drop)
         if (!FaceHas(f, drop))
             continue;
         int corners[3];
-        const int n = object->faces[f].numVertex;
-        for (int k = 0; k < n; ++k)
-            corners[k] = object->faces[f].index[k];
+        for (int k = 0; k < 3; ++k) {
+            corners[k] = faces[f].corner[k];
+            faces[f].corner[k] = -1;
+        }
         object->DeleteFace(f, true);
-        for (int k = 0; k < n; ++k) {
+        for (int k = 0; k < 3; ++k) {
             const bool repeated = (k > 0 && corners[k] == corners[0]) || (k > 1 && corners[k] == corners[1]);
             if (repeated)
                 continue;
             // Every entry goes, so that the lists of the vertices that
             // absorb many others hold live faces only and stay short.
-            while (vertices[corners[k]].Find(f) >= 0)
-                vertices[corners[k]].Remove(f);
+            vertices[corners[k]].RemoveAll(f);
             if (IsDeleted(corners[k]))
                 --liveVertices;
         }

@@ -52,10 +52,9 @@ struct OptMeshVertex {
     int count = 0;
 
     bool Add(int face);
-    // The first entry of face, or -1.
-    int Find(int face) const;
-    // Takes out the first entry of face, moving the last entry there.
-    void Remove(int face);
+    // Takes out every entry of face, each time moving the last entry into
+    // the first one, as taking out the first entry until none is left would.
+    void RemoveAll(int face);
     // Appends every face of other not listed yet, in other's order. marks
     // holds a stamp per face, free to overwrite: the faces listed here get
     // stamp, so each test is one look-up.
@@ -63,9 +62,12 @@ struct OptMeshVertex {
     void Release();
 };
 
-// The candidates of a triangle's edges 0, 1, 2; null once removed.
+// The candidates of a triangle's edges 0, 1, 2 (null once removed), and
+// its corners as the object has them (-1 once deleted): the engine's scans
+// read these small records instead of the object's faces.
 struct OptMeshFace {
     OptMeshEnergy* edge[3];
+    int corner[3];
 };
 
 // The order in which candidates come up: shortest first, and a candidate
