@@ -36,9 +36,9 @@ void MEnergyHeap::Insert(OptMeshEnergy* e)
     } else {
         e->rank = ~time;
         if (length->newest) {
-            const int32_t node = NewNode(length->newest, length->newestRank);
-            nodes[size_t(node)].below = length->top;
-            length->top = node;
+            if (length->stack < 0)
+                length->stack = NewStack();
+            stacks[size_t(length->stack)].push_back({length->newest, length->newestRank});
         }
         length->newest = e;
         length->newestRank = e->rank;
@@ -61,22 +61,29 @@ void MEnergyHeap::Remove(OptMeshEnergy* e)
     // rest; the ones above it are stale.
     OptMeshEnergy* next = length->newest;
     length->newest = nullptr;
-    if (!next || next->rank != length->newestRank) {
-        int32_t node = length->top;
-        while (node >= 0 && nodes[size_t(node)].e->rank != nodes[size_t(node)].rank) {
-            const int32_t below = nodes[size_t(node)].below;
-            nodes[size_t(node)].below = freeNode;
-            freeNode = node;
-            node = below;
+    if (next && next->rank != length->newestRank)
+        next = nullptr;
+    if (!next && length->stack >= 0) {
+        std::vector<Node>& stack = stacks[size_t(length->stack)];
+        // The candidates further down are asked for ahead, so that their
+        // look-ups overlap.
+        constexpr size_t kAhead = 4;
+        for (size_t k = 1; k <= kAhead && k <= stack.size(); ++k)
+            __builtin_prefetch(stack[stack.size() - k].e);
+        while (!stack.empty()) {
+            const Node node = stack.back();
+            stack.pop_back();
+            if (stack.size() >= kAhead)
+                __builtin_prefetch(stack[stack.size() - kAhead].e);
+            if (node.e->rank == node.rank) {
+                next = node.e;
+                break;
+            }
         }
-        if (node < 0) {
-            EraseLength(length);
-            return;
-        }
-        next = nodes[size_t(node)].e;
-        length->top = nodes[size_t(node)].below;
-        nodes[size_t(node)].below = freeNode;
-        freeNode = node;
+    }
+    if (!next) {
+        EraseLength(length);
+        return;
     }
     length->first = next;
     next->rank = ++clock;
@@ -235,6 +242,10 @@ void MEnergyHeap::EraseLength(Length* slot)
     // no search stops early at it.
     const size_t mask = lengths.size() - 1;
     size_t hole = size_t(slot - lengths.data());
+    if (slot->stack >= 0) {
+        stacks[size_t(slot->stack)].clear();
+        freeStacks.push_back(slot->stack);
+    }
     lengths[hole].first = nullptr;
     --lengthCount;
     for (size_t i = (hole + 1) & mask; lengths[i].first; i = (i + 1) & mask) {
@@ -261,15 +272,15 @@ void MEnergyHeap::GrowLengths()
     }
 }
 
-int32_t MEnergyHeap::NewNode(OptMeshEnergy* e, uint64_t rank)
+int32_t MEnergyHeap::NewStack()
 {
-    int32_t node = freeNode;
-    if (node >= 0) {
-        freeNode = nodes[size_t(node)].below;
-    } else {
-        node = int32_t(nodes.size());
-        nodes.push_back({});
+    if (!freeStacks.empty()) {
+        const int32_t stack = freeStacks.back();
+        freeStacks.pop_back();
+        return stack;
     }
-    nodes[size_t(node)] = Node{e, rank, -1};
-    return node;
+    // Room to hand every stack back without allocating.
+    freeStacks.reserve(stacks.size() + 1);
+    stacks.emplace_back();
+    return int32_t(stacks.size() - 1);
 }

@@ -33,18 +33,18 @@ private:
     };
     // The candidates of one length, listed while there are any: the first
     // one, and the stack of the others: its top here (null when empty), the
-    // rest in nodes (-1 when none), so a pair of twin edges needs no node.
+    // rest in stacks (-1 when none), so a pair of twin edges needs no stack.
     struct Length {
         uint32_t bits;
-        int32_t top;
+        int32_t stack;
         OptMeshEnergy* first;
         OptMeshEnergy* newest;
         uint64_t newestRank;
     };
+    // A candidate on a stack, stale once its rank has changed.
     struct Node {
         OptMeshEnergy* e;
         uint64_t rank;
-        int32_t below;
     };
 
     // The heap order: x comes up after y.
@@ -56,7 +56,7 @@ private:
     Length* FindLength(uint32_t bits, bool add);
     void EraseLength(Length* slot);
     void GrowLengths();
-    int32_t NewNode(OptMeshEnergy* e, uint64_t rank);
+    int32_t NewStack();
     // Moves the shortest entries of the pile into the empty heap; false when
     // the pile is empty too.
     bool Refill() const;
@@ -75,8 +75,8 @@ private:
     std::vector<OptMeshEnergy*> records;
     std::vector<Length> lengths;
     int lengthCount = 0;
-    std::vector<Node> nodes;
-    int32_t freeNode = -1;
+    std::vector<std::vector<Node>> stacks;
+    std::vector<int32_t> freeStacks;
     int live = 0;
     uint64_t clock = 0;
 };
