@@ -5,7 +5,7 @@
 // entry comes up, so a collapse that moves a vertex of many edges costs no
 // search and no rebalance.
 //
-// Ties keep the order of the balanced form: a candidate inserted at a length
+// Ties keep the candidate tree's order: a candidate inserted at a length
 // already present goes right after the first one of that length. Within one
 // length the order is then the first one, followed by the others newest
 // first; the first one of each length is marked by its rank, and when it
