@@ -102,11 +102,11 @@ OptMeshEnergy* MEnergyHeap::FindMinimum() const
         if (heap.empty() && !Refill())
             return nullptr;
         const Entry top = heap.front();
-        OptMeshEnergy* e = records[top.id];
+        OptMeshEnergy* e = top.e;
         if (e->heapRank == top.rank && e->rank == top.rank)
             return e;
         const bool lengthened = e->heapRank == top.rank && e->rank != 0;
-        const Entry moved{e->energy, top.id, e->rank};
+        const Entry moved{e->energy, e->rank, e};
         if (lengthened && !Later(moved, bound)) {
             heap.front() = moved;
         } else {
@@ -146,17 +146,11 @@ void MEnergyHeap::Push(OptMeshEnergy* e)
 {
     // An entry at or before the candidate's place stands for it until it
     // comes up, so a lengthened candidate costs no push.
-    if (e->heapRank != 0 && !Later(Entry{e->heapEnergy, 0, e->heapRank}, Entry{e->energy, 0, e->rank}))
+    if (e->heapRank != 0 && !Later(Entry{e->heapEnergy, e->heapRank, e}, Entry{e->energy, e->rank, e}))
         return;
     if (heap.size() + far.size() > 2 * size_t(live) + 1024)
         Rebuild();
-    if (e->heapId == 0) {
-        if (records.empty())
-            records.push_back(nullptr);
-        records.push_back(e);
-        e->heapId = uint32_t(records.size() - 1);
-    }
-    const Entry entry{e->energy, e->heapId, e->rank};
+    const Entry entry{e->energy, e->rank, e};
     if (Later(entry, bound)) {
         far.push_back(entry);
     } else {
@@ -205,8 +199,8 @@ void MEnergyHeap::SiftDown(size_t i) const
 
 void MEnergyHeap::Rebuild()
 {
-    const auto stale = [this](const Entry& x) {
-        OptMeshEnergy* e = records[x.id];
+    const auto stale = [](const Entry& x) {
+        OptMeshEnergy* e = x.e;
         if (e->heapRank != x.rank)
             return true;
         if (e->rank != 0)

@@ -28,8 +28,8 @@ public:
 private:
     struct Entry {
         float energy;
-        uint32_t id;
         uint64_t rank;
+        OptMeshEnergy* e;
     };
     // The candidates of one length, listed while there are any: the first
     // one, and the stack of the others: its top here (null when empty), the
@@ -65,14 +65,12 @@ private:
 
     // Entries up to bound in a four-way heap, the ones past it in a pile
     // that is only sorted when the heap runs dry: most re-keyed candidates
-    // lengthen far past the shortest, and the heap stays small. Entries name
-    // their candidates by number in records (0 unused); stale ones are
-    // included. Mutable so that looking at the minimum may drop the stale
-    // ones above it and refill the heap.
+    // lengthen far past the shortest, and the heap stays small. Stale
+    // entries are included. Mutable so that looking at the minimum may drop
+    // the stale ones above it and refill the heap.
     mutable std::vector<Entry> heap;
     mutable std::vector<Entry> far;
-    mutable Entry bound{-INFINITY, 0, 0};
-    std::vector<OptMeshEnergy*> records;
+    mutable Entry bound{-INFINITY, 0, nullptr};
     std::vector<Length> lengths;
     int lengthCount = 0;
     std::vector<std::vector<Node>> stacks;

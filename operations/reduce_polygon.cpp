@@ -103,7 +103,7 @@ OptMeshEnergy* OptMeshSortEnegry::NewEnergy(int a, int b)
         }
         e = blocks[blocks.GetCount() - 1] + blockUsed++;
     }
-    e = new (e) OptMeshEnergy{a, b, EnergyOf(a, b), 0.0f, 0, 0, 0};
+    e = new (e) OptMeshEnergy{a, b, EnergyOf(a, b), 0.0f, 0, 0};
     return e;
 }
 

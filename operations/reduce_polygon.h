@@ -36,12 +36,11 @@ struct OptMeshEnergy {
     int b;
     float energy;
     // Kept by the engine's own queue: the length and place of the candidate's
-    // heap entry, its place among those of its length (0 while not queued)
-    // and its number there (0 before its first insert).
+    // heap entry, and its place among those of its length, 0 while not
+    // queued.
     float heapEnergy;
     uint64_t rank;
     uint64_t heapRank;
-    uint32_t heapId;
 };
 
 // The faces around a vertex; a triangle is listed once per end of each of
