@@ -87,22 +87,41 @@ bool IntersectSegments2D(const MPoint& a0, const MPoint& a1, const MPoint& b0, c
     return true;
 }
 
-float GetVectorAngle(const MPoint& u, const MPoint& v)
+namespace {
+
+// The cosine of the angle between u and v; false when either is zero.
+bool VectorCosine(const MPoint& u, const MPoint& v, float* c)
 {
     const float uu = u.x * u.x + u.y * u.y + u.z * u.z;
     const float vv = v.x * v.x + v.y * v.y + v.z * v.z;
     if (uu == 0.0f || vv == 0.0f)
-        return 0.0f;
+        return false;
     const float uv = u.x * v.x + u.y * v.y + u.z * v.z;
     // Only the cosine is rounded to a float; the product of the squared
     // lengths is formed wider so long vectors do not overflow it.
-    const float c = float(double(uv) / std::sqrt(double(uu) * double(vv)));
-    if (c >= 1.0f)
+    *c = float(double(uv) / std::sqrt(double(uu) * double(vv)));
+    return true;
+}
+
+} // namespace
+
+float GetVectorAngle(const MPoint& u, const MPoint& v)
+{
+    float c = 0.0f;
+    if (!VectorCosine(u, v, &c) || c >= 1.0f)
         return 0.0f;
     if (c <= -1.0f)
         return 3.1415927f;
     const double cd = c;
     return float(std::atan2(std::sqrt(1.0 - cd * cd), cd));
+}
+
+bool IsVectorAngleAboveZero(const MPoint& u, const MPoint& v)
+{
+    // Below 1 the sine is at least about 3e-4, so the arc tangent is
+    // positive; a NaN cosine gives a NaN angle, which is not.
+    float c = 0.0f;
+    return VectorCosine(u, v, &c) && c < 1.0f;
 }
 
 void GetTriangleNormal(MPoint& out, const MPoint& a, const MPoint& b, const MPoint& c)

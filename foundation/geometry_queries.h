@@ -23,6 +23,8 @@ bool IntersectSegments2D(const MPoint& a0, const MPoint& a1, const MPoint& b0, c
 
 // Angle between u and v in radians, 0..pi; 0 when either is zero.
 float GetVectorAngle(const MPoint& u, const MPoint& v);
+// GetVectorAngle(u, v) > 0, without the arc tangent.
+bool IsVectorAngleAboveZero(const MPoint& u, const MPoint& v);
 
 // Unit normal (b - c) x (a - b): it points to the side from which a, b, c run
 // clockwise. A degenerate triangle leaves the zero vector.

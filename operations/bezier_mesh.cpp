@@ -9,8 +9,7 @@ MPoint GetBezierEdgePoint(const MPoint& S, const MPoint& T, const MPoint& N)
     const float s = (T - S).Dot(N);
     MPoint t = (T - N * s) - S;
     const float len = std::sqrt(t.Dot(t));
-    const float a = GetVectorAngle(t, N);
-    if (len > 0.0f && a > 0.0f) {
+    if (len > 0.0f && IsVectorAngleAboveZero(t, N)) {
         t = t * (1.0f / len);
         const float d = (T - S).Length() * (1.0f / 3.0f);
         const MPoint out = S + t * d;

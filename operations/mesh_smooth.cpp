@@ -1,10 +1,12 @@
 #include "operations/mesh_smooth.h"
 
+#include <algorithm>
 #include <cassert>
 #include <climits>
 #include <cstdint>
 #include <new>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "foundation/geometry_queries.h"
@@ -62,6 +64,8 @@ public:
             pool.resize(pool.size() + size_t(inner), -1);
         }
     }
+    // The points made for the edges of the faces prepared so far.
+    size_t PointCount() const { return pool.size(); }
     // The slot of inner point k (1 .. N - 1, counted from corner j) on
     // edge j of face f.
     int* Slot(int f, int j, int k)
@@ -93,22 +97,48 @@ struct MSourceFace {
     int material = -1;
 };
 
+// Reads the faces of object and adds their grids to target.
 class MSmoothBuilder {
 public:
-    MSmoothBuilder(MObject* object, int division, int faceCount, bool linked)
-        : object(object), N(division), h(1.0f / float(division)), edges(object, division, faceCount, linked),
-          grid(size_t(division + 1) * size_t(division + 1), -1)
+    MSmoothBuilder(MObject* object, MObject* target, int division, int faceCount, bool linked)
+        : object(object), target(target), N(division), h(1.0f / float(division)),
+          edges(object, division, faceCount, linked), grid(size_t(division + 1) * size_t(division + 1), -1)
     {
+    }
+
+    // Shares out the edge points of every face, then makes room in target
+    // for the grids at once, so the arrays are neither copied as they grow
+    // nor shrunk at the end: the faces and the vertices exactly.
+    bool Reserve(int faceCount)
+    {
+        corners.assign(size_t(object->vertexSlots), -1);
+        int64_t vertices = 0, faces = 0;
+        for (int f = 0; f < faceCount; ++f) {
+            if (!Read(f))
+                continue;
+            edges.Prepare(f);
+            for (int k = 0; k < source.n; ++k) {
+                int& corner = corners[size_t(source.index[k])];
+                vertices += corner < 0;
+                corner = 0;
+            }
+            faces += int64_t(N) * N;
+            vertices += source.n == 4 ? int64_t(N - 1) * (N - 1) : int64_t(N - 1) * (N - 2) / 2;
+        }
+        std::fill(corners.begin(), corners.end(), -1);
+        vertices += int64_t(edges.PointCount());
+        if (vertices > INT_MAX / 2 || faces > INT_MAX / 2)
+            return false;
+        return target->ResizeVertexBuffer(int(std::max<int64_t>(vertices, 1)), true) &&
+               target->ResizeFaceBuffer(int(std::max<int64_t>(faces, 1)), true);
     }
 
     bool Run(const MBezierMesh* patches, int faceCount)
     {
-        corners.assign(size_t(object->vertexSlots), -1);
         for (int f = 0; f < faceCount; ++f) {
             if (!Read(f))
                 continue;
             face = f;
-            edges.Prepare(f);
             const bool ok = source.n == 3 ? AddTriangleGrid(patches[f]) : AddQuadGrid(patches[f]);
             if (!ok)
                 return false;
@@ -172,7 +202,7 @@ private:
             grid[size_t((N + 1) * r + c)] = *shared;
             return true;
         }
-        const int i = object->AddVertex(p);
+        const int i = target->AddVertex(p);
         if (i < 0)
             return false;
         grid[size_t((N + 1) * r + c)] = i;
@@ -186,10 +216,10 @@ private:
 
     bool AddFace(int n, const int* corner, const float (*param)[2])
     {
-        const int f = object->AddFace4(n, corner[0], corner[1], corner[2], n == 4 ? corner[3] : -1);
+        const int f = target->AddFace4(n, corner[0], corner[1], corner[2], n == 4 ? corner[3] : -1);
         if (f < 0)
             return false;
-        MFace& face = object->faces[f];
+        MFace& face = target->faces[f];
         face.material = source.material;
         for (int k = 0; k < n; ++k) {
             if (source.n == 3)
@@ -246,6 +276,7 @@ private:
     }
 
     MObject* object;
+    MObject* target;
     const int N;
     const float h;
     // The new vertex of each source vertex, once a face has made it.
@@ -256,15 +287,28 @@ private:
     int face = -1;
 };
 
-// Takes away every vertex and face from the given slots on.
-void RemoveAddedElements(MObject* object, int vertexSlots, int faceSlots)
+// The grids take the place of object's mesh, which target gets (and frees
+// with itself).
+void TakeMesh(MObject* object, MObject& target)
 {
-    for (int f = object->faceSlots - 1; f >= faceSlots; --f)
-        if (object->faces[f].numVertex > 0)
-            object->DeleteFace(f, false);
-    for (int i = object->vertexSlots - 1; i >= vertexSlots; --i)
-        if (object->vertices[i].refCount > 0)
-            object->DeleteVertex(i, true);
+    std::swap(object->vertices, target.vertices);
+    std::swap(object->faces, target.faces);
+    std::swap(object->faceLists, target.faceLists);
+    for (MObject* o : {object, &target}) {
+        o->vertices.SetAllocator(o);
+        o->faces.SetAllocator(o);
+        o->faceLists.SetAllocator(o);
+    }
+    std::swap(object->vertexSlots, target.vertexSlots);
+    std::swap(object->faceSlots, target.faceSlots);
+    std::swap(object->liveVertexCount, target.liveVertexCount);
+    std::swap(object->liveFaceCount, target.liveFaceCount);
+    object->nextVertexUID = target.nextVertexUID;
+    object->nextFaceUID = target.nextFaceUID;
+    object->vertexUIDMap.Clear();
+    object->faceUIDMap.Clear();
+    object->vertexUIDMapDirty = object->faceUIDMapDirty = 1;
+    object->relationValid = object->faceNormalsValid = object->smoothNormalsValid = 0;
 }
 
 // The patch of every triangle and quad from its corners and its smooth
@@ -298,52 +342,36 @@ bool BuildPatches(MObject* object, MVector<MBezierMesh>& patches, bool* linked)
     return true;
 }
 
-// Room for every grid at once, so the arrays are not copied as they grow:
-// the faces exactly, the vertices as if no edge were shared.
-bool ReserveGrids(MObject* object, int N)
-{
-    int64_t vertices = object->vertexSlots, faces = object->faceSlots;
-    for (int f = 0; f < object->faceSlots; ++f) {
-        const int n = object->faces[f].numVertex;
-        if (n != 3 && n != 4)
-            continue;
-        faces += int64_t(N) * N;
-        vertices += int64_t(n) * (N - 1) + (n == 4 ? int64_t(N - 1) * (N - 1) : int64_t(N - 1) * (N - 2) / 2);
-    }
-    if (vertices > INT_MAX / 2 || faces > INT_MAX / 2)
-        return false;
-    return object->ResizeVertexBuffer(int(vertices), true) && object->ResizeFaceBuffer(int(faces), true);
-}
-
 } // namespace
 
 bool SmoothObjectMesh(MObject* object, int division)
 {
     assert(division >= 1);
     const int F = object->faceSlots;
-    const int V = object->vertexSlots;
     MVector<MBezierMesh> patches(object);
     bool linked = false;
-    if (!BuildPatches(object, patches, &linked) || !ReserveGrids(object, division))
+    if (!BuildPatches(object, patches, &linked))
         return false;
+    // The grids are built apart and then take the mesh's place: no slot of
+    // the source is left to be compacted away, and a shortage leaves the
+    // object as it was.
+    MObject grids(object->document);
+    grids.nextVertexUID = object->nextVertexUID;
+    grids.nextFaceUID = object->nextFaceUID;
     try {
-        MSmoothBuilder builder(object, division, F, linked);
-        if (!builder.Run(patches.GetItems(), F)) {
-            RemoveAddedElements(object, V, F);
+        MSmoothBuilder builder(object, &grids, division, F, linked);
+        if (!builder.Reserve(F) || !builder.Run(patches.GetItems(), F))
             return false;
-        }
     } catch (const std::bad_alloc&) {
-        RemoveAddedElements(object, V, F);
         return false;
     }
-    for (int f = 0; f < F; ++f)
-        if (object->faces[f].numVertex > 0)
-            object->DeleteFace(f, true);
-    for (int i = 0; i < V; ++i)
-        if (object->vertices[i].refCount > 0)
-            object->DeleteVertex(i, true);
+    const bool octree = object->octree != nullptr;
+    object->FreeOctree();
+    TakeMesh(object, grids);
     object->OptimizeVertex(0.0001f, nullptr);
     object->Compact(false);
+    if (octree)
+        object->CreateOctree();
     object->SetModified();
     return true;
 }

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cassert>
-#include <memory_resource>
 #include <new>
 #include <string>
 
 #include "model/document.h"
 #include "model/object.h"
+#include "operations/energy_heap.h"
 #include "operations/operation_support.h"
 #include "platform/progress.h"
 #include "platform/ticks.h"
@@ -20,11 +20,6 @@ namespace {
 constexpr int kEnergyBlock = 4096;
 
 } // namespace
-
-bool OptMeshEnergyLess::operator()(const OptMeshEnergy* x, const OptMeshEnergy* y) const
-{
-    return x->energy < y->energy;
-}
 
 bool OptMeshVertex::Add(int face)
 {
@@ -39,19 +34,14 @@ bool OptMeshVertex::Add(int face)
     return true;
 }
 
-int OptMeshVertex::Find(int face) const
+void OptMeshVertex::RemoveAll(int face)
 {
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count;) {
         if (faces[i] == face)
-            return i;
-    return -1;
-}
-
-void OptMeshVertex::Remove(int face)
-{
-    const int i = Find(face);
-    if (i >= 0)
-        faces[i] = faces[--count];
+            faces[i] = faces[--count];
+        else
+            ++i;
+    }
 }
 
 bool OptMeshVertex::Merge(const OptMeshVertex& other, uint32_t* marks, uint32_t stamp)
@@ -76,30 +66,10 @@ void OptMeshVertex::Release()
     capacity = count = 0;
 }
 
-// The balanced form of the candidate order: a multiset on the energy, where
-// a hinted insert puts an equal key right after the first of its length.
-class OptMeshSortEnegry::MEnergySet : public MEnergyQueue {
-public:
-    void Insert(OptMeshEnergy* e) override
-    {
-        auto first = set.lower_bound(e);
-        if (first != set.end() && (*first)->energy == e->energy)
-            e->position = set.insert(std::next(first), e);
-        else
-            e->position = set.insert(first, e);
-    }
-    void Remove(OptMeshEnergy* e) override { set.erase(e->position); }
-    OptMeshEnergy* FindMinimum() const override { return set.empty() ? nullptr : *set.begin(); }
-
-private:
-    std::pmr::unsynchronized_pool_resource pool;
-    std::pmr::multiset<OptMeshEnergy*, OptMeshEnergyLess> set{&pool};
-};
-
 OptMeshSortEnegry::OptMeshSortEnegry(MProgress* progress, MEnergyQueue* queue) : queue(queue), progress(progress)
 {
     if (!queue) {
-        ownQueue = new MEnergySet;
+        ownQueue = new MEnergyHeap;
         this->queue = ownQueue;
     }
 }
@@ -133,7 +103,7 @@ OptMeshEnergy* OptMeshSortEnegry::NewEnergy(int a, int b)
         }
         e = blocks[blocks.GetCount() - 1] + blockUsed++;
     }
-    e = new (e) OptMeshEnergy{a, b, EnergyOf(a, b), {}};
+    e = new (e) OptMeshEnergy{a, b, EnergyOf(a, b), 0.0f, 0, 0};
     return e;
 }
 
@@ -156,11 +126,8 @@ bool OptMeshSortEnegry::IsDeleted(int vertex) const
 
 bool OptMeshSortEnegry::FaceHas(int face, int vertex) const
 {
-    const MFace& f = object->faces[face];
-    for (int k = 0; k < f.numVertex; ++k)
-        if (f.index[k] == vertex)
-            return true;
-    return false;
+    const int* corner = faces[face].corner;
+    return corner[0] == vertex || corner[1] == vertex || corner[2] == vertex;
 }
 
 void OptMeshSortEnegry::Insert(OptMeshEnergy* e)
@@ -198,7 +165,7 @@ bool OptMeshSortEnegry::Build(MObject* target)
     for (OptMeshVertex& v : vertices)
         v = OptMeshVertex{};
     for (OptMeshFace& f : faces)
-        f = OptMeshFace{{nullptr, nullptr, nullptr}};
+        f = OptMeshFace{{nullptr, nullptr, nullptr}, {-1, -1, -1}};
     liveVertices = object->CountVertex();
     if (progress)
         progress->SetRange(0, F);
@@ -206,6 +173,8 @@ bool OptMeshSortEnegry::Build(MObject* target)
         for (int f = 0; f < F; ++f) {
             const MFace& face = object->faces[f];
             if (face.numVertex > 2) {
+                for (int k = 0; k < 3; ++k)
+                    faces[f].corner[k] = face.index[k];
                 for (int k = 0; k < 3; ++k) {
                     const int a = face.index[k], b = face.index[(k + 1) % 3];
                     if (!vertices[a].Add(f) || !vertices[b].Add(f))
@@ -238,15 +207,15 @@ void OptMeshSortEnegry::RetargetFaces(int keep, int drop)
         const int f = list.faces[i];
         if (!FaceHas(f, drop) || FaceHas(f, keep))
             continue;
-        const MFace& face = object->faces[f];
         for (int j = 0; j < 3; ++j) {
-            if (face.index[j] != drop)
+            if (faces[f].corner[j] != drop)
                 continue;
             if (OptMeshEnergy* from = faces[f].edge[j]; from && from->a == drop)
                 from->a = keep;
             if (OptMeshEnergy* to = faces[f].edge[(j + 2) % 3]; to && to->b == drop)
                 to->b = keep;
             object->ReplaceFaceVertex(f, j, keep, true);
+            faces[f].corner[j] = keep;
             if (IsDeleted(drop))
                 --liveVertices;
             break;
@@ -262,18 +231,18 @@ bool OptMeshSortEnegry::DeleteSharedFace(int keep, int drop)
         if (!FaceHas(f, drop))
             continue;
         int corners[3];
-        const int n = object->faces[f].numVertex;
-        for (int k = 0; k < n; ++k)
-            corners[k] = object->faces[f].index[k];
+        for (int k = 0; k < 3; ++k) {
+            corners[k] = faces[f].corner[k];
+            faces[f].corner[k] = -1;
+        }
         object->DeleteFace(f, true);
-        for (int k = 0; k < n; ++k) {
+        for (int k = 0; k < 3; ++k) {
             const bool repeated = (k > 0 && corners[k] == corners[0]) || (k > 1 && corners[k] == corners[1]);
             if (repeated)
                 continue;
             // Every entry goes, so that the lists of the vertices that
             // absorb many others hold live faces only and stay short.
-            while (vertices[corners[k]].Find(f) >= 0)
-                vertices[corners[k]].Remove(f);
+            vertices[corners[k]].RemoveAll(f);
             if (IsDeleted(corners[k]))
                 --liveVertices;
         }
@@ -292,6 +261,16 @@ bool OptMeshSortEnegry::DeleteSharedFace(int keep, int drop)
 void OptMeshSortEnegry::UpdateEnergies(int keep)
 {
     const OptMeshVertex& list = vertices[keep];
+    // The queue's look-ups of a vertex of many edges are announced first,
+    // so that they overlap instead of waiting one after another.
+    for (int i = 0; i < list.count; ++i) {
+        for (const OptMeshEnergy* e : faces[list.faces[i]].edge) {
+            if (e && (e->a == keep || e->b == keep)) {
+                queue->Prefetch(e->energy);
+                queue->Prefetch(EnergyOf(e->a, e->b));
+            }
+        }
+    }
     for (int i = 0; i < list.count; ++i) {
         for (OptMeshEnergy*& e : faces[list.faces[i]].edge) {
             if (!e)

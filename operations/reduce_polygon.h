@@ -5,7 +5,6 @@
 // Between edges of equal length the earlier candidate wins in a fixed
 // order: a re-keyed candidate goes right after the first one of its length.
 #include <cstdint>
-#include <set>
 
 #include "foundation/mvector.h"
 #include "operations/process_menu.h"
@@ -31,18 +30,17 @@ public:
 
 ProcessReducePolygon* GetProcessReducePolygon();
 
-struct OptMeshEnergy;
-struct OptMeshEnergyLess {
-    bool operator()(const OptMeshEnergy* x, const OptMeshEnergy* y) const;
-};
-using OptMeshEnergySet = std::multiset<OptMeshEnergy*, OptMeshEnergyLess>;
-
 // One directed triangle edge a -> b keyed by its squared length.
 struct OptMeshEnergy {
     int a;
     int b;
     float energy;
-    OptMeshEnergySet::iterator position;
+    // Kept by the engine's own queue: the length and place of the candidate's
+    // heap entry, and its place among those of its length, 0 while not
+    // queued.
+    float heapEnergy;
+    uint64_t rank;
+    uint64_t heapRank;
 };
 
 // The faces around a vertex; a triangle is listed once per end of each of
@@ -53,10 +51,9 @@ struct OptMeshVertex {
     int count = 0;
 
     bool Add(int face);
-    // The first entry of face, or -1.
-    int Find(int face) const;
-    // Takes out the first entry of face, moving the last entry there.
-    void Remove(int face);
+    // Takes out every entry of face, each time moving the last entry into
+    // the first one, as taking out the first entry until none is left would.
+    void RemoveAll(int face);
     // Appends every face of other not listed yet, in other's order. marks
     // holds a stamp per face, free to overwrite: the faces listed here get
     // stamp, so each test is one look-up.
@@ -64,9 +61,12 @@ struct OptMeshVertex {
     void Release();
 };
 
-// The candidates of a triangle's edges 0, 1, 2; null once removed.
+// The candidates of a triangle's edges 0, 1, 2 (null once removed), and
+// its corners as the object has them (-1 once deleted): the engine's scans
+// read these small records instead of the object's faces.
 struct OptMeshFace {
     OptMeshEnergy* edge[3];
+    int corner[3];
 };
 
 // The order in which candidates come up: shortest first, and a candidate
@@ -79,13 +79,14 @@ public:
     virtual void Remove(OptMeshEnergy* e) = 0;
     // Null when empty.
     virtual OptMeshEnergy* FindMinimum() const = 0;
+    // A hint that a candidate of this length is inserted or removed soon.
+    virtual void Prefetch(float) const {}
 };
 
 // The reduction engine of one run.
 class OptMeshSortEnegry {
 public:
-    // Without a queue the engine keeps the candidates in its own balanced
-    // ordered set.
+    // Without a queue the engine keeps the candidates in its own heap.
     explicit OptMeshSortEnegry(MProgress* progress = nullptr, MEnergyQueue* queue = nullptr);
     OptMeshSortEnegry(const OptMeshSortEnegry&) = delete;
     OptMeshSortEnegry& operator=(const OptMeshSortEnegry&) = delete;
@@ -109,8 +110,6 @@ public:
     int GetLiveVertices() const { return liveVertices; }
 
 private:
-    class MEnergySet;
-
     OptMeshEnergy* NewEnergy(int a, int b);
     void ReleaseEnergy(OptMeshEnergy* e);
     float EnergyOf(int a, int b) const;
@@ -122,7 +121,7 @@ private:
     MVector<OptMeshFace> faces;
     MVector<uint32_t> faceMarks;
     uint32_t mergeStamp = 0;
-    MEnergySet* ownQueue = nullptr;
+    MEnergyQueue* ownQueue = nullptr;
     MEnergyQueue* queue;
     int energyCount = 0;
     int liveVertices = 0;

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -109,6 +111,27 @@ TEST(VectorAngle, ZeroOppositeAndEqualVectors)
     }
     // Long vectors whose squared lengths multiply beyond the float range.
     EXPECT_NEAR(GetVectorAngle({1e12f, 0, 0}, {1e12f, 1e12f, 0}), 0.78539819f, 1e-6f);
+}
+
+TEST(VectorAngle, AboveZeroAgreesWithTheAngle)
+{
+    const float nan = std::nanf("");
+    std::vector<std::pair<MPoint, MPoint>> cases = {
+        {{0, 0, 0}, {1, 2, 3}},       {{1, 2, 3}, {2, 4, 6}},           {{1, 2, 3}, {-1, -2, -3}},
+        {{1, 0, 0}, {1, 1e-4f, 0}},   {{1, 0, 0}, {1, 1e-30f, 0}},      {{1e12f, 0, 0}, {1e12f, 1, 0}},
+        {{1e-20f, 0, 0}, {0, 1, 0}},  {{nan, 0, 0}, {1, 0, 0}},         {{1, 0, 0}, {INFINITY, 0, 0}},
+        {{1, 0, 0}, {0, -1e-3f, 0}},  {{-0.0f, 0, 0}, {1, 0, 0}},       {{3, 4, 0}, {4, -3, 0}},
+    };
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> u(-1, 1);
+    for (int i = 0; i < 300; ++i) {
+        const MPoint v{u(rng), u(rng), u(rng)};
+        cases.push_back({v, v * (i % 2 ? 3.0f : 1.0f) + MPoint{0, 0, i % 3 ? 0.0f : 1e-6f}});
+    }
+    for (const auto& [a, b] : cases) {
+        SCOPED_TRACE(testing::Message() << a.x << " " << a.y << " " << b.x << " " << b.y << " " << b.z);
+        EXPECT_EQ(IsVectorAngleAboveZero(a, b), GetVectorAngle(a, b) > 0.0f);
+    }
 }
 
 TEST(TriangleNormal, ClockwiseSideAndDegenerate)

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/octree.h"
 #include "operations/primitive_creators.h"
 #include "platform/memory.h"
 #include "tests/operations/operation_fixture.h"
@@ -109,6 +110,33 @@ TEST_F(MeshSmoothTest, ClosedCubeGivesTheCountedGridAndStaysClosedFarFromTheOrig
         EXPECT_EQ(object->faceSlots, 96) << "compacted";
         EXPECT_TRUE(IsClosed(*object));
     }
+}
+
+TEST_F(MeshSmoothTest, NewMeshTakesFreshIdsAndItsOwnOctree)
+{
+    AddCube({0, 0, 0});
+    ASSERT_TRUE(object->CreateOctree());
+    const uint32_t firstVertexUID = object->nextVertexUID, firstFaceUID = object->nextFaceUID;
+    ASSERT_EQ(Smooth(2).errorFlags, 0);
+    ASSERT_EQ(object->vertexSlots, 26);
+    for (int i = 0; i < object->vertexSlots; ++i) {
+        EXPECT_EQ(object->vertices[i].uid, firstVertexUID + uint32_t(i));
+        EXPECT_EQ(object->getVertexIndexByID(object->vertices[i].uid), i);
+    }
+    for (int f = 0; f < object->faceSlots; ++f)
+        EXPECT_EQ(object->getFaceIndexByID(object->faces[f].uid), f);
+    EXPECT_EQ(object->nextFaceUID, firstFaceUID + 24);
+    ASSERT_NE(object->octree, nullptr);
+    std::vector<MOctree*> nodes;
+    object->octree->CollectNodes(nodes);
+    std::vector<int> items;
+    for (MOctree* node : nodes)
+        items.insert(items.end(), node->Items().begin(), node->Items().end());
+    std::sort(items.begin(), items.end());
+    std::vector<int> all(26);
+    for (int i = 0; i < 26; ++i)
+        all[size_t(i)] = i;
+    EXPECT_EQ(items, all) << "every new vertex once, none of the cube's";
 }
 
 TEST_F(MeshSmoothTest, OneTriangleAndOneQuadComeOutInGridOrder)

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "operations/energy_heap.h"
 #include "platform/memory.h"
 #include "tests/operations/operation_fixture.h"
 #include "tests/platform/fake_progress.h"
@@ -172,13 +173,57 @@ protected:
     MObject* object = nullptr;
 };
 
-TEST_F(ReducePolygonTest, BalancedOrderCollapsesAsTheLiteralTreeDoes)
+TEST(EnergyHeapTest, TiesComeUpAsInTheLiteralTree)
 {
-    for (unsigned seed = 1; seed <= 12; ++seed) {
+    // Few lengths, so that most inserts meet others of their length; the
+    // heap grows past its first table and drops stale entries on the way.
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> length(1, 6);
+    std::uniform_int_distribution<int> pick(0, 2999);
+    std::vector<OptMeshEnergy> records(3000, OptMeshEnergy{});
+    std::vector<bool> queued(records.size(), false);
+    LiteralEnergyTree literal;
+    MEnergyHeap heap;
+    for (int step = 0; step < 40000; ++step) {
+        OptMeshEnergy* e = &records[size_t(pick(random))];
+        const size_t i = size_t(e - records.data());
+        if (queued[i]) {
+            literal.Remove(e);
+            heap.Remove(e);
+        }
+        queued[i] = step % 7 != 0;
+        if (queued[i]) {
+            e->energy = step % 5 == 0 ? float(step) : float(length(random));
+            literal.Insert(e);
+            heap.Insert(e);
+        }
+        if (step % 3 == 0) {
+            OptMeshEnergy* least = literal.FindMinimum();
+            ASSERT_EQ(heap.FindMinimum(), least) << "step " << step;
+            if (least) {
+                literal.Remove(least);
+                heap.Remove(least);
+                queued[size_t(least - records.data())] = false;
+            }
+        }
+    }
+    while (OptMeshEnergy* least = literal.FindMinimum()) {
+        ASSERT_EQ(heap.FindMinimum(), least);
+        literal.Remove(least);
+        heap.Remove(least);
+    }
+    EXPECT_EQ(heap.FindMinimum(), nullptr);
+}
+
+TEST_F(ReducePolygonTest, OwnQueueCollapsesAsTheLiteralTreeDoes)
+{
+    for (unsigned seed = 1; seed <= 14; ++seed) {
         SCOPED_TRACE(seed);
         MObject literal, balanced;
         if (seed <= 4)
             AddGrid(&literal, 3 + int(seed), 4, seed % 2 ? 0.0f : 0.125f, seed);
+        else if (seed > 12)
+            AddGrid(&literal, 24, 20, seed % 2 ? 0.0f : 0.125f, seed);
         else
             AddRandomTriangles(&literal, 12 + int(seed), 30, seed);
         for (int i = 0; i < literal.vertexSlots; ++i)
@@ -188,7 +233,7 @@ TEST_F(ReducePolygonTest, BalancedOrderCollapsesAsTheLiteralTreeDoes)
             balanced.AddFace(face.numVertex, face.index);
         }
         const int n = literal.CountVertex();
-        const int target = 3 + int(seed % 5);
+        const int target = seed > 12 ? n / 8 : 3 + int(seed % 5);
         LiteralEnergyTree tree;
         {
             OptMeshSortEnegry engine(nullptr, &tree);

@@ -1,0 +1,280 @@
+#include "operations/energy_heap.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace {
+
+// Ranks below this mark the first candidate of a length; the others count
+// down from the top, so the newest of them sorts first.
+constexpr uint64_t kOthers = uint64_t(1) << 63;
+
+// Fibonacci hashing: the top bits of the product, since the low bits of
+// round lengths (1, 2, 0.25) are all zero.
+size_t Home(uint32_t bits, size_t size)
+{
+    return size_t((uint64_t(bits) * 0x9E3779B97F4A7C15ull) >> (64 - std::countr_zero(size)));
+}
+
+} // namespace
+
+bool MEnergyHeap::Later(const Entry& x, const Entry& y)
+{
+    return x.energy > y.energy || (x.energy == y.energy && x.rank > y.rank);
+}
+
+void MEnergyHeap::Insert(OptMeshEnergy* e)
+{
+    if (2 * (lengthCount + 1) > int(lengths.size()))
+        GrowLengths();
+    Length* length = FindLength(std::bit_cast<uint32_t>(e->energy), true);
+    const uint64_t time = ++clock;
+    if (!length->first) {
+        e->rank = time;
+        length->first = e;
+    } else {
+        e->rank = ~time;
+        if (length->newest) {
+            if (length->stack < 0)
+                length->stack = NewStack();
+            stacks[size_t(length->stack)].push_back({length->newest, length->newestRank});
+        }
+        length->newest = e;
+        length->newestRank = e->rank;
+    }
+    ++live;
+    Push(e);
+}
+
+void MEnergyHeap::Remove(OptMeshEnergy* e)
+{
+    const bool first = e->rank < kOthers;
+    e->rank = 0;
+    --live;
+    // Only the first one of a length is looked up: the others are known
+    // stale on the stack by their rank.
+    if (!first)
+        return;
+    Length* length = FindLength(std::bit_cast<uint32_t>(e->energy), false);
+    // The newest candidate still listed with its rank is the newest of the
+    // rest; the ones above it are stale.
+    OptMeshEnergy* next = length->newest;
+    length->newest = nullptr;
+    if (next && next->rank != length->newestRank)
+        next = nullptr;
+    if (!next && length->stack >= 0) {
+        std::vector<Node>& stack = stacks[size_t(length->stack)];
+        // The candidates further down are asked for ahead, so that their
+        // look-ups overlap.
+        constexpr size_t kAhead = 4;
+        for (size_t k = 1; k <= kAhead && k <= stack.size(); ++k)
+            __builtin_prefetch(stack[stack.size() - k].e);
+        while (!stack.empty()) {
+            const Node node = stack.back();
+            stack.pop_back();
+            if (stack.size() >= kAhead)
+                __builtin_prefetch(stack[stack.size() - kAhead].e);
+            if (node.e->rank == node.rank) {
+                next = node.e;
+                break;
+            }
+        }
+    }
+    if (!next) {
+        EraseLength(length);
+        return;
+    }
+    length->first = next;
+    next->rank = ++clock;
+    Push(next);
+}
+
+void MEnergyHeap::Prefetch(float energy) const
+{
+    if (!lengths.empty())
+        __builtin_prefetch(&lengths[Home(std::bit_cast<uint32_t>(energy), lengths.size())]);
+}
+
+OptMeshEnergy* MEnergyHeap::FindMinimum() const
+{
+    for (;;) {
+        if (heap.empty() && !Refill())
+            return nullptr;
+        const Entry top = heap.front();
+        OptMeshEnergy* e = top.e;
+        if (e->heapRank == top.rank && e->rank == top.rank)
+            return e;
+        const bool lengthened = e->heapRank == top.rank && e->rank != 0;
+        const Entry moved{e->energy, e->rank, e};
+        if (lengthened && !Later(moved, bound)) {
+            heap.front() = moved;
+        } else {
+            heap.front() = heap.back();
+            heap.pop_back();
+            if (lengthened)
+                far.push_back(moved);
+        }
+        if (lengthened) {
+            e->heapEnergy = e->energy;
+            e->heapRank = e->rank;
+        } else if (e->heapRank == top.rank) {
+            e->heapRank = 0;
+        }
+        SiftDown(0);
+    }
+}
+
+bool MEnergyHeap::Refill() const
+{
+    if (far.empty())
+        return false;
+    // A share of the pile large enough that refills stay rare, small enough
+    // that the heap stays in the cache.
+    const size_t count = std::min(far.size(), std::max<size_t>(size_t(1) << 16, far.size() / 8));
+    std::nth_element(far.begin(), far.begin() + std::ptrdiff_t(count - 1), far.end(),
+                     [](const Entry& x, const Entry& y) { return Later(y, x); });
+    bound = far[count - 1];
+    heap.assign(far.begin(), far.begin() + std::ptrdiff_t(count));
+    far.erase(far.begin(), far.begin() + std::ptrdiff_t(count));
+    for (size_t i = heap.size() / 4 + 1; i-- > 0;)
+        SiftDown(i);
+    return true;
+}
+
+void MEnergyHeap::Push(OptMeshEnergy* e)
+{
+    // An entry at or before the candidate's place stands for it until it
+    // comes up, so a lengthened candidate costs no push.
+    if (e->heapRank != 0 && !Later(Entry{e->heapEnergy, e->heapRank, e}, Entry{e->energy, e->rank, e}))
+        return;
+    if (heap.size() + far.size() > 2 * size_t(live) + 1024)
+        Rebuild();
+    const Entry entry{e->energy, e->rank, e};
+    if (Later(entry, bound)) {
+        far.push_back(entry);
+    } else {
+        heap.push_back(entry);
+        SiftUp(heap.size() - 1);
+    }
+    e->heapEnergy = e->energy;
+    e->heapRank = e->rank;
+}
+
+void MEnergyHeap::SiftUp(size_t i) const
+{
+    const Entry x = heap[i];
+    while (i > 0) {
+        const size_t parent = (i - 1) / 4;
+        if (!Later(heap[parent], x))
+            break;
+        heap[i] = heap[parent];
+        i = parent;
+    }
+    heap[i] = x;
+}
+
+void MEnergyHeap::SiftDown(size_t i) const
+{
+    const size_t n = heap.size();
+    if (i >= n)
+        return;
+    const Entry x = heap[i];
+    for (;;) {
+        const size_t first = 4 * i + 1;
+        if (first >= n)
+            break;
+        size_t least = first;
+        const size_t last = std::min(first + 4, n);
+        for (size_t c = first + 1; c < last; ++c)
+            if (Later(heap[least], heap[c]))
+                least = c;
+        if (!Later(x, heap[least]))
+            break;
+        heap[i] = heap[least];
+        i = least;
+    }
+    heap[i] = x;
+}
+
+void MEnergyHeap::Rebuild()
+{
+    const auto stale = [](const Entry& x) {
+        OptMeshEnergy* e = x.e;
+        if (e->heapRank != x.rank)
+            return true;
+        if (e->rank != 0)
+            return false;
+        e->heapRank = 0;
+        return true;
+    };
+    heap.erase(std::remove_if(heap.begin(), heap.end(), stale), heap.end());
+    far.erase(std::remove_if(far.begin(), far.end(), stale), far.end());
+    for (size_t i = heap.size() / 4 + 1; i-- > 0;)
+        SiftDown(i);
+}
+
+MEnergyHeap::Length* MEnergyHeap::FindLength(uint32_t bits, bool add)
+{
+    const size_t mask = lengths.size() - 1;
+    size_t i = Home(bits, lengths.size());
+    while (lengths[i].first) {
+        if (lengths[i].bits == bits)
+            return &lengths[i];
+        i = (i + 1) & mask;
+    }
+    if (add) {
+        lengths[i] = Length{bits, -1, nullptr, nullptr, 0};
+        ++lengthCount;
+    }
+    return &lengths[i];
+}
+
+void MEnergyHeap::EraseLength(Length* slot)
+{
+    // Linear probing: later entries of the run move back into the hole, so
+    // no search stops early at it.
+    const size_t mask = lengths.size() - 1;
+    size_t hole = size_t(slot - lengths.data());
+    if (slot->stack >= 0) {
+        stacks[size_t(slot->stack)].clear();
+        freeStacks.push_back(slot->stack);
+    }
+    lengths[hole].first = nullptr;
+    --lengthCount;
+    for (size_t i = (hole + 1) & mask; lengths[i].first; i = (i + 1) & mask) {
+        const size_t home = Home(lengths[i].bits, lengths.size());
+        // Moves back unless its home lies cyclically in (hole, i].
+        if (((i - home) & mask) >= ((i - hole) & mask)) {
+            lengths[hole] = lengths[i];
+            lengths[i].first = nullptr;
+            hole = i;
+        }
+    }
+}
+
+void MEnergyHeap::GrowLengths()
+{
+    std::vector<Length> old(std::max<size_t>(1024, lengths.size() * 2), Length{0, -1, nullptr, nullptr, 0});
+    old.swap(lengths);
+    lengthCount = 0;
+    for (const Length& length : old) {
+        if (!length.first)
+            continue;
+        Length* slot = FindLength(length.bits, true);
+        *slot = length;
+    }
+}
+
+int32_t MEnergyHeap::NewStack()
+{
+    if (!freeStacks.empty()) {
+        const int32_t stack = freeStacks.back();
+        freeStacks.pop_back();
+        return stack;
+    }
+    // Room to hand every stack back without allocating.
+    freeStacks.reserve(stacks.size() + 1);
+    stacks.emplace_back();
+    return int32_t(stacks.size() - 1);
+}

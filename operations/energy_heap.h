@@ -1,0 +1,80 @@
+#pragma once
+// The reduction's own candidate order: a heap whose stale entries are
+// skipped when they come up. A candidate keeps one entry at or before its
+// place: a shortened one is pushed again, a lengthened one only when its old
+// entry comes up, so a collapse that moves a vertex of many edges costs no
+// search and no rebalance.
+//
+// Ties keep the candidate tree's order: a candidate inserted at a length
+// already present goes right after the first one of that length. Within one
+// length the order is then the first one, followed by the others newest
+// first; the first one of each length is marked by its rank, and when it
+// leaves, the newest of the rest takes its place. Each length with more than
+// one candidate keeps those others on a stack to find that newest one.
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "operations/reduce_polygon.h"
+
+class MEnergyHeap : public MEnergyQueue {
+public:
+    // Both throw std::bad_alloc when memory is short.
+    void Insert(OptMeshEnergy* e) override;
+    void Remove(OptMeshEnergy* e) override;
+    OptMeshEnergy* FindMinimum() const override;
+    void Prefetch(float energy) const override;
+
+private:
+    struct Entry {
+        float energy;
+        uint64_t rank;
+        OptMeshEnergy* e;
+    };
+    // The candidates of one length, listed while there are any: the first
+    // one, and the stack of the others: its top here (null when empty), the
+    // rest in stacks (-1 when none), so a pair of twin edges needs no stack.
+    struct Length {
+        uint32_t bits;
+        int32_t stack;
+        OptMeshEnergy* first;
+        OptMeshEnergy* newest;
+        uint64_t newestRank;
+    };
+    // A candidate on a stack, stale once its rank has changed.
+    struct Node {
+        OptMeshEnergy* e;
+        uint64_t rank;
+    };
+
+    // The heap order: x comes up after y.
+    static bool Later(const Entry& x, const Entry& y);
+    void Push(OptMeshEnergy* e);
+    void SiftUp(size_t i) const;
+    void SiftDown(size_t i) const;
+    // The slot of a length; with add, a new one when absent.
+    Length* FindLength(uint32_t bits, bool add);
+    void EraseLength(Length* slot);
+    void GrowLengths();
+    int32_t NewStack();
+    // Moves the shortest entries of the pile into the empty heap; false when
+    // the pile is empty too.
+    bool Refill() const;
+    // Drops the stale entries and heaps the rest again.
+    void Rebuild();
+
+    // Entries up to bound in a four-way heap, the ones past it in a pile
+    // that is only sorted when the heap runs dry: most re-keyed candidates
+    // lengthen far past the shortest, and the heap stays small. Stale
+    // entries are included. Mutable so that looking at the minimum may drop
+    // the stale ones above it and refill the heap.
+    mutable std::vector<Entry> heap;
+    mutable std::vector<Entry> far;
+    mutable Entry bound{-INFINITY, 0, nullptr};
+    std::vector<Length> lengths;
+    int lengthCount = 0;
+    std::vector<std::vector<Node>> stacks;
+    std::vector<int32_t> freeStacks;
+    int live = 0;
+    uint64_t clock = 0;
+};
