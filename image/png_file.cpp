@@ -113,6 +113,10 @@ int ReadPng(FILE* file, DibStream& image, ImageProgressProc progress, int user)
         return stream.failed ? kDibErrorRead : error;
     }
     png_set_read_fn(png, &stream, ReadPngData);
+    // Only the picture's own chunks are read; the others (texts, profiles)
+    // are skipped unread, so that a damaged length in one of them cannot
+    // make the reader allocate what the file does not hold.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);

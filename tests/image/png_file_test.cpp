@@ -131,7 +131,14 @@ TEST(PngFile, FailedReadsKeepThePicture)
     const uint32_t crc = Crc32(&huge[12], 17);
     for (int i = 0; i < 4; ++i)
         huge[29 + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
+    // A text chunk after the header that claims 1.5 GB: skipped unread, the
+    // file ends inside it.
+    std::vector<uint8_t> longText(good.begin(), good.begin() + 33);
+    const uint8_t textHeader[] = {0x60, 0x00, 0x00, 0x00, 't', 'E', 'X', 't', 'a', 0};
+    longText.insert(longText.end(), std::begin(textHeader), std::end(textHeader));
+    longText.insert(longText.end(), good.begin() + 33, good.end());
     const Case cases[] = {
+        {"text chunk longer than the file", longText, kDibErrorRead},
         {"not a PNG", {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0}, kDibErrorInvalidImage},
         {"cut after the header", std::vector<uint8_t>(good.begin(), good.begin() + 40), kDibErrorRead},
         {"cut inside the pixels", std::vector<uint8_t>(good.begin(), good.end() - 20), kDibErrorRead},
