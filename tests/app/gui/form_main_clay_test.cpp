@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "app/gui/form_main.h"
+#include "tests/app/gui/main_window_fixture.h"
 #include "app/gui/form_option_panel.h"
 #include "app/tool_protocol.h"
 #include "model/blob.h"
@@ -32,44 +33,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class FormMainClay : public ::testing::Test {
+class FormMainClay : public MainWindowFixture {
 protected:
+    FormMainClay() : MainWindowFixture("clay") {}
     void SetUp() override
     {
         GetCommandBlobProcess()->clayMode = CommandBlobProcess::kModePlace;
-        folder = MakeProgramFolder("clay");
-        window = std::make_unique<TFormMain>(nullptr);
-        window->resize(900, 700);
-        window->show();
-        window->activateWindow();
-        QApplication::processEvents();
+        MainWindowFixture::SetUp();
         window->BtnComEditClick(window->FindButton("BtnComBlob"));
         QApplication::processEvents();
     }
-    void TearDown() override
-    {
-        window.reset();
-        fs::remove_all(folder);
-    }
-    MDocument* Document() const { return window->GetCurrentDocument(); }
-    // The client pixel of a world point in pane 0, the one pane shown.
-    QPoint PanePixel(const MPoint& world) const
-    {
-        const MScene* scene = Document()->scenes[0];
-        MPoint s;
-        scene->WorldToScreen(world, nullptr, &s);
-        return QPoint(scene->centerX + int(std::lround(s.x)), scene->centerY - int(std::lround(s.y)));
-    }
-    QWidget* Pane() const { return window->panes[0].clientPanel; }
+
     void Undo()
     {
         QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
         QApplication::processEvents();
     }
-
-    fs::path folder;
-    FakeUiServices ui;
-    std::unique_ptr<TFormMain> window;
 };
 
 TEST_F(FormMainClay, TheToolShowsItsPanelWithTheShapeGlyphs)
@@ -93,7 +72,7 @@ TEST_F(FormMainClay, TheToolShowsItsPanelWithTheShapeGlyphs)
 TEST_F(FormMainClay, PlacingAndMovingAShapeAreOneUndoLevelEach)
 {
     MBlobObject* blobs = Document()->blobs;
-    const QPoint at = PanePixel(MPoint{});
+    const QPoint at = PixelOf(MPoint{});
     QTest::mouseClick(Pane(), Qt::LeftButton, Qt::NoModifier, at);
     QApplication::processEvents();
     blobs = Document()->blobs;
@@ -102,7 +81,7 @@ TEST_F(FormMainClay, PlacingAndMovingAShapeAreOneUndoLevelEach)
 
     window->FormOptionPanel->GetSpeedButton(11)->Click();
     ASSERT_EQ(GetCommandBlobProcess()->clayMode, CommandBlobProcess::kModeMove);
-    const QPoint from = PanePixel(placed);
+    const QPoint from = PixelOf(placed);
     const QPoint to = from + QPoint(60, 0);
     QTest::mousePress(Pane(), Qt::LeftButton, Qt::NoModifier, from);
     QTest::mouseMove(Pane(), from + QPoint(30, 0));

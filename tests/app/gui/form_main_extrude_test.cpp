@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "app/gui/form_main.h"
+#include "tests/app/gui/main_window_fixture.h"
 #include "app/gui/form_option_panel.h"
 #include "model/document.h"
 #include "model/object.h"
@@ -29,47 +30,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class FormMainExtrude : public ::testing::Test {
+class FormMainExtrude : public MainWindowFixture {
 protected:
-    void SetUp() override
-    {
-        folder = MakeProgramFolder("extrude");
-        window = std::make_unique<TFormMain>(nullptr);
-        window->resize(800, 600);
-        window->show();
-        QApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        fs::remove_all(folder);
-    }
-    MDocument* Doc() const { return window->GetCurrentDocument(); }
-    QWidget* Pane() const { return window->panes[0].clientPanel; }
-    QPoint PixelOf(const MPoint& world) const
-    {
-        const MScene* scene = Doc()->scenes[0];
-        MPoint s;
-        scene->WorldToScreen(world, nullptr, &s);
-        return QPoint(scene->centerX + int(std::lround(s.x)), scene->centerY - int(std::lround(s.y)));
-    }
-
-    fs::path folder;
-    FakeUiServices ui;
-    std::unique_ptr<TFormMain> window;
+    FormMainExtrude() : MainWindowFixture("extrude", QSize(800, 600)) {}
 };
 
 TEST_F(FormMainExtrude, ADragExtrudesTheTopFaceAsOneUndoLevelThatCtrlZTakesBack)
 {
-    MObject* cube = Doc()->getObject(0);
+    MObject* cube = Document()->getObject(0);
     BuildSegmentedBox(cube, MPoint{-20, -20, -20}, MPoint{20, 20, 20}, 1, 1, 1, true);
-    Doc()->UpdateCurrentUndo(false);
+    Document()->UpdateCurrentUndo(false);
     std::vector<MPoint> before;
     for (int v = 0; v < cube->vertexSlots; ++v)
         before.push_back(cube->vertices[v].pos);
     // The perspective camera looks down on the cube: the top's centre is
     // on the top face.
-    MScene* scene = Doc()->scenes[0];
+    MScene* scene = Document()->scenes[0];
     for (float pitch : {0.5f, -0.5f}) {
         scene->SetAngle(0.3f, pitch, 0.0f);
         scene->InitSize(scene->width, scene->height);
@@ -79,7 +55,7 @@ TEST_F(FormMainExtrude, ADragExtrudesTheTopFaceAsOneUndoLevelThatCtrlZTakesBack)
     ASSERT_GT(scene->GetCameraPos().y, 20.0f);
     window->BtnComEditClick(window->FindButton("BtnComExtrude"));
     ASSERT_EQ(window->GetCurrentTool(), GetCommandExtrudeProcess());
-    const int levels = Doc()->undoBuffer->GetUndoCount();
+    const int levels = Document()->undoBuffer->GetUndoCount();
 
     const QPoint p = PixelOf(MPoint{0, 20, 0});
     QTest::mousePress(Pane(), Qt::LeftButton, Qt::NoModifier, p);
@@ -92,12 +68,12 @@ TEST_F(FormMainExtrude, ADragExtrudesTheTopFaceAsOneUndoLevelThatCtrlZTakesBack)
     EXPECT_EQ(cube->liveFaceCount, 10);
     for (int v = 8; v < 12; ++v)
         EXPECT_GT(cube->vertices[v].pos.y, 20.5f) << v;
-    EXPECT_EQ(Doc()->undoBuffer->GetUndoCount(), levels + 1);
-    EXPECT_EQ(Doc()->findTemp("TempExtrude"), nullptr);
+    EXPECT_EQ(Document()->undoBuffer->GetUndoCount(), levels + 1);
+    EXPECT_EQ(Document()->findTemp("TempExtrude"), nullptr);
 
     QKeyEvent undo(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier, 52, 0, 0, "\x1a");
     QApplication::sendEvent(window->PanelClient, &undo);
-    cube = Doc()->getObject(0);
+    cube = Document()->getObject(0);
     EXPECT_EQ(cube->liveFaceCount, 6);
     ASSERT_EQ(cube->liveVertexCount, 8);
     for (int v = 0; v < 8; ++v)

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "app/gui/form_main.h"
+#include "tests/app/gui/main_window_fixture.h"
 #include "app/gui/form_option_panel.h"
 #include "app/tool_protocol.h"
 #include "model/document.h"
@@ -29,34 +30,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class FormMainKnife : public ::testing::Test {
+class FormMainKnife : public MainWindowFixture {
 protected:
-    void SetUp() override
-    {
-        folder = MakeProgramFolder("knife");
-        window = std::make_unique<TFormMain>(nullptr);
-        window->resize(900, 700);
-        window->show();
-        window->activateWindow();
-        QApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        fs::remove_all(folder);
-    }
-    // The client pixel of a world point in pane 0, the one pane shown.
-    QPoint PanePixel(const MPoint& world) const
-    {
-        const MScene* scene = window->GetCurrentDocument()->scenes[0];
-        MPoint s;
-        scene->WorldToScreen(world, nullptr, &s);
-        return QPoint(scene->centerX + int(std::lround(s.x)), scene->centerY - int(std::lround(s.y)));
-    }
-
-    fs::path folder;
-    FakeUiServices ui;
-    std::unique_ptr<TFormMain> window;
+    FormMainKnife() : MainWindowFixture("knife") {}
 };
 
 TEST_F(FormMainKnife, ALineAcrossAGridInThePaneIsOneUndoLevel)
@@ -83,7 +59,7 @@ TEST_F(FormMainKnife, ALineAcrossAGridInThePaneIsOneUndoLevel)
         window->FormOptionPanel->grab().save(QString(out) + "/knife_panel.png");
 
     QWidget* pane = window->panes[0].clientPanel;
-    const QPoint a = PanePixel(MPoint{-50, 5, 0}), b = PanePixel(MPoint{50, 13, 0});
+    const QPoint a = PixelOf(MPoint{-50, 5, 0}), b = PixelOf(MPoint{50, 13, 0});
     QTest::mousePress(pane, Qt::LeftButton, Qt::NoModifier, a);
     QTest::mouseMove(pane, (a + b) / 2);
     QTest::mouseMove(pane, b);

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "app/gui/form_main.h"
+#include "tests/app/gui/main_window_fixture.h"
 #include "app/gui/form_option_panel.h"
 #include "app/gui/program_images.h"
 #include "model/document.h"
@@ -29,31 +30,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class FormMainMapping : public ::testing::Test {
+class FormMainMapping : public MainWindowFixture {
 protected:
-    void SetUp() override
-    {
-        folder = MakeProgramFolder("mapping");
-        window = std::make_unique<TFormMain>(nullptr);
-        window->resize(900, 700);
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        QApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        fs::remove_all(folder);
-    }
-    MDocument* Document() const { return window->GetCurrentDocument(); }
-    QWidget* Pane() const { return window->panes[0].clientPanel; }
-    QPoint PixelOf(const MPoint& world) const
-    {
-        const MScene* scene = Document()->scenes[0];
-        MPoint s;
-        scene->WorldToScreen(world, nullptr, &s);
-        return QPoint(scene->centerX + int(std::lround(s.x)), scene->centerY - int(std::lround(s.y)));
-    }
+    FormMainMapping() : MainWindowFixture("mapping") {}
+
     // The UVs the projection gives the square, as before a save.
     std::vector<float> SquareUVs() const
     {
@@ -66,10 +46,6 @@ protected:
         }
         return uvs;
     }
-
-    fs::path folder;
-    FakeUiServices ui;
-    std::unique_ptr<TFormMain> window;
 };
 
 TEST_F(FormMainMapping, TheMoveArrowMovesTheFlatProjectionAndTheUVsAndCtrlZPutsBothBack)

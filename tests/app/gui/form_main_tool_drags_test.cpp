@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "app/gui/form_main.h"
+#include "tests/app/gui/main_window_fixture.h"
 #include "model/document.h"
 #include "model/object.h"
 #include "model/primitive_shapes.h"
@@ -31,31 +32,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class FormMainToolDrags : public ::testing::Test {
+class FormMainToolDrags : public MainWindowFixture {
 protected:
-    void SetUp() override
-    {
-        folder = MakeProgramFolder("tool_drags");
-        window = std::make_unique<TFormMain>(nullptr);
-        window->resize(900, 700);
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        QApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        fs::remove_all(folder);
-    }
-    MDocument* Document() const { return window->GetCurrentDocument(); }
-    QWidget* Pane() const { return window->panes[0].clientPanel; }
-    QPoint PixelOf(const MPoint& world) const
-    {
-        const MScene* scene = Document()->scenes[0];
-        MPoint s;
-        scene->WorldToScreen(world, nullptr, &s);
-        return QPoint(scene->centerX + int(std::lround(s.x)), scene->centerY - int(std::lround(s.y)));
-    }
+    FormMainToolDrags() : MainWindowFixture("tool_drags") {}
 
     void FrontView()
     {
@@ -65,10 +44,6 @@ protected:
         ASSERT_FLOAT_EQ(scene->head, 0.0f);
         ASSERT_FLOAT_EQ(scene->pitch, 0.0f);
     }
-
-    fs::path folder;
-    FakeUiServices ui;
-    std::unique_ptr<TFormMain> window;
 };
 
 TEST_F(FormMainToolDrags, TheXArrowDraggedInTheFrontViewMovesTheSelectionAndCtrlZPutsItBack)

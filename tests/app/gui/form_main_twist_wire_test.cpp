@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "app/gui/form_main.h"
+#include "tests/app/gui/main_window_fixture.h"
 #include "app/gui/form_option_panel.h"
 #include "model/document.h"
 #include "model/object.h"
@@ -34,36 +35,19 @@ constexpr int kRings = 4;  // at z = 0, 40, 80 and 120, the last beyond the axis
 constexpr float kRadius = 10.0f;
 constexpr float kDegree = std::numbers::pi_v<float> / 180.0f;
 
-class FormMainTwistWire : public ::testing::Test {
+class FormMainTwistWire : public MainWindowFixture {
 protected:
+    FormMainTwistWire() : MainWindowFixture("twist", QSize(800, 600)) {}
     void SetUp() override
     {
-        folder = MakeProgramFolder("twist");
-        window = std::make_unique<TFormMain>(nullptr);
-        window->resize(800, 600);
-        window->show();
-        QApplication::processEvents();
+        MainWindowFixture::SetUp();
         BuildColumn();
     }
-    void TearDown() override
-    {
-        window.reset();
-        fs::remove_all(folder);
-    }
-    MDocument* Doc() const { return window->GetCurrentDocument(); }
-    MObject* Column() const { return Doc()->getObject(0); }
-    QWidget* Pane() const { return window->panes[0].clientPanel; }
-    QPoint PixelOf(const MPoint& world) const
-    {
-        const MScene* scene = Doc()->scenes[0];
-        MPoint s;
-        scene->WorldToScreen(world, nullptr, &s);
-        return QPoint(scene->centerX + int(std::lround(s.x)), scene->centerY - int(std::lround(s.y)));
-    }
+    MObject* Column() const { return Document()->getObject(0); }
     float DepthOf(const MPoint& world) const
     {
         MPoint s;
-        Doc()->scenes[0]->WorldToScreen(world, nullptr, &s);
+        Document()->scenes[0]->WorldToScreen(world, nullptr, &s);
         return s.z;
     }
     static int At(int ring, int k) { return ring * kRing + (k + kRing) % kRing; }
@@ -80,9 +64,9 @@ protected:
             for (int k = 0; k < kRing; ++k)
                 o->AddFace4(4, At(r, k), At(r, k + 1), At(r + 1, k + 1), At(r + 1, k));
         o->SetModified();
-        Doc()->currentObject = 0;
+        Document()->currentObject = 0;
         for (int k = 0; k < kRing; ++k)
-            Doc()->addSelectVertex(MSelectVertex{0, At(kRings - 1, k)}, false);
+            Document()->addSelectVertex(MSelectVertex{0, At(kRings - 1, k)}, false);
         window->RedrawView(0);
         QApplication::processEvents();
     }
@@ -102,10 +86,6 @@ protected:
         QTest::mouseRelease(Pane(), Qt::LeftButton, modifiers, to);
         QApplication::processEvents();
     }
-
-    fs::path folder;
-    FakeUiServices ui;
-    std::unique_ptr<TFormMain> window;
 };
 
 TEST_F(FormMainTwistWire, TheRingTwistsTheTopHalfADegreeAPixelAsOneUndoLevel)
@@ -116,7 +96,7 @@ TEST_F(FormMainTwistWire, TheRingTwistsTheTopHalfADegreeAPixelAsOneUndoLevel)
     ASSERT_EQ(window->GetCurrentTool(), twist);
     Shoot("twist");
     EXPECT_EQ(twist->axisPoint[1], (MPoint{0, 0, 100}));
-    const MObject* ring = Doc()->findTemp("TempTwistHandle");
+    const MObject* ring = Document()->findTemp("TempTwistHandle");
     ASSERT_NE(ring, nullptr);
     // The ring's point farthest on the pane from both axis ends.
     const QPoint ends[2] = {PixelOf(twist->axisPoint[0]), PixelOf(twist->axisPoint[1])};
@@ -133,9 +113,9 @@ TEST_F(FormMainTwistWire, TheRingTwistsTheTopHalfADegreeAPixelAsOneUndoLevel)
     ASSERT_GT(best, 20);
     const MPoint before = Column()->vertices[At(3, 0)].pos;
     const MPoint untouched = Column()->vertices[At(1, 2)].pos;
-    const int levels = Doc()->undoBuffer->GetUndoCount();
+    const int levels = Document()->undoBuffer->GetUndoCount();
     Drag(grab, grab + QPoint(30, 0));
-    EXPECT_EQ(Doc()->undoBuffer->GetUndoCount(), levels + 1);
+    EXPECT_EQ(Document()->undoBuffer->GetUndoCount(), levels + 1);
     const MPoint after = Column()->vertices[At(3, 0)].pos;
     const float turned = (std::atan2(after.y, after.x) - std::atan2(before.y, before.x)) / kDegree;
     EXPECT_NEAR(std::fabs(turned), 15.0f, 1e-2f);
@@ -159,7 +139,7 @@ TEST_F(FormMainTwistWire, ShiftInsertsTheMidpointOfAnEdgeAndSplitsBothFaces)
             edge = k;
     const MPoint middle = (Column()->vertices[At(0, edge)].pos + Column()->vertices[At(1, edge)].pos) * 0.5f;
     const int vertices = Column()->liveVertexCount;
-    const int levels = Doc()->undoBuffer->GetUndoCount();
+    const int levels = Document()->undoBuffer->GetUndoCount();
     // Off the middle along the edge: Shift still puts the vertex there.
     const QPoint near = PixelOf(middle + MPoint{0, 0, 6});
     Drag(near, near, Qt::ShiftModifier);
@@ -168,7 +148,7 @@ TEST_F(FormMainTwistWire, ShiftInsertsTheMidpointOfAnEdgeAndSplitsBothFaces)
     EXPECT_NEAR((made - middle).Length(), 0.0f, 1e-4f);
     EXPECT_EQ(Column()->CountFace(8), 3 * kRing - 2);
     EXPECT_EQ(Column()->CountFace(4), 6);
-    EXPECT_EQ(Doc()->undoBuffer->GetUndoCount(), levels + 1);
+    EXPECT_EQ(Document()->undoBuffer->GetUndoCount(), levels + 1);
 }
 
 } // namespace
