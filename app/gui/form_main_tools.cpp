@@ -263,13 +263,22 @@ void TFormMain::BuildToolHandlers()
     GetCommandTwistProcess()->twistDialog.Install(
         [](const MTwistAxis& axis) { return AskTwistAxis(nullptr, axis); });
     GetCommandBackImageProcess()->openDialog.Install([](const std::wstring&) { return AskBackImageFile(); });
+    // As the mapping window: should this window go first, it takes the scale
+    // window along and the tool lets go of it.
     GetCommandScaleProcess()->makeScaleWindow = [this]() -> std::unique_ptr<MScaleWindow> {
-        return std::make_unique<TDlgScale>(this, [this](MScaleWindowButton button) {
+        auto window = std::make_unique<TDlgScale>(this, [this](MScaleWindowButton button) {
             toolProtocol->CallCurrentTool(0, [button](CommandBasis& tool) {
                 if (auto* scale = dynamic_cast<CommandScaleProcess*>(&tool))
                     scale->OnScaleWindowEvent(button);
             });
         });
+        const MScaleWindow* made = window.get();
+        connect(window.get(), &QObject::destroyed, [made] {
+            std::unique_ptr<MScaleWindow>& held = GetCommandScaleProcess()->scaleWindow;
+            if (held.get() == made)
+                (void)held.release();
+        });
+        return window;
     };
     toolWindow->ShowEditAxisButtons(toolProtocol->axisButtons);
     for (int slot = 0; slot < kViewMemorySlots; ++slot)

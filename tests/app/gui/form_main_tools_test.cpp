@@ -260,6 +260,14 @@ TEST_F(FormMainTools, TheScaleToolKeepsItsWindowWhileCurrentAndItsApplyRunsUnder
     EXPECT_NE(GetCommandRotateProcess()->rotateDialog, nullptr);
 }
 
+TEST_F(FormMainTools, ClosingTheWindowWithTheScaleToolCurrentLeavesTheToolNoWindow)
+{
+    window->BtnComEditClick(Button("BtnComScale"));
+    ASSERT_NE(GetCommandScaleProcess()->scaleWindow, nullptr);
+    window.reset();
+    EXPECT_EQ(GetCommandScaleProcess()->scaleWindow, nullptr);
+}
+
 TEST_F(FormMainTools, TheMagnetsFalloffButtonsShowTheirCurves)
 {
     window->BtnComEditClick(Button("BtnComMagnet"));
