@@ -17,6 +17,7 @@
 #include "app/list_drop.h"
 #include "ui/gui/vcl_events.h"
 
+class MDocument;
 class QTimer;
 class TListDropMarker;
 class TMaxListBox;
@@ -59,6 +60,10 @@ public:
     virtual bool CanOpenProperties() { return true; }
     virtual void ShowItemMenu(int x, int y, int row);
     virtual void RefreshList() = 0;
+
+    // The document the main window holds now, asked at each command.
+    void SetDocument(std::function<MDocument*()> slot) { documentSlot = std::move(slot); }
+    MDocument* GetDocument() const { return documentSlot ? documentSlot() : nullptr; }
 
     void BtnCreateClick() { CreateItem(); }
     void BtnCloneClick() { CloneItem(); }
@@ -111,6 +116,7 @@ private:
     void EndDrag();
     bool ForwardToOwner(QEvent* event);
 
+    std::function<MDocument*()> documentSlot;
     std::vector<int> rowData;
     TListDropMarker* marker;
     QTimer* scrollTimer;

@@ -201,30 +201,29 @@ void TFormMain::StoreSidePanelPlaces()
     gIniInfo.ShowColor = FormObjPanel->MenuShowColor->isChecked();
 }
 
-void TFormMain::MenuObjectPanelClick()
+namespace {
+
+// The menu item's check shows or closes the panel; its button follows.
+void ShowListPanel(TFormMain& form, TFormListPanel& panel, const char* item, const char* button)
 {
-    QAction* item = FindAction("MenuObjectPanel");
-    FindButton("BtnObjectPanel")->SetDown(item->isChecked());
-    if (!item->isChecked()) {
-        FormObjPanel->close();
+    const bool shown = form.FindAction(item)->isChecked();
+    form.FindButton(button)->SetDown(shown);
+    if (!shown) {
+        panel.close();
         return;
     }
-    FormObjPanel->RefreshList();
-    FormObjPanel->show();
-    LayoutDockPanels();
+    panel.RefreshList();
+    panel.show();
+    form.LayoutDockPanels();
 }
+
+} // namespace
+
+void TFormMain::MenuObjectPanelClick() { ShowListPanel(*this, *FormObjPanel, "MenuObjectPanel", "BtnObjectPanel"); }
 
 void TFormMain::MenuMaterialPanelClick()
 {
-    QAction* item = FindAction("MenuMaterialPanel");
-    FindButton("BtnMaterialPanel")->SetDown(item->isChecked());
-    if (!item->isChecked()) {
-        FormMatPanel->close();
-        return;
-    }
-    FormMatPanel->RefreshList();
-    FormMatPanel->show();
-    LayoutDockPanels();
+    ShowListPanel(*this, *FormMatPanel, "MenuMaterialPanel", "BtnMaterialPanel");
 }
 
 namespace {

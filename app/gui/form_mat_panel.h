@@ -22,8 +22,6 @@ class TFormMatPanel : public TFormListPanel {
 public:
     explicit TFormMatPanel(QObject* owner);
 
-    void SetDocument(std::function<MDocument*()> slot) { documentSlot = std::move(slot); }
-    MDocument* GetDocument() const { return documentSlot ? documentSlot() : nullptr; }
 
     void RefreshList() override;
     void CreateItem() override;
@@ -59,5 +57,4 @@ private:
     void BuildMenu();
     void Commit(const MMaterialCommit& commit);
 
-    std::function<MDocument*()> documentSlot;
 };

@@ -21,9 +21,6 @@ class TFormObjPanel : public TFormListPanel {
 public:
     explicit TFormObjPanel(QObject* owner);
 
-    // The document the main window holds now, asked at each command.
-    void SetDocument(std::function<MDocument*()> slot) { documentSlot = std::move(slot); }
-    MDocument* GetDocument() const { return documentSlot ? documentSlot() : nullptr; }
 
     void RefreshList() override;
     void CreateItem() override;
@@ -87,6 +84,5 @@ private:
     void Changed(bool redraw, bool recordUndo);
     MObject* SelectedObject() const;
 
-    std::function<MDocument*()> documentSlot;
     MObjectMargin margin;
 };

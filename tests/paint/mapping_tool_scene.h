@@ -4,7 +4,6 @@
 // glyphs, and the pixels of the handle's parts found by hovering.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -18,6 +17,7 @@
 #include "paint/command_mapping_process.h"
 #include "paint/map_property_window.h"
 #include "tests/platform/fake_ui_services.h"
+#include "tests/tools/glyph_source_dialog.h"
 #include "tests/tools/recording_option_panel.h"
 #include "tests/tools/tool_scene.h"
 #include "tools/handle_info.h"
@@ -62,27 +62,6 @@ private:
         reads.push_back(what);
         return value;
     }
-};
-
-// Only the glyphs of the primitive window.
-class MapGlyphDialog : public MPrimitiveToolDialog {
-public:
-    PrimitiveCreator* GetCreator(int) override { return nullptr; }
-    void SetControlsFromCreator(int) override {}
-    MObject* CreatePrimitive(const MPoint&, int) override { return nullptr; }
-    int GetPrimitiveType() const override { return 0; }
-    void SetPrimitiveType(int) override {}
-    MPoint GetPrimitiveSize() const override { return {}; }
-    void SetPrimitiveSize(const MPoint&) override {}
-    void SetChangeCallback(std::function<void()>) override {}
-    bool GetCheckNewObject() const override { return false; }
-    bool GetCheckMaterial() const override { return false; }
-    bool GetCheckLocal() const override { return false; }
-    DibStream* GetGlyph(int index) override { return &glyphs[size_t(index)]; }
-    void ShowWindow() override {}
-    void HideWindow() override {}
-
-    std::array<DibStream, 9> glyphs;
 };
 
 class MappingToolTest : public ::testing::Test {
@@ -176,7 +155,7 @@ protected:
     CommandMappingProcess tool;
     RecordingOptionPanel panel;
     FakeUiServices ui;
-    MapGlyphDialog glyphDialog;
+    GlyphSourceDialog glyphDialog;
     DibStream uvGlyph;
     FakeMapWindow* window = nullptr;
     MMaterial* material = nullptr;

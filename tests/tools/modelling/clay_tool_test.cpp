@@ -18,32 +18,11 @@
 #include "model/undo_buffer.h"
 #include "settings/settings_record.h"
 #include "tests/platform/fake_ui_services.h"
+#include "tests/tools/glyph_source_dialog.h"
 #include "tests/tools/recording_option_panel.h"
 #include "tests/tools/tool_scene.h"
-#include "tools/modelling/primitive_tool_dialog.h"
 
 namespace {
-
-// Only the glyphs: one distinct bitmap per index.
-class ClayGlyphSource : public MPrimitiveToolDialog {
-public:
-    PrimitiveCreator* GetCreator(int) override { return nullptr; }
-    void SetControlsFromCreator(int) override {}
-    MObject* CreatePrimitive(const MPoint&, int) override { return nullptr; }
-    int GetPrimitiveType() const override { return 0; }
-    void SetPrimitiveType(int) override {}
-    MPoint GetPrimitiveSize() const override { return {}; }
-    void SetPrimitiveSize(const MPoint&) override {}
-    void SetChangeCallback(std::function<void()>) override {}
-    bool GetCheckNewObject() const override { return true; }
-    bool GetCheckMaterial() const override { return false; }
-    bool GetCheckLocal() const override { return false; }
-    DibStream* GetGlyph(int index) override { return index >= 0 && index < 10 ? &glyphs[index] : nullptr; }
-    void ShowWindow() override {}
-    void HideWindow() override {}
-
-    DibStream glyphs[10];
-};
 
 class ClayTool : public ::testing::Test {
 protected:
@@ -91,7 +70,7 @@ protected:
     ToolScene scene{2};
     CommandBlobProcess tool;
     RecordingOptionPanel panel;
-    ClayGlyphSource glyphs;
+    GlyphSourceDialog glyphs;
     LeftDrag drag{tool};
     FakeUiServices ui;
 };
