@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+
+#include <stdlib.h>
 
 #include <QTabWidget>
 
@@ -17,10 +20,14 @@ namespace {
 
 // A program folder whose Data holds the two-figure brush file.
 struct BrushProgramFolder {
-    std::filesystem::path root = std::filesystem::temp_directory_path() / "zr_form_brush_test";
+    std::filesystem::path root;
 
+    // Each test has its own folder: ctest runs them side by side.
     BrushProgramFolder()
     {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zr_form_brush_XXXXXX").string();
+        if (::mkdtemp(pattern.data()))
+            root = pattern;
         std::filesystem::create_directories(root / "Data");
         std::filesystem::copy_file(std::filesystem::path(ZR_FIXTURES) / "paint" / "two_figures.zrb",
                                    root / "Data" / "default.zrb",
