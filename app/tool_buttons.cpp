@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "paint/command_back_image_process.h"
+#include "paint/command_map_paint_process.h"
 #include "paint/command_mapping_process.h"
 #include "tools/command_rect_process.h"
 #include "tools/command_rope_process.h"
@@ -50,6 +51,7 @@ std::span<const MToolButtonRow> ToolButtonRows()
         {"BtnComWire", [] { return static_cast<CommandBasis*>(GetCommandWireProcess()); }},
         {"BtnComKnife", [] { return static_cast<CommandBasis*>(GetCommandKnifeProcess()); }},
         {"BtnComSculpt", [] { return static_cast<CommandBasis*>(GetCommandSculptProcess()); }},
+        {"BtnComMapPaint", [] { return static_cast<CommandBasis*>(GetCommandMapPaintProcess()); }},
         {"BtnComBlob", [] { return static_cast<CommandBasis*>(GetCommandBlobProcess()); }},
         {"BtnComView", [] { return static_cast<CommandBasis*>(GetCommandViewProcess()); }},
         {"BtnComBackImage", [] { return static_cast<CommandBasis*>(GetCommandBackImageProcess()); }},

@@ -45,7 +45,7 @@ class MPaneInputHost;
 class MKeyDispatch;
 class MPaneMouseRouter;
 class MScene;
-class MPaintWindowLink;
+class TFormPaint;
 class MTabletState;
 class TRendPaintBox;
 class QCursor;
@@ -202,13 +202,20 @@ public:
     bool DrawPaneOpenGL(int drawFlags);
     // The status bar's selected vertex and face counts, when they changed.
     void UpdateSelectionCounts();
+    // The paint window, made hidden at start; it sees the current document
+    // through documentRef, which follows document.
+    void CreatePaintWindow();
+    void MenuPaintPanelClick();
+    void PaintPanelShown();
+    void PaintPanelClosed();
     // The paint window changed a map image of the current material: the
     // device textures made of its maps go, and the panes redraw.
-    void OnPaintWindowMapsChanged();
-    // The paint window binds its channels to the current material's maps.
+    void RefreshPaintedTextures();
+    // The paint window binds its channels to the current material's maps
+    // (true) or lets them go (false).
     void SyncPaintWindow(bool flag);
-    // The paint window, which the texture painting installs; null none.
-    MPaintWindowLink* PaintWindow = nullptr;
+    TFormPaint* FormPaint = nullptr;
+    MDocument* documentRef = nullptr;
     bool IsPaneShown(int pane);
     PaneDrawState PaneDrawInputs(int pane);
     // After the item's check was toggled: the window follows it.

@@ -29,6 +29,8 @@
 #include "model/mapping.h"
 #include "model/scene.h"
 #include "model/undo_buffer.h"
+#include "paint/command_map_paint_process.h"
+#include "paint/gui/form_paint.h"
 #include "platform/ui_services.h"
 #include "render/opengl/gl_lib.h"
 #include "settings/ini_settings.h"
@@ -97,6 +99,7 @@ TFormMain::TFormMain(QObject* owner, const std::vector<std::wstring>& arguments)
 
     CreateToolPanels();
     CreateSidePanels();
+    CreatePaintWindow();
 
     SetDocument(new MDocument());
     ResetDocumentViews(document.get());
@@ -189,6 +192,10 @@ TFormMain::~TFormMain()
         MApplication::GetInstance()->SetMainWindow(nullptr);
     if (FormMain == this)
         FormMain = nullptr;
+    // The paint window holds the document's images: it goes first.
+    GetCommandMapPaintProcess()->strokeTarget = nullptr;
+    delete FormPaint;
+    FormPaint = nullptr;
     document.reset();
     glLib.reset();
     StyleHiddenNames.clear();
@@ -208,6 +215,7 @@ void TFormMain::SetDocument(MDocument* newDocument)
 {
     const auto install = [&] {
         document.reset(newDocument);
+        documentRef = document.get();
         ApplyUndoSettings();
         currentLight = 0;
         if (document && PaintLight) {
@@ -267,7 +275,13 @@ void TFormMain::FormShow()
 
 void TFormMain::FormCloseQuery(bool& canClose)
 {
+    SyncPaintWindow(false);
     canClose = ConfirmSaveModified();
+    if (!canClose) {
+        // Staying open: the window is as it was shown, the paint window bound again.
+        RecordUndo(1, L"", false);
+        UpdateMaterialTextures(1);
+    }
 }
 
 void TFormMain::closeEvent(QCloseEvent* event)
@@ -298,6 +312,7 @@ void TFormMain::FormClose()
         panes[i].displayControl = nullptr;
     }
     activePane = 0;
+    SyncPaintWindow(false);
 }
 
 void TFormMain::MenuExitClick()

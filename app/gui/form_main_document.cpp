@@ -207,6 +207,7 @@ bool TFormMain::OpenFile(const std::wstring& path, int& kind)
     }
     if (kind != kFileKindNative)
         ResetDocumentViews(opened);
+    SyncPaintWindow(false);
     SetDocument(opened);
     documentIncludeXml = kind == kFileKindNative ? includeXml : std::wstring();
     if (kind == kFileKindNative)
@@ -397,12 +398,14 @@ void TFormMain::UpdateMaterialTextures(int flags)
     if ((flags & 1) && FormMatPanel)
         FormMatPanel->RefreshList();
     document->updateMapping();
+    SyncPaintWindow(true);
 }
 
 void TFormMain::MenuNewClick()
 {
     if (!ConfirmSaveModified())
         return;
+    SyncPaintWindow(false);
     auto* created = new MDocument();
     SetDocument(created);
     documentIncludeXml.clear();

@@ -141,7 +141,7 @@ const MenuRow kMenuRows[] = {
     {"", "MenuPanel", L"パネル(&W)", Kind::Submenu, true},
     {"MenuPanel", "MenuObjectPanel", L"オブジェクトパネル(&O)", Kind::Check, false, 'Q', true},
     {"MenuPanel", "MenuMaterialPanel", L"材質パネル(&M)", Kind::Check, false, 'M', true},
-    {"MenuPanel", "MenuPaintPanel", L"ペイントパネル(&P)", Kind::Check, false},
+    {"MenuPanel", "MenuPaintPanel", L"ペイントパネル(&P)", Kind::Check, false, 'P', true},
     {"MenuPanel", "MenuEditPanel", L"編集パネル(&E)", Kind::Check, false},
     {"MenuPanel", "MenuCommandPanel", L"コマンドパネル(&C)", Kind::Check, true},
     {"MenuPanel", "MenuScriptEditor", L"スクリプトエディタ(&S)", Kind::Item, false},

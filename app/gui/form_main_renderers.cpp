@@ -10,7 +10,6 @@
 
 #include "app/gui/form_main.h"
 #include "app/gui/pane_overlay.h"
-#include "app/paint_window_link.h"
 #include "model/document.h"
 #include "model/mapping.h"
 #include "model/material.h"
@@ -303,26 +302,3 @@ void TFormMain::Menu3ZRRClick() { SelectOtherRenderer(1); }
 void TFormMain::Menu3D3DClick() { SelectOtherRenderer(2); }
 
 void TFormMain::Menu3GLClick() { SelectOtherRenderer(3); }
-
-void TFormMain::OnPaintWindowMapsChanged()
-{
-    const MMaterial* material = document->getCurrentMaterial();
-    if (!material || (material->textureMapping < 0 && material->alphaMapping < 0 && material->bumpMapping < 0))
-        return;
-    activePane = 0;
-    document->setCurrentView(0);
-    bool released = false;
-    for (int index : {material->textureMapping, material->alphaMapping, material->bumpMapping})
-        if (MMapping* map = index >= 0 ? document->getMapping(index) : nullptr) {
-            map->ReleaseDeviceTextures();
-            released = true;
-        }
-    if (released)
-        RedrawView(0);
-}
-
-void TFormMain::SyncPaintWindow(bool flag)
-{
-    if (PaintWindow)
-        PaintWindow->AttachMaterialImages(flag);
-}

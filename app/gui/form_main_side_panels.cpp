@@ -353,8 +353,10 @@ void TFormMain::UnselectCurrentObject()
 
 void TFormMain::MaterialPanelCurrentChanged(TFormListPanel*, int index)
 {
-    if (index != document->currentMaterial)
+    if (index != document->currentMaterial) {
         document->setCurrentMaterialIndex(index);
+        SyncPaintWindow(true);
+    }
     const Qt::KeyboardModifiers keys = KeysNow();
     if (keys & Qt::ShiftModifier)
         MenuSelectClick("BtnSelectCurMat");
@@ -377,6 +379,7 @@ void TFormMain::MaterialPanelChanged(const std::wstring& undoName, bool redrawAl
 
 void TFormMain::EditMaterialProperties()
 {
+    SyncPaintWindow(false);
     auto dialog = std::make_unique<TDlgMaterial>(this);
     SetFormFont(dialog.get());
     dialog->SetDocument(document.get());

@@ -15,6 +15,7 @@
 #include "app/gui/primitive_tool_window.h"
 #include "app/gui/program_images.h"
 #include "app/tool_buttons.h"
+#include "paint/gui/form_paint.h"
 #include "app/tool_protocol.h"
 #include "app/view_memory.h"
 #include "image/dib_stream.h"
@@ -295,6 +296,12 @@ void TFormMain::BtnComEditClick(QObject* sender)
     const auto row = toolButtons.find(button);
     if (row == toolButtons.end())
         return;
+    // Painting on the model paints the paint window's images: it shows first.
+    if (button->objectName() == "BtnComMapPaint") {
+        FindAction("MenuPaintPanel")->setChecked(true);
+        SyncPaintWindow(true);
+        FormPaint->show();
+    }
     SwitchTool(row->second());
 }
 

@@ -25,6 +25,7 @@ void TFormMain::MenuRedoClick()
 
 void TFormMain::StepUndo(bool redo)
 {
+    SyncPaintWindow(false);
     // An edit not yet recorded becomes a level of its own first, so undoing
     // it does not lose it: Redo brings it back.
     if (GetEditsSinceLastUndo()) {

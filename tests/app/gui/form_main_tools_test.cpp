@@ -176,7 +176,8 @@ TEST_F(FormMainTools, ReclickingAToolReactivatesItAndOptionEventsDuringASwitchRe
     EXPECT_EQ(ui.boxes[0].icon, MBoxIcon::Warning);
 
     // A button without a tool of its own changes nothing.
-    window->BtnComEditClick(Button("BtnComMapPaint"));
+    TMaxButton stray(nullptr);
+    window->BtnComEditClick(&stray);
     EXPECT_EQ(window->GetCurrentTool(), &tool);
 
     // A new document deactivates and activates the tool around it.
