@@ -17,6 +17,7 @@
 #include "app/tool_protocol.h"
 #include "model/document.h"
 #include "model/scene.h"
+#include "plugin/gui/plugin_command_button.h"
 #include "render/gui/rend_paint_box.h"
 #include "settings/key_info.h"
 #include "settings/settings_record.h"
@@ -105,8 +106,11 @@ public:
             action->trigger();
     }
     const MKeyRecord& GetButtonKey(int number) override { return form.KeyInfo.GetButtonKey(number); }
-    // The plug-in command buttons come with the plug-ins' own controls.
-    std::string FindPluginButton(const MKeyRecord&) override { return std::string(); }
+    std::string FindPluginButton(const MKeyRecord& key) override
+    {
+        auto* button = dynamic_cast<TPluginCommandButton*>(form.KeyInfo.FindPluginButton(key));
+        return button ? button->objectName().toStdString() : std::string();
+    }
     int GetButtonState() override { return GetView().buttonState; }
     CommandBasis* ToolOfButton(const std::string& name) override { return form.ToolOfButton(name); }
     bool CallToolKey(uint16_t modifiers, const std::function<bool(CommandBasis&)>& slot) override

@@ -21,6 +21,11 @@ MPluginCommandButton* TPluginCommandPanel::AddPluginButton(const MPluginIds& ids
     button->productId = ids.productId;
     button->pluginId = ids.pluginId;
     button->index = ids.index;
+    // The key dispatch finds the button by this name when its shortcut is pressed.
+    button->setObjectName(QStringLiteral("PluginButton_%1_%2_%3")
+                              .arg(ids.productId, 8, 16, QLatin1Char('0'))
+                              .arg(ids.pluginId, 8, 16, QLatin1Char('0'))
+                              .arg(ids.index));
     button->SetCaption(caption);
     button->SetAllowAllUp(false);
     button->OnClick = [clicked](QObject*) {

@@ -22,6 +22,8 @@
 #include "plugin/gui/plugin_command_button.h"
 #include "plugin/gui/plugin_menu_item.h"
 #include "plugin/plugin_lists.h"
+#include "settings/key_info.h"
+#include "settings/shortcut_file.h"
 #include "tests/app/gui/program_folder.h"
 #include "tests/platform/fake_ui_services.h"
 #include "tests/plugin/plugin_test_support.h"
@@ -144,6 +146,26 @@ TEST_F(FormMainPlugins, TheCommandPluginsDragIsOneUndoLevel)
                   nullptr),
               1);
     EXPECT_EQ(Pane()->cursor().shape(), Qt::CrossCursor);
+}
+
+TEST_F(FormMainPlugins, AShortcutBoundToThePluginsButtonChoosesItsTool)
+{
+    TestPluginState plugin("command");
+    ASSERT_TRUE(plugin.state);
+    Open("Japanese");
+    TPluginCommandButton* button = Button();
+    ASSERT_NE(button, nullptr);
+    CommandPlugin* tool = static_cast<MCommandPlugin*>(GetCommandPlugins()->GetItem(0))->GetTool();
+    ASSERT_NE(window->GetCurrentTool(), tool);
+
+    MShortcutLine line;
+    line.key = {0x7A, 1, 1, 0};  // Shift+Ctrl+F11, bound to nothing else
+    line.plugin = true;
+    line.ids = button->GetPluginIds();
+    window->KeyInfo.ApplyShortcutLines({line});
+    QTest::keyClick(window.get(), Qt::Key_F11, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(window->GetCurrentTool(), tool);
+    EXPECT_TRUE(button->GetDown());
 }
 
 TEST_F(FormMainPlugins, TheControlsStandInBothLanguages)
