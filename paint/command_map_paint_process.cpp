@@ -207,9 +207,23 @@ bool CommandMapPaintProcess::PickUV(const MPixelPoint& pixel, float uv[2], int o
     return true;
 }
 
+void CommandMapPaintProcess::Deactivate()
+{
+    EndOpenStroke();
+    CommandProcess::Deactivate();
+}
+
+void CommandMapPaintProcess::EndOpenStroke()
+{
+    if (strokeOpen && strokeTarget)
+        strokeTarget->EndStroke(strokeButton, ShiftState(), ImagePointOf(lastU, lastV));
+    strokeOpen = false;
+}
+
 void CommandMapPaintProcess::OnLeftButtonDown()
 {
-    strokeOpen = false;
+    // A release the window never passed on.
+    EndOpenStroke();
     float uv[2];
     int objectFace[2];
     if (!strokeTarget || !PickUV(view.curPoint, uv, objectFace)) {
@@ -221,7 +235,8 @@ void CommandMapPaintProcess::OnLeftButtonDown()
     lastObject = objectFace[0];
     lastFace = objectFace[1];
     // Not wrapped into the first repeat: the paint window wraps stamps.
-    strokeTarget->BeginStroke(StrokeButton(), ShiftState(), ImagePointOf(lastU, lastV));
+    strokeButton = StrokeButton();
+    strokeTarget->BeginStroke(strokeButton, ShiftState(), ImagePointOf(lastU, lastV));
     strokeOpen = true;
 }
 
@@ -310,9 +325,7 @@ void CommandMapPaintProcess::OnLeftButtonUp()
     if (!PickUV(view.curPoint, uv, objectFace)) {
         // Left open, the paint window would refuse the next press's stroke
         // and the whole next drag would paint nothing.
-        if (strokeOpen)
-            strokeTarget->EndStroke(StrokeButton(), ShiftState(), ImagePointOf(lastU, lastV));
-        strokeOpen = false;
+        EndOpenStroke();
         return;
     }
     // The same repeat as the last point, so the end does not jump a whole
@@ -327,6 +340,6 @@ void CommandMapPaintProcess::OnLeftButtonUp()
         v += std::ceil(dv - 0.5f);
     else if (dv < -0.5f)
         v += std::floor(dv + 0.5f);
-    strokeTarget->EndStroke(StrokeButton(), ShiftState(), ImagePointOf(u, v));
+    strokeTarget->EndStroke(strokeOpen ? strokeButton : StrokeButton(), ShiftState(), ImagePointOf(u, v));
     strokeOpen = false;
 }

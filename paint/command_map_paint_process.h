@@ -13,6 +13,8 @@
 class CommandMapPaintProcess : public CommandProcess {
 public:
     void Activate(const MOptionChangeHandler& callback) override;
+    // A stroke still open is ended: the paint window would refuse the next.
+    void Deactivate() override;
     void OnLeftButtonDown() override;
     void OnLeftButtonMove() override;
     void OnLeftButtonUp() override;
@@ -32,8 +34,10 @@ public:
     float lastV = 0.0f;
     int lastObject = -1;
     int lastFace = -1;
-    // The press began a stroke that no release has ended yet.
+    // The press began a stroke that no release has ended yet, with this
+    // button; its end must name the same one, whatever Shift does between.
     bool strokeOpen = false;
+    int strokeButton = MPaintStrokeTarget::kButtonLeft;
 
 private:
     // UVs are interpolated with 1/z in the panes a graphics card draws.
@@ -44,6 +48,8 @@ private:
     int StrokeButton() const;
     // The pixel of (u, v) in the edited image, (0, 0) without one.
     ImagePoint ImagePointOf(float u, float v) const;
+    // Ends an open stroke at the last picked point.
+    void EndOpenStroke();
     // The piece from a to b, both moved by the same whole repeats so that
     // the lower end lies in the first one.
     void AddSegment(MVector<ImagePoint>& points, const MCoordinate& a, const MCoordinate& b) const;

@@ -407,6 +407,39 @@ TEST(MapPaintTool, AReleaseOverNoFaceEndsTheStrokeSoTheNextDragPaints)
     EXPECT_TRUE(rig.sink.calls.empty());
 }
 
+TEST(MapPaintTool, AStrokeIsEndedWithItsOwnButtonEvenWhenItsReleaseIsLost)
+{
+    Rig rig;
+    BuildPair(rig, Over256, Over256);
+    // Shift let go during a pick: the end still names the right button.
+    rig.tool.option.shiftKey = 1;
+    rig.drag.Press(rig.At(40, 64));
+    rig.tool.option.shiftKey = 0;
+    rig.drag.Release(rig.At(50, 64));
+    ASSERT_EQ(rig.sink.Kinds(), (std::vector<char>{'B', 'E'}));
+    EXPECT_EQ(rig.sink.calls[1].button, MPaintStrokeTarget::kButtonRight);
+    EXPECT_EQ(rig.sink.calls[1].points, std::vector<Pixel>{(Pixel{50, 64})});
+
+    // A release that never came: the next press ends the stroke first, at
+    // the last picked point.
+    rig.sink.calls.clear();
+    rig.drag.Press(rig.At(40, 64));
+    rig.drag.Move(rig.At(60, 64));
+    rig.drag.Press(rig.At(80, 64));
+    ASSERT_EQ(rig.sink.Kinds(), (std::vector<char>{'B', 'P', 'E', 'B'}));
+    EXPECT_EQ(rig.sink.calls[2].points, std::vector<Pixel>{(Pixel{60, 64})});
+    EXPECT_EQ(rig.sink.refusedBegins, 0);
+
+    // Another tool chosen in the middle of the drag.
+    rig.tool.result.Clear();
+    rig.tool.Deactivate();
+    ASSERT_EQ(rig.sink.Kinds(), (std::vector<char>{'B', 'P', 'E', 'B', 'E'}));
+    EXPECT_EQ(rig.sink.calls[4].button, MPaintStrokeTarget::kButtonLeft);
+    EXPECT_EQ(rig.sink.calls[4].points, std::vector<Pixel>{(Pixel{80, 64})});
+    rig.tool.Deactivate();
+    EXPECT_EQ(rig.sink.calls.size(), 5u);
+}
+
 TEST(MapPaintTool, AReleaseEndsInTheRepeatOfTheLastPoint)
 {
     Rig rig;
