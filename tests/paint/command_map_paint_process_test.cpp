@@ -234,6 +234,32 @@ TEST(MapPaintTool, AMoveBecomesOnePieceForEveryFaceItCrossesInThatFacesUVs)
     }
 }
 
+TEST(MapPaintTool, OnlyTheCurrentObjectsFacesCountWhenTheViewSaysSo)
+{
+    Rig rig;
+    MObject* first = rig.Object(0);
+    AddQuads(first, {0, 100}, {0, 128});
+    Rig::MapFace(first, 0, Over256);
+    MObject* second = rig.Object(1);
+    AddQuads(second, {150, 250}, {0, 128});
+    Rig::MapFace(second, 0, Over256);
+    rig.scene.document->setCurrentObjectIndex(0);
+    rig.tool.option.faceCurrentOnly = 1;
+    float uv[2];
+    int objectFace[2];
+    EXPECT_TRUE(rig.tool.PickUV(rig.At(40, 64), uv, objectFace));
+    EXPECT_EQ(objectFace[0], 0);
+    EXPECT_FALSE(rig.tool.PickUV(rig.At(200, 64), uv, objectFace));
+    rig.drag.Press(rig.At(200, 64));
+    EXPECT_TRUE(rig.sink.calls.empty());
+    rig.tool.option.faceCurrentOnly = 0;
+    ASSERT_TRUE(rig.tool.PickUV(rig.At(200, 64), uv, objectFace));
+    EXPECT_EQ(objectFace[0], 1);
+    EXPECT_EQ(objectFace[1], 0);
+    EXPECT_FLOAT_EQ(uv[0], 200.0f / 256.0f);
+    EXPECT_FLOAT_EQ(uv[1], 64.0f / 256.0f);
+}
+
 TEST(MapPaintTool, MovesCarryTheStrokeFromPointToPointAndRestartAfterAGap)
 {
     Rig rig;
