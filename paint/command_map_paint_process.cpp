@@ -2,7 +2,9 @@
 // the faces it crosses, and the stroke calls into the paint window.
 #include "paint/command_map_paint_process.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "foundation/geometry_queries.h"
 #include "image/dib_stream.h"
@@ -70,28 +72,46 @@ bool LoadCorners(const MObject* object, int face, FaceCorners* out)
     return true;
 }
 
-// Where segment a-b first (or last) crosses an edge of the face, by its
-// parameter along a-b; edges skip is left out and only crossings beyond
-// after count. edge -1 when there is none.
+// Where segment a-b crosses an edge of the face, by its parameter along
+// a-b and along the edge; edge -1 when there is none.
 struct EdgeCrossing {
     int edge = -1;
     float along = 0.0f;
     float onEdge = 0.0f;
 };
 
-EdgeCrossing CrossFace(const FaceCorners& c, const MPoint& a, const MPoint& b, int skip, float after, bool last)
+// Where a-b enters the face under the pointer: the crossing nearest b.
+EdgeCrossing LastCrossing(const FaceCorners& c, const MPoint& a, const MPoint& b)
 {
     EdgeCrossing best;
     for (int i = 0; i < c.count; ++i) {
-        if (i == skip)
-            continue;
         float ta = 0.0f, tb = 0.0f;
-        if (!IntersectSegments2D(a, b, c.screen[i], c.screen[(i + 1) % c.count], &ta, &tb) || !(ta > after))
-            continue;
-        if (best.edge < 0 || (last ? ta > best.along : ta < best.along))
+        if (IntersectSegments2D(a, b, c.screen[i], c.screen[(i + 1) % c.count], &ta, &tb) &&
+            (best.edge < 0 || ta > best.along))
             best = EdgeCrossing{i, ta, tb};
     }
     return best;
+}
+
+// Where a-b leaves a face it entered by edge entry at parameter entered:
+// the first crossing beyond that. Failing one, a crossing at entered itself:
+// the path runs through a corner of the face without entering it, and the
+// walk goes on round the corner to the face it does enter.
+EdgeCrossing ExitCrossing(const FaceCorners& c, const MPoint& a, const MPoint& b, int entry, float entered)
+{
+    EdgeCrossing forward, level;
+    for (int i = 0; i < c.count; ++i) {
+        float ta = 0.0f, tb = 0.0f;
+        if (i == entry || !IntersectSegments2D(a, b, c.screen[i], c.screen[(i + 1) % c.count], &ta, &tb))
+            continue;
+        if (ta > entered) {
+            if (forward.edge < 0 || ta < forward.along)
+                forward = EdgeCrossing{i, ta, tb};
+        } else if (ta == entered && level.edge < 0) {
+            level = EdgeCrossing{i, ta, tb};
+        }
+    }
+    return forward.edge >= 0 ? forward : level;
 }
 
 } // namespace
@@ -263,9 +283,11 @@ void CommandMapPaintProcess::OnLeftButtonMove()
             return;
         object->UpdateRelation(false);
         int walkFace = lastFace, entryEdge = -1;
-        // The walk only goes forward along a-b: a path through a shared
-        // corner could otherwise circle the faces around it for ever.
-        float entryAlong = -1.0f;
+        float entered = -1.0f;
+        // The faces the walk has been in at parameter entered. Round a
+        // corner the walk takes each face once: around a closed fan it
+        // would otherwise circle for ever.
+        std::vector<int> round;
         while (walkFace >= 0) {
             if (lastObject == currentObject && walkFace == currentFace) {
                 reached = true;
@@ -274,7 +296,7 @@ void CommandMapPaintProcess::OnLeftButtonMove()
             FaceCorners c;
             if (!LoadCorners(object, walkFace, &c))
                 break;
-            const EdgeCrossing x = CrossFace(c, a, b, entryEdge, entryAlong, false);
+            const EdgeCrossing x = ExitCrossing(c, a, b, entryEdge, entered);
             if (x.edge < 0)
                 break;
             const int next = (x.edge + 1) % c.count;
@@ -285,10 +307,16 @@ void CommandMapPaintProcess::OnLeftButtonMove()
             FaceCorners n;
             if (link.face < 0 || !LoadCorners(object, link.face, &n) || link.edge < 0 || link.edge >= n.count)
                 break;
+            if (x.along > entered) {
+                round.assign(1, walkFace);
+            } else if (std::find(round.begin(), round.end(), link.face) != round.end()) {
+                break;
+            }
+            round.push_back(link.face);
             start = n.Mix(link.edge, x.onEdge, (link.edge + 1) % n.count, 1.0f - x.onEdge, perspective);
             walkFace = link.face;
             entryEdge = link.edge;
-            entryAlong = x.along;
+            entered = x.along;
         }
     }
     if (reached) {
@@ -300,7 +328,7 @@ void CommandMapPaintProcess::OnLeftButtonMove()
         const MObject* object = document->getObject(currentObject);
         FaceCorners c;
         if (object && LoadCorners(object, currentFace, &c)) {
-            const EdgeCrossing x = CrossFace(c, a, b, -1, -1.0f, true);
+            const EdgeCrossing x = LastCrossing(c, a, b);
             if (x.edge >= 0)
                 AddSegment(points,
                            c.Mix(x.edge, 1.0f - x.onEdge, (x.edge + 1) % c.count, x.onEdge, perspective),

@@ -234,6 +234,54 @@ TEST(MapPaintTool, AMoveBecomesOnePieceForEveryFaceItCrossesInThatFacesUVs)
     }
 }
 
+TEST(MapPaintTool, APathThroughACornerGoesRoundItIntoTheFaceItEnters)
+{
+    // Quads of 50 on a grid; the pointer runs from the first quad exactly
+    // through the inner corner (50, 50) to a quad that does not touch it.
+    Rig rig;
+    MObject* grid = BuildGrid(rig.scene, 4, 50.0f);
+    for (int f = 0; f < grid->faceSlots; ++f)
+        Rig::MapFace(grid, f, Over256);
+    rig.drag.Press(rig.At(40, 45));
+    const std::vector<Pixel> pieces = rig.MoveSegments(rig.At(130, 90));
+    ASSERT_GE(pieces.size(), 6u);
+    ASSERT_EQ(pieces.size() % 2, 0u);
+    EXPECT_EQ(pieces[0], (Pixel{40, 45}));
+    EXPECT_EQ(pieces[1], (Pixel{50, 50}));
+    // Only empty pieces at the corner in the faces the path merely touches.
+    for (size_t i = 2; i + 4 < pieces.size(); ++i)
+        EXPECT_EQ(pieces[i], (Pixel{50, 50})) << i;
+    const std::vector<Pixel> tail(pieces.end() - 4, pieces.end());
+    EXPECT_EQ(tail, (std::vector<Pixel>{{50, 50}, {100, 75}, {100, 75}, {130, 90}}));
+    EXPECT_LE(pieces.size(), 12u);
+}
+
+TEST(MapPaintTool, AWalkRoundACornerTakesEachFaceOnce)
+{
+    // The path runs through the inner corner (50, 50) and ends in the quad
+    // beyond it, but under a second object in front: the walk never meets
+    // the face under the pointer and has to give up going round the corner.
+    Rig rig;
+    MObject* grid = BuildGrid(rig.scene, 2, 50.0f);
+    for (int f = 0; f < grid->faceSlots; ++f)
+        Rig::MapFace(grid, f, Over256);
+    const float front = DepthOf(rig.scene, {0, 0, 10}) < DepthOf(rig.scene, {0, 0, 0}) ? 10.0f : -10.0f;
+    MObject* cover = rig.Object(1);
+    AddQuads(cover, {60, 80}, {55, 65});
+    for (int k = 0; k < cover->vertexSlots; ++k)
+        cover->vertices[k].pos.z = front;
+    Rig::MapFace(cover, 0, Over256);
+    rig.drag.Press(rig.At(30, 40));
+    const std::vector<Pixel> pieces = rig.MoveSegments(rig.At(70, 60));
+    ASSERT_GE(pieces.size(), 4u);
+    EXPECT_LE(pieces.size(), 12u);
+    EXPECT_EQ(pieces[0], (Pixel{30, 40}));
+    EXPECT_EQ(pieces[1], (Pixel{50, 50}));
+    const std::vector<Pixel> tail(pieces.end() - 2, pieces.end());
+    EXPECT_EQ(tail, (std::vector<Pixel>{{60, 55}, {70, 60}}));
+    EXPECT_EQ(rig.tool.lastObject, 1);
+}
+
 TEST(MapPaintTool, OnlyTheCurrentObjectsFacesCountWhenTheViewSaysSo)
 {
     Rig rig;
