@@ -139,6 +139,9 @@ public:
     MDocument** documentRef = nullptr;
     std::wstring pendingQuestion;
     bool unifyNeeded = false;
+    // Whether a bound map's file may not be written; tests replace it, since
+    // file modes do not bind every user.
+    bool (*isMapReadOnly)(const MMapping& map) = &IsMapFileReadOnly;
 
     // Stroke state.
     StrokeWalker walker;
@@ -150,6 +153,7 @@ public:
     DibStream* lastTouched = nullptr;
 
 private:
+    static bool IsMapFileReadOnly(const MMapping& map);
     void ReleaseImages();
     void BindImage(PaintChannel& channel, DibStream* image);
     PaintChannel* ViewedChannel();

@@ -25,6 +25,11 @@ bool SameSize(const DibStream* image, int width, int height)
 
 }  // namespace
 
+bool MPaintWindow::IsMapFileReadOnly(const MMapping& map)
+{
+    return map.IsReadOnly();
+}
+
 void MPaintWindow::BindImage(PaintChannel& channel, DibStream* image)
 {
     channel.image = image;
@@ -145,7 +150,7 @@ void MPaintWindow::PreparePaintQuestion()
             continue;
         if (map->dib && !SameSize(map->dib, map->imageWidth, map->imageHeight))
             sizeChanged = true;
-        if (map->IsReadOnly())
+        if (isMapReadOnly(*map))
             readOnly = true;
     }
     channels.width = width;
