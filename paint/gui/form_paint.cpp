@@ -204,9 +204,8 @@ void TFormPaint::SetDocumentRef(MDocument** ref)
 void TFormPaint::AttachMaterialImages(bool enable)
 {
     core->AttachMaterialImages(enable);
-    // Other images, or none: the whole canvas again.
-    canvasValid = false;
-    PaintPanel->update();
+    // Other images, or none.
+    InvalidateCanvas();
 }
 
 MPalettePaintWindow::Channel TFormPaint::GetPaintChannel() const

@@ -137,6 +137,8 @@ private:
     void MakeMenu();
     void PlaceCompanionPanels();
     void PlaceTopPanel();
+    // The whole canvas drawn again at the next paint.
+    void InvalidateCanvas();
     // The mouse move kept for when the queue has no newer one.
     void FlushPendingMove();
 

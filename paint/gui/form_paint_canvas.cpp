@@ -58,6 +58,11 @@ void TFormPaint::PaintPanelPaint()
 
 void TFormPaint::PaintPanelScroll()
 {
+    InvalidateCanvas();
+}
+
+void TFormPaint::InvalidateCanvas()
+{
     canvasValid = false;
     PaintPanel->update();
 }

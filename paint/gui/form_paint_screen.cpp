@@ -80,6 +80,9 @@ void TFormPaint::Screen::SetScrollRanges(int horizontalMax, int horizontalPage, 
     };
     set(*form.PaintPanel->GetHorzScrollBar(), horizontalMax, horizontalPage);
     set(*form.PaintPanel->GetVertScrollBar(), verticalMax, verticalPage);
+    // New ranges come with a new zoom, image or client size, and may have
+    // moved the positions: the canvas is drawn again.
+    form.InvalidateCanvas();
 }
 
 void TFormPaint::Screen::ShowImage(const DibStream& picture, int x, int y)

@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -241,6 +242,47 @@ TEST_F(FormPaintTest, ZoomButtonsStepByPowersOfTwo)
         EXPECT_EQ(form.PanelZoom->GetCaption(), text);
     }
     EXPECT_EQ(form.PaintPanel->GetHorzScrollBar()->GetMax(), kTextureSide / 4);
+}
+
+TEST_F(FormPaintTest, TheCanvasFollowsTheZoomAndTheScrollBars)
+{
+    form.AttachMaterialImages(true);
+    form.show();
+    form.GetFormColor().SetColorRGB(0x000000);
+    ui.answer = MBoxAnswer::Yes;
+    const auto shownAt = [this](int x, int y) {
+        return form.PaintPanel->grab().toImage().pixel(2 + x, 2 + y) & 0xFFFFFF;
+    };
+    Drag({40, 0}, {40, 0});
+    Drag({40, 0}, {40, 0});
+    ASSERT_EQ(BgrPixel(Texture(), 40, 0), 0x000000u);
+    EXPECT_EQ(shownAt(70, 10), 0x000000u) << "past the image at 100 %";
+    for (int k = 0; k < 3; ++k)
+        QTest::mouseClick(form.BtnZoomIn, Qt::LeftButton);
+    EXPECT_EQ(shownAt(70, 10), 0xFFFFFFu) << "image pixel 8 at 800 %";
+
+    // A page to the right: the canvas and the strokes both start there.
+    QScrollBar* across = nullptr;
+    for (QScrollBar* bar : form.PaintPanel->findChildren<QScrollBar*>())
+        if (bar->orientation() == Qt::Horizontal)
+            across = bar;
+    ASSERT_NE(across, nullptr);
+    across->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    const int position = form.PaintPanel->GetHorzScrollBar()->GetPosition();
+    ASSERT_GT(position, 0);
+    ASSERT_LT(position, 40 * 8);
+    const int pixel40 = 40 * 8 - position;
+    EXPECT_EQ(shownAt(pixel40, 3), 0x000000u);
+    EXPECT_EQ(shownAt(pixel40 + 7, 7), 0x000000u) << "one image pixel is 8 x 8 on the canvas";
+    EXPECT_EQ(shownAt(pixel40 + 8, 3), 0xFFFFFFu);
+    EXPECT_EQ(shownAt(pixel40, 8), 0xFFFFFFu);
+
+    Drag({0, 0}, {0, 0});
+    EXPECT_EQ(BgrPixel(Texture(), position / 8, 0), 0x000000u);
+    EXPECT_EQ(BgrPixel(Texture(), position / 8 + 1, 0), 0xFFFFFFu);
+    const int lastBlack = position / 8 * 8 + 7 - position;
+    EXPECT_EQ(shownAt(lastBlack, 3), 0x000000u);
+    EXPECT_EQ(shownAt(lastBlack + 1, 3), 0xFFFFFFu);
 }
 
 TEST_F(FormPaintTest, PanelButtonsShowAndCloseTheirPanels)
