@@ -158,6 +158,9 @@ private:
     void BindImage(PaintChannel& channel, DibStream* image);
     PaintChannel* ViewedChannel();
     void SetUndoEnabled(bool enabled);
+    // The undo snapshot of every channel, with the scroll totals it goes
+    // with; undo enabled.
+    void TakeUndoSnapshot();
     void UpdateChannelControls();
     // Marks every bound map modified.
     void MarkMapsEdited();
@@ -173,4 +176,6 @@ private:
     bool PasteBitmap(DibStream& viewed);
 
     bool undoEnabled = false;
+    int32_t snapshotScrollX = 0;
+    int32_t snapshotScrollY = 0;
 };

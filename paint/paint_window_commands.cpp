@@ -150,8 +150,7 @@ void MPaintWindow::MenuScrollClick()
     const std::optional<ScrollAnswer> answer = screen.AskScroll(request);
     if (!answer)
         return;
-    channels.TakeSnapshots();
-    SetUndoEnabled(true);
+    TakeUndoSnapshot();
     const auto total = [](double value, int limit) {
         const double cut = std::trunc(value);
         return int32_t(cut < -limit ? -limit : cut > limit ? limit : cut);
@@ -188,6 +187,10 @@ void MPaintWindow::MenuUndoClick()
 {
     if (!undoEnabled || !channels.RestoreSnapshots())
         return;
+    // An undone scroll takes its totals back too, so a later reload lines
+    // up with the other channels.
+    scrollX = snapshotScrollX;
+    scrollY = snapshotScrollY;
     SetUndoEnabled(false);
     DrawCanvas();
     screen.OnImageChanged();
@@ -267,8 +270,7 @@ void MPaintWindow::MenuPasteClick()
                        MBoxIcon::Warning);
         return;
     }
-    channels.TakeSnapshots();
-    SetUndoEnabled(true);
+    TakeUndoSnapshot();
     if (!PasteBitmap(*viewed))
         ShowMessageBox(GetLangText("MapFailPaste", L"クリップボードからの転送に失敗しました"), caption,
                        MBoxIcon::Warning);

@@ -371,3 +371,19 @@ TEST_F(PaintWindowTest, ReloadTakesTheFileBackAndAFailedOneKeepsTheImage)
     EXPECT_EQ(PixelAt(image, 15, 15)[0], 0x55);
     EXPECT_EQ(texture->imageWidth, 8) << "the size recorded at the load";
 }
+
+TEST_F(PaintWindowTest, UndoingAScrollTakesItsTotalsBack)
+{
+    MTexture* texture = BindTexture(16, 16, 0x00);
+    PixelAt(texture->dib, 0, 0)[0] = 0xEE;
+    StartPainting();
+    screen.scrollAnswer = ScrollAnswer{4, 2};
+    window.MenuScrollClick();
+    window.MenuUndoClick();
+    EXPECT_EQ(PixelAt(texture->dib, 0, 0)[0], 0xEE);
+    EXPECT_EQ(window.scrollX, 0);
+    EXPECT_EQ(window.scrollY, 0);
+    window.MenuScrollClick();
+    EXPECT_EQ(screen.scrollRequests[1].x, 0);
+    EXPECT_EQ(window.scrollX, 4);
+}
