@@ -98,6 +98,14 @@ bool MPaintWindow::ReloadMapping(MMapping* map)
         // Changed against the file again by the common size and scroll.
         map->edited = true;
     }
+    // The alpha channel taken from the texture follows the texture's file,
+    // or the next save would write the old alpha over it.
+    if (map == textureMap && alphaFromTexture && channels.alpha.image && image->GetBitCount() == 32) {
+        if (DibStream* alpha = image->ExtractAlpha()) {
+            channels.alpha.image->Swap(*alpha);
+            alpha->Release();
+        }
+    }
     return true;
 }
 
