@@ -9,6 +9,7 @@
 #include "model/material.h"
 #include "paint/command_map_paint_process.h"
 #include "paint/gui/form_paint.h"
+#include "ui/gui/ui_font.h"
 
 void TFormMain::CreatePaintWindow()
 {

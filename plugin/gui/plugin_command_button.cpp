@@ -28,7 +28,9 @@ MPluginCommandButton* TPluginCommandPanel::AddPluginButton(const MPluginIds& ids
                               .arg(ids.index));
     button->SetCaption(caption);
     button->SetAllowAllUp(false);
-    button->OnClick = [clicked](QObject*) {
+    // A shortcut clicks the button through its handler: it goes down as a click would.
+    button->OnClick = [button, clicked](QObject*) {
+        button->SetDown(true);
         if (clicked)
             clicked();
     };

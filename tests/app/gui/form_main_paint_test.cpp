@@ -12,6 +12,7 @@
 
 #include "app/gui/form_main.h"
 #include "image/dib_stream.h"
+#include "image/image_library_adapter.h"
 #include "image/png_file.h"
 #include "model/document.h"
 #include "model/mapping.h"
@@ -30,6 +31,13 @@ namespace {
 class FormMainPaint : public MainWindowFixture {
 protected:
     FormMainPaint() : MainWindowFixture("paint") {}
+    void SetUp() override
+    {
+        InstallImageLibrary();
+        MainWindowFixture::SetUp();
+        // Out of beginner mode, which hides the paint window's item and tool.
+        window->SetBasicMode(false);
+    }
 
     QAction* MenuItem() const { return window->FindAction("MenuPaintPanel"); }
 
