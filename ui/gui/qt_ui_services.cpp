@@ -1,15 +1,34 @@
 #include "ui/gui/qt_ui_services.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QImage>
+#include <QImageWriter>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QUrl>
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "ui/gui/vcl_screen.h"
 
 namespace {
+
+// The image file format of an "image/..." type, when Qt can write it.
+std::optional<std::string> ImageFormatOf(const std::string& mimeType)
+{
+    constexpr std::string_view prefix = "image/";
+    if (mimeType.compare(0, prefix.size(), prefix) != 0)
+        return std::nullopt;
+    const std::string format = mimeType.substr(prefix.size());
+    if (!QImageWriter::supportedImageFormats().contains(QByteArray::fromStdString(format)))
+        return std::nullopt;
+    return format;
+}
 
 QMessageBox::Icon IconOf(MBoxIcon icon)
 {
@@ -64,8 +83,15 @@ bool TQtUiServices::OfferClipboardData(const std::string& mimeType, const std::v
     if (!clipboard)
         return false;
     auto* data = new QMimeData;
-    data->setData(QString::fromStdString(mimeType),
-                  QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+    const QByteArray raw(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    data->setData(QString::fromStdString(mimeType), raw);
+    // A picture goes out as an image too, so programs that read another
+    // picture format can paste it.
+    if (const auto format = ImageFormatOf(mimeType)) {
+        QImage image;
+        if (image.loadFromData(raw, format->c_str()))
+            data->setImageData(image);
+    }
     // The clipboard owns the data from here on.
     clipboard->setMimeData(data);
     const QMimeData* placed = clipboard->mimeData();
@@ -76,7 +102,7 @@ bool TQtUiServices::HasClipboardData(const std::string& mimeType)
 {
     const QClipboard* clipboard = QGuiApplication::clipboard();
     const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
-    return data && data->hasFormat(QString::fromStdString(mimeType));
+    return data && (data->hasFormat(QString::fromStdString(mimeType)) || (ImageFormatOf(mimeType) && data->hasImage()));
 }
 
 bool TQtUiServices::ReadClipboardData(const std::string& mimeType, std::vector<uint8_t>& bytes)
@@ -84,9 +110,20 @@ bool TQtUiServices::ReadClipboardData(const std::string& mimeType, std::vector<u
     const QClipboard* clipboard = QGuiApplication::clipboard();
     const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
     const QString type = QString::fromStdString(mimeType);
-    if (!data || !data->hasFormat(type))
+    if (!data)
         return false;
-    const QByteArray raw = data->data(type);
+    QByteArray raw;
+    if (data->hasFormat(type)) {
+        raw = data->data(type);
+    } else if (const auto format = ImageFormatOf(mimeType); format && data->hasImage()) {
+        // Another program's picture, in the format asked for.
+        const QImage image = qvariant_cast<QImage>(data->imageData());
+        QBuffer buffer(&raw);
+        if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, format->c_str()))
+            return false;
+    } else {
+        return false;
+    }
     bytes.assign(raw.begin(), raw.end());
     return true;
 }

@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QImage>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -80,4 +82,30 @@ TEST(QtUiServices, TheBusyCursorNestsAndGivesBackTheCursorBeforeIt)
     services.SetBusyCursor(false);
     EXPECT_EQ(GetScreenCursor(), before);
     SetScreenCursor(crDefault);
+}
+
+TEST(QtUiServices, PicturesCrossTheClipboardInTheFormatAsked)
+{
+    TQtUiServices services;
+    QImage picture(3, 2, QImage::Format_RGB32);
+    picture.fill(QColor(10, 200, 30));
+    picture.setPixelColor(2, 1, QColor(250, 5, 5));
+
+    // Another program's picture reads as the BMP bytes asked for.
+    QGuiApplication::clipboard()->setImage(picture);
+    EXPECT_TRUE(services.HasClipboardData("image/bmp"));
+    EXPECT_FALSE(services.HasClipboardData("application/x-zorvane-mesh"));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(services.ReadClipboardData("image/bmp", bytes));
+    QImage read;
+    ASSERT_TRUE(read.loadFromData(bytes.data(), int(bytes.size()), "BMP"));
+    EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32), picture);
+
+    // Ours goes out as the bytes and as an image other programs can read.
+    QGuiApplication::clipboard()->clear();
+    ASSERT_TRUE(services.OfferClipboardData("image/bmp", bytes));
+    EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), picture);
+    std::vector<uint8_t> again;
+    ASSERT_TRUE(services.ReadClipboardData("image/bmp", again));
+    EXPECT_EQ(again, bytes);
 }
