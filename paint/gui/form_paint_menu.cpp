@@ -78,7 +78,14 @@ void TFormPaint::MakeMenu()
         {MenuRealtime, &TFormPaint::MenuRealtimeClick},
     };
     for (const auto& [item, handler] : handlers)
-        connect(item, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+        connect(item, &QAction::triggered, this, [this, item, handler] {
+            // A shortcut may come while the item shows what its menu found
+            // when it was last opened: its state is asked again first.
+            MenuFileClick();
+            MenuEditClick();
+            if (item->isEnabled())
+                (this->*handler)();
+        });
 }
 
 void TFormPaint::MenuFileClick()

@@ -346,16 +346,28 @@ TEST_F(FormPaintTest, SaveWritesThePaintedTexture)
 {
     form.AttachMaterialImages(true);
     form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     form.GetFormColor().SetColorRGB(0x0000FF);
     ui.answer = MBoxAnswer::Yes;
     Drag({3, 4}, {3, 4});
     Drag({3, 4}, {3, 4});
     ASSERT_EQ(BgrPixel(Texture(), 3, 4), 0x0000FFu);
 
+    // The shortcut of a disabled item does nothing, even when the menu was
+    // last opened in another state.
+    form.AttachMaterialImages(false);
+    form.AttachMaterialImages(true);
+    std::filesystem::remove(scene.TexturePath());
+    form.MenuSave->setEnabled(true);
+    QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(std::filesystem::exists(scene.TexturePath())) << "outside painting mode";
+
+    Drag({3, 4}, {3, 4});
     form.MenuFile->popup(QPoint());
     EXPECT_TRUE(form.MenuSave->isEnabled());
     form.MenuFile->hide();
-    form.MenuSave->trigger();
+    QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
     DibStream saved;
     ASSERT_TRUE(LoadImageFile(scene.TexturePath().c_str(), &saved));
     ASSERT_EQ(saved.GetWidth(), kTextureSide);
@@ -451,6 +463,11 @@ TEST_F(FormPaintTest, TheCanvasShowsTheNoticeWithoutImages)
     // Where the screenshots are wanted, the whole window in both states.
     if (const char* folder = std::getenv("ZR_SCREENSHOT_DIR")) {
         form.grab().save(QString(folder) + "/form_paint_bound.png");
+        for (QMenu* menu : {form.MenuFile, form.MenuEdit, form.MenuView}) {
+            menu->popup(QPoint());
+            menu->grab().save(QString(folder) + "/form_paint_" + menu->objectName() + ".png");
+            menu->hide();
+        }
         form.AttachMaterialImages(false);
         form.grab().save(QString(folder) + "/form_paint_empty.png");
     }
