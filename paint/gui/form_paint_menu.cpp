@@ -180,13 +180,15 @@ void TFormPaint::BtnBrushClick()
 
 void TFormPaint::BtnPaletteClick()
 {
-    // The palette keeps where it stood across the window system's placing.
-    const int left = FormColorPalette->x();
+    // The palette keeps where it stood across the window system's placing;
+    // the client rectangle is the one place every platform reports alike.
+    const int left = FormColorPalette->geometry().x();
     if (BtnPalette->GetDown())
         FormColorPalette->show();
     else
         FormColorPalette->close();
-    FormColorPalette->move(left, FormColorPalette->y());
+    const QRect placed = FormColorPalette->geometry();
+    FormColorPalette->setGeometry(left, placed.y(), placed.width(), placed.height());
 }
 
 void TFormPaint::BtnColorClick()

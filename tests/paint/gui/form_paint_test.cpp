@@ -38,6 +38,7 @@
 #include "ui/gui/form_color.h"
 #include "ui/gui/form_color_palette.h"
 #include "ui/gui/max_button.h"
+#include "ui/gui/max_color_panel.h"
 #include "ui/gui/max_number_edit.h"
 #include "ui/gui/max_track.h"
 #include "ui/gui/paint_panel.h"
@@ -50,26 +51,27 @@ namespace {
 constexpr int kTextureSide = 64;
 
 // A folder of its own with wood.png, white, and a document whose current
-// material takes it as its texture.
+// material takes it as its texture; with a bump map, wood_b.png in grey.
 struct PaintedDocument {
     std::filesystem::path root;
     std::unique_ptr<MDocument> document;
     MDocument* documentSlot = nullptr;
 
-    PaintedDocument()
+    explicit PaintedDocument(bool withBump = false)
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "zr_form_paint_XXXXXX").string();
         if (::mkdtemp(pattern.data()))
             root = pattern;
         // The maps read their files through the program's image library.
         InstallImageLibrary();
-        DibStream white;
-        white.Create(kTextureSide, kTextureSide, 24);
-        std::memset(white.GetBits(), 0xFF, white.GetImageSize());
-        EXPECT_TRUE(SaveImageFile(TexturePath().c_str(), &white));
+        WriteFlat(TexturePath(), 0xFF);
         document = std::make_unique<MDocument>();
         auto* material = new MMaterial;
         material->textureName = TexturePath();
+        if (withBump) {
+            WriteFlat(BumpPath(), 0x80);
+            material->bumpName = BumpPath();
+        }
         const int index = document->addMaterial(material);
         document->SetTextureToMaterial(index);
         document->setCurrentMaterialIndex(index);
@@ -79,6 +81,15 @@ struct PaintedDocument {
     ~PaintedDocument() { std::filesystem::remove_all(root); }
 
     std::wstring TexturePath() const { return (root / "wood.png").wstring(); }
+    std::wstring BumpPath() const { return (root / "wood_b.png").wstring(); }
+
+    static void WriteFlat(const std::wstring& path, uint8_t level)
+    {
+        DibStream picture;
+        picture.Create(kTextureSide, kTextureSide, 24);
+        std::memset(picture.GetBits(), level, picture.GetImageSize());
+        EXPECT_TRUE(SaveImageFile(path.c_str(), &picture));
+    }
 };
 
 // The blue, green and red bytes of a pixel.
@@ -140,6 +151,9 @@ TEST_F(FormPaintTest, BindingNamesTheFilesAndEnablesTheBoundChannels)
         EXPECT_FALSE(absent->isEnabled()) << absent->objectName().toStdString();
     EXPECT_TRUE(form.CheckTexture->isChecked());
     EXPECT_TRUE(form.RadioTexture->GetChecked());
+    EXPECT_FALSE(form.GetFormColor().ColorPanel->isHidden());
+    EXPECT_TRUE(form.GetFormColor().TrackAlpha->isHidden());
+    EXPECT_TRUE(form.GetFormColor().TrackBump->isHidden());
     EXPECT_EQ(form.GetPaintChannel(), MPalettePaintWindow::ChannelTexture);
 
     // Outside painting mode saving waits; reloading and copying do not.
@@ -151,6 +165,33 @@ TEST_F(FormPaintTest, BindingNamesTheFilesAndEnablesTheBoundChannels)
     form.AttachMaterialImages(false);
     EXPECT_EQ(form.windowTitle(), QString::fromStdWString(L"ペイントパネル"));
     EXPECT_FALSE(form.CheckTexture->isEnabled());
+}
+
+TEST_F(FormPaintTest, TheViewRadioChoosesTheShownMap)
+{
+    PaintedDocument bumped(true);
+    form.SetDocumentRef(&bumped.documentSlot);
+    form.AttachMaterialImages(true);
+    form.show();
+    EXPECT_EQ(form.windowTitle(), QString("[wood.png][wood_b.png]"));
+    EXPECT_TRUE(form.RadioBump->isEnabled());
+    EXPECT_FALSE(form.RadioAlpha->isEnabled());
+    EXPECT_FALSE(form.GetFormColor().TrackBump->isHidden());
+    EXPECT_TRUE(form.GetFormColor().TrackAlpha->isHidden());
+
+    const auto shownAt = [this](int x, int y) {
+        return form.PaintPanel->grab().toImage().pixel(2 + x, 2 + y) & 0xFFFFFF;
+    };
+    EXPECT_EQ(shownAt(10, 10), 0xFFFFFFu);
+    form.RadioBump->Click();
+    EXPECT_TRUE(form.RadioBump->GetChecked());
+    EXPECT_FALSE(form.RadioTexture->GetChecked());
+    EXPECT_EQ(form.GetPaintChannel(), MPalettePaintWindow::ChannelBump);
+    EXPECT_EQ(shownAt(10, 10), 0x808080u);
+    EXPECT_EQ(form.Core().GetEditedImage(), form.Core().GetChannelImage(kPaintBump));
+    form.RadioTexture->Click();
+    EXPECT_EQ(shownAt(10, 10), 0xFFFFFFu);
+    form.AttachMaterialImages(false);
 }
 
 TEST_F(FormPaintTest, TheFirstPressAsksAndADragThenPaints)
@@ -318,6 +359,14 @@ TEST_F(FormPaintTest, PanelButtonsShowAndCloseTheirPanels)
         QTest::mouseClick(pair.button, Qt::LeftButton);
         pair.panel->close();
         EXPECT_FALSE(pair.button->GetDown()) << name;
+    }
+    // The palette keeps its place across being shown and closed.
+    const int left = form.GetFormColorPalette().geometry().x() - 30;
+    form.GetFormColorPalette().setGeometry(left, 300, form.GetFormColorPalette().width(),
+                                           form.GetFormColorPalette().height());
+    for (int k = 0; k < 2; ++k) {
+        QTest::mouseClick(form.BtnPalette, Qt::LeftButton);
+        EXPECT_EQ(form.GetFormColorPalette().geometry().x(), left) << k;
     }
 }
 
