@@ -58,6 +58,7 @@ TFormPaint::TFormPaint(QWidget* owner)
     MakeTopPanel();
     MakeCanvas();
     resize(kClientWidth, kClientHeight + PaintMenu->sizeHint().height());
+    PlaceControls();
 
     TWindowLocalizer window(*this);
     LocalizeForm(L"paint.txt", "PaintPanel", window);
@@ -160,7 +161,6 @@ void TFormPaint::MakeTopPanel()
     PanelZoom = new TPanel(PanelTop, this);
     PanelZoom->setObjectName("PanelZoom");
     PanelZoom->SetBevelOuter(bvLowered);
-    PanelTop->OnResize = [this](QObject*) { PlaceTopPanel(); };
 }
 
 void TFormPaint::PlaceTopPanel()
@@ -174,8 +174,15 @@ void TFormPaint::PlaceTopPanel()
 
 void TFormPaint::resizeEvent(QResizeEvent*)
 {
+    PlaceControls();
+}
+
+void TFormPaint::PlaceControls()
+{
     // The menu bar on top; the command panel takes the left edge of the
     // rest, the zoom bar the top of what remains and the canvas the rest.
+    // A hidden window's children hear of their sizes only when shown, so
+    // the zoom bar is placed here too.
     const int menuHeight = PaintMenu->sizeHint().height();
     const int w = width();
     const int h = height() - menuHeight;
@@ -184,6 +191,7 @@ void TFormPaint::resizeEvent(QResizeEvent*)
     PanelTop->setGeometry(kCommandWidth, menuHeight, std::max(0, w - kCommandWidth), kTopHeight);
     PaintPanel->setGeometry(kCommandWidth, menuHeight + kTopHeight, std::max(0, w - kCommandWidth),
                             std::max(0, h - kTopHeight));
+    PlaceTopPanel();
 }
 
 void TFormPaint::PlaceCompanionPanels()

@@ -135,6 +135,7 @@ private:
     void MakeTopPanel();
     void MakeCanvas();
     void MakeMenu();
+    void PlaceControls();
     void PlaceCompanionPanels();
     void PlaceTopPanel();
     // The whole canvas drawn again at the next paint.

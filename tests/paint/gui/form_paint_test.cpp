@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
@@ -137,6 +138,32 @@ protected:
     int closes = 0;
 };
 
+TEST_F(FormPaintTest, TheWindowIsAStayOnTopToolWindowOfItsDesignSize)
+{
+    EXPECT_TRUE(form.windowFlags() & Qt::Tool);
+    EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(form.minimumSize(), QSize(256, 256));
+    EXPECT_EQ(form.width(), 341);
+    EXPECT_EQ(form.height() - form.PaintMenu->height(), 276);
+    EXPECT_EQ(form.PanelCommand->width(), 65);
+    EXPECT_EQ(form.PaintPanel->x(), 65);
+    EXPECT_FLOAT_EQ(form.TrackZoom->GetMin(), -2.0f);
+    EXPECT_FLOAT_EQ(form.TrackZoom->GetMax(), 3.0f);
+    EXPECT_TRUE(form.MenuRealtime->isChecked());
+    const struct {
+        QAction* item;
+        QKeySequence shortcut;
+    } shortcuts[] = {
+        {form.MenuSave, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {form.MenuUndo, QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {form.MenuPushBuffer, QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {form.MenuPopBuffer, QKeySequence(Qt::CTRL | Qt::Key_V)},
+        {form.MenuReload, QKeySequence()},
+    };
+    for (const auto& s : shortcuts)
+        EXPECT_EQ(s.item->shortcut(), s.shortcut) << s.item->objectName().toStdString();
+}
+
 TEST_F(FormPaintTest, BindingNamesTheFilesAndEnablesTheBoundChannels)
 {
     EXPECT_EQ(form.windowTitle(), QString::fromStdWString(L"ペイントパネル"));
@@ -217,10 +244,22 @@ TEST_F(FormPaintTest, TheFirstPressAsksAndADragThenPaints)
     EXPECT_GT(imageChanges, 0);
 
     // The canvas shows the stroke: black on the white image, black past it.
+    if (const char* folder = std::getenv("ZR_SCREENSHOT_DIR"))
+        form.grab().save(QString(folder) + "/form_paint_stroke.png");
     const QImage shown = form.PaintPanel->grab().toImage();
     EXPECT_EQ(shown.pixel(2 + 15, 2 + 10) & 0xFFFFFF, 0x000000u);
     EXPECT_EQ(shown.pixel(2 + 15, 2 + 30) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_EQ(shown.pixel(2 + kTextureSide + 5, 2 + 30) & 0xFFFFFF, 0x000000u);
+
+    // The right button takes the colour under the pointer.
+    form.GetFormColor().SetColorRGB(0xFF0000);
+    const QPoint edge(2, 2);
+    SendCanvasMouse(form.PaintPanel, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, QPoint(30, 30) + edge);
+    SendCanvasMouse(form.PaintPanel, QEvent::MouseMove, Qt::NoButton, Qt::RightButton, QPoint(15, 10) + edge);
+    QCoreApplication::processEvents();
+    SendCanvasMouse(form.PaintPanel, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, QPoint(15, 10) + edge);
+    EXPECT_EQ(form.GetFormColor().GetColorRGB(), 0x000000u);
+    EXPECT_EQ(BgrPixel(Texture(), 30, 30), 0xFFFFFFu) << "picking paints nothing";
 
     form.MenuEdit->popup(QPoint());
     EXPECT_TRUE(form.MenuUndo->isEnabled());
