@@ -7,6 +7,7 @@
 
 #include "paint/gui/form_brush.h"
 #include "paint/gui/form_paint_screen.h"
+#include "paint/paint_window.h"
 #include "settings/settings_paths.h"
 #include "ui/gui/form_color.h"
 #include "ui/gui/form_color_palette.h"
@@ -202,6 +203,11 @@ void TFormPaint::PlaceCompanionPanels()
     FormColorPalette->move(brush.right() + 1 - FormColorPalette->frameGeometry().width(), brush.bottom() + 1);
     const QRect palette = FormColorPalette->frameGeometry();
     FormColor->move(palette.right() + 1 - FormColor->frameGeometry().width(), palette.bottom() + 1);
+}
+
+MPaintStrokeTarget& TFormPaint::StrokeTarget()
+{
+    return *core;
 }
 
 void TFormPaint::SetDocumentRef(MDocument** ref)

@@ -6,6 +6,7 @@
 
 #include "paint/gui/form_brush.h"
 #include "paint/gui/form_paint.h"
+#include "paint/paint_window.h"
 #include "ui/gui/form_color.h"
 #include "ui/gui/form_color_palette.h"
 #include "ui/gui/max_button.h"

@@ -32,6 +32,7 @@
 #include "paint/effect_params.h"
 #include "paint/gui/dlg_effect.h"
 #include "paint/gui/form_brush.h"
+#include "paint/paint_window.h"
 #include "tests/platform/fake_ui_services.h"
 #include "tests/ui/gui/color_form_support.h"
 #include "ui/gui/dlg_scroll.h"
