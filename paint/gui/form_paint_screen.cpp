@@ -1,6 +1,5 @@
 #include "paint/gui/form_paint_screen.h"
 
-
 #include <algorithm>
 
 #include <QAction>
