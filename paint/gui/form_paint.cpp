@@ -105,11 +105,11 @@ void TFormPaint::MakeCommandPanel()
     PanelEditVisible = new TPanel(PanelCommand, this);
     PanelEditVisible->setObjectName("PanelEditVisible");
     PanelEditVisible->SetBevelOuter(bvLowered);
-    PanelEditVisible->setGeometry(2, 74, kCommandWidth - 4, 74);
+    PanelEditVisible->setGeometry(1, 74, kCommandWidth - 2, 74);
     LabelEditVisible = new TLabel(PanelEditVisible, this);
     LabelEditVisible->setObjectName("LabelEditVisible");
     LabelEditVisible->SetCaption(L"編 視");
-    LabelEditVisible->move(3, 3);
+    LabelEditVisible->move(2, 3);
     const struct {
         QCheckBox*& check;
         const char* checkName;
@@ -125,12 +125,12 @@ void TFormPaint::MakeCommandPanel()
     for (const auto& row : rows) {
         row.check = new QCheckBox(PanelEditVisible);
         row.check->setObjectName(row.checkName);
-        row.check->setGeometry(3, top, 15, 16);
+        row.check->setGeometry(2, top, 14, 16);
         row.check->setChecked(true);
         row.radio = new TRadioButton(PanelEditVisible, this);
         row.radio->setObjectName(row.radioName);
         row.radio->SetCaption(row.caption);
-        row.radio->setGeometry(17, top, kCommandWidth - 4 - 18, 16);
+        row.radio->setGeometry(15, top, kCommandWidth - 2 - 16, 16);
         // The three buttons are one choice across the rows.
         row.radio->setAutoExclusive(false);
         TRadioButton* radio = row.radio;
