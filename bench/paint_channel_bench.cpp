@@ -9,7 +9,10 @@
 // - a radius-20 flat pen stamped at interval 1 along one 800-pixel segment on
 //   a 1024 x 1024 texture with its alpha and bump maps, against `-draw
 //   circle` of the same discs on a 1024 x 1024 image. The frame figure is a
-//   20-pixel mouse move's share of the segment.
+//   20-pixel mouse move's share of the segment;
+// - the same segment painted through the paint window as a drag: one
+//   BeginStroke, then 20-pixel mouse moves each with its redraw sampled into
+//   a picture for the canvas, then EndStroke.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -28,6 +31,7 @@
 #include "paint/brush_shapes.h"
 #include "paint/brush_stamp.h"
 #include "paint/paint_channel.h"
+#include "paint/paint_window.h"
 
 namespace {
 
@@ -202,6 +206,100 @@ void BM_PenSegment1024(benchmark::State& state)
         image->Release();
 }
 BENCHMARK(BM_PenSegment1024)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
+
+// A canvas that takes the pictures and answers with a pen on the texture
+// and both maps edited.
+class BenchPaintScreen : public MPaintWindowScreen {
+public:
+    int GetClientWidth() const override { return kTextureSide; }
+    int GetClientHeight() const override { return kTextureSide; }
+    int GetScrollPosX() const override { return 0; }
+    int GetScrollPosY() const override { return 0; }
+    void SetScrollRanges(int, int, int, int) override {}
+    void ShowImage(const DibStream& picture, int, int) override { shownBytes += picture.GetImageSize(); }
+    void ShowNoImage(const std::wstring&, const std::wstring&) override {}
+    void SetCaption(const std::wstring&) override {}
+    void SetZoomDisplay(double, const std::wstring&) override {}
+    void SetCommandEnabled(PaintCommand, bool) override {}
+    void SetChannelEnabled(PaintChannelIndex, bool) override {}
+    bool IsChannelEdited(PaintChannelIndex) const override { return true; }
+    PaintChannelIndex GetViewedChannel() const override { return kPaintTexture; }
+    bool IsRealtime() const override { return false; }
+    uint32_t GetColorRGB() const override { return 0; }
+    int GetAlphaLevel() const override { return 128; }
+    int GetBumpLevel() const override { return 255; }
+    void SetColorRGB(uint32_t) override {}
+    void SetAlphaLevel(int) override {}
+    void SetBumpLevel(int) override {}
+    void SetVisibleParts(bool, bool, bool) override {}
+    int GetBrushMode() const override { return 1; }
+    float GetBrushInterval() const override { return 1.0f; }
+    float GetBrushPower() const override { return 1.0f; }
+    int GetPaintRange() const override { return 0; }
+    const BrushOption* GetBrush() const override { return brush; }
+    bool GetRegenerateAfterStroke() const override { return false; }
+    void RebuildBrush() override {}
+    std::optional<TexSizeAnswer> AskTexSize(const TexSizeRequest&) override { return std::nullopt; }
+    std::optional<ScrollAnswer> AskScroll(const ScrollRequest&) override { return std::nullopt; }
+    std::optional<EffectParams> AskEffect(DibStream*) override { return std::nullopt; }
+    void OnImageChanged() override {}
+
+    const BrushOption* brush = nullptr;
+    size_t shownBytes = 0;
+};
+
+void BM_WindowPenDrag1024(benchmark::State& state)
+{
+    DibStream* texture = UniformImage(kTextureSide, 32, 0xFF);
+    DibStream* alpha = UniformImage(kTextureSide, 8, 0xFF);
+    DibStream* bump = UniformImage(kTextureSide, 8, 0x00);
+    BenchPaintScreen screen;
+    BrushRandom random;
+    const auto pen = MakePenBrush(kPenFlat, kPenRadius, 100, random);
+    screen.brush = pen.get();
+    MPaintWindow window(screen);
+    // Bound as the binding leaves them, in painting mode with its buffers.
+    for (auto [channel, image] : {std::pair{&window.channels.texture, texture}, {&window.channels.alpha, alpha},
+                                  {&window.channels.bump, bump}}) {
+        channel->image = image;
+        image->AddRef();
+    }
+    window.paintingMode = true;
+    if (!window.channels.AllocBuffers(kTextureSide, kTextureSide))
+        std::abort();
+    // The drag's mouse positions, 20 pixels apart along the segment.
+    std::vector<ImagePoint> moves;
+    const int dx = kSegmentX1 - kSegmentX0, dy = kSegmentY1 - kSegmentY0;
+    for (int i = 0; i <= dx; i += 20)
+        moves.push_back(MPaintStrokeTarget::MakeImagePoint(kSegmentX0 + i, kSegmentY0 + (dy * i + dx / 2) / dx));
+    std::chrono::duration<double> moving{0}, longest{0};
+    int64_t moveCount = 0;
+    MVector<ImagePoint> pair;
+    pair.Add(moves[0]);
+    pair.Add(moves[0]);
+    for (auto _ : state) {
+        window.BeginStroke(MPaintStrokeTarget::kButtonLeft, kPaintLeftButton, moves[0]);
+        for (size_t m = 1; m < moves.size(); ++m) {
+            pair[0] = window.lastPoint;
+            pair[1] = moves[m];
+            const auto start = std::chrono::steady_clock::now();
+            window.PaintSegments(kPaintLeftButton, pair);
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            moving += took;
+            longest = std::max(longest, took);
+            ++moveCount;
+        }
+        window.EndStroke(MPaintStrokeTarget::kButtonLeft, kPaintLeftButton, moves[0]);
+    }
+    if (screen.shownBytes == 0 || texture->GetPixelPtr(kSegmentX1, kSegmentY1)[0] != 0)
+        state.SkipWithError("the drag painted or showed nothing");
+    state.counters["ms_per_20px_move"] = moving.count() * 1000.0 / double(std::max<int64_t>(moveCount, 1));
+    state.counters["ms_longest_move"] = longest.count() * 1000.0;
+    // The window releases its references; the images' own go here.
+    for (DibStream* image : {texture, alpha, bump})
+        image->Release();
+}
+BENCHMARK(BM_WindowPenDrag1024)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
 
 void BM_Convert_Circles1024(benchmark::State& state)
 {

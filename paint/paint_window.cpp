@@ -17,6 +17,14 @@ void MPaintWindow::SetUndoEnabled(bool enabled)
     screen.SetCommandEnabled(kPaintCommandUndo, enabled);
 }
 
+void MPaintWindow::TakeUndoSnapshot()
+{
+    channels.TakeSnapshots();
+    snapshotScrollX = scrollX;
+    snapshotScrollY = scrollY;
+    SetUndoEnabled(true);
+}
+
 DibStream* MPaintWindow::GetChannelImage(PaintChannelIndex channel) const
 {
     switch (channel) {

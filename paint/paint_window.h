@@ -72,10 +72,10 @@ public:
     ImagePoint ScreenToImage(int x, int y) const;
     // Client coordinates of the image point.
     void ImageToScreen(const ImagePoint& point, int& x, int& y) const;
-    // The viewed image sampled at the zoom for the client rectangle, 8-bit
-    // grey for an 8-bit source, else 24-bit, top row first in memory order of
-    // a bottom-up picture as DibStream keeps it; false without a viewed image
-    // or for an empty rectangle.
+    // The viewed image sampled at the zoom for the client rectangle (nearest
+    // pixel, black past the image): 8-bit grey for an 8-bit source, else
+    // 24-bit, the alpha bytes not shown. False without a viewed image or for
+    // an empty rectangle.
     bool SampleCanvas(const PaintRect& rect, DibStream& picture) const;
     // Samples the rectangle (clipped to the client area) and shows it.
     void DrawImage(const PaintRect& rect);
@@ -158,6 +158,9 @@ private:
     void BindImage(PaintChannel& channel, DibStream* image);
     PaintChannel* ViewedChannel();
     void SetUndoEnabled(bool enabled);
+    // The undo snapshot of every channel, with the scroll totals it goes
+    // with; undo enabled.
+    void TakeUndoSnapshot();
     void UpdateChannelControls();
     // Marks every bound map modified.
     void MarkMapsEdited();
@@ -173,4 +176,6 @@ private:
     bool PasteBitmap(DibStream& viewed);
 
     bool undoEnabled = false;
+    int32_t snapshotScrollX = 0;
+    int32_t snapshotScrollY = 0;
 };

@@ -64,6 +64,10 @@ void MPaintWindow::AttachMaterialImages(bool enable)
     if (paintingMode && replaced)
         AskSaveImages();
 
+    // Paint that only the extracted alpha image holds goes back into the
+    // texture's alpha bytes, where binding the texture again finds it.
+    if (paintingMode && alphaFromTexture && channels.texture.image && channels.alpha.image)
+        channels.texture.image->SetAlpha(channels.alpha.image);
     ReleaseImages();
 
     const bool same = newTexture && newAlpha && newBump && newTexture == textureMap && newAlpha == alphaMap &&

@@ -98,6 +98,14 @@ bool MPaintWindow::ReloadMapping(MMapping* map)
         // Changed against the file again by the common size and scroll.
         map->edited = true;
     }
+    // The alpha channel taken from the texture follows the texture's file,
+    // or the next save would write the old alpha over it.
+    if (map == textureMap && alphaFromTexture && channels.alpha.image && image->GetBitCount() == 32) {
+        if (DibStream* alpha = image->ExtractAlpha()) {
+            channels.alpha.image->Swap(*alpha);
+            alpha->Release();
+        }
+    }
     return true;
 }
 
@@ -150,8 +158,7 @@ void MPaintWindow::MenuScrollClick()
     const std::optional<ScrollAnswer> answer = screen.AskScroll(request);
     if (!answer)
         return;
-    channels.TakeSnapshots();
-    SetUndoEnabled(true);
+    TakeUndoSnapshot();
     const auto total = [](double value, int limit) {
         const double cut = std::trunc(value);
         return int32_t(cut < -limit ? -limit : cut > limit ? limit : cut);
@@ -188,6 +195,10 @@ void MPaintWindow::MenuUndoClick()
 {
     if (!undoEnabled || !channels.RestoreSnapshots())
         return;
+    // An undone scroll takes its totals back too, so a later reload lines
+    // up with the other channels.
+    scrollX = snapshotScrollX;
+    scrollY = snapshotScrollY;
     SetUndoEnabled(false);
     DrawCanvas();
     screen.OnImageChanged();
@@ -267,8 +278,7 @@ void MPaintWindow::MenuPasteClick()
                        MBoxIcon::Warning);
         return;
     }
-    channels.TakeSnapshots();
-    SetUndoEnabled(true);
+    TakeUndoSnapshot();
     if (!PasteBitmap(*viewed))
         ShowMessageBox(GetLangText("MapFailPaste", L"クリップボードからの転送に失敗しました"), caption,
                        MBoxIcon::Warning);

@@ -8,9 +8,10 @@
 #include <optional>
 #include <string>
 
+#include "paint/effect_params.h"
+
 class BrushOption;
 class DibStream;
-struct EffectParams;
 
 // The three painted maps, in the order they are bound and saved.
 enum PaintChannelIndex : int { kPaintTexture = 0, kPaintAlpha = 1, kPaintBump = 2 };
@@ -122,7 +123,9 @@ public:
     // --- Dialogs: nullopt when cancelled ---
     virtual std::optional<TexSizeAnswer> AskTexSize(const TexSizeRequest& request) = 0;
     virtual std::optional<ScrollAnswer> AskScroll(const ScrollRequest& request) = 0;
-    // The effects dialog over image; the effect record chosen with OK.
+    // The effects dialog over image (its preview source); the record of the
+    // effect chosen with OK (MakeEffectParams of the dialog's choice, sized
+    // for image), which the core then runs on image.
     virtual std::optional<EffectParams> AskEffect(DibStream* image) = 0;
 
     // Image pixels changed in a way the 3D views should show.

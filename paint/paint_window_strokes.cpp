@@ -35,7 +35,11 @@ bool MPaintWindow::StartStroke(int button, const ImagePoint& point)
 {
     if (!GetEditedImage())
         return false;
-    if (strokeMode != kStrokeNone) {
+    if (strokeMode != kStrokeNone && button == strokeButton) {
+        // The same button cannot go down twice: its release was lost (the
+        // map-paint tool's over no face), so that stroke ends here.
+        EndStroke(strokeButton, 0, point);
+    } else if (strokeMode != kStrokeNone) {
         // Another button during a stroke: the rest of it paints nothing.
         strokeState = kStrokeIdle;
         return false;
@@ -50,8 +54,7 @@ bool MPaintWindow::StartStroke(int button, const ImagePoint& point)
     if (button == kButtonLeft) {
         if (channels.HasBuffers())
             std::memset(channels.mask.get(), 0, size_t(channels.width) * size_t(channels.height));
-        channels.TakeSnapshots();
-        SetUndoEnabled(true);
+        TakeUndoSnapshot();
         strokeMode = kStrokePainting;
         lastPoint = point;
     } else {

@@ -256,6 +256,15 @@ TEST_F(PaintWindowTest, AlphaFromA32BitTextureIsPaintedInBothAndMergedBackOnSave
     EXPECT_EQ(reread.GetPixelPtr(5, 6)[3], 5 * 16 + 6);
     EXPECT_EQ(reread.GetPixelPtr(2, 1)[1], 0x20);
 
+    // Bound again (as after an undo in the main window), the alpha painted
+    // since the save is kept in the texture and extracted anew.
+    Click(6, 6);
+    ASSERT_EQ(*PixelAt(alpha, 6, 6), 7);
+    window.AttachMaterialImages(true);
+    ASSERT_TRUE(window.alphaFromTexture);
+    EXPECT_EQ(*PixelAt(window.channels.alpha.image, 6, 6), 7);
+    EXPECT_EQ(PixelAt(texture->dib, 6, 6)[3], 7);
+
     // Unbinding frees the extracted image (the sanitizers see a leak else).
     window.AttachMaterialImages(false);
     EXPECT_FALSE(window.alphaFromTexture);

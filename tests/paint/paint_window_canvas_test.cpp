@@ -136,3 +136,22 @@ TEST_F(PaintWindowTest, DrawingIsClippedToTheClientArea)
     EXPECT_EQ(screen.pictures[1].width, 64);
     EXPECT_EQ(screen.pictures[1].height, 48);
 }
+
+TEST_F(PaintWindowTest, BottomUpImagesAreSampledTopRowFirst)
+{
+    BindTexture(4, 4, 0xFF);
+    auto* bump = new MBumpMap;
+    auto* image = new DibStream;
+    ASSERT_TRUE(image->Create(4, 3, 8));  // bottom-up
+    image->SetGrayPalette();
+    for (int y = 0; y < 3; ++y)
+        std::fill_n(image->GetRowPtr(y), 4, uint8_t(10 * (y + 1)));
+    bump->SetDib(image);
+    material->bumpMapping = AddMap(bump);
+    window.AttachMaterialImages(true);
+    screen.viewed = kPaintBump;
+    screen.pictures.clear();
+    window.DrawImage(PaintRect{0, 0, 1, 4});
+    ASSERT_EQ(screen.pictures.size(), 1u);
+    EXPECT_EQ(screen.pictures[0].pixels, (std::vector<uint8_t>{10, 20, 30, 0}));
+}

@@ -371,3 +371,46 @@ TEST_F(PaintWindowTest, ReloadTakesTheFileBackAndAFailedOneKeepsTheImage)
     EXPECT_EQ(PixelAt(image, 15, 15)[0], 0x55);
     EXPECT_EQ(texture->imageWidth, 8) << "the size recorded at the load";
 }
+
+TEST_F(PaintWindowTest, UndoingAScrollTakesItsTotalsBack)
+{
+    MTexture* texture = BindTexture(16, 16, 0x00);
+    PixelAt(texture->dib, 0, 0)[0] = 0xEE;
+    StartPainting();
+    screen.scrollAnswer = ScrollAnswer{4, 2};
+    window.MenuScrollClick();
+    window.MenuUndoClick();
+    EXPECT_EQ(PixelAt(texture->dib, 0, 0)[0], 0xEE);
+    EXPECT_EQ(window.scrollX, 0);
+    EXPECT_EQ(window.scrollY, 0);
+    window.MenuScrollClick();
+    EXPECT_EQ(screen.scrollRequests[1].x, 0);
+    EXPECT_EQ(window.scrollX, 4);
+}
+
+TEST_F(PaintWindowTest, ReloadingATextureRefreshesTheAlphaTakenFromIt)
+{
+    TempFolder folder;
+    const std::wstring path = folder.WideFile("glass.png");
+    DibReference file(MakePaintImage(8, 8, 32, 0x40));
+    ASSERT_TRUE(SaveImageFile(path.c_str(), file.get()));
+    auto* texture = new MTexture;
+    ASSERT_TRUE(texture->Load(path.c_str()));
+    material->textureMapping = AddMap(texture, path);
+    StartPainting();
+    ASSERT_TRUE(window.alphaFromTexture);
+    DibStream* alpha = window.channels.alpha.image;
+    screen.edited[kPaintTexture] = false;
+    screen.alphaLevel = 9;
+    Click(1, 1);
+    ASSERT_EQ(*PixelAt(alpha, 1, 1), 9);
+
+    ui.answers = {MBoxAnswer::Yes};
+    window.MenuReloadClick();
+    EXPECT_EQ(window.channels.alpha.image, alpha);
+    EXPECT_EQ(*PixelAt(alpha, 1, 1), 0x40);
+    window.SaveImages();
+    DibStream reread;
+    ASSERT_TRUE(LoadImageFile(path.c_str(), &reread));
+    EXPECT_EQ(reread.GetPixelPtr(1, 1)[3], 0x40);
+}

@@ -210,3 +210,66 @@ TEST_F(PaintWindowTest, TheBucketSeedsOnTheViewedChannelAndFillsTheEditedOnes)
     EXPECT_EQ(PixelAt(texture->dib, 6, 6)[0], 0xFF);
     EXPECT_EQ(PixelAt(texture->dib, 0, 0)[0], 0x00);
 }
+
+TEST_F(PaintWindowTest, APressOfTheSameButtonEndsAStrokeWhoseReleaseWasLost)
+{
+    MTexture* texture = BindTexture(32, 4, 0xFF);
+    StartPainting();
+    screen.realtime = false;
+    const ImagePoint start = MPaintStrokeTarget::MakeImagePoint(0, 1);
+    window.BeginStroke(MPaintStrokeTarget::kButtonLeft, kPaintLeftButton, start);
+    // No EndStroke: the next drag still paints, and the lost one is ended.
+    Drag(10, 1, 12, 1);
+    EXPECT_EQ(PaintedColumns(texture->dib, 1), (std::vector<int>{0, 10, 11, 12}));
+    EXPECT_EQ(screen.imageChanges, 2);
+    EXPECT_EQ(window.strokeMode, MPaintWindow::kStrokeNone);
+}
+
+TEST_F(PaintWindowTest, TheViewsHearOfEveryMoveOnlyInRealtime)
+{
+    BindTexture(32, 4, 0xFF);
+    StartPainting();
+    for (bool realtime : {true, false}) {
+        screen.realtime = realtime;
+        screen.imageChanges = 0;
+        Drag(0, 1, 5, 1);
+        // The click's own stamp, the move, the release.
+        EXPECT_EQ(screen.imageChanges, realtime ? 3 : 1) << realtime;
+    }
+}
+
+TEST_F(PaintWindowTest, CrayonPensTakeANewPaperAfterEachStroke)
+{
+    BindTexture(8, 8, 0xFF);
+    StartPainting();
+    screen.regenerate = true;
+    Click(1, 1);
+    Click(2, 2);
+    EXPECT_EQ(screen.rebuilds, 2);
+    screen.brushMode = 2;  // a fill is no pen stroke
+    Click(3, 3);
+    EXPECT_EQ(screen.rebuilds, 2);
+}
+
+TEST_F(PaintWindowTest, ATextureBrushCopiesItsPatternIntoTheTextureAlone)
+{
+    MTexture* texture = BindTexture(8, 8, 0xFF);
+    MBumpMap* bump = BindBump(8, 8, 0x10);
+    BrushOption pattern;
+    pattern.kind = kBrushTexture;
+    pattern.width = pattern.height = 2;
+    pattern.values = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    screen.brush = &pattern;
+    StartPainting();
+    screen.viewed = kPaintBump;
+    EXPECT_EQ(window.StampBrush(3, 2), kPaintedTexture);
+    EXPECT_EQ(window.lastTouched, nullptr) << "the bump map is viewed and untouched";
+    // Anchored to the image: pixel (3, 2) takes the pattern's (1, 0).
+    EXPECT_EQ(PixelAt(texture->dib, 3, 2)[0], 4);
+    EXPECT_EQ(PixelAt(texture->dib, 4, 3)[2], 9);
+    EXPECT_EQ(PixelAt(texture->dib, 3, 2)[3], 0xFF);
+    EXPECT_EQ(*PixelAt(bump->dib, 3, 2), 0x10);
+    screen.viewed = kPaintTexture;
+    window.StampBrush(0, 0);
+    EXPECT_EQ(window.lastTouched, texture->dib);
+}
