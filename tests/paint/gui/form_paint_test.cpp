@@ -349,7 +349,7 @@ TEST_F(FormPaintTest, TheCanvasFollowsTheZoomAndTheScrollBars)
             across = bar;
     ASSERT_NE(across, nullptr);
     across->triggerAction(QAbstractSlider::SliderPageStepAdd);
-    const int position = form.PaintPanel->GetHorzScrollBar()->GetPosition();
+    int position = form.PaintPanel->GetHorzScrollBar()->GetPosition();
     ASSERT_GT(position, 0);
     ASSERT_LT(position, 40 * 8);
     const int pixel40 = 40 * 8 - position;
@@ -358,6 +358,16 @@ TEST_F(FormPaintTest, TheCanvasFollowsTheZoomAndTheScrollBars)
     EXPECT_EQ(shownAt(pixel40 + 8, 3), 0xFFFFFFu);
     EXPECT_EQ(shownAt(pixel40, 8), 0xFFFFFFu);
 
+    // The pages follow the window's size.
+    EXPECT_EQ(int(form.PaintPanel->GetHorzScrollBar()->GetPage()), form.PaintPanel->ClientWidth());
+    form.resize(form.width() + 40, form.height() + 30);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(int(form.PaintPanel->GetHorzScrollBar()->GetPage()), form.PaintPanel->ClientWidth());
+    EXPECT_EQ(int(form.PaintPanel->GetVertScrollBar()->GetPage()), form.PaintPanel->ClientHeight());
+
+    // A wider page leaves less to scroll: the position is held within it.
+    position = form.PaintPanel->GetHorzScrollBar()->GetPosition();
+    EXPECT_EQ(position, kTextureSide * 8 - form.PaintPanel->ClientWidth() + 1);
     Drag({0, 0}, {0, 0});
     EXPECT_EQ(BgrPixel(Texture(), position / 8, 0), 0x000000u);
     EXPECT_EQ(BgrPixel(Texture(), position / 8 + 1, 0), 0xFFFFFFu);
