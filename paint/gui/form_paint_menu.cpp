@@ -52,8 +52,10 @@ void TFormPaint::MakeMenu()
     MenuEdit = AddMenu(PaintMenu, "MenuEdit", L"編集(&E)");
     MenuUndo = AddItem(MenuEdit, "MenuUndo", L"直前に戻す(&U)", QKeySequence(Qt::CTRL | Qt::Key_Z));
     MenuEdit->addSeparator();
-    MenuPushBuffer = AddItem(MenuEdit, "MenuPushBuffer", L"一時バッファへ保存(&S)", QKeySequence(Qt::CTRL | Qt::Key_C));
-    MenuPopBuffer = AddItem(MenuEdit, "MenuPopBuffer", L"一時バッファから復帰(&L)", QKeySequence(Qt::CTRL | Qt::Key_V));
+    MenuPushBuffer =
+        AddItem(MenuEdit, "MenuPushBuffer", L"一時バッファへ保存(&S)", QKeySequence(Qt::CTRL | Qt::Key_C));
+    MenuPopBuffer =
+        AddItem(MenuEdit, "MenuPopBuffer", L"一時バッファから復帰(&L)", QKeySequence(Qt::CTRL | Qt::Key_V));
     MenuEdit->addSeparator();
     MenuCopy = AddItem(MenuEdit, "MenuCopy", L"クリップボードへコピー(&C)");
     MenuPaste = AddItem(MenuEdit, "MenuPaste", L"クリップボードからペースト(&P)");
