@@ -7,6 +7,7 @@
 
 #include "paint/gui/form_brush.h"
 #include "paint/gui/form_paint_screen.h"
+#include "paint/paint_window.h"
 #include "settings/settings_paths.h"
 #include "ui/gui/form_color.h"
 #include "ui/gui/form_color_palette.h"
@@ -58,6 +59,7 @@ TFormPaint::TFormPaint(QWidget* owner)
     MakeTopPanel();
     MakeCanvas();
     resize(kClientWidth, kClientHeight + PaintMenu->sizeHint().height());
+    PlaceControls();
 
     TWindowLocalizer window(*this);
     LocalizeForm(L"paint.txt", "PaintPanel", window);
@@ -103,11 +105,11 @@ void TFormPaint::MakeCommandPanel()
     PanelEditVisible = new TPanel(PanelCommand, this);
     PanelEditVisible->setObjectName("PanelEditVisible");
     PanelEditVisible->SetBevelOuter(bvLowered);
-    PanelEditVisible->setGeometry(2, 74, kCommandWidth - 4, 74);
+    PanelEditVisible->setGeometry(1, 74, kCommandWidth - 2, 74);
     LabelEditVisible = new TLabel(PanelEditVisible, this);
     LabelEditVisible->setObjectName("LabelEditVisible");
     LabelEditVisible->SetCaption(L"編 視");
-    LabelEditVisible->move(3, 3);
+    LabelEditVisible->move(2, 3);
     const struct {
         QCheckBox*& check;
         const char* checkName;
@@ -123,12 +125,12 @@ void TFormPaint::MakeCommandPanel()
     for (const auto& row : rows) {
         row.check = new QCheckBox(PanelEditVisible);
         row.check->setObjectName(row.checkName);
-        row.check->setGeometry(3, top, 15, 16);
+        row.check->setGeometry(2, top, 14, 16);
         row.check->setChecked(true);
         row.radio = new TRadioButton(PanelEditVisible, this);
         row.radio->setObjectName(row.radioName);
         row.radio->SetCaption(row.caption);
-        row.radio->setGeometry(17, top, kCommandWidth - 4 - 18, 16);
+        row.radio->setGeometry(15, top, kCommandWidth - 2 - 16, 16);
         // The three buttons are one choice across the rows.
         row.radio->setAutoExclusive(false);
         TRadioButton* radio = row.radio;
@@ -160,7 +162,6 @@ void TFormPaint::MakeTopPanel()
     PanelZoom = new TPanel(PanelTop, this);
     PanelZoom->setObjectName("PanelZoom");
     PanelZoom->SetBevelOuter(bvLowered);
-    PanelTop->OnResize = [this](QObject*) { PlaceTopPanel(); };
 }
 
 void TFormPaint::PlaceTopPanel()
@@ -174,8 +175,15 @@ void TFormPaint::PlaceTopPanel()
 
 void TFormPaint::resizeEvent(QResizeEvent*)
 {
+    PlaceControls();
+}
+
+void TFormPaint::PlaceControls()
+{
     // The menu bar on top; the command panel takes the left edge of the
     // rest, the zoom bar the top of what remains and the canvas the rest.
+    // A hidden window's children hear of their sizes only when shown, so
+    // the zoom bar is placed here too.
     const int menuHeight = PaintMenu->sizeHint().height();
     const int w = width();
     const int h = height() - menuHeight;
@@ -184,6 +192,7 @@ void TFormPaint::resizeEvent(QResizeEvent*)
     PanelTop->setGeometry(kCommandWidth, menuHeight, std::max(0, w - kCommandWidth), kTopHeight);
     PaintPanel->setGeometry(kCommandWidth, menuHeight + kTopHeight, std::max(0, w - kCommandWidth),
                             std::max(0, h - kTopHeight));
+    PlaceTopPanel();
 }
 
 void TFormPaint::PlaceCompanionPanels()
@@ -194,6 +203,11 @@ void TFormPaint::PlaceCompanionPanels()
     FormColorPalette->move(brush.right() + 1 - FormColorPalette->frameGeometry().width(), brush.bottom() + 1);
     const QRect palette = FormColorPalette->frameGeometry();
     FormColor->move(palette.right() + 1 - FormColor->frameGeometry().width(), palette.bottom() + 1);
+}
+
+MPaintStrokeTarget& TFormPaint::StrokeTarget()
+{
+    return *core;
 }
 
 void TFormPaint::SetDocumentRef(MDocument** ref)

@@ -11,12 +11,13 @@
 #include <QImage>
 #include <QWidget>
 
-#include "paint/paint_window.h"
+#include "paint/paint_stroke_target.h"
 #include "paint/paint_window_screen.h"
 #include "ui/gui/form_color_palette.h"
 #include "ui/gui/vcl_events.h"
 
 class MDocument;
+class MPaintWindow;
 class QAction;
 class QCheckBox;
 class QMenu;
@@ -45,7 +46,8 @@ public:
     // Binds the current material's maps; false unbinds everything.
     void AttachMaterialImages(bool enable);
     // The stroke interface the map-paint tool drives.
-    MPaintStrokeTarget& StrokeTarget() { return *core; }
+    MPaintStrokeTarget& StrokeTarget();
+    // The window's state and algorithms behind the controls.
     MPaintWindow& Core() { return *core; }
 
     // MPalettePaintWindow
@@ -135,6 +137,7 @@ private:
     void MakeTopPanel();
     void MakeCanvas();
     void MakeMenu();
+    void PlaceControls();
     void PlaceCompanionPanels();
     void PlaceTopPanel();
     // The whole canvas drawn again at the next paint.

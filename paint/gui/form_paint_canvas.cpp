@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "paint/gui/form_paint.h"
+#include "paint/paint_window.h"
 #include "ui/gui/paint_panel.h"
 #include "ui/gui/vcl_qt.h"
 

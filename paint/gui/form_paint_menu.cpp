@@ -6,6 +6,7 @@
 
 #include "paint/gui/form_brush.h"
 #include "paint/gui/form_paint.h"
+#include "paint/paint_window.h"
 #include "ui/gui/form_color.h"
 #include "ui/gui/form_color_palette.h"
 #include "ui/gui/max_button.h"
@@ -51,8 +52,10 @@ void TFormPaint::MakeMenu()
     MenuEdit = AddMenu(PaintMenu, "MenuEdit", L"編集(&E)");
     MenuUndo = AddItem(MenuEdit, "MenuUndo", L"直前に戻す(&U)", QKeySequence(Qt::CTRL | Qt::Key_Z));
     MenuEdit->addSeparator();
-    MenuPushBuffer = AddItem(MenuEdit, "MenuPushBuffer", L"一時バッファへ保存(&S)", QKeySequence(Qt::CTRL | Qt::Key_C));
-    MenuPopBuffer = AddItem(MenuEdit, "MenuPopBuffer", L"一時バッファから復帰(&L)", QKeySequence(Qt::CTRL | Qt::Key_V));
+    MenuPushBuffer =
+        AddItem(MenuEdit, "MenuPushBuffer", L"一時バッファへ保存(&S)", QKeySequence(Qt::CTRL | Qt::Key_C));
+    MenuPopBuffer =
+        AddItem(MenuEdit, "MenuPopBuffer", L"一時バッファから復帰(&L)", QKeySequence(Qt::CTRL | Qt::Key_V));
     MenuEdit->addSeparator();
     MenuCopy = AddItem(MenuEdit, "MenuCopy", L"クリップボードへコピー(&C)");
     MenuPaste = AddItem(MenuEdit, "MenuPaste", L"クリップボードからペースト(&P)");
@@ -78,7 +81,14 @@ void TFormPaint::MakeMenu()
         {MenuRealtime, &TFormPaint::MenuRealtimeClick},
     };
     for (const auto& [item, handler] : handlers)
-        connect(item, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+        connect(item, &QAction::triggered, this, [this, item, handler] {
+            // A shortcut may come while the item shows what its menu found
+            // when it was last opened: its state is asked again first.
+            MenuFileClick();
+            MenuEditClick();
+            if (item->isEnabled())
+                (this->*handler)();
+        });
 }
 
 void TFormPaint::MenuFileClick()
@@ -173,13 +183,15 @@ void TFormPaint::BtnBrushClick()
 
 void TFormPaint::BtnPaletteClick()
 {
-    // The palette keeps where it stood across the window system's placing.
-    const int left = FormColorPalette->x();
+    // The palette keeps where it stood across the window system's placing;
+    // the client rectangle is the one place every platform reports alike.
+    const int left = FormColorPalette->geometry().x();
     if (BtnPalette->GetDown())
         FormColorPalette->show();
     else
         FormColorPalette->close();
-    FormColorPalette->move(left, FormColorPalette->y());
+    const QRect placed = FormColorPalette->geometry();
+    FormColorPalette->setGeometry(left, placed.y(), placed.width(), placed.height());
 }
 
 void TFormPaint::BtnColorClick()

@@ -10,6 +10,7 @@
 #include "paint/effect_params.h"
 #include "paint/gui/dlg_effect.h"
 #include "paint/gui/form_brush.h"
+#include "paint/paint_window.h"
 #include "ui/gui/canvas.h"
 #include "ui/gui/dib_draw.h"
 #include "ui/gui/dlg_scroll.h"

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
@@ -31,6 +32,7 @@
 #include "paint/effect_params.h"
 #include "paint/gui/dlg_effect.h"
 #include "paint/gui/form_brush.h"
+#include "paint/paint_window.h"
 #include "tests/platform/fake_ui_services.h"
 #include "tests/ui/gui/color_form_support.h"
 #include "ui/gui/dlg_scroll.h"
@@ -38,6 +40,7 @@
 #include "ui/gui/form_color.h"
 #include "ui/gui/form_color_palette.h"
 #include "ui/gui/max_button.h"
+#include "ui/gui/max_color_panel.h"
 #include "ui/gui/max_number_edit.h"
 #include "ui/gui/max_track.h"
 #include "ui/gui/paint_panel.h"
@@ -50,26 +53,27 @@ namespace {
 constexpr int kTextureSide = 64;
 
 // A folder of its own with wood.png, white, and a document whose current
-// material takes it as its texture.
+// material takes it as its texture; with a bump map, wood_b.png in grey.
 struct PaintedDocument {
     std::filesystem::path root;
     std::unique_ptr<MDocument> document;
     MDocument* documentSlot = nullptr;
 
-    PaintedDocument()
+    explicit PaintedDocument(bool withBump = false)
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "zr_form_paint_XXXXXX").string();
         if (::mkdtemp(pattern.data()))
             root = pattern;
         // The maps read their files through the program's image library.
         InstallImageLibrary();
-        DibStream white;
-        white.Create(kTextureSide, kTextureSide, 24);
-        std::memset(white.GetBits(), 0xFF, white.GetImageSize());
-        EXPECT_TRUE(SaveImageFile(TexturePath().c_str(), &white));
+        WriteFlat(TexturePath(), 0xFF);
         document = std::make_unique<MDocument>();
         auto* material = new MMaterial;
         material->textureName = TexturePath();
+        if (withBump) {
+            WriteFlat(BumpPath(), 0x80);
+            material->bumpName = BumpPath();
+        }
         const int index = document->addMaterial(material);
         document->SetTextureToMaterial(index);
         document->setCurrentMaterialIndex(index);
@@ -79,6 +83,15 @@ struct PaintedDocument {
     ~PaintedDocument() { std::filesystem::remove_all(root); }
 
     std::wstring TexturePath() const { return (root / "wood.png").wstring(); }
+    std::wstring BumpPath() const { return (root / "wood_b.png").wstring(); }
+
+    static void WriteFlat(const std::wstring& path, uint8_t level)
+    {
+        DibStream picture;
+        picture.Create(kTextureSide, kTextureSide, 24);
+        std::memset(picture.GetBits(), level, picture.GetImageSize());
+        EXPECT_TRUE(SaveImageFile(path.c_str(), &picture));
+    }
 };
 
 // The blue, green and red bytes of a pixel.
@@ -126,6 +139,32 @@ protected:
     int closes = 0;
 };
 
+TEST_F(FormPaintTest, TheWindowIsAStayOnTopToolWindowOfItsDesignSize)
+{
+    EXPECT_TRUE(form.windowFlags() & Qt::Tool);
+    EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(form.minimumSize(), QSize(256, 256));
+    EXPECT_EQ(form.width(), 341);
+    EXPECT_EQ(form.height() - form.PaintMenu->height(), 276);
+    EXPECT_EQ(form.PanelCommand->width(), 65);
+    EXPECT_EQ(form.PaintPanel->x(), 65);
+    EXPECT_FLOAT_EQ(form.TrackZoom->GetMin(), -2.0f);
+    EXPECT_FLOAT_EQ(form.TrackZoom->GetMax(), 3.0f);
+    EXPECT_TRUE(form.MenuRealtime->isChecked());
+    const struct {
+        QAction* item;
+        QKeySequence shortcut;
+    } shortcuts[] = {
+        {form.MenuSave, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {form.MenuUndo, QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {form.MenuPushBuffer, QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {form.MenuPopBuffer, QKeySequence(Qt::CTRL | Qt::Key_V)},
+        {form.MenuReload, QKeySequence()},
+    };
+    for (const auto& s : shortcuts)
+        EXPECT_EQ(s.item->shortcut(), s.shortcut) << s.item->objectName().toStdString();
+}
+
 TEST_F(FormPaintTest, BindingNamesTheFilesAndEnablesTheBoundChannels)
 {
     EXPECT_EQ(form.windowTitle(), QString::fromStdWString(L"ペイントパネル"));
@@ -140,6 +179,9 @@ TEST_F(FormPaintTest, BindingNamesTheFilesAndEnablesTheBoundChannels)
         EXPECT_FALSE(absent->isEnabled()) << absent->objectName().toStdString();
     EXPECT_TRUE(form.CheckTexture->isChecked());
     EXPECT_TRUE(form.RadioTexture->GetChecked());
+    EXPECT_FALSE(form.GetFormColor().ColorPanel->isHidden());
+    EXPECT_TRUE(form.GetFormColor().TrackAlpha->isHidden());
+    EXPECT_TRUE(form.GetFormColor().TrackBump->isHidden());
     EXPECT_EQ(form.GetPaintChannel(), MPalettePaintWindow::ChannelTexture);
 
     // Outside painting mode saving waits; reloading and copying do not.
@@ -151,6 +193,33 @@ TEST_F(FormPaintTest, BindingNamesTheFilesAndEnablesTheBoundChannels)
     form.AttachMaterialImages(false);
     EXPECT_EQ(form.windowTitle(), QString::fromStdWString(L"ペイントパネル"));
     EXPECT_FALSE(form.CheckTexture->isEnabled());
+}
+
+TEST_F(FormPaintTest, TheViewRadioChoosesTheShownMap)
+{
+    PaintedDocument bumped(true);
+    form.SetDocumentRef(&bumped.documentSlot);
+    form.AttachMaterialImages(true);
+    form.show();
+    EXPECT_EQ(form.windowTitle(), QString("[wood.png][wood_b.png]"));
+    EXPECT_TRUE(form.RadioBump->isEnabled());
+    EXPECT_FALSE(form.RadioAlpha->isEnabled());
+    EXPECT_FALSE(form.GetFormColor().TrackBump->isHidden());
+    EXPECT_TRUE(form.GetFormColor().TrackAlpha->isHidden());
+
+    const auto shownAt = [this](int x, int y) {
+        return form.PaintPanel->grab().toImage().pixel(2 + x, 2 + y) & 0xFFFFFF;
+    };
+    EXPECT_EQ(shownAt(10, 10), 0xFFFFFFu);
+    form.RadioBump->Click();
+    EXPECT_TRUE(form.RadioBump->GetChecked());
+    EXPECT_FALSE(form.RadioTexture->GetChecked());
+    EXPECT_EQ(form.GetPaintChannel(), MPalettePaintWindow::ChannelBump);
+    EXPECT_EQ(shownAt(10, 10), 0x808080u);
+    EXPECT_EQ(form.Core().GetEditedImage(), form.Core().GetChannelImage(kPaintBump));
+    form.RadioTexture->Click();
+    EXPECT_EQ(shownAt(10, 10), 0xFFFFFFu);
+    form.AttachMaterialImages(false);
 }
 
 TEST_F(FormPaintTest, TheFirstPressAsksAndADragThenPaints)
@@ -176,10 +245,22 @@ TEST_F(FormPaintTest, TheFirstPressAsksAndADragThenPaints)
     EXPECT_GT(imageChanges, 0);
 
     // The canvas shows the stroke: black on the white image, black past it.
+    if (const char* folder = std::getenv("ZR_SCREENSHOT_DIR"))
+        form.grab().save(QString(folder) + "/form_paint_stroke.png");
     const QImage shown = form.PaintPanel->grab().toImage();
     EXPECT_EQ(shown.pixel(2 + 15, 2 + 10) & 0xFFFFFF, 0x000000u);
     EXPECT_EQ(shown.pixel(2 + 15, 2 + 30) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_EQ(shown.pixel(2 + kTextureSide + 5, 2 + 30) & 0xFFFFFF, 0x000000u);
+
+    // The right button takes the colour under the pointer.
+    form.GetFormColor().SetColorRGB(0xFF0000);
+    const QPoint edge(2, 2);
+    SendCanvasMouse(form.PaintPanel, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, QPoint(30, 30) + edge);
+    SendCanvasMouse(form.PaintPanel, QEvent::MouseMove, Qt::NoButton, Qt::RightButton, QPoint(15, 10) + edge);
+    QCoreApplication::processEvents();
+    SendCanvasMouse(form.PaintPanel, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, QPoint(15, 10) + edge);
+    EXPECT_EQ(form.GetFormColor().GetColorRGB(), 0x000000u);
+    EXPECT_EQ(BgrPixel(Texture(), 30, 30), 0xFFFFFFu) << "picking paints nothing";
 
     form.MenuEdit->popup(QPoint());
     EXPECT_TRUE(form.MenuUndo->isEnabled());
@@ -268,7 +349,7 @@ TEST_F(FormPaintTest, TheCanvasFollowsTheZoomAndTheScrollBars)
             across = bar;
     ASSERT_NE(across, nullptr);
     across->triggerAction(QAbstractSlider::SliderPageStepAdd);
-    const int position = form.PaintPanel->GetHorzScrollBar()->GetPosition();
+    int position = form.PaintPanel->GetHorzScrollBar()->GetPosition();
     ASSERT_GT(position, 0);
     ASSERT_LT(position, 40 * 8);
     const int pixel40 = 40 * 8 - position;
@@ -277,6 +358,16 @@ TEST_F(FormPaintTest, TheCanvasFollowsTheZoomAndTheScrollBars)
     EXPECT_EQ(shownAt(pixel40 + 8, 3), 0xFFFFFFu);
     EXPECT_EQ(shownAt(pixel40, 8), 0xFFFFFFu);
 
+    // The pages follow the window's size.
+    EXPECT_EQ(int(form.PaintPanel->GetHorzScrollBar()->GetPage()), form.PaintPanel->ClientWidth());
+    form.resize(form.width() + 40, form.height() + 30);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(int(form.PaintPanel->GetHorzScrollBar()->GetPage()), form.PaintPanel->ClientWidth());
+    EXPECT_EQ(int(form.PaintPanel->GetVertScrollBar()->GetPage()), form.PaintPanel->ClientHeight());
+
+    // A wider page leaves less to scroll: the position is held within it.
+    position = form.PaintPanel->GetHorzScrollBar()->GetPosition();
+    EXPECT_EQ(position, kTextureSide * 8 - form.PaintPanel->ClientWidth() + 1);
     Drag({0, 0}, {0, 0});
     EXPECT_EQ(BgrPixel(Texture(), position / 8, 0), 0x000000u);
     EXPECT_EQ(BgrPixel(Texture(), position / 8 + 1, 0), 0xFFFFFFu);
@@ -319,6 +410,14 @@ TEST_F(FormPaintTest, PanelButtonsShowAndCloseTheirPanels)
         pair.panel->close();
         EXPECT_FALSE(pair.button->GetDown()) << name;
     }
+    // The palette keeps its place across being shown and closed.
+    const int left = form.GetFormColorPalette().geometry().x() - 30;
+    form.GetFormColorPalette().setGeometry(left, 300, form.GetFormColorPalette().width(),
+                                           form.GetFormColorPalette().height());
+    for (int k = 0; k < 2; ++k) {
+        QTest::mouseClick(form.BtnPalette, Qt::LeftButton);
+        EXPECT_EQ(form.GetFormColorPalette().geometry().x(), left) << k;
+    }
 }
 
 TEST_F(FormPaintTest, ShowingAndClosingTellTheMainWindowAndTakeThePanelsAlong)
@@ -346,16 +445,28 @@ TEST_F(FormPaintTest, SaveWritesThePaintedTexture)
 {
     form.AttachMaterialImages(true);
     form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     form.GetFormColor().SetColorRGB(0x0000FF);
     ui.answer = MBoxAnswer::Yes;
     Drag({3, 4}, {3, 4});
     Drag({3, 4}, {3, 4});
     ASSERT_EQ(BgrPixel(Texture(), 3, 4), 0x0000FFu);
 
+    // The shortcut of a disabled item does nothing, even when the menu was
+    // last opened in another state.
+    form.AttachMaterialImages(false);
+    form.AttachMaterialImages(true);
+    std::filesystem::remove(scene.TexturePath());
+    form.MenuSave->setEnabled(true);
+    QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(std::filesystem::exists(scene.TexturePath())) << "outside painting mode";
+
+    Drag({3, 4}, {3, 4});
     form.MenuFile->popup(QPoint());
     EXPECT_TRUE(form.MenuSave->isEnabled());
     form.MenuFile->hide();
-    form.MenuSave->trigger();
+    QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
     DibStream saved;
     ASSERT_TRUE(LoadImageFile(scene.TexturePath().c_str(), &saved));
     ASSERT_EQ(saved.GetWidth(), kTextureSide);
@@ -451,6 +562,11 @@ TEST_F(FormPaintTest, TheCanvasShowsTheNoticeWithoutImages)
     // Where the screenshots are wanted, the whole window in both states.
     if (const char* folder = std::getenv("ZR_SCREENSHOT_DIR")) {
         form.grab().save(QString(folder) + "/form_paint_bound.png");
+        for (QMenu* menu : {form.MenuFile, form.MenuEdit, form.MenuView}) {
+            menu->popup(QPoint());
+            menu->grab().save(QString(folder) + "/form_paint_" + menu->objectName() + ".png");
+            menu->hide();
+        }
         form.AttachMaterialImages(false);
         form.grab().save(QString(folder) + "/form_paint_empty.png");
     }

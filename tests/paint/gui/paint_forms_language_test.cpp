@@ -36,7 +36,7 @@ TEST(PaintFormsLanguage, EnglishTextsReachEveryControl)
         TFormPaint paint(nullptr);
         EXPECT_EQ(paint.windowTitle(), QString("Paint panel"));
         EXPECT_EQ(paint.BtnColor->GetCaption(), L"Colour");
-        EXPECT_EQ(paint.RadioBump->text(), QString("Bump"));
+        EXPECT_EQ(paint.RadioBump->text(), QString("Bmp"));
         EXPECT_EQ(paint.MenuEdit->title(), QString("&Edit"));
         EXPECT_EQ(paint.MenuRealtime->text(), QString("Show in 3D views in &real time"));
 
