@@ -20,6 +20,7 @@
 #include "model/object.h"
 #include "paint/command_map_paint_process.h"
 #include "paint/gui/form_paint.h"
+#include "paint/paint_window.h"
 #include "tests/app/gui/main_window_fixture.h"
 #include "ui/gui/form_color.h"
 #include "ui/gui/max_button.h"

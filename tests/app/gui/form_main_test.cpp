@@ -119,7 +119,7 @@ const std::set<std::string> kWorkingItems = {
     "MenuFlatten", "MenuRound", "MenuFreeze", "MenuShiftPos", "MenuJoinNear", "MenuDeletePiledFace",
     "MenuUnifyFace", "MenuNoMatFace",
     "MenuLandscape", "MenuReducePolygon", "MenuMeshSmooth", "MenuAlignFace", "MenuObjectPanel", "MenuMaterialPanel",
-    "MenuEditPanel", "MenuPushFace",
+    "MenuEditPanel", "MenuPaintPanel", "MenuPushFace",
     "MenuSetBkImage",
 };
 
