@@ -5,6 +5,7 @@
 #include <cstring>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/line_tokens.h"
@@ -58,15 +59,21 @@ bool ClosesBlock(const char* s, const char* e)
     return tokens.Separate(line.c_str()) >= 1 && std::strcmp(tokens.Token(0), "}") == 0;
 }
 
-// Bytes of a block read whole, in whole pages: with the huge-page hint the
-// read fills them without a page fault for every 4 KB, which cost more than
-// the parse on a 1M-face document.
+// Bytes of a block read whole, in whole pages: a big block gets the
+// huge-page hint, so the read fills it without a page fault for every 4 KB,
+// which cost more than the parse on a 1M-face document.
 class BlockBytes {
 public:
     BlockBytes() = default;
     BlockBytes(const BlockBytes&) = delete;
     BlockBytes& operator=(const BlockBytes&) = delete;
     ~BlockBytes() { VirtualFreePages(data_, room_); }
+
+    void Swap(BlockBytes& other)
+    {
+        std::swap(data_, other.data_);
+        std::swap(room_, other.room_);
+    }
 
     // False when the memory cannot be had.
     bool Allocate(size_t bytes)
@@ -125,9 +132,15 @@ bool ReadBlockText(FILE* file, int64_t fileEnd, BlockText& block)
 {
     const long start = std::ftell(file);
     const int64_t left = start < 0 ? 0 : std::max<int64_t>(0, fileEnd - start);
-    // The whole rest of the file is room enough; pages not read into are
-    // never touched.
-    if (uint64_t(left) >= uint64_t(PTRDIFF_MAX) || !block.bytes.Allocate(size_t(left) + 1))
+    if (uint64_t(left) >= uint64_t(PTRDIFF_MAX))
+        return false;
+    // The first piece goes into room of its size, below the size that takes
+    // huge pages: in a big file of many small objects each block would
+    // otherwise fill a huge page for a few lines. A block that outgrows it
+    // moves to room for the whole rest of the file, whose pages not read
+    // into are never touched.
+    size_t room = std::min(size_t(left) + 1, kFirstPiece);
+    if (!block.bytes.Allocate(room))
         return false;
     char* bytes = block.bytes.get();
     size_t have = 0;
@@ -136,6 +149,15 @@ bool ReadBlockText(FILE* file, int64_t fileEnd, BlockText& block)
     for (bool end = left == 0;;) {
         if (!end) {
             const size_t want = std::min(piece, size_t(left) - have);
+            if (have + want > room) {
+                BlockBytes grown;
+                if (!grown.Allocate(size_t(left) + 1))
+                    return false;
+                std::memcpy(grown.get(), bytes, have);
+                block.bytes.Swap(grown);
+                bytes = block.bytes.get();
+                room = size_t(left) + 1;
+            }
             const size_t got = std::fread(bytes + have, 1, want, file);
             have += got;
             end = got < want || have == size_t(left);
