@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -32,12 +33,16 @@ namespace {
 constexpr int kCells = 1000;
 constexpr int kSmallCells = 316;
 
+// A folder of this run's own: runs side by side must not share the files.
 std::filesystem::path Folder()
 {
     static const std::filesystem::path folder = [] {
-        auto f = std::filesystem::temp_directory_path() / "zro_bench";
-        std::filesystem::create_directories(f);
-        return f;
+        std::string pattern = (std::filesystem::temp_directory_path() / "zro_bench_XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            std::perror("mkdtemp");
+            std::exit(1);
+        }
+        return std::filesystem::path(pattern);
     }();
     return folder;
 }

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <new>
+#include <utility>
+
+#include "platform/memory.h"
 
 namespace {
 
@@ -58,6 +62,53 @@ char* FixedFloat(char* at, double value, int decimals)
 
 } // namespace
 
+namespace {
+
+// From here on a buffer comes from whole pages, rounded up to whole huge
+// pages so that the system can align it and back all of it with them.
+constexpr size_t kPageBlockBytes = size_t(2) << 20;
+
+} // namespace
+
+MTextOutput::Block::Block(size_t bytes)
+{
+    if (bytes >= kPageBlockBytes) {
+        data_ = static_cast<char*>(VirtualAllocPages(bytes));
+        if (!data_)
+            throw std::bad_alloc();
+        pages_ = bytes;
+    } else {
+        data_ = new char[bytes];
+    }
+}
+
+MTextOutput::Block& MTextOutput::Block::operator=(Block&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        data_ = other.data_;
+        pages_ = other.pages_;
+        other.data_ = nullptr;
+        other.pages_ = 0;
+    }
+    return *this;
+}
+
+size_t MTextOutput::Block::Room(size_t bytes)
+{
+    return bytes < kPageBlockBytes ? bytes : (bytes + kPageBlockBytes - 1) / kPageBlockBytes * kPageBlockBytes;
+}
+
+void MTextOutput::Block::Release()
+{
+    if (pages_)
+        VirtualFreePages(data_, pages_);
+    else
+        delete[] data_;
+    data_ = nullptr;
+    pages_ = 0;
+}
+
 void MTextOutput::Reserve(size_t bytes)
 {
     if (bytes > capacity_)
@@ -69,7 +120,8 @@ void MTextOutput::Grow(size_t n)
     size_t capacity = capacity_ ? capacity_ : 4096;
     while (capacity - used_ < n)
         capacity *= 2;
-    std::unique_ptr<char[]> grown(new char[capacity]);
+    capacity = Block::Room(capacity);
+    Block grown(capacity);
     if (used_)
         std::memcpy(grown.get(), buffer_.get(), used_);
     buffer_ = std::move(grown);
@@ -80,7 +132,7 @@ void MTextOutput::EndPiece()
 {
     if (used_ > 0)
         pieces_.push_back({std::move(buffer_), used_});
-    buffer_.reset();
+    buffer_ = Block();
     capacity_ = 0;
     used_ = 0;
 }
@@ -121,7 +173,7 @@ std::string_view MTextOutput::Bytes()
         size_t total = 0;
         for (const Piece& p : pieces_)
             total += p.size;
-        std::unique_ptr<char[]> joined(new char[total]);
+        Block joined(Block::Room(total));
         size_t at = 0;
         for (const Piece& p : pieces_) {
             std::memcpy(joined.get() + at, p.bytes.get(), p.size);
@@ -129,7 +181,7 @@ std::string_view MTextOutput::Bytes()
         }
         pieces_.clear();
         buffer_ = std::move(joined);
-        capacity_ = total;
+        capacity_ = Block::Room(total);
         used_ = total;
     }
     return {buffer_.get(), used_};

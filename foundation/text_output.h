@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -70,13 +69,38 @@ private:
     // Closes the buffer being written as a piece of its own.
     void EndPiece();
 
+    // A buffer: from the heap while small, from whole pages with the
+    // huge-page hint once big, since a file of many megabytes is filled
+    // front to back once and the first touch of each 4 KB page would cost
+    // more than the formatting. A shortage throws std::bad_alloc.
+    class Block {
+    public:
+        Block() = default;
+        explicit Block(size_t bytes);
+        Block(Block&& other) noexcept : data_(other.data_), pages_(other.pages_)
+        {
+            other.data_ = nullptr;
+            other.pages_ = 0;
+        }
+        Block& operator=(Block&& other) noexcept;
+        ~Block() { Release(); }
+        char* get() const { return data_; }
+        // The room a block of at least bytes holds.
+        static size_t Room(size_t bytes);
+
+    private:
+        void Release();
+        char* data_ = nullptr;
+        // The size of a page block, 0 for the heap.
+        size_t pages_ = 0;
+    };
     struct Piece {
-        std::unique_ptr<char[]> bytes;
+        Block bytes;
         size_t size;
     };
     // The bytes before the buffer being written.
     std::vector<Piece> pieces_;
-    std::unique_ptr<char[]> buffer_;
+    Block buffer_;
     size_t capacity_ = 0;
     size_t used_ = 0;
 };

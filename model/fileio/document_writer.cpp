@@ -22,9 +22,10 @@
 
 namespace {
 
-// Records a chunk of lines is formatted from when a block is written on the
-// shared thread pool; smaller blocks are written on the calling thread.
-constexpr int kLinesPerChunk = 16384;
+// The bytes a chunk of lines is expected to fill when a block is written on
+// the shared thread pool; smaller blocks are written on the calling thread.
+// A chunk's piece of this size or more is given whole huge pages.
+constexpr size_t kBytesPerChunk = size_t(2) << 20;
 constexpr int kChunksPerThread = 4;
 
 // line(i, out) for every i in [0, count), in order into out. Large blocks are
@@ -35,7 +36,8 @@ void WriteLines(int count, size_t bytesPerLine, ZROWriteStream& out, const Line&
 {
     FThreadPool& pool = SharedThreadPool();
     const int threads = pool.ThreadCount();
-    const int chunks = threads == 1 ? 1 : std::clamp(count / kLinesPerChunk, 1, threads * kChunksPerThread);
+    const int64_t fill = int64_t(count) * int64_t(bytesPerLine) / int64_t(kBytesPerChunk);
+    const int chunks = threads == 1 ? 1 : int(std::clamp<int64_t>(fill, 1, threads * kChunksPerThread));
     if (chunks == 1) {
         for (int i = 0; i < count; ++i)
             line(i, out);

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <memory>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/line_tokens.h"
@@ -13,6 +14,7 @@
 #include "model/fileio/zro_format.h"
 #include "model/fileio/zro_lines.h"
 #include "model/object.h"
+#include "platform/memory.h"
 
 namespace {
 
@@ -57,9 +59,39 @@ bool ClosesBlock(const char* s, const char* e)
     return tokens.Separate(line.c_str()) >= 1 && std::strcmp(tokens.Token(0), "}") == 0;
 }
 
+// Bytes of a block read whole, in whole pages: a big block gets the
+// huge-page hint, so the read fills it without a page fault for every 4 KB,
+// which cost more than the parse on a 1M-face document.
+class BlockBytes {
+public:
+    BlockBytes() = default;
+    BlockBytes(const BlockBytes&) = delete;
+    BlockBytes& operator=(const BlockBytes&) = delete;
+    ~BlockBytes() { VirtualFreePages(data_, room_); }
+
+    void Swap(BlockBytes& other)
+    {
+        std::swap(data_, other.data_);
+        std::swap(room_, other.room_);
+    }
+
+    // False when the memory cannot be had.
+    bool Allocate(size_t bytes)
+    {
+        data_ = static_cast<char*>(VirtualAllocPages(bytes));
+        room_ = data_ ? bytes : 0;
+        return data_ != nullptr;
+    }
+    char* get() const { return data_; }
+
+private:
+    char* data_ = nullptr;
+    size_t room_ = 0;
+};
+
 // A block's lines in memory.
 struct BlockText {
-    std::unique_ptr<char[]> bytes;
+    BlockBytes bytes;
     // The bytes of the lines before the closing one.
     size_t size = 0;
     bool closed = false;
@@ -94,14 +126,22 @@ const char* FindClosingLine(const char* begin, const char* from, const char* end
     return nullptr;
 }
 
-// Reads up to the closing line and leaves the stream at its start.
-void ReadBlockText(FILE* file, int64_t fileEnd, BlockText& block)
+// Reads up to the closing line and leaves the stream at its start; false
+// when the memory for the lines cannot be had.
+bool ReadBlockText(FILE* file, int64_t fileEnd, BlockText& block)
 {
     const long start = std::ftell(file);
     const int64_t left = start < 0 ? 0 : std::max<int64_t>(0, fileEnd - start);
-    // The whole rest of the file is room enough; pages not read into are
-    // never touched.
-    block.bytes.reset(new char[size_t(left) + 1]);
+    if (uint64_t(left) >= uint64_t(PTRDIFF_MAX))
+        return false;
+    // The first piece goes into room of its size, below the size that takes
+    // huge pages: in a big file of many small objects each block would
+    // otherwise fill a huge page for a few lines. A block that outgrows it
+    // moves to room for the whole rest of the file, whose pages not read
+    // into are never touched.
+    size_t room = std::min(size_t(left) + 1, kFirstPiece);
+    if (!block.bytes.Allocate(room))
+        return false;
     char* bytes = block.bytes.get();
     size_t have = 0;
     size_t scanned = 0;
@@ -109,6 +149,15 @@ void ReadBlockText(FILE* file, int64_t fileEnd, BlockText& block)
     for (bool end = left == 0;;) {
         if (!end) {
             const size_t want = std::min(piece, size_t(left) - have);
+            if (have + want > room) {
+                BlockBytes grown;
+                if (!grown.Allocate(size_t(left) + 1))
+                    return false;
+                std::memcpy(grown.get(), bytes, have);
+                block.bytes.Swap(grown);
+                bytes = block.bytes.get();
+                room = size_t(left) + 1;
+            }
             const size_t got = std::fread(bytes + have, 1, want, file);
             have += got;
             end = got < want || have == size_t(left);
@@ -124,13 +173,14 @@ void ReadBlockText(FILE* file, int64_t fileEnd, BlockText& block)
             block.closed = true;
             block.size = size_t(closing - bytes);
             std::fseek(file, start + long(block.size), SEEK_SET);
-            return;
+            return true;
         }
         scanned = size_t(limit - bytes);
         if (end)
             break;
     }
     block.size = have;
+    return true;
 }
 
 // The lines of [begin, end), which starts at a line start; the last line
@@ -282,7 +332,8 @@ void SetZroChunkLines(int lines)
 int ReadZroVertexLines(FILE* file, int64_t fileEnd, MObject* object)
 {
     BlockText block;
-    ReadBlockText(file, fileEnd, block);
+    if (!ReadBlockText(file, fileEnd, block))
+        return kZroCannotAdd;
     int64_t lines = 0;
     std::vector<Chunk> chunks = CutBlock(block, lines);
     if (lines > INT_MAX || !RoomForVertices(object, lines))
@@ -321,7 +372,8 @@ int ReadZroVertexLines(FILE* file, int64_t fileEnd, MObject* object)
 int ReadZroFaceLines(FILE* file, int64_t fileEnd, MObject* object, int materialCount, bool& anyUid)
 {
     BlockText block;
-    ReadBlockText(file, fileEnd, block);
+    if (!ReadBlockText(file, fileEnd, block))
+        return kZroCannotAdd;
     int64_t lines = 0;
     std::vector<Chunk> chunks = CutBlock(block, lines);
     if (lines > INT_MAX || !RoomForFaces(object, lines))
@@ -405,7 +457,9 @@ int ReadZroVertexRecords(FILE* file, int64_t fileEnd, MObject* object, int count
         return kZroUnexpectedEnd;
     if (!RoomForVertices(object, count))
         return kZroCannotAdd;
-    std::unique_ptr<unsigned char[]> records(new unsigned char[size_t(bytes)]);
+    BlockBytes records;
+    if (bytes > 0 && !records.Allocate(size_t(bytes)))
+        return kZroCannotAdd;
     if (std::fread(records.get(), 1, size_t(bytes), file) != size_t(bytes))
         return kZroUnexpectedEnd;
     const int first = object->vertexSlots;
@@ -417,7 +471,7 @@ int ReadZroVertexRecords(FILE* file, int64_t fileEnd, MObject* object, int count
         const int to = int(int64_t(c + 1) * count / chunks);
         for (int k = from; k < to; ++k) {
             // Least significant byte first.
-            const unsigned char* r = records.get() + 12 * size_t(k);
+            const unsigned char* r = reinterpret_cast<const unsigned char*>(records.get()) + 12 * size_t(k);
             float xyz[3];
             for (int i = 0; i < 3; ++i) {
                 const unsigned char* b = r + 4 * i;

@@ -13,6 +13,7 @@
 #include "model/document.h"
 #include "model/fileio/zro_output.h"
 #include "model/object.h"
+#include "platform/memory.h"
 #include "tests/model/fileio/zro_test_support.h"
 
 namespace {
@@ -227,6 +228,33 @@ TEST_F(ZroBlockReaderTest, TheFirstDamagedLineInFileOrderDecides)
     EXPECT_EQ(ExpectSameLoads(both, "two damaged lines"), kZroCannotAdd);
     const std::string swapped = damage(damage(bytes, faceLine(15000), badVertex), faceLine(2000), badStructure);
     EXPECT_EQ(ExpectSameLoads(swapped, "two damaged lines, swapped"), kZroBadStructure);
+}
+
+TEST_F(ZroBlockReaderTest, AShortageOfMemoryFailsTheLoadWithItsCode)
+{
+    // Blocks bigger than the room of the first piece move to room of their
+    // own on the way: either allocation may fail.
+    const std::string bytes = GridDocument(120, 100, kZroTextVertices);
+    SetSharedThreadCount(4);
+    const std::unique_ptr<MDocument> expected = Load(bytes);
+    ASSERT_TRUE(expected);
+    int failures = 0;
+    // Once a run of loads succeeds, the failure lies past the last
+    // allocation of a load.
+    for (long after = 0, successes = 0; successes < 10; ++after) {
+        FailAllocationsAfter(after, 1);
+        std::unique_ptr<MDocument> d(loader.LoadDocument(PathOf("in.zro"), kZroAllChunks));
+        StopFailingAllocations();
+        if (!d) {
+            EXPECT_EQ(loader.errorCode, kZroCannotAdd) << after;
+            ++failures;
+            successes = 0;
+            continue;
+        }
+        ++successes;
+        EXPECT_TRUE(SameDocument(expected.get(), d.get())) << "failure after " << after;
+    }
+    EXPECT_GT(failures, 0);
 }
 
 TEST_F(ZroBlockReaderTest, BlocksThatNeverCloseEndUnexpectedly)
