@@ -80,7 +80,10 @@ void TFormPaint::MakeMenu()
         {MenuPaste, &TFormPaint::MenuPasteClick},
         {MenuRealtime, &TFormPaint::MenuRealtimeClick},
     };
-    for (const auto& [item, handler] : handlers)
+    for (const auto& [boundItem, boundHandler] : handlers) {
+        // Copies, since clang before 16 cannot capture structured bindings.
+        QAction* item = boundItem;
+        const auto handler = boundHandler;
         connect(item, &QAction::triggered, this, [this, item, handler] {
             // A shortcut may come while the item shows what its menu found
             // when it was last opened: its state is asked again first.
@@ -89,6 +92,7 @@ void TFormPaint::MakeMenu()
             if (item->isEnabled())
                 (this->*handler)();
         });
+    }
 }
 
 void TFormPaint::MenuFileClick()
