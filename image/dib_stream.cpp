@@ -2,6 +2,7 @@
 
 #include "platform/memory.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -284,8 +285,10 @@ void DibStream::SetGrayPalette()
     const int depth = GetBitCount();
     if (depth != 1 && depth != 4 && depth != 8)
         return;
-    const int entries = 1 << depth;
-    const int step = 255 / (entries - 1);
+    const int levels = 1 << depth;
+    const int step = 255 / (levels - 1);
+    // A file may bring a shorter table: only its own entries are written.
+    const int entries = std::min(levels, GetColorCount());
     for (int i = 0; i < entries; ++i) {
         const auto level = uint8_t(i * step);
         table[i] = RGBQUAD{level, level, level, 0};

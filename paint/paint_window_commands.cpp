@@ -244,10 +244,12 @@ bool MPaintWindow::PasteBitmap(DibStream& viewed)
     if (!GetUiServices().ReadClipboardData(kPaintBitmapMimeType, bytes) || !ReadBitmapBytes(bytes, picture))
         return false;
     const int bitCount = viewed.GetBitCount();
+    // A paletted picture's indices stand for its own palette's colours: into
+    // a grey map they go through those colours to grey levels.
+    if (bitCount <= 8 && picture.GetBitCount() <= 8 && !picture.ConvertBitCount(24, 0))
+        return false;
     if (picture.GetBitCount() != bitCount && !picture.ConvertBitCount(bitCount, 0))
         return false;
-    if (bitCount <= 8 && picture.GetBitCount() == bitCount)
-        picture.SetGrayPalette();
     const int rows = std::min(picture.GetHeight(), viewed.GetHeight());
     const int64_t rowBytes =
         std::min(DibStrideFor(picture.GetWidth(), bitCount), DibStrideFor(viewed.GetWidth(), bitCount));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -82,6 +83,22 @@ TEST(DibStreamCreate, PixelAddressesAndColourTablesFollowTheDepth)
     nibbles.SetGrayPalette();
     for (int i = 0; i < 16; ++i)
         ASSERT_EQ(PaletteColour(nibbles, i), Rgb(17 * i, 17 * i, 17 * i));
+
+    // A table shorter than the depth's, as a file may bring it: only its own
+    // entries are written (the sanitizer sees a write past them).
+    const uint8_t file[] = {'B', 'M', 66, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 1, 0,
+                            0, 0, 1, 0, 8, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0,
+                            0, 0, 0, 0, 0, 0, 9, 9, 9, 0, 7, 7, 7, 0, 1, 0, 0, 0};
+    FILE* stream = fmemopen(const_cast<uint8_t*>(file), sizeof(file), "rb");
+    ASSERT_NE(stream, nullptr);
+    DibStream shortTable;
+    const bool read = shortTable.ReadBmp(stream, 0x3F);
+    std::fclose(stream);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(shortTable.GetColorCount(), 2);
+    shortTable.SetGrayPalette();
+    EXPECT_EQ(PaletteColour(shortTable, 0), Rgb(0, 0, 0));
+    EXPECT_EQ(PaletteColour(shortTable, 1), Rgb(1, 1, 1));
 }
 
 TEST(DibStream, ReferencesDeleteTheObjectWithTheLast)

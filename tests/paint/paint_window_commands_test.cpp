@@ -135,6 +135,29 @@ TEST_F(PaintWindowTest, PasteIntoAnAlphaMapConvertsToGrey)
     EXPECT_EQ(*PixelAt(alpha->dib, 4, 4), 0);
 }
 
+TEST_F(PaintWindowTest, APalettedPictureGoesIntoAnAlphaMapThroughItsColours)
+{
+    // A 2 x 1 BMP of 8 bits whose two-entry palette is black and white, its
+    // pixels white then black: indices 1 and 0, levels 255 and 0.
+    const std::vector<uint8_t> bmp = {
+        'B', 'M', 66, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0,                  // file header
+        40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 8, 0, 0, 0, 0, 0,    // info header
+        4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0,     //   two colours used
+        0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0,                                  // palette
+        1, 0, 0, 0,                                                       // the row
+    };
+    BindTexture(16, 16, 0xFF);
+    MAlphaMap* alpha = BindAlpha(16, 16, 0x80);
+    StartPainting();
+    screen.viewed = kPaintAlpha;
+    ui.clipboard = {{kPaintBitmapMimeType, bmp}};
+    window.MenuPasteClick();
+    EXPECT_EQ(ui.boxes.size(), 1u) << "only the begin question";
+    EXPECT_EQ(*PixelAt(alpha->dib, 0, 0), 0xFF);
+    EXPECT_EQ(*PixelAt(alpha->dib, 1, 0), 0x00);
+    EXPECT_EQ(*PixelAt(alpha->dib, 2, 0), 0x80);
+}
+
 TEST_F(PaintWindowTest, PasteFailuresWarn)
 {
     TempFolder folder;
