@@ -591,7 +591,9 @@ std::vector<std::string> Snapshot(const MDocument& d)
 TEST_F(ObjectListTest, MovingARunMatchesRotationWithEveryPlacementKept)
 {
     std::mt19937 random(29);
-    const auto uniform = [&](float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); };
+    const auto uniform = [&](float low, float high) {
+        return std::uniform_real_distribution<float>(low, high)(random);
+    };
     const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     int roundsReplaced = 0;
     for (int round = 0; round < 3000; ++round) {
