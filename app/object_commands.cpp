@@ -1,6 +1,5 @@
 #include "app/object_commands.h"
 
-#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -238,34 +237,20 @@ bool MoveObjectBetween(MDocument& document, int source, int target)
     MObject* anchor = document.getObject(target);
     if (!moved || !anchor || moved == anchor)
         return false;
-    if (document.isAncestorObject(moved, anchor)) {
+    // The list shows every object of the source's deeper run as its subtree,
+    // a level skipped in the depths or not.
+    const int blockEnd = EndOfDeeperRun(document, source);
+    if (document.isAncestorObject(moved, anchor) || (target > source && target < blockEnd)) {
         ShowMessageBox(GetLangText("NotSwapChild", L"子オブジェクトと入れ替えることはできません"),
                        GetLangText("Object", L"オブジェクト合成"), MBoxIcon::Warning);
         return false;
     }
-    MObjectHierarchy hierarchy(&document);
-    MVector<MObject*> descendants;
-    document.getChildObjects(moved, descendants, true);
-
     // The block is the source and its subtree; it moves as one rotation of
     // the slots, which is what stepping each element by neighbour swaps
     // amounts to.
-    const int blockEnd = EndOfDeeperRun(document, source);
-    MObject** slots = document.objects;
-    if (target > source)
-        std::rotate(slots + source, slots + blockEnd, slots + EndOfDeeperRun(document, target));
-    else
-        std::rotate(slots + target, slots + source, slots + blockEnd);
-    for (int i = std::min(source, target); i < document.objectCount; ++i)
-        if (slots[i])
-            slots[i]->index = i;
-    document.objectListChanged = true;
-
-    const int shift = anchor->depth - moved->depth;
-    moved->depth += shift;
-    for (int i = 0; i < descendants.GetCount(); ++i)
-        descendants[i]->depth += shift;
-    hierarchy.KeepGlobalMatrix();
+    const int before = target > source ? EndOfDeeperRun(document, target) : target;
+    if (!MObjectHierarchy::MoveRun(document, source, blockEnd, before, anchor->depth - moved->depth))
+        return false;
     document.setCurrentObjectIndex(document.getObjectIndex(moved));
     return true;
 }

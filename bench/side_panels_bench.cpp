@@ -131,16 +131,29 @@ void BenchMergeAll()
                 ours * 1e3, peer * 1e3, ours / peer, document->objects[0]->CountFace(15));
 }
 
-// A 1000-object subtree moved from the front to the end and back.
-double MoveSubtree(int objects)
+struct MoveFigures {
+    double move, touch;
+};
+
+// A 1000-object subtree moved from the front to the end and back, beside
+// two passes that write every object's index: the least that two moves
+// through the whole list cost, the objects lying all over the heap.
+MoveFigures MoveSubtree(int objects)
 {
     auto document = MakeDocument(objects, 0, 0);
     for (int i = 1; i <= 1000; ++i)
         document->objects[i]->depth = 1;
-    return BestSeconds(5, [&] {
+    MoveFigures figures;
+    figures.move = BestSeconds(5, [&] {
         MoveObjectBetween(*document, 0, document->objectCount - 1);
         MoveObjectBetween(*document, document->objectCount - 1001, 0);
     });
+    figures.touch = BestSeconds(5, [&] {
+        for (int pass = 0; pass < 2; ++pass)
+            for (int i = 0; i < document->objectCount; ++i)
+                document->objects[i]->index = i;
+    });
+    return figures;
 }
 
 } // namespace
@@ -155,10 +168,11 @@ int main(int argc, char** argv)
     BenchRefreshList();
     BenchDeleteUnused();
     BenchMergeAll();
-    const double small = MoveSubtree(10000), large = MoveSubtree(100000);
+    const MoveFigures small = MoveSubtree(10000), large = MoveSubtree(100000);
     std::printf("moving a 1000-object subtree through 10000 objects %.2f ms, 100000 objects %.2f ms (ratio %.2f; "
-                "linear 10)\n",
-                small * 1e3, large * 1e3, large / small);
+                "linear 10); writing every object's index %.2f ms, %.2f ms (ratio %.2f)\n",
+                small.move * 1e3, large.move * 1e3, large.move / small.move, small.touch * 1e3, large.touch * 1e3,
+                large.touch / small.touch);
     SetUiServices(nullptr);
     return 0;
 }

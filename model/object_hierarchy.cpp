@@ -42,14 +42,20 @@ void MObjectHierarchy::KeepGlobalMatrix()
         if (parent == item.parent)
             continue;
 
-        ZRMatrix parentGlobal;
-        if (parentSlot >= 0)
-            document->GlobalMatrixFromParents(parentGlobal.m, parentSlot, parents);
-        ZRMatrix parentInverse;
-        parentInverse.SetInverseTransform(parentGlobal.GetScaling(), parentGlobal.GetRotation(),
-                                          parentGlobal.GetTranslation());
-        ZRMatrix local;
-        MultiplyMatrix4x4(local.m, item.globalMatrix.m, parentInverse.m);
-        object->SetTransform(local.GetScaling(), local.GetRotation(), local.GetTranslation());
+        PlaceUnderParent(*document, object, item.globalMatrix.m, parentSlot, parents);
     }
+}
+
+void MObjectHierarchy::PlaceUnderParent(const MDocument& document, MObject* object, const float global[16],
+                                        int parentSlot, const std::vector<int>& parents)
+{
+    ZRMatrix parentGlobal;
+    if (parentSlot >= 0)
+        document.GlobalMatrixFromParents(parentGlobal.m, parentSlot, parents);
+    ZRMatrix parentInverse;
+    parentInverse.SetInverseTransform(parentGlobal.GetScaling(), parentGlobal.GetRotation(),
+                                      parentGlobal.GetTranslation());
+    ZRMatrix local;
+    MultiplyMatrix4x4(local.m, global, parentInverse.m);
+    object->SetTransform(local.GetScaling(), local.GetRotation(), local.GetTranslation());
 }

@@ -1,6 +1,7 @@
 // The document's object list. The list is also the hierarchy: an object's
 // parent is the nearest earlier object one level up, so every operation here
 // keeps the order and the depths consistent.
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -10,6 +11,7 @@
 #include "foundation/debug_print.h"
 #include "model/document.h"
 #include "model/object.h"
+#include "model/object_hierarchy.h"
 #include "platform/codepage.h"
 #include "platform/debug_output.h"
 #include "platform/memory.h"
@@ -68,6 +70,43 @@ void ToFloat(float out[16], const MDoubleMatrix& m)
 {
     const ZRMatrix single = m.GetFloatMatrix();
     std::memcpy(out, single.m, sizeof single.m);
+}
+
+// The parent slot of every slot of a list whose depths depthAt gives
+// (negative for an empty slot). The parent is the nearest earlier object one
+// level up, so the latest object seen at each depth is the parent of
+// whatever follows one deeper.
+template <typename DepthAt>
+std::vector<int> ParentsOfDepths(int count, DepthAt depthAt)
+{
+    std::vector<int> parents(size_t(count), -1);
+    std::vector<int> latestAtDepth;
+    for (int i = 0; i < count; ++i) {
+        const int depth = depthAt(i);
+        if (depth < 0)
+            continue;
+        if (depth > 0 && size_t(depth) <= latestAtDepth.size())
+            parents[size_t(i)] = latestAtDepth[size_t(depth) - 1];
+        // A deeper run than any before opens its levels unparented.
+        if (size_t(depth) >= latestAtDepth.size())
+            latestAtDepth.resize(size_t(depth) + 1, -1);
+        latestAtDepth[size_t(depth)] = i;
+    }
+    return parents;
+}
+
+// The global matrix of the object in slot, its ancestors read from parents,
+// multiplied as MDocument::GlobalMatrices does, so that both give the same
+// bits.
+void CapturedGlobalMatrix(float out[16], const MDocument& document, int slot, const std::vector<int>& parents)
+{
+    std::vector<int> chain;
+    for (int i = slot; i >= 0; i = parents[size_t(i)])
+        chain.push_back(i);
+    MDoubleMatrix m = document.objects[chain.back()]->localMatrix;
+    for (size_t k = chain.size() - 1; k-- > 0;)
+        Multiply(m, document.objects[chain[k]]->localMatrix, m.m);
+    ToFloat(out, m);
 }
 
 } // namespace
@@ -479,25 +518,7 @@ void MDocument::getGlobalInverseMatrix(float out[16], const MObject* object) con
 
 std::vector<int> MDocument::ParentSlots() const
 {
-    // The parent is the nearest earlier object one level up, so the latest
-    // object seen at each depth is the parent of whatever follows one deeper.
-    std::vector<int> parents(size_t(objectCount), -1);
-    std::vector<int> latestAtDepth;
-    for (int i = 0; i < objectCount; ++i) {
-        const MObject* object = objects[i];
-        if (!object)
-            continue;
-        const int depth = object->depth;
-        if (depth < 0)
-            continue;
-        if (depth > 0 && size_t(depth) <= latestAtDepth.size())
-            parents[size_t(i)] = latestAtDepth[size_t(depth) - 1];
-        // A deeper run than any before opens its levels unparented.
-        if (size_t(depth) >= latestAtDepth.size())
-            latestAtDepth.resize(size_t(depth) + 1, -1);
-        latestAtDepth[size_t(depth)] = i;
-    }
-    return parents;
+    return ParentsOfDepths(objectCount, [this](int i) { return objects[i] ? objects[i]->depth : -1; });
 }
 
 void MDocument::GlobalMatrixFromParents(float out[16], int slot, const std::vector<int>& parents) const
@@ -523,4 +544,75 @@ std::vector<MDoubleMatrix> MDocument::GlobalMatrices(const std::vector<int>& par
             globals[size_t(i)] = objects[i]->localMatrix;
     }
     return globals;
+}
+
+// --- moving a run, MObjectHierarchy's for its placements ---------------------------
+
+bool MObjectHierarchy::MoveRun(MDocument& document, int first, int end, int before, int depthShift)
+{
+    MObject** objects = document.objects;
+    const int count = document.objectCount;
+    if (first < 0 || end <= first || end > count || before < 0 || before > count ||
+        (before > first && before < end))
+        return false;
+    // The move is one rotation of [low, high), middle coming first.
+    const int low = std::min(first, before);
+    const int high = std::max(end, before);
+    const int middle = before <= first ? first : end;
+    const auto newSlot = [=](int s) {
+        if (s < low || s >= high)
+            return s;
+        return s < middle ? s + (high - middle) : s - (middle - low);
+    };
+
+    // One pass over the objects, which lie all over the heap: their depths
+    // before and after, their new indices. The parents on both sides come
+    // from the depths alone, so only the objects whose parent changes have
+    // their placement read and rewritten.
+    std::vector<int> oldDepths(static_cast<size_t>(count)), newDepths(static_cast<size_t>(count));
+    for (int s = 0; s < count; ++s) {
+        MObject* object = objects[s];
+        const int depth = object ? object->depth : -1;
+        oldDepths[size_t(s)] = depth;
+        const int slot = newSlot(s);
+        newDepths[size_t(slot)] = depth;
+        if (!object)
+            continue;
+        if (s >= first && s < end) {
+            object->depth += depthShift;
+            newDepths[size_t(slot)] = object->depth;
+        }
+        object->index = slot;
+    }
+    const std::vector<int> oldParents = ParentsOfDepths(count, [&](int s) { return oldDepths[size_t(s)]; });
+    const std::vector<int> newParents = ParentsOfDepths(count, [&](int s) { return newDepths[size_t(s)]; });
+
+    struct Placement {
+        int slot;
+        ZRMatrix global;
+    };
+    std::vector<Placement> placements;
+    for (int s = 0; s < count; ++s) {
+        if (!objects[s])
+            continue;
+        const int was = oldParents[size_t(s)];
+        const int slot = newSlot(s);
+        if ((was < 0 ? -1 : newSlot(was)) == newParents[size_t(slot)])
+            continue;
+        Placement placement{slot, {}};
+        CapturedGlobalMatrix(placement.global.m, document, s, oldParents);
+        placements.push_back(placement);
+    }
+    // Parents are placed before their children read them.
+    std::sort(placements.begin(), placements.end(),
+              [](const Placement& a, const Placement& b) { return a.slot < b.slot; });
+
+    std::rotate(objects + low, objects + middle, objects + high);
+    if (document.currentObject >= 0 && document.currentObject < count)
+        document.currentObject = newSlot(document.currentObject);
+    document.objectListChanged = true;
+    for (const Placement& placement : placements)
+        PlaceUnderParent(document, objects[placement.slot], placement.global.m, newParents[size_t(placement.slot)],
+                         newParents);
+    return true;
 }

@@ -186,12 +186,20 @@ TEST_F(ObjectCommands, MoveBetweenCarriesTheSubtree)
 
 TEST_F(ObjectCommands, AParentCannotGoBelowItsChild)
 {
-    AddPlacedObject(doc, "a", 0);
-    AddPlacedObject(doc, "b", 1);
-    ASSERT_FALSE(MoveObjectBetween(doc, 0, 1));
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text, L"子オブジェクトと入れ替えることはできません");
-    EXPECT_EQ(ObjectNames(doc), (std::vector<std::string>{"a:0", "b:1"}));
+    // The second list skips a level: b is no descendant of a by its depths,
+    // yet it is shown inside a's subtree, which has no room to go into.
+    const std::vector<std::vector<std::string>> lists = {{"a:0", "b:1"}, {"a:0", "b:2", "c:3", "d:1", "e:0"}};
+    for (const std::vector<std::string>& list : lists) {
+        SCOPED_TRACE(list.size());
+        doc.clearObject();
+        boxes.boxes.clear();
+        for (const std::string& entry : list)
+            AddPlacedObject(doc, entry.substr(0, 1).c_str(), std::stoi(entry.substr(2)));
+        ASSERT_FALSE(MoveObjectBetween(doc, 0, 1));
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text, L"子オブジェクトと入れ替えることはできません");
+        EXPECT_EQ(ObjectNames(doc), list);
+    }
 }
 
 TEST_F(ObjectCommands, MergeOntoAsksUnlessCtrlAndKeepsTheWorld)

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -537,6 +540,145 @@ TEST_F(ObjectListTest, RestructuringKeepsEveryObjectInPlace)
             ExpectMatrixNear(m, before[i].data(), 2e-4f);
         }
         EXPECT_EQ(grandkid->scaling, grandkidScale) << "an object whose parent stayed is not touched";
+    }
+}
+
+// The run moved by neighbour rotation with every placement captured before
+// and restored after: what MoveRun must give, bit for bit.
+void ReferenceMove(MDocument& d, int first, int end, int before, int shift)
+{
+    MObjectHierarchy capture(&d);
+    for (int s = first; s < end; ++s)
+        if (d.objects[s])
+            d.objects[s]->depth += shift;
+    if (before <= first)
+        std::rotate(d.objects + before, d.objects + first, d.objects + end);
+    else
+        std::rotate(d.objects + first, d.objects + end, d.objects + before);
+    for (int i = 0; i < d.objectCount; ++i)
+        if (d.objects[i])
+            d.objects[i]->index = i;
+    capture.KeepGlobalMatrix();
+}
+
+// The bits of the object's transform.
+std::string TransformBits(const MObject& o)
+{
+    std::string out;
+    const float values[] = {o.scaling.x,     o.scaling.y,    o.scaling.z,     o.rotation.head, o.rotation.pitch,
+                            o.rotation.bank, o.translation.x, o.translation.y, o.translation.z};
+    for (float v : values) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        out += " " + std::to_string(bits);
+    }
+    return out;
+}
+
+// Every slot's name, depth, index and transform bits.
+std::vector<std::string> Snapshot(const MDocument& d)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < d.objectCount; ++i) {
+        const MObject* o = d.objects[i];
+        out.push_back(o ? std::string(o->name) + ":" + std::to_string(o->depth) + ":" + std::to_string(o->index) +
+                              TransformBits(*o)
+                        : "-");
+    }
+    return out;
+}
+
+TEST_F(ObjectListTest, MovingARunMatchesRotationWithEveryPlacementKept)
+{
+    std::mt19937 random(29);
+    const auto uniform = [&](float low, float high) {
+        return std::uniform_real_distribution<float>(low, high)(random);
+    };
+    const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    int roundsReplaced = 0;
+    for (int round = 0; round < 3000; ++round) {
+        SCOPED_TRACE(round);
+        // Depths one step down or any way up, sometimes skipping a level;
+        // some slots empty; the current object anywhere.
+        const int count = pick(2, 9);
+        struct Entry {
+            int depth;
+            bool empty;
+            MPoint scale, move;
+            ZRAngle angle;
+        };
+        std::vector<Entry> entries;
+        int depth = 0;
+        for (int i = 0; i < count; ++i) {
+            depth = i == 0 ? pick(0, 1) : std::max(0, depth + pick(-2, pick(0, 3) == 0 ? 2 : 1));
+            entries.push_back({depth, pick(0, 7) == 0, {uniform(0.5f, 2), uniform(0.5f, 2), uniform(0.5f, 2)},
+                               {uniform(-5, 5), uniform(-5, 5), uniform(-5, 5)},
+                               ZRAngle(uniform(-180, 180), uniform(-90, 90), uniform(-180, 180))});
+        }
+        MDocument docs[2];
+        for (MDocument& d : docs) {
+            d.clearObject();
+            for (int i = 0; i < count; ++i) {
+                auto* object = new MObject(&d);
+                object->SetName(("o" + std::to_string(i)).c_str());
+                ASSERT_GE(d.addObject(object, nullptr, false), 0);
+                object->SetTransform(entries[size_t(i)].scale, entries[size_t(i)].angle, entries[size_t(i)].move);
+            }
+            for (int i = 0; i < count; ++i)
+                if (entries[size_t(i)].empty)
+                    d.deleteObject(i);
+            for (int i = 0; i < count; ++i)
+                if (d.objects[i])
+                    d.objects[i]->depth = entries[size_t(i)].depth;
+        }
+        const int first = pick(0, count - 1);
+        const int end = pick(first + 1, count);
+        std::vector<int> befores;
+        for (int b = 0; b <= count; ++b)
+            if (b <= first || b >= end)
+                befores.push_back(b);
+        const int before = befores[size_t(pick(0, int(befores.size()) - 1))];
+        int lowest = INT_MAX;
+        for (int s = first; s < end; ++s)
+            if (docs[0].objects[s])
+                lowest = std::min(lowest, docs[0].objects[s]->depth);
+        const int shift = lowest == INT_MAX ? pick(-1, 2) : pick(-lowest, 2);
+        const int current = pick(0, count - 1);
+        const MObject* currentObject = docs[0].objects[current];
+        for (MDocument& d : docs)
+            d.currentObject = current;
+        std::vector<std::string> transforms;
+        for (int i = 0; i < count; ++i)
+            transforms.push_back(docs[0].objects[i] ? TransformBits(*docs[0].objects[i]) : "");
+
+        ReferenceMove(docs[1], first, end, before, shift);
+        docs[0].objectListChanged = false;
+        ASSERT_TRUE(MObjectHierarchy::MoveRun(docs[0], first, end, before, shift));
+        ASSERT_EQ(Snapshot(docs[0]), Snapshot(docs[1])) << first << " " << end << " " << before << " " << shift;
+        EXPECT_TRUE(docs[0].objectListChanged);
+        if (currentObject)
+            EXPECT_EQ(docs[0].getCurrentObject(), currentObject);
+        bool replaced = false;
+        for (int i = 0; i < count; ++i)
+            if (const MObject* o = docs[0].objects[i])
+                replaced |= TransformBits(*o) != transforms[size_t(std::stoi(o->name + 1))];
+        roundsReplaced += replaced;
+    }
+    // The table reaches the placements kept under a new parent often.
+    EXPECT_GT(roundsReplaced, 500);
+}
+
+TEST_F(ObjectListTest, MovingARunIntoItselfOrOutsideTheListChangesNothing)
+{
+    Build({{"a", 0}, {"b", 1}, {"c", 0}, {"d", 0}});
+    const Slots layout = Layout();
+    const int moves[][3] = {{0, 2, 1}, {1, 3, 2}, {-1, 1, 3}, {2, 5, 0}, {2, 2, 0}, {0, 1, 5}, {0, 1, -1}};
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move[0] * 100 + move[1] * 10 + move[2]);
+        doc.objectListChanged = false;
+        EXPECT_FALSE(MObjectHierarchy::MoveRun(doc, move[0], move[1], move[2], 1));
+        EXPECT_EQ(Layout(), layout);
+        EXPECT_FALSE(doc.objectListChanged);
     }
 }
 
