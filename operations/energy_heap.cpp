@@ -96,6 +96,13 @@ void MEnergyHeap::Prefetch(float energy) const
         __builtin_prefetch(&lengths[Home(std::bit_cast<uint32_t>(energy), lengths.size())]);
 }
 
+void MEnergyHeap::Reserve(size_t count)
+{
+    // Until the first look-up every entry goes to the pile, which would
+    // otherwise be copied over and over as it grows.
+    far.reserve(far.size() + count);
+}
+
 OptMeshEnergy* MEnergyHeap::FindMinimum() const
 {
     for (;;) {
@@ -132,11 +139,12 @@ bool MEnergyHeap::Refill() const
     // A share of the pile large enough that refills stay rare, small enough
     // that the heap stays in the cache.
     const size_t count = std::min(far.size(), std::max<size_t>(size_t(1) << 16, far.size() / 8));
-    std::nth_element(far.begin(), far.begin() + std::ptrdiff_t(count - 1), far.end(),
-                     [](const Entry& x, const Entry& y) { return Later(y, x); });
-    bound = far[count - 1];
-    heap.assign(far.begin(), far.begin() + std::ptrdiff_t(count));
-    far.erase(far.begin(), far.begin() + std::ptrdiff_t(count));
+    // The shortest go to the end, so that the rest stays where it is.
+    const auto rest = far.end() - std::ptrdiff_t(count);
+    std::nth_element(far.begin(), rest, far.end(), Later);
+    bound = *rest;
+    heap.assign(rest, far.end());
+    far.erase(rest, far.end());
     for (size_t i = heap.size() / 4 + 1; i-- > 0;)
         SiftDown(i);
     return true;

@@ -24,6 +24,7 @@ public:
     void Remove(OptMeshEnergy* e) override;
     OptMeshEnergy* FindMinimum() const override;
     void Prefetch(float energy) const override;
+    void Reserve(size_t count) override;
 
 private:
     struct Entry {

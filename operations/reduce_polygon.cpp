@@ -170,6 +170,7 @@ bool OptMeshSortEnegry::Build(MObject* target)
     if (progress)
         progress->SetRange(0, F);
     try {
+        queue->Reserve(3 * size_t(F));
         for (int f = 0; f < F; ++f) {
             const MFace& face = object->faces[f];
             if (face.numVertex > 2) {
