@@ -98,9 +98,11 @@ void MEnergyHeap::Prefetch(float energy) const
 
 void MEnergyHeap::Reserve(size_t count)
 {
-    // Until the first look-up every entry goes to the pile, which would
-    // otherwise be copied over and over as it grows.
-    far.reserve(far.size() + count);
+    // Until the first look-up every entry goes to the pile, and stale
+    // entries may make up half of it before they are dropped; room for
+    // all of them spares copying the pile as it grows. Pages are only
+    // touched when used.
+    far.reserve(far.size() + 2 * count + 1024);
 }
 
 OptMeshEnergy* MEnergyHeap::FindMinimum() const
