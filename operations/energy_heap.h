@@ -13,6 +13,8 @@
 // one candidate keeps those others on a stack to find that newest one.
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "operations/reduce_polygon.h"
@@ -56,7 +58,8 @@ private:
     // The slot of a length; with add, a new one when absent.
     Length* FindLength(uint32_t bits, bool add);
     void EraseLength(Length* slot);
-    void GrowLengths();
+    // Moves the lengths into a table of size slots, a power of two.
+    void GrowLengths(size_t size);
     int32_t NewStack();
     // Moves the shortest entries of the pile into the empty heap; false when
     // the pile is empty too.
@@ -72,8 +75,15 @@ private:
     mutable std::vector<Entry> heap;
     mutable std::vector<Entry> far;
     mutable Entry bound{-INFINITY, 0, nullptr};
-    std::vector<Length> lengths;
-    int lengthCount = 0;
+    // Zeroed slots are empty: the table comes zeroed from calloc, whose
+    // large blocks are only touched where used, so a table sized for many
+    // lengths costs nothing when there are few.
+    struct FreeBytes {
+        void operator()(Length* p) const { std::free(p); }
+    };
+    std::unique_ptr<Length[], FreeBytes> lengths;
+    size_t lengthSlots = 0;
+    size_t lengthCount = 0;
     std::vector<std::vector<Node>> stacks;
     std::vector<int32_t> freeStacks;
     int live = 0;
