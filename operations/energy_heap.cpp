@@ -66,7 +66,7 @@ void MEnergyHeap::Remove(OptMeshEnergy* e)
     if (next && next->rank != length->newestRank)
         next = nullptr;
     if (!next && length->stack >= 0) {
-        std::vector<Node>& stack = stacks[size_t(length->stack)];
+        auto& stack = stacks[size_t(length->stack)];
         // The candidates further down are asked for ahead, so that their
         // look-ups overlap.
         constexpr size_t kAhead = 4;
@@ -272,10 +272,11 @@ void MEnergyHeap::EraseLength(Length* slot)
 
 void MEnergyHeap::GrowLengths(size_t size)
 {
-    Length* grown = static_cast<Length*>(std::calloc(size, sizeof(Length)));
+    const size_t bytes = size * sizeof(Length);
+    Length* grown = static_cast<Length*>(VirtualAllocPages(bytes));
     if (!grown)
         throw std::bad_alloc();
-    std::unique_ptr<Length[], FreeBytes> old(grown);
+    std::unique_ptr<Length[], FreeTable> old(grown, FreeTable{bytes});
     old.swap(lengths);
     const size_t oldSlots = std::exchange(lengthSlots, size);
     lengthCount = 0;

@@ -13,11 +13,40 @@
 // one candidate keeps those others on a stack to find that newest one.
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "operations/reduce_polygon.h"
+#include "platform/memory.h"
+
+// Large arrays in whole pages, which the system backs with huge pages: the
+// candidates' arrays are filled once, and in small pages the first touch of
+// each page cost more than filling it.
+template <typename T>
+struct PageAllocator {
+    using value_type = T;
+    static constexpr size_t kPageBytes = size_t(2) << 20;
+    PageAllocator() = default;
+    template <typename U>
+    PageAllocator(const PageAllocator<U>&) {}
+    T* allocate(size_t n)
+    {
+        void* block = n * sizeof(T) >= kPageBytes ? VirtualAllocPages(n * sizeof(T)) : HeapAllocBytes(n * sizeof(T));
+        if (!block)
+            throw std::bad_alloc();
+        return static_cast<T*>(block);
+    }
+    void deallocate(T* p, size_t n)
+    {
+        if (n * sizeof(T) >= kPageBytes)
+            VirtualFreePages(p, n * sizeof(T));
+        else
+            HeapFreeBytes(p);
+    }
+    template <typename U>
+    bool operator==(const PageAllocator<U>&) const { return true; }
+};
 
 class MEnergyHeap : public MEnergyQueue {
 public:
@@ -72,19 +101,20 @@ private:
     // lengthen far past the shortest, and the heap stays small. Stale
     // entries are included. Mutable so that looking at the minimum may drop
     // the stale ones above it and refill the heap.
-    mutable std::vector<Entry> heap;
-    mutable std::vector<Entry> far;
+    mutable std::vector<Entry, PageAllocator<Entry>> heap;
+    mutable std::vector<Entry, PageAllocator<Entry>> far;
     mutable Entry bound{-INFINITY, 0, nullptr};
-    // Zeroed slots are empty: the table comes zeroed from calloc, whose
-    // large blocks are only touched where used, so a table sized for many
-    // lengths costs nothing when there are few.
-    struct FreeBytes {
-        void operator()(Length* p) const { std::free(p); }
+    // Zeroed slots are empty: the table comes in zeroed pages, which are
+    // only touched where used, so a table sized for many lengths costs
+    // nothing when there are few.
+    struct FreeTable {
+        size_t bytes;
+        void operator()(Length* p) const { VirtualFreePages(p, bytes); }
     };
-    std::unique_ptr<Length[], FreeBytes> lengths;
+    std::unique_ptr<Length[], FreeTable> lengths{nullptr, FreeTable{0}};
     size_t lengthSlots = 0;
     size_t lengthCount = 0;
-    std::vector<std::vector<Node>> stacks;
+    std::vector<std::vector<Node, PageAllocator<Node>>> stacks;
     std::vector<int32_t> freeStacks;
     int live = 0;
     uint64_t clock = 0;

@@ -134,6 +134,7 @@ private:
     MVector<OptMeshEnergy*> blocks;
     MVector<OptMeshEnergy*> freeEnergies;
     int blockUsed = 0;
+    int blockSize = 0;
 };
 
 // Builds the engine over object and reduces it from initialVertices to
