@@ -150,7 +150,7 @@ bool MEnergyHeap::Refill() const
     const size_t count = std::min(far.size(), std::max<size_t>(size_t(1) << 16, far.size() / 8));
     // The shortest go to the end, so that the rest stays where it is.
     const auto rest = far.end() - std::ptrdiff_t(count);
-    std::nth_element(far.begin(), rest, far.end(), Later);
+    std::nth_element(far.begin(), rest, far.end(), [](const Entry& x, const Entry& y) { return Later(x, y); });
     bound = *rest;
     heap.assign(rest, far.end());
     far.erase(rest, far.end());
