@@ -15,6 +15,7 @@
 #include "model/smooth_normals.h"
 #include "operations/bezier_mesh.h"
 #include "operations/operation_support.h"
+#include "operations/page_allocator.h"
 #include "tools/edit_callback_info.h"
 
 namespace {
@@ -83,9 +84,9 @@ private:
     MObject* object;
     int inner;
     bool linked;
-    std::vector<MBlock> blocks;
+    std::vector<MBlock, PageAllocator<MBlock>> blocks;
     std::unordered_map<uint64_t, MBlock> unlinked;
-    std::vector<int> pool;
+    std::vector<int, PageAllocator<int>> pool;
 };
 
 // One source face as read before anything is added.
@@ -280,7 +281,7 @@ private:
     const int N;
     const float h;
     // The new vertex of each source vertex, once a face has made it.
-    std::vector<int> corners;
+    std::vector<int, PageAllocator<int>> corners;
     MSharedEdgePoints edges;
     std::vector<int> grid;
     MSourceFace source;
