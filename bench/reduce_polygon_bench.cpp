@@ -1,10 +1,11 @@
 // link: zr_operations meshoptimizer
 // Reducing meshes of a million triangles (a jittered sphere and a regular
 // grid) to a tenth of their vertices, beside meshoptimizer's simplifier
-// asked for a tenth of the triangles in the same run. Both results are
-// measured one way: the largest and the mean distance from each vertex of
-// one mesh to the nearest vertex of the other, both ways, over the input's
-// box diagonal; meshoptimizer's own error is printed too.
+// asked for a tenth of the triangles in the same run (the better of two of
+// its runs). Both results are measured one way: the largest and the mean
+// distance from each vertex of one mesh to the nearest vertex of the other,
+// both ways, over the input's box diagonal; meshoptimizer's own error is
+// printed too.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -195,11 +196,17 @@ int main()
 
         std::vector<unsigned> destination(mesh.indices.size());
         float peerError = 0.0f;
-        start = std::chrono::steady_clock::now();
-        const size_t kept = meshopt_simplify(destination.data(), mesh.indices.data(), mesh.indices.size(),
-                                             mesh.positions.data(), size_t(mesh.VertexCount()), 12,
-                                             mesh.indices.size() / 10, 1.0f, 0, &peerError);
-        const double peer = Seconds(start);
+        size_t kept = 0;
+        double peer = INFINITY;
+        // The better of two runs: the first may stand in the page faults of
+        // memory our run has handed back, the second finds its own warm.
+        for (int run = 0; run < 2; ++run) {
+            start = std::chrono::steady_clock::now();
+            kept = meshopt_simplify(destination.data(), mesh.indices.data(), mesh.indices.size(),
+                                    mesh.positions.data(), size_t(mesh.VertexCount()), 12, mesh.indices.size() / 10,
+                                    1.0f, 0, &peerError);
+            peer = std::min(peer, Seconds(start));
+        }
         std::vector<char> used(size_t(mesh.VertexCount()), 0);
         for (size_t i = 0; i < kept; ++i)
             used[destination[i]] = 1;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <new>
+#include <utility>
 
 namespace {
 
@@ -26,8 +28,8 @@ bool MEnergyHeap::Later(const Entry& x, const Entry& y)
 
 void MEnergyHeap::Insert(OptMeshEnergy* e)
 {
-    if (2 * (lengthCount + 1) > int(lengths.size()))
-        GrowLengths();
+    if (2 * (lengthCount + 1) > lengthSlots)
+        GrowLengths(std::max<size_t>(1024, 2 * lengthSlots));
     Length* length = FindLength(std::bit_cast<uint32_t>(e->energy), true);
     const uint64_t time = ++clock;
     if (!length->first) {
@@ -64,7 +66,7 @@ void MEnergyHeap::Remove(OptMeshEnergy* e)
     if (next && next->rank != length->newestRank)
         next = nullptr;
     if (!next && length->stack >= 0) {
-        std::vector<Node>& stack = stacks[size_t(length->stack)];
+        auto& stack = stacks[size_t(length->stack)];
         // The candidates further down are asked for ahead, so that their
         // look-ups overlap.
         constexpr size_t kAhead = 4;
@@ -92,8 +94,22 @@ void MEnergyHeap::Remove(OptMeshEnergy* e)
 
 void MEnergyHeap::Prefetch(float energy) const
 {
-    if (!lengths.empty())
-        __builtin_prefetch(&lengths[Home(std::bit_cast<uint32_t>(energy), lengths.size())]);
+    if (lengthSlots)
+        __builtin_prefetch(&lengths[Home(std::bit_cast<uint32_t>(energy), lengthSlots)]);
+}
+
+void MEnergyHeap::Reserve(size_t count)
+{
+    // Until the first look-up every entry goes to the pile, and stale
+    // entries may make up half of it before they are dropped; room for
+    // all of them spares copying the pile as it grows. Pages are only
+    // touched when used.
+    far.reserve(far.size() + 2 * count + 1024);
+    // Twin edges share a length, so about half as many lengths as
+    // candidates; the table then never grows on the way.
+    const size_t size = std::bit_ceil(std::max<size_t>(1024, count));
+    if (size > lengthSlots)
+        GrowLengths(size);
 }
 
 OptMeshEnergy* MEnergyHeap::FindMinimum() const
@@ -132,11 +148,12 @@ bool MEnergyHeap::Refill() const
     // A share of the pile large enough that refills stay rare, small enough
     // that the heap stays in the cache.
     const size_t count = std::min(far.size(), std::max<size_t>(size_t(1) << 16, far.size() / 8));
-    std::nth_element(far.begin(), far.begin() + std::ptrdiff_t(count - 1), far.end(),
-                     [](const Entry& x, const Entry& y) { return Later(y, x); });
-    bound = far[count - 1];
-    heap.assign(far.begin(), far.begin() + std::ptrdiff_t(count));
-    far.erase(far.begin(), far.begin() + std::ptrdiff_t(count));
+    // The shortest go to the end, so that the rest stays where it is.
+    const auto rest = far.end() - std::ptrdiff_t(count);
+    std::nth_element(far.begin(), rest, far.end(), [](const Entry& x, const Entry& y) { return Later(x, y); });
+    bound = *rest;
+    heap.assign(rest, far.end());
+    far.erase(rest, far.end());
     for (size_t i = heap.size() / 4 + 1; i-- > 0;)
         SiftDown(i);
     return true;
@@ -216,8 +233,8 @@ void MEnergyHeap::Rebuild()
 
 MEnergyHeap::Length* MEnergyHeap::FindLength(uint32_t bits, bool add)
 {
-    const size_t mask = lengths.size() - 1;
-    size_t i = Home(bits, lengths.size());
+    const size_t mask = lengthSlots - 1;
+    size_t i = Home(bits, lengthSlots);
     while (lengths[i].first) {
         if (lengths[i].bits == bits)
             return &lengths[i];
@@ -234,8 +251,8 @@ void MEnergyHeap::EraseLength(Length* slot)
 {
     // Linear probing: later entries of the run move back into the hole, so
     // no search stops early at it.
-    const size_t mask = lengths.size() - 1;
-    size_t hole = size_t(slot - lengths.data());
+    const size_t mask = lengthSlots - 1;
+    size_t hole = size_t(slot - lengths.get());
     if (slot->stack >= 0) {
         stacks[size_t(slot->stack)].clear();
         freeStacks.push_back(slot->stack);
@@ -243,7 +260,7 @@ void MEnergyHeap::EraseLength(Length* slot)
     lengths[hole].first = nullptr;
     --lengthCount;
     for (size_t i = (hole + 1) & mask; lengths[i].first; i = (i + 1) & mask) {
-        const size_t home = Home(lengths[i].bits, lengths.size());
+        const size_t home = Home(lengths[i].bits, lengthSlots);
         // Moves back unless its home lies cyclically in (hole, i].
         if (((i - home) & mask) >= ((i - hole) & mask)) {
             lengths[hole] = lengths[i];
@@ -253,16 +270,21 @@ void MEnergyHeap::EraseLength(Length* slot)
     }
 }
 
-void MEnergyHeap::GrowLengths()
+void MEnergyHeap::GrowLengths(size_t size)
 {
-    std::vector<Length> old(std::max<size_t>(1024, lengths.size() * 2), Length{0, -1, nullptr, nullptr, 0});
+    const size_t bytes = size * sizeof(Length);
+    Length* grown = static_cast<Length*>(VirtualAllocPages(bytes));
+    if (!grown)
+        throw std::bad_alloc();
+    std::unique_ptr<Length[], FreeTable> old(grown, FreeTable{bytes});
     old.swap(lengths);
+    const size_t oldSlots = std::exchange(lengthSlots, size);
     lengthCount = 0;
-    for (const Length& length : old) {
-        if (!length.first)
+    for (size_t i = 0; i < oldSlots; ++i) {
+        if (!old[i].first)
             continue;
-        Length* slot = FindLength(length.bits, true);
-        *slot = length;
+        Length* slot = FindLength(old[i].bits, true);
+        *slot = old[i];
     }
 }
 

@@ -13,9 +13,12 @@
 // one candidate keeps those others on a stack to find that newest one.
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "operations/page_allocator.h"
 #include "operations/reduce_polygon.h"
+#include "platform/memory.h"
 
 class MEnergyHeap : public MEnergyQueue {
 public:
@@ -24,6 +27,7 @@ public:
     void Remove(OptMeshEnergy* e) override;
     OptMeshEnergy* FindMinimum() const override;
     void Prefetch(float energy) const override;
+    void Reserve(size_t count) override;
 
 private:
     struct Entry {
@@ -55,7 +59,8 @@ private:
     // The slot of a length; with add, a new one when absent.
     Length* FindLength(uint32_t bits, bool add);
     void EraseLength(Length* slot);
-    void GrowLengths();
+    // Moves the lengths into a table of size slots, a power of two.
+    void GrowLengths(size_t size);
     int32_t NewStack();
     // Moves the shortest entries of the pile into the empty heap; false when
     // the pile is empty too.
@@ -68,12 +73,20 @@ private:
     // lengthen far past the shortest, and the heap stays small. Stale
     // entries are included. Mutable so that looking at the minimum may drop
     // the stale ones above it and refill the heap.
-    mutable std::vector<Entry> heap;
-    mutable std::vector<Entry> far;
+    mutable std::vector<Entry, PageAllocator<Entry>> heap;
+    mutable std::vector<Entry, PageAllocator<Entry>> far;
     mutable Entry bound{-INFINITY, 0, nullptr};
-    std::vector<Length> lengths;
-    int lengthCount = 0;
-    std::vector<std::vector<Node>> stacks;
+    // Zeroed slots are empty: the table comes in zeroed pages, which are
+    // only touched where used, so a table sized for many lengths costs
+    // nothing when there are few.
+    struct FreeTable {
+        size_t bytes;
+        void operator()(Length* p) const { VirtualFreePages(p, bytes); }
+    };
+    std::unique_ptr<Length[], FreeTable> lengths{nullptr, FreeTable{0}};
+    size_t lengthSlots = 0;
+    size_t lengthCount = 0;
+    std::vector<std::vector<Node, PageAllocator<Node>>> stacks;
     std::vector<int32_t> freeStacks;
     int live = 0;
     uint64_t clock = 0;

@@ -15,6 +15,7 @@
 #include "model/smooth_normals.h"
 #include "operations/bezier_mesh.h"
 #include "operations/operation_support.h"
+#include "operations/page_allocator.h"
 #include "tools/edit_callback_info.h"
 
 namespace {
@@ -83,9 +84,9 @@ private:
     MObject* object;
     int inner;
     bool linked;
-    std::vector<MBlock> blocks;
+    std::vector<MBlock, PageAllocator<MBlock>> blocks;
     std::unordered_map<uint64_t, MBlock> unlinked;
-    std::vector<int> pool;
+    std::vector<int, PageAllocator<int>> pool;
 };
 
 // One source face as read before anything is added.
@@ -280,7 +281,7 @@ private:
     const int N;
     const float h;
     // The new vertex of each source vertex, once a face has made it.
-    std::vector<int> corners;
+    std::vector<int, PageAllocator<int>> corners;
     MSharedEdgePoints edges;
     std::vector<int> grid;
     MSourceFace source;
@@ -311,20 +312,43 @@ void TakeMesh(MObject* object, MObject& target)
     object->relationValid = object->faceNormalsValid = object->smoothNormalsValid = 0;
 }
 
+// Arrays of one record per face slot. In whole pages when large: each is
+// filled once, and in small pages the first touch of each page cost more
+// than filling it.
+template <typename T>
+using MFaceArray = std::vector<T, PageAllocator<T>>;
+
+// Sizes array to count records; a shortage asks object to release memory
+// and tries again, false when nothing more can be released.
+template <typename T>
+bool SetFaceCount(MObject* object, MFaceArray<T>& array, int count)
+{
+    for (;;) {
+        try {
+            array.resize(size_t(count));
+            return true;
+        } catch (const std::bad_alloc&) {
+            if (!object->ReleaseMemory())
+                return false;
+        }
+    }
+}
+
 // The patch of every triangle and quad from its corners and its smooth
 // corner normals; false when memory is short.
 // linked tells whether the edge links are up to date.
-bool BuildPatches(MObject* object, MVector<MBezierMesh>& patches, bool* linked)
+bool BuildPatches(MObject* object, MFaceArray<MBezierMesh>& patches, bool* linked)
 {
     const int F = object->faceSlots;
-    MVector<MFaceNormal> cornerNormals(object);
+    MFaceArray<MFaceNormal> cornerNormals;
     {
-        MVector<MPoint> faceNormals(object);
-        if (!faceNormals.SetCount(F) || !cornerNormals.SetCount(F) || !patches.SetCount(F))
+        MFaceArray<MPoint> faceNormals;
+        if (!SetFaceCount(object, faceNormals, F) || !SetFaceCount(object, cornerNormals, F) ||
+            !SetFaceCount(object, patches, F))
             return false;
         *linked = object->UpdateRelation(false);
-        object->UpdateFaceNormal(faceNormals.GetItems());
-        if (!GetGouraudNormal(object, faceNormals.GetItems(), cornerNormals.GetItems(), true))
+        object->UpdateFaceNormal(faceNormals.data());
+        if (!GetGouraudNormal(object, faceNormals.data(), cornerNormals.data(), true))
             return false;
     }
     for (int f = 0; f < F; ++f) {
@@ -335,9 +359,9 @@ bool BuildPatches(MObject* object, MVector<MBezierMesh>& patches, bool* linked)
         for (int k = 0; k < face.numVertex; ++k)
             V[k] = object->vertices[face.index[k]].pos;
         if (face.numVertex == 3)
-            patches[f].SetTriangle(V, cornerNormals[f].normal);
+            patches[size_t(f)].SetTriangle(V, cornerNormals[size_t(f)].normal);
         else
-            patches[f].SetQuad(V, cornerNormals[f].normal);
+            patches[size_t(f)].SetQuad(V, cornerNormals[size_t(f)].normal);
     }
     return true;
 }
@@ -348,7 +372,7 @@ bool SmoothObjectMesh(MObject* object, int division)
 {
     assert(division >= 1);
     const int F = object->faceSlots;
-    MVector<MBezierMesh> patches(object);
+    MFaceArray<MBezierMesh> patches;
     bool linked = false;
     if (!BuildPatches(object, patches, &linked))
         return false;
@@ -360,7 +384,7 @@ bool SmoothObjectMesh(MObject* object, int division)
     grids.nextFaceUID = object->nextFaceUID;
     try {
         MSmoothBuilder builder(object, &grids, division, F, linked);
-        if (!builder.Reserve(F) || !builder.Run(patches.GetItems(), F))
+        if (!builder.Reserve(F) || !builder.Run(patches.data(), F))
             return false;
     } catch (const std::bad_alloc&) {
         return false;

@@ -9,6 +9,7 @@
 #include "model/object.h"
 #include "operations/energy_heap.h"
 #include "operations/operation_support.h"
+#include "platform/memory.h"
 #include "platform/progress.h"
 #include "platform/ticks.h"
 #include "platform/ui_services.h"
@@ -17,6 +18,8 @@
 
 namespace {
 
+// The least number of candidate records in a block; Build sizes the first
+// block for all of them.
 constexpr int kEnergyBlock = 4096;
 
 } // namespace
@@ -81,7 +84,7 @@ OptMeshSortEnegry::~OptMeshSortEnegry()
     for (OptMeshVertex& v : vertices)
         v.Release();
     for (OptMeshEnergy* block : blocks)
-        HeapFreeBytes(block);
+        VirtualFreePages(block, sizeof(OptMeshEnergy) * size_t(blockSize));
 }
 
 OptMeshEnergy* OptMeshSortEnegry::NewEnergy(int a, int b)
@@ -91,12 +94,14 @@ OptMeshEnergy* OptMeshSortEnegry::NewEnergy(int a, int b)
         e = freeEnergies[freeEnergies.GetCount() - 1];
         freeEnergies.SetCount(freeEnergies.GetCount() - 1);
     } else {
-        if (blocks.GetCount() == 0 || blockUsed == kEnergyBlock) {
-            void* block = HeapAllocBytes(sizeof(OptMeshEnergy) * kEnergyBlock);
+        if (blocks.GetCount() == 0 || blockUsed == blockSize) {
+            // Whole pages: the records are written once, front to back, and
+            // in small pages the first touch of each cost more than filling it.
+            void* block = VirtualAllocPages(sizeof(OptMeshEnergy) * size_t(blockSize));
             if (!block)
                 return nullptr;
             if (!blocks.Add(static_cast<OptMeshEnergy*>(block))) {
-                HeapFreeBytes(block);
+                VirtualFreePages(block, sizeof(OptMeshEnergy) * size_t(blockSize));
                 return nullptr;
             }
             blockUsed = 0;
@@ -161,6 +166,8 @@ bool OptMeshSortEnegry::Build(MObject* target)
     const int F = object->faceSlots;
     if (!vertices.SetCount(V) || !faces.SetCount(F) || !faceMarks.SetCount(F) || !freeEnergies.Reserve(3 * F))
         return false;
+    if (blocks.GetCount() == 0)
+        blockSize = std::max(kEnergyBlock, 3 * F);
     std::fill(faceMarks.begin(), faceMarks.end(), 0u);
     for (OptMeshVertex& v : vertices)
         v = OptMeshVertex{};
@@ -170,6 +177,7 @@ bool OptMeshSortEnegry::Build(MObject* target)
     if (progress)
         progress->SetRange(0, F);
     try {
+        queue->Reserve(3 * size_t(F));
         for (int f = 0; f < F; ++f) {
             const MFace& face = object->faces[f];
             if (face.numVertex > 2) {

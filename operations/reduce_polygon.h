@@ -4,6 +4,7 @@
 // more than the chosen number of vertices remain or no edge is left.
 // Between edges of equal length the earlier candidate wins in a fixed
 // order: a re-keyed candidate goes right after the first one of its length.
+#include <cstddef>
 #include <cstdint>
 
 #include "foundation/mvector.h"
@@ -81,6 +82,9 @@ public:
     virtual OptMeshEnergy* FindMinimum() const = 0;
     // A hint that a candidate of this length is inserted or removed soon.
     virtual void Prefetch(float) const {}
+    // A hint of how many candidates are inserted before the first look-up;
+    // throws std::bad_alloc when memory is short.
+    virtual void Reserve(size_t) {}
 };
 
 // The reduction engine of one run.
@@ -130,6 +134,7 @@ private:
     MVector<OptMeshEnergy*> blocks;
     MVector<OptMeshEnergy*> freeEnergies;
     int blockUsed = 0;
+    int blockSize = 0;
 };
 
 // Builds the engine over object and reduces it from initialVertices to

@@ -215,6 +215,47 @@ TEST(EnergyHeapTest, TiesComeUpAsInTheLiteralTree)
     EXPECT_EQ(heap.FindMinimum(), nullptr);
 }
 
+TEST(EnergyHeapTest, PilesLargerThanOneRefillComeUpAsInTheLiteralTree)
+{
+    // More candidates than the heap takes from its pile at once, so the pile
+    // is split again and again; re-keyed ones land on both sides of the
+    // split, many of them tied.
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> length(1, 12000);
+    constexpr size_t kCount = 90000;
+    std::uniform_int_distribution<size_t> pick(0, kCount - 1);
+    std::vector<OptMeshEnergy> records(kCount, OptMeshEnergy{});
+    std::vector<bool> queued(kCount, true);
+    LiteralEnergyTree literal;
+    MEnergyHeap heap;
+    heap.Reserve(kCount);
+    for (OptMeshEnergy& e : records) {
+        e.energy = float(length(random));
+        literal.Insert(&e);
+        heap.Insert(&e);
+    }
+    size_t popped = 0;
+    for (size_t step = 0;; ++step) {
+        OptMeshEnergy* least = literal.FindMinimum();
+        ASSERT_EQ(heap.FindMinimum(), least) << "step " << step;
+        if (!least)
+            break;
+        literal.Remove(least);
+        heap.Remove(least);
+        queued[size_t(least - records.data())] = false;
+        ++popped;
+        OptMeshEnergy* e = &records[pick(random)];
+        if (step % 2 == 0 && queued[size_t(e - records.data())]) {
+            literal.Remove(e);
+            heap.Remove(e);
+            e->energy = float(length(random));
+            literal.Insert(e);
+            heap.Insert(e);
+        }
+    }
+    EXPECT_EQ(popped, kCount);
+}
+
 TEST_F(ReducePolygonTest, OwnQueueCollapsesAsTheLiteralTreeDoes)
 {
     for (unsigned seed = 1; seed <= 14; ++seed) {
