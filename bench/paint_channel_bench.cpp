@@ -31,6 +31,7 @@
 #include "paint/brush_shapes.h"
 #include "paint/brush_stamp.h"
 #include "paint/paint_channel.h"
+#include "tests/paint/quiet_paint_screen.h"
 #include "paint/paint_window.h"
 
 namespace {
@@ -209,40 +210,14 @@ BENCHMARK(BM_PenSegment1024)->Unit(benchmark::kMillisecond)->UseRealTime()->MinT
 
 // A canvas that takes the pictures and answers with a pen on the texture
 // and both maps edited.
-class BenchPaintScreen : public MPaintWindowScreen {
+class BenchPaintScreen : public QuietPaintScreen {
 public:
-    int GetClientWidth() const override { return kTextureSide; }
-    int GetClientHeight() const override { return kTextureSide; }
-    int GetScrollPosX() const override { return 0; }
-    int GetScrollPosY() const override { return 0; }
-    void SetScrollRanges(int, int, int, int) override {}
+    BenchPaintScreen() { clientWidth = clientHeight = kTextureSide; }
     void ShowImage(const DibStream& picture, int, int) override { shownBytes += picture.GetImageSize(); }
-    void ShowNoImage(const std::wstring&, const std::wstring&) override {}
-    void SetCaption(const std::wstring&) override {}
-    void SetZoomDisplay(double, const std::wstring&) override {}
-    void SetCommandEnabled(PaintCommand, bool) override {}
-    void SetChannelEnabled(PaintChannelIndex, bool) override {}
-    bool IsChannelEdited(PaintChannelIndex) const override { return true; }
-    PaintChannelIndex GetViewedChannel() const override { return kPaintTexture; }
-    bool IsRealtime() const override { return false; }
-    uint32_t GetColorRGB() const override { return 0; }
     int GetAlphaLevel() const override { return 128; }
     int GetBumpLevel() const override { return 255; }
-    void SetColorRGB(uint32_t) override {}
-    void SetAlphaLevel(int) override {}
-    void SetBumpLevel(int) override {}
-    void SetVisibleParts(bool, bool, bool) override {}
     int GetBrushMode() const override { return 1; }
-    float GetBrushInterval() const override { return 1.0f; }
-    float GetBrushPower() const override { return 1.0f; }
-    int GetPaintRange() const override { return 0; }
     const BrushOption* GetBrush() const override { return brush; }
-    bool GetRegenerateAfterStroke() const override { return false; }
-    void RebuildBrush() override {}
-    std::optional<TexSizeAnswer> AskTexSize(const TexSizeRequest&) override { return std::nullopt; }
-    std::optional<ScrollAnswer> AskScroll(const ScrollRequest&) override { return std::nullopt; }
-    std::optional<EffectParams> AskEffect(DibStream*) override { return std::nullopt; }
-    void OnImageChanged() override {}
 
     const BrushOption* brush = nullptr;
     size_t shownBytes = 0;

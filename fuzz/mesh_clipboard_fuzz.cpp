@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz/fuzz_clipboard.h"
 #include "model/document.h"
 #include "model/object.h"
 #include "operations/mesh_clipboard.h"
@@ -18,22 +19,6 @@
 
 namespace {
 
-class FuzzClipboard : public MUiServices {
-public:
-    MBoxAnswer MessageBox(const std::wstring&, const std::wstring&, MBoxIcon, MBoxButtons) override
-    {
-        return MBoxAnswer::Ok;
-    }
-    bool OpenUrl(const std::string&) override { return false; }
-    bool HasClipboardData(const std::string&) override { return true; }
-    bool ReadClipboardData(const std::string&, std::vector<uint8_t>& out) override
-    {
-        out = bytes;
-        return true;
-    }
-    std::vector<uint8_t> bytes;
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -44,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                      mesh.materialNames.size() > size))
         std::abort();
 
-    FuzzClipboard clipboard;
+    FuzzClipboard clipboard(MBoxAnswer::Ok);
     clipboard.bytes.assign(data, data + size);
     MUiServices* previous = SetUiServices(&clipboard);
     MDocument doc;

@@ -10,68 +10,15 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/fuzz_clipboard.h"
 #include "image/dib_stream.h"
 #include "paint/paint_window.h"
 #include "platform/ui_services.h"
+#include "tests/paint/quiet_paint_screen.h"
 
 namespace {
 
 constexpr int kWidth = 40, kHeight = 24;
-
-class FuzzClipboard : public MUiServices {
-public:
-    MBoxAnswer MessageBox(const std::wstring&, const std::wstring&, MBoxIcon, MBoxButtons) override
-    {
-        return MBoxAnswer::Yes;
-    }
-    bool OpenUrl(const std::string&) override { return false; }
-    bool HasClipboardData(const std::string&) override { return true; }
-    bool ReadClipboardData(const std::string&, std::vector<uint8_t>& out) override
-    {
-        out = bytes;
-        return true;
-    }
-    std::vector<uint8_t> bytes;
-};
-
-// Only the viewed channel and the canvas size matter to a paste.
-class FuzzScreen : public MPaintWindowScreen {
-public:
-    int GetClientWidth() const override { return 16; }
-    int GetClientHeight() const override { return 16; }
-    int GetScrollPosX() const override { return 0; }
-    int GetScrollPosY() const override { return 0; }
-    void SetScrollRanges(int, int, int, int) override {}
-    void ShowImage(const DibStream&, int, int) override {}
-    void ShowNoImage(const std::wstring&, const std::wstring&) override {}
-    void SetCaption(const std::wstring&) override {}
-    void SetZoomDisplay(double, const std::wstring&) override {}
-    void SetCommandEnabled(PaintCommand, bool) override {}
-    void SetChannelEnabled(PaintChannelIndex, bool) override {}
-    bool IsChannelEdited(PaintChannelIndex) const override { return true; }
-    PaintChannelIndex GetViewedChannel() const override { return viewed; }
-    bool IsRealtime() const override { return false; }
-    uint32_t GetColorRGB() const override { return 0; }
-    int GetAlphaLevel() const override { return 0; }
-    int GetBumpLevel() const override { return 0; }
-    void SetColorRGB(uint32_t) override {}
-    void SetAlphaLevel(int) override {}
-    void SetBumpLevel(int) override {}
-    void SetVisibleParts(bool, bool, bool) override {}
-    int GetBrushMode() const override { return 0; }
-    float GetBrushInterval() const override { return 1.0f; }
-    float GetBrushPower() const override { return 1.0f; }
-    int GetPaintRange() const override { return 0; }
-    const BrushOption* GetBrush() const override { return nullptr; }
-    bool GetRegenerateAfterStroke() const override { return false; }
-    void RebuildBrush() override {}
-    std::optional<TexSizeAnswer> AskTexSize(const TexSizeRequest&) override { return std::nullopt; }
-    std::optional<ScrollAnswer> AskScroll(const ScrollRequest&) override { return std::nullopt; }
-    std::optional<EffectParams> AskEffect(DibStream*) override { return std::nullopt; }
-    void OnImageChanged() override {}
-
-    PaintChannelIndex viewed = kPaintTexture;
-};
 
 DibStream* Filled(int bitCount)
 {
@@ -86,7 +33,7 @@ DibStream* Filled(int bitCount)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FuzzClipboard clipboard;
+    FuzzClipboard clipboard(MBoxAnswer::Yes);
     clipboard.bytes.assign(data, data + size);
     MUiServices* previous = SetUiServices(&clipboard);
     // The picture as the reader sees it, for the area a paste may change.
@@ -102,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::fclose(stream);
         }
     }
-    FuzzScreen screen;
+    // Only the viewed channel and the canvas size matter to a paste.
+    QuietPaintScreen screen;
     {
         MPaintWindow window(screen);
         DibStream* texture = Filled(32);
