@@ -2,6 +2,7 @@
 // English texts: every line of their sections names a control they have.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include <QAction>
@@ -39,6 +40,8 @@ TEST(PaintFormsLanguage, EnglishTextsReachEveryControl)
         EXPECT_EQ(paint.RadioBump->text(), QString("Bmp"));
         EXPECT_EQ(paint.MenuEdit->title(), QString("&Edit"));
         EXPECT_EQ(paint.MenuRealtime->text(), QString("Show in 3D views in &real time"));
+        if (const char* folder = std::getenv("ZR_SCREENSHOT_DIR"))
+            paint.grab().save(QString(folder) + "/form_paint_english.png");
 
         TDlgEffect effect(nullptr);
         EXPECT_EQ(effect.windowTitle(), QString("Effects"));
