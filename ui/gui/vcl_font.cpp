@@ -40,7 +40,7 @@ TFont FontOf(const QWidget& widget)
     font.Style = (qfont.bold() ? kFontStyleBold : 0) | (qfont.italic() ? kFontStyleItalic : 0) |
                  (qfont.underline() ? kFontStyleUnderline : 0) |
                  (qfont.strikeOut() ? kFontStyleStrikeOut : 0);
-    font.Color = ToTColor(widget.palette().color(QPalette::WindowText));
+    font.Color = ToTColor(widget.palette().color(QPalette::Active, QPalette::WindowText));
     return font;
 }
 
@@ -49,8 +49,11 @@ void SetFont(QWidget& widget, const TFont& font)
     widget.setFont(ToQFont(font));
     QPalette palette = widget.palette();
     const QColor color = ToQColor(font.Color);
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-        palette.setColor(role, color);
+    // The disabled group keeps its grey, so that a disabled control's text
+    // still looks disabled in any font colour.
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            palette.setColor(group, role, color);
     widget.setPalette(palette);
 }
 

@@ -22,9 +22,10 @@ struct TFont {
 };
 
 QFont ToQFont(const TFont& font);
-// The font a widget draws with, its colour from the palette's WindowText.
+// The font a widget draws with, its colour from the palette's active
+// WindowText (a disabled widget has the same font).
 TFont FontOf(const QWidget& widget);
-// Sets the widget's font and the colour of its text roles.
+// Sets the widget's font and the colour of its text roles while enabled.
 void SetFont(QWidget& widget, const TFont& font);
 // Only the face name, keeping the widget's size, style and colour.
 void SetFontName(QWidget& widget, const std::wstring& name);
