@@ -19,8 +19,7 @@ const FixedUniform kFixedUniforms[] = {
     {"uWorldView", 16},    {"uProj", 16},         {"zrD3DViewport", 4}, {"uLight", 4},
     {"uLightDir", 4},      {"uLightDiffuse", 4},  {"uLightSpecular", 4}, {"uLightAmbient", 4},
     {"uAmbient", 4},       {"uMatDiffuse", 4},    {"uMatAmbient", 4},    {"uMatSpecular", 4},
-    {"uMatEmissive", 4},   {"uMisc", 4},          {"uStage", 16},        {"uSpecularEnable", 1},
-    {"zrD3DAlphaTest", 4},
+    {"uMatEmissive", 4},   {"uMisc", 4},          {"zrD3DAlphaTest", 4},
 };
 
 GLenum CompareFunc(DWORD f)
@@ -166,8 +165,9 @@ D3D9GLBackend::~D3D9GLBackend()
         const GLuint names[2] = {b.vertices, b.indices};
         gl_.glDeleteBuffers(2, names);
     }
-    gl_.glDeleteProgram(fixed_[0].name);
-    gl_.glDeleteProgram(fixed_[1].name);
+    for (auto& [key, program] : fixedPrograms_)
+        gl_.glDeleteProgram(program.name);
+    gl_.glDeleteShader(fixedVertex_);
     gl_.glDeleteBuffers(1, &buffer_);
     gl_.glDeleteBuffers(1, &indexBuffer_);
     gl_.glDeleteVertexArrays(1, &vao_);
@@ -220,26 +220,10 @@ bool D3D9GLBackend::EnsureReady()
     if (ready_)
         return true;
     std::string log;
-    for (int alphaTest = 0; alphaTest < 2; ++alphaTest) {
-        const char* vsParts[] = {D3D9GLSL::kFixedVertex};
-        const char* psParts[] = {"#version 330 core\n", alphaTest ? "#define ZR_ALPHA_TEST\n" : "",
-                                 D3D9GLSL::kFixedPixel};
-        const GLuint vs = Compile(gl_, GL_VERTEX_SHADER, vsParts, 1, log);
-        const GLuint ps = Compile(gl_, GL_FRAGMENT_SHADER, psParts, 3, log);
-        Program& fixed = fixed_[alphaTest];
-        fixed.name = vs && ps ? Link(gl_, vs, ps) : 0;
-        if (vs)
-            gl_.glDeleteShader(vs);
-        if (ps)
-            gl_.glDeleteShader(ps);
-        if (!fixed.name)
-            return false;
-        for (const FixedUniform& u : kFixedUniforms)
-            fixedLocations_[alphaTest].push_back(gl_.glGetUniformLocation(fixed.name, u.name));
-        gl_.glUseProgram(fixed.name);
-        gl_.glUniform1i(gl_.glGetUniformLocation(fixed.name, "uTexture0"), 0);
-        gl_.glUniform1i(gl_.glGetUniformLocation(fixed.name, "uTexture1"), 1);
-    }
+    const char* vsParts[] = {D3D9GLSL::kFixedVertex};
+    fixedVertex_ = Compile(gl_, GL_VERTEX_SHADER, vsParts, 1, log);
+    if (!fixedVertex_)
+        return false;
     gl_.glGenVertexArrays(1, &vao_);
     gl_.glGenBuffers(1, &buffer_);
     gl_.glGenBuffers(1, &indexBuffer_);
@@ -337,10 +321,47 @@ GLint D3D9GLBackend::Location(Program& program, const std::string& name)
     return it->second;
 }
 
-void D3D9GLBackend::ApplyFixedFunction(const D3D9DeviceState& s, int alphaTest)
+D3D9GLBackend::FixedProgram* D3D9GLBackend::FixedProgramFor(const D3D9DeviceState& s)
 {
     const DWORD* rs = s.renderStates;
-    std::vector<float> u(16 * 2 + 4 * 12 + 16 + 1 + 4, 0.0f);
+    FixedKey key{};
+    uint32_t* v = key.first.data();
+    for (int stage = 0; stage < kD3DStages; ++stage) {
+        const DWORD* ts = s.stageStates[stage];
+        *v++ = ts[D3DTSS_COLOROP], *v++ = ts[D3DTSS_COLORARG1], *v++ = ts[D3DTSS_COLORARG2];
+        *v++ = s.textures[stage] ? 1 : 0;
+        *v++ = ts[D3DTSS_ALPHAOP], *v++ = ts[D3DTSS_ALPHAARG1], *v++ = ts[D3DTSS_ALPHAARG2];
+        *v++ = 0;
+    }
+    key.second = (rs[D3DRS_SPECULARENABLE] ? 2 : 0) | (rs[D3DRS_ALPHATESTENABLE] ? 1 : 0);
+    auto it = fixedPrograms_.find(key);
+    if (it == fixedPrograms_.end()) {
+        // A program that cannot be made is not tried again.
+        FixedProgram program;
+        std::string log;
+        const std::string constants = D3D9GLSL::FixedPixelConstants(key.first, (key.second & 2) != 0);
+        const char* psParts[] = {"#version 330 core\n", (key.second & 1) ? "#define ZR_ALPHA_TEST\n" : "",
+                                 constants.c_str(), D3D9GLSL::kFixedPixel};
+        if (const GLuint ps = Compile(gl_, GL_FRAGMENT_SHADER, psParts, 4, log)) {
+            program.name = Link(gl_, fixedVertex_, ps);
+            gl_.glDeleteShader(ps);
+        }
+        if (program.name) {
+            for (const FixedUniform& u : kFixedUniforms)
+                program.locations.push_back(gl_.glGetUniformLocation(program.name, u.name));
+            gl_.glUseProgram(program.name);
+            gl_.glUniform1i(gl_.glGetUniformLocation(program.name, "uTexture0"), 0);
+            gl_.glUniform1i(gl_.glGetUniformLocation(program.name, "uTexture1"), 1);
+        }
+        it = fixedPrograms_.emplace(key, std::move(program)).first;
+    }
+    return it->second.name ? &it->second : nullptr;
+}
+
+void D3D9GLBackend::ApplyFixedFunction(const D3D9DeviceState& s, FixedProgram& program)
+{
+    const DWORD* rs = s.renderStates;
+    std::vector<float> u(16 * 2 + 4 * 12 + 4, 0.0f);
     float* p = u.data();
     Multiply(s.world, s.view, p);
     p += 16;
@@ -371,28 +392,16 @@ void D3D9GLBackend::ApplyFixedFunction(const D3D9DeviceState& s, int alphaTest)
     *p++ = rs[D3DRS_COLORVERTEX] ? 1.0f : 0.0f;
     *p++ = decl->color >= 0 ? 1.0f : 0.0f;
     *p++ = decl->normal >= 0 ? 1.0f : 0.0f;
-    for (int stage = 0; stage < kD3DStages; ++stage) {
-        const DWORD* ts = s.stageStates[stage];
-        *p++ = static_cast<float>(ts[D3DTSS_COLOROP]);
-        *p++ = static_cast<float>(ts[D3DTSS_COLORARG1]);
-        *p++ = static_cast<float>(ts[D3DTSS_COLORARG2]);
-        *p++ = s.textures[stage] ? 1.0f : 0.0f;
-        *p++ = static_cast<float>(ts[D3DTSS_ALPHAOP]);
-        *p++ = static_cast<float>(ts[D3DTSS_ALPHAARG1]);
-        *p++ = static_cast<float>(ts[D3DTSS_ALPHAARG2]);
-        *p++ = 0.0f;
-    }
-    *p++ = rs[D3DRS_SPECULARENABLE] ? 1.0f : 0.0f;
     *p++ = rs[D3DRS_ALPHATESTENABLE] ? 1.0f : 0.0f;
     *p++ = static_cast<float>(rs[D3DRS_ALPHAFUNC]);
     *p++ = static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF) / 255.0f;
     *p++ = 0.0f;
-    if (u == lastUniforms_ && lastFixed_ == alphaTest)
+    if (u == lastUniforms_ && lastFixed_ == &program)
         return;
-    lastFixed_ = alphaTest;
+    lastFixed_ = &program;
     const float* q = u.data();
     for (size_t i = 0; i < std::size(kFixedUniforms); ++i) {
-        const GLint at = fixedLocations_[alphaTest][i];
+        const GLint at = program.locations[i];
         const int n = kFixedUniforms[i].floats;
         if (at >= 0) {
             if (n == 16 && i < 2)
@@ -688,9 +697,11 @@ bool D3D9GLBackend::Apply(const D3D9DeviceState& s)
         gl_.glUniform4fv(program->alphaTest, 1, alpha);
         lastUniforms_.clear();
     } else {
-        const int alphaTest = s.renderStates[D3DRS_ALPHATESTENABLE] ? 1 : 0;
-        gl_.glUseProgram(fixed_[alphaTest].name);
-        ApplyFixedFunction(s, alphaTest);
+        FixedProgram* fixed = FixedProgramFor(s);
+        if (!fixed)
+            return false;
+        gl_.glUseProgram(fixed->name);
+        ApplyFixedFunction(s, *fixed);
     }
     BindTexture(0, s.textures[0], s);
     BindTexture(1, s.textures[1], s);

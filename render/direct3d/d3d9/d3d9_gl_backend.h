@@ -4,6 +4,7 @@
 // test) in GLSL, the compiled shaders linked in pairs on first use, and one
 // streaming buffer for every draw. It runs in the context of the window the
 // platform made it for, which is current around each frame.
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "render/direct3d/d3d9/d3d9.h"
 #include "render/direct3d/d3d9/d3d9_backend.h"
 #include "render/direct3d/d3d9/d3d9_gl_entries.h"
+#include "render/direct3d/d3d9/d3d9_gl_shaders.h"
 
 class D3D9GLBackend : public D3D9Backend {
 public:
@@ -81,8 +83,12 @@ private:
     bool EnsureReady();
     void FlushDeletions();
     void ApplyFixedStates(const D3D9DeviceState& state);
-    // The uniforms of the fixed program with (1) or without (0) alpha test.
-    void ApplyFixedFunction(const D3D9DeviceState& state, int alphaTest);
+    // The fixed program for the state's stages, specular sum and alpha
+    // test, made on first use; null when it cannot be made.
+    struct FixedProgram;
+    FixedProgram* FixedProgramFor(const D3D9DeviceState& state);
+    // Its uniforms.
+    void ApplyFixedFunction(const D3D9DeviceState& state, FixedProgram& program);
     Program* UserProgram(const D3D9DeviceState& state);
     void BindTexture(int stage, IDirect3DTexture9* texture, const D3D9DeviceState& state);
     // Attributes at base bytes into the bound buffer.
@@ -94,10 +100,16 @@ private:
     bool ready_ = false;
     GLuint vao_ = 0, buffer_ = 0, indexBuffer_ = 0;
     GLsizeiptr bufferSize_ = 0, indexBufferSize_ = 0;
-    // Without and with the alpha test.
-    Program fixed_[2];
-    std::vector<GLint> fixedLocations_[2];
-    int lastFixed_ = -1;
+    struct FixedProgram {
+        GLuint name = 0;
+        // Of the fixed uniforms, in their order.
+        std::vector<GLint> locations;
+    };
+    // The stage values, the specular sum and the alpha test.
+    using FixedKey = std::pair<std::array<uint32_t, D3D9GLSL::kFixedStageValues>, int>;
+    GLuint fixedVertex_ = 0;
+    std::map<FixedKey, FixedProgram> fixedPrograms_;
+    const FixedProgram* lastFixed_ = nullptr;
     std::vector<float> lastUniforms_;
     // By vertex and pixel shader object: a pixel shader's handle names its
     // variant with the alpha test, untestedPixel_ the one without.

@@ -56,15 +56,34 @@ D3D9Recording::~D3D9Recording()
 
 namespace {
 
+uint64_t Word(const uint8_t* at)
+{
+    uint64_t w;
+    std::memcpy(&w, at, 8);
+    return w;
+}
+
+// A word at a time, the position's x and y first, which tell most vertices
+// apart: a library call per vertex would cost more than the rest.
 bool SameVertex(const uint8_t* a, const uint8_t* b, UINT stride)
 {
-    if (stride < 8)
-        return std::memcmp(a, b, stride) == 0;
-    // The position's x and y tell most vertices apart.
-    uint64_t x, y;
-    std::memcpy(&x, a, 8);
-    std::memcpy(&y, b, 8);
-    return x == y && std::memcmp(a + 8, b + 8, stride - 8) == 0;
+    UINT i = 0;
+    for (; i + 8 <= stride; i += 8)
+        if (Word(a + i) != Word(b + i))
+            return false;
+    for (; i < stride; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+void CopyVertex(uint8_t* to, const uint8_t* from, UINT stride)
+{
+    UINT i = 0;
+    for (; i + 8 <= stride; i += 8)
+        std::memcpy(to + i, from + i, 8);
+    for (; i < stride; ++i)
+        to[i] = from[i];
 }
 
 } // namespace
@@ -81,7 +100,7 @@ uint32_t D3D9IndexVertices(const uint8_t* from, UINT count, UINT stride, uint8_t
                 break;
             }
         if (index == unique)
-            std::memcpy(run + size_t(unique++) * stride, from, stride);
+            CopyVertex(run + size_t(unique++) * stride, from, stride);
         indices[i] = index;
     }
     return unique;
