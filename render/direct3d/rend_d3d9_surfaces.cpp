@@ -186,13 +186,13 @@ private:
 
 void RenderObjectFlat(MObject* object, int flags)
 {
-    if (!object->UpdateFaceNormal(nullptr)) {
-        DebugPrint(L"[RendD3D] RenderObjectFlat: Cannot calculate flat normal vectors.", 1);
-        return;
-    }
+    // The smooth normals bring the face normals up to date first: a second
+    // pass over the faces would find the same.
     const bool smooth = (flags & kDrawSmooth) && object->shading == 1;
-    if (smooth && !object->UpdateGouraudNormal()) {
-        DebugPrint(L"[RendD3D] RenderObjectFlat: Cannot calculate gouraud normal vectors.", 1);
+    if (!(smooth ? object->UpdateGouraudNormal() : object->UpdateFaceNormal(nullptr))) {
+        DebugPrint(object->faceNormalsValid ? L"[RendD3D] RenderObjectFlat: Cannot calculate gouraud normal vectors."
+                                            : L"[RendD3D] RenderObjectFlat: Cannot calculate flat normal vectors.",
+                   1);
         return;
     }
     SurfaceWriter writer(flags);

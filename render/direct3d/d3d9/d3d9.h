@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "render/direct3d/d3d9/d3d9_room.h"
 #include "render/direct3d/d3d9/d3d9_types.h"
 #include "render/direct3d/d3d9/d3dx.h"
 
@@ -123,7 +124,9 @@ public:
         // which count from its first vertex.
         size_t offset = 0;
         size_t firstIndex = 0;
+        // Indices; the distinct vertices they draw.
         UINT vertexCount = 0;
+        UINT distinctCount = 0;
         UINT stride = 0;
     };
 
@@ -139,12 +142,9 @@ public:
 private:
     friend class IDirect3DDevice9;
     void Hold(const D3D9DeviceState& state);
-    // The recorded vertices once each, and the indices that draw them.
-    void Index(std::vector<uint8_t>& vertices, std::vector<uint32_t>& indices);
 
     std::vector<Batch> batches_;
     D3D9DeviceState exit_;
-    std::vector<uint8_t> vertices_;
     uintptr_t kept_ = 0;
     std::weak_ptr<D3D9Backend> backend_;
     std::vector<D3D9Unknown*> held_;
@@ -221,6 +221,13 @@ private:
     std::vector<IDirect3DVertexDeclaration9*> declarations_;
     bool inScene_ = false;
     D3D9Recording* recording_ = nullptr;
+    // The recording's vertices once each and the indices that draw them,
+    // made as it draws and handed to the back end at its end; the room is
+    // the device's, kept for the next recording.
+    D3D9Room<uint8_t> recordVertices_;
+    D3D9Room<uint32_t> recordIndices_;
+    size_t recordBytes_ = 0, recordIndexCount_ = 0;
+    bool recordFailed_ = false;
 };
 
 // The Direct3D object: the adapter's display mode and formats, and the

@@ -39,10 +39,11 @@ public:
     virtual void ShaderGone(D3D9Shader& shader) = 0;
     virtual void TextureGone(IDirect3DTexture9& texture) = 0;
 
-    // Vertices and their indices kept for draws that come again, 0 when
-    // they cannot be kept. Here they stay in memory and are drawn as any
-    // other draw.
-    virtual uintptr_t KeepVertices(const std::vector<uint8_t>& vertices, const std::vector<uint32_t>& indices);
+    // Vertices (bytes of them) and their indices kept for draws that come
+    // again, 0 when they cannot be kept. Here they stay in memory and are
+    // drawn as any other draw.
+    virtual uintptr_t KeepVertices(const uint8_t* vertices, size_t bytes, const uint32_t* indices,
+                                   size_t indexCount);
     // indexCount indices from firstIndex, which count vertices of stride
     // bytes from offset.
     virtual void DrawKept(const D3D9DeviceState& state, D3DPRIMITIVETYPE type, UINT indexCount, uintptr_t kept,
@@ -59,6 +60,14 @@ private:
     std::map<uintptr_t, Kept> kept_;
     uintptr_t nextKept_ = 0;
 };
+
+// Appends count vertices of stride bytes from `from` to the run of `unique`
+// distinct vertices at run, which has room for count more: a vertex equal to
+// one of the run's last few is drawn by that one's index, since the
+// triangles of a face repeat its corners. Writes count indices into the run;
+// returns its new length.
+uint32_t D3D9IndexVertices(const uint8_t* from, UINT count, UINT stride, uint8_t* run, uint32_t unique,
+                           uint32_t* indices);
 
 class D3D9Platform {
 public:

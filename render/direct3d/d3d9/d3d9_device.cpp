@@ -415,30 +415,45 @@ HRESULT IDirect3DDevice9::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveC
 void IDirect3DDevice9::Record(D3DPRIMITIVETYPE type, UINT count, const void* vertices, UINT stride)
 {
     D3D9Recording& r = *recording_;
+    if (recordFailed_)
+        return;
     const bool list = type == D3DPT_POINTLIST || type == D3DPT_LINELIST || type == D3DPT_TRIANGLELIST;
-    const size_t bytes = size_t(count) * stride;
-    const auto* from = static_cast<const uint8_t*>(vertices);
+    D3D9Recording::Batch* b = nullptr;
     if (list && !r.batches_.empty()) {
         D3D9Recording::Batch& last = r.batches_.back();
-        if (last.type == type && last.stride == stride && D3D9SameDrawState(last.state, state_)) {
-            r.vertices_.insert(r.vertices_.end(), from, from + bytes);
-            last.vertexCount += count;
-            return;
-        }
+        if (last.type == type && last.stride == stride && D3D9SameDrawState(last.state, state_))
+            b = &last;
     }
-    D3D9Recording::Batch& b = r.batches_.emplace_back();
-    b.state = state_;
-    b.type = type;
-    b.offset = r.vertices_.size();
-    b.vertexCount = count;
-    b.stride = stride;
-    r.Hold(state_);
-    r.vertices_.insert(r.vertices_.end(), from, from + bytes);
+    if (!b) {
+        b = &r.batches_.emplace_back();
+        b->state = state_;
+        b->type = type;
+        b->offset = recordBytes_;
+        b->firstIndex = recordIndexCount_;
+        b->stride = stride;
+        r.Hold(state_);
+    }
+    // A recording short of room keeps its batches without vertices, which
+    // it cannot replay.
+    if (!recordVertices_.Reserve(recordBytes_ + size_t(count) * stride, recordBytes_) ||
+        !recordIndices_.Reserve(recordIndexCount_ + count, recordIndexCount_)) {
+        recordFailed_ = true;
+        return;
+    }
+    b->distinctCount = D3D9IndexVertices(static_cast<const uint8_t*>(vertices), count, stride,
+                                         recordVertices_.Items() + b->offset, b->distinctCount,
+                                         recordIndices_.Items() + recordIndexCount_);
+    b->vertexCount += count;
+    recordBytes_ = b->offset + size_t(b->distinctCount) * stride;
+    recordIndexCount_ += count;
 }
 
 void IDirect3DDevice9::BeginRecording(D3D9Recording* recording)
 {
     recording_ = recording;
+    recordBytes_ = 0;
+    recordIndexCount_ = 0;
+    recordFailed_ = false;
 }
 
 bool IDirect3DDevice9::EndRecording()
@@ -450,13 +465,9 @@ bool IDirect3DDevice9::EndRecording()
     r->exit_ = state_;
     r->Hold(state_);
     r->backend_ = backend_;
-    if (!r->batches_.empty()) {
-        std::vector<uint8_t> vertices;
-        std::vector<uint32_t> indices;
-        r->Index(vertices, indices);
-        r->vertices_ = {};
-        r->kept_ = backend_->KeepVertices(vertices, indices);
-    }
+    if (!r->batches_.empty() && !recordFailed_)
+        r->kept_ = backend_->KeepVertices(recordVertices_.Items(), recordBytes_, recordIndices_.Items(),
+                                          recordIndexCount_);
     return r->kept_ != 0 || r->batches_.empty();
 }
 

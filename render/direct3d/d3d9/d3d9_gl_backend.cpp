@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "render/direct3d/d3d9/d3d9.h"
 #include "render/direct3d/d3d9/d3d9_gl_shaders.h"
@@ -18,8 +19,7 @@ const FixedUniform kFixedUniforms[] = {
     {"uWorldView", 16},    {"uProj", 16},         {"zrD3DViewport", 4}, {"uLight", 4},
     {"uLightDir", 4},      {"uLightDiffuse", 4},  {"uLightSpecular", 4}, {"uLightAmbient", 4},
     {"uAmbient", 4},       {"uMatDiffuse", 4},    {"uMatAmbient", 4},    {"uMatSpecular", 4},
-    {"uMatEmissive", 4},   {"uMisc", 4},          {"uStage", 16},        {"uSpecularEnable", 1},
-    {"zrD3DAlphaTest", 4},
+    {"uMatEmissive", 4},   {"uMisc", 4},          {"zrD3DAlphaTest", 4},
 };
 
 GLenum CompareFunc(DWORD f)
@@ -157,13 +157,19 @@ D3D9GLBackend::~D3D9GLBackend()
         gl_.glDeleteProgram(program.name);
     for (auto& [texture, t] : textures_)
         gl_.glDeleteTextures(1, &t.name);
-    for (const auto& [kept, indices] : keptBuffers_) {
-        const GLuint names[2] = {static_cast<GLuint>(kept), indices};
+    for (const auto& [kept, b] : keptBuffers_) {
+        const GLuint names[2] = {b.vertices, b.indices};
         gl_.glDeleteBuffers(2, names);
     }
-    gl_.glDeleteProgram(fixed_[0].name);
-    gl_.glDeleteProgram(fixed_[1].name);
+    for (const KeptBuffers& b : spareBuffers_) {
+        const GLuint names[2] = {b.vertices, b.indices};
+        gl_.glDeleteBuffers(2, names);
+    }
+    for (auto& [key, program] : fixedPrograms_)
+        gl_.glDeleteProgram(program.name);
+    gl_.glDeleteShader(fixedVertex_);
     gl_.glDeleteBuffers(1, &buffer_);
+    gl_.glDeleteBuffers(1, &indexBuffer_);
     gl_.glDeleteVertexArrays(1, &vao_);
 }
 
@@ -214,28 +220,13 @@ bool D3D9GLBackend::EnsureReady()
     if (ready_)
         return true;
     std::string log;
-    for (int alphaTest = 0; alphaTest < 2; ++alphaTest) {
-        const char* vsParts[] = {D3D9GLSL::kFixedVertex};
-        const char* psParts[] = {"#version 330 core\n", alphaTest ? "#define ZR_ALPHA_TEST\n" : "",
-                                 D3D9GLSL::kFixedPixel};
-        const GLuint vs = Compile(gl_, GL_VERTEX_SHADER, vsParts, 1, log);
-        const GLuint ps = Compile(gl_, GL_FRAGMENT_SHADER, psParts, 3, log);
-        Program& fixed = fixed_[alphaTest];
-        fixed.name = vs && ps ? Link(gl_, vs, ps) : 0;
-        if (vs)
-            gl_.glDeleteShader(vs);
-        if (ps)
-            gl_.glDeleteShader(ps);
-        if (!fixed.name)
-            return false;
-        for (const FixedUniform& u : kFixedUniforms)
-            fixedLocations_[alphaTest].push_back(gl_.glGetUniformLocation(fixed.name, u.name));
-        gl_.glUseProgram(fixed.name);
-        gl_.glUniform1i(gl_.glGetUniformLocation(fixed.name, "uTexture0"), 0);
-        gl_.glUniform1i(gl_.glGetUniformLocation(fixed.name, "uTexture1"), 1);
-    }
+    const char* vsParts[] = {D3D9GLSL::kFixedVertex};
+    fixedVertex_ = Compile(gl_, GL_VERTEX_SHADER, vsParts, 1, log);
+    if (!fixedVertex_)
+        return false;
     gl_.glGenVertexArrays(1, &vao_);
     gl_.glGenBuffers(1, &buffer_);
+    gl_.glGenBuffers(1, &indexBuffer_);
     ready_ = true;
     return true;
 }
@@ -330,10 +321,47 @@ GLint D3D9GLBackend::Location(Program& program, const std::string& name)
     return it->second;
 }
 
-void D3D9GLBackend::ApplyFixedFunction(const D3D9DeviceState& s, int alphaTest)
+D3D9GLBackend::FixedProgram* D3D9GLBackend::FixedProgramFor(const D3D9DeviceState& s)
 {
     const DWORD* rs = s.renderStates;
-    std::vector<float> u(16 * 2 + 4 * 12 + 16 + 1 + 4, 0.0f);
+    FixedKey key{};
+    uint32_t* v = key.first.data();
+    for (int stage = 0; stage < kD3DStages; ++stage) {
+        const DWORD* ts = s.stageStates[stage];
+        *v++ = ts[D3DTSS_COLOROP], *v++ = ts[D3DTSS_COLORARG1], *v++ = ts[D3DTSS_COLORARG2];
+        *v++ = s.textures[stage] ? 1 : 0;
+        *v++ = ts[D3DTSS_ALPHAOP], *v++ = ts[D3DTSS_ALPHAARG1], *v++ = ts[D3DTSS_ALPHAARG2];
+        *v++ = 0;
+    }
+    key.second = (rs[D3DRS_SPECULARENABLE] ? 2 : 0) | (rs[D3DRS_ALPHATESTENABLE] ? 1 : 0);
+    auto it = fixedPrograms_.find(key);
+    if (it == fixedPrograms_.end()) {
+        // A program that cannot be made is not tried again.
+        FixedProgram program;
+        std::string log;
+        const std::string constants = D3D9GLSL::FixedPixelConstants(key.first, (key.second & 2) != 0);
+        const char* psParts[] = {"#version 330 core\n", (key.second & 1) ? "#define ZR_ALPHA_TEST\n" : "",
+                                 constants.c_str(), D3D9GLSL::kFixedPixel};
+        if (const GLuint ps = Compile(gl_, GL_FRAGMENT_SHADER, psParts, 4, log)) {
+            program.name = Link(gl_, fixedVertex_, ps);
+            gl_.glDeleteShader(ps);
+        }
+        if (program.name) {
+            for (const FixedUniform& u : kFixedUniforms)
+                program.locations.push_back(gl_.glGetUniformLocation(program.name, u.name));
+            gl_.glUseProgram(program.name);
+            gl_.glUniform1i(gl_.glGetUniformLocation(program.name, "uTexture0"), 0);
+            gl_.glUniform1i(gl_.glGetUniformLocation(program.name, "uTexture1"), 1);
+        }
+        it = fixedPrograms_.emplace(key, std::move(program)).first;
+    }
+    return it->second.name ? &it->second : nullptr;
+}
+
+void D3D9GLBackend::ApplyFixedFunction(const D3D9DeviceState& s, FixedProgram& program)
+{
+    const DWORD* rs = s.renderStates;
+    std::vector<float> u(16 * 2 + 4 * 12 + 4, 0.0f);
     float* p = u.data();
     Multiply(s.world, s.view, p);
     p += 16;
@@ -364,28 +392,16 @@ void D3D9GLBackend::ApplyFixedFunction(const D3D9DeviceState& s, int alphaTest)
     *p++ = rs[D3DRS_COLORVERTEX] ? 1.0f : 0.0f;
     *p++ = decl->color >= 0 ? 1.0f : 0.0f;
     *p++ = decl->normal >= 0 ? 1.0f : 0.0f;
-    for (int stage = 0; stage < kD3DStages; ++stage) {
-        const DWORD* ts = s.stageStates[stage];
-        *p++ = static_cast<float>(ts[D3DTSS_COLOROP]);
-        *p++ = static_cast<float>(ts[D3DTSS_COLORARG1]);
-        *p++ = static_cast<float>(ts[D3DTSS_COLORARG2]);
-        *p++ = s.textures[stage] ? 1.0f : 0.0f;
-        *p++ = static_cast<float>(ts[D3DTSS_ALPHAOP]);
-        *p++ = static_cast<float>(ts[D3DTSS_ALPHAARG1]);
-        *p++ = static_cast<float>(ts[D3DTSS_ALPHAARG2]);
-        *p++ = 0.0f;
-    }
-    *p++ = rs[D3DRS_SPECULARENABLE] ? 1.0f : 0.0f;
     *p++ = rs[D3DRS_ALPHATESTENABLE] ? 1.0f : 0.0f;
     *p++ = static_cast<float>(rs[D3DRS_ALPHAFUNC]);
     *p++ = static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF) / 255.0f;
     *p++ = 0.0f;
-    if (u == lastUniforms_ && lastFixed_ == alphaTest)
+    if (u == lastUniforms_ && lastFixed_ == &program)
         return;
-    lastFixed_ = alphaTest;
+    lastFixed_ = &program;
     const float* q = u.data();
     for (size_t i = 0; i < std::size(kFixedUniforms); ++i) {
-        const GLint at = fixedLocations_[alphaTest][i];
+        const GLint at = program.locations[i];
         const int n = kFixedUniforms[i].floats;
         if (at >= 0) {
             if (n == 16 && i < 2)
@@ -514,9 +530,17 @@ void D3D9GLBackend::FlushPending()
     if (!pending_)
         return;
     pending_ = false;
-    const UINT count = static_cast<UINT>(pendingVertices_.size() / pendingStride_);
-    Submit(pendingState_, pendingType_, count, pendingVertices_.data(), pendingStride_);
-    pendingVertices_.clear();
+    Submit(pendingState_, pendingType_, pendingUnique_, pendingVertices_.Items(), pendingStride_,
+           static_cast<UINT>(pendingIndexCount_), pendingIndices_.Items());
+    pendingUnique_ = 0;
+    pendingIndexCount_ = 0;
+}
+
+bool D3D9GLBackend::ReservePending(size_t count, UINT stride)
+{
+    const size_t bytes = size_t(pendingUnique_) * stride;
+    return pendingVertices_.Reserve(std::max(bytes + count * stride, kPendingBytes), bytes) &&
+           pendingIndices_.Reserve(std::max(pendingIndexCount_ + count, kPendingBytes / 16), pendingIndexCount_);
 }
 
 void D3D9GLBackend::Draw(const D3D9DeviceState& s, D3DPRIMITIVETYPE type, UINT vertexCount, const void* vertices,
@@ -525,9 +549,10 @@ void D3D9GLBackend::Draw(const D3D9DeviceState& s, D3DPRIMITIVETYPE type, UINT v
     const bool list = type == D3DPT_POINTLIST || type == D3DPT_LINELIST || type == D3DPT_TRIANGLELIST;
     const size_t bytes = size_t(vertexCount) * stride;
     if (pending_ && (!list || type != pendingType_ || stride != pendingStride_ ||
-                     pendingVertices_.size() + bytes > kPendingBytes || !SameState(s)))
+                     size_t(pendingUnique_) * stride + bytes > kPendingBytes || !SameState(s)))
         FlushPending();
-    if (!list) {
+    if (!list || !ReservePending(vertexCount, stride)) {
+        FlushPending();
         Submit(s, type, vertexCount, vertices, stride);
         return;
     }
@@ -537,20 +562,38 @@ void D3D9GLBackend::Draw(const D3D9DeviceState& s, D3DPRIMITIVETYPE type, UINT v
         pendingType_ = type;
         pendingStride_ = stride;
     }
-    const auto* from = static_cast<const uint8_t*>(vertices);
-    pendingVertices_.insert(pendingVertices_.end(), from, from + bytes);
+    pendingUnique_ = D3D9IndexVertices(static_cast<const uint8_t*>(vertices), vertexCount, stride,
+                                       pendingVertices_.Items(), pendingUnique_,
+                                       pendingIndices_.Items() + pendingIndexCount_);
+    pendingIndexCount_ += vertexCount;
+}
+
+void D3D9GLBackend::Stream(GLenum target, GLuint buffer, GLsizeiptr& size, GLsizeiptr bytes, const void* data)
+{
+    gl_.glBindBuffer(target, buffer);
+    if (bytes > size) {
+        size = std::max<GLsizeiptr>(bytes, static_cast<GLsizeiptr>(kPendingBytes));
+        gl_.glBufferData(target, size, nullptr, GL_STREAM_DRAW);
+    }
+    gl_.glBufferSubData(target, 0, bytes, data);
 }
 
 void D3D9GLBackend::Submit(const D3D9DeviceState& s, D3DPRIMITIVETYPE type, UINT vertexCount, const void* vertices,
-                           UINT stride)
+                           UINT stride, UINT indexCount, const uint32_t* indices)
 {
     if (!Apply(s))
         return;
-    const GLsizeiptr bytes = static_cast<GLsizeiptr>(vertexCount) * stride;
-    // One write of the draw's vertices into the streaming buffer.
-    gl_.glBufferData(GL_ARRAY_BUFFER, bytes, vertices, GL_STREAM_DRAW);
+    // One write of the draw's vertices (and indices) into the streaming
+    // buffers.
+    Stream(GL_ARRAY_BUFFER, buffer_, bufferSize_, static_cast<GLsizeiptr>(vertexCount) * stride, vertices);
     SetVertexLayout(s, stride, 0);
-    gl_.glDrawArrays(ModeOf(type), 0, static_cast<GLsizei>(vertexCount));
+    if (!indices) {
+        gl_.glDrawArrays(ModeOf(type), 0, static_cast<GLsizei>(vertexCount));
+        return;
+    }
+    Stream(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_, indexBufferSize_,
+           static_cast<GLsizeiptr>(indexCount) * static_cast<GLsizeiptr>(sizeof(uint32_t)), indices);
+    gl_.glDrawElements(ModeOf(type), static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT, nullptr);
 }
 
 void D3D9GLBackend::DrawKept(const D3D9DeviceState& s, D3DPRIMITIVETYPE type, UINT indexCount, uintptr_t kept,
@@ -560,8 +603,8 @@ void D3D9GLBackend::DrawKept(const D3D9DeviceState& s, D3DPRIMITIVETYPE type, UI
     const auto it = keptBuffers_.find(kept);
     if (it == keptBuffers_.end() || !Apply(s))
         return;
-    gl_.glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(kept));
-    gl_.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, it->second);
+    gl_.glBindBuffer(GL_ARRAY_BUFFER, it->second.vertices);
+    gl_.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, it->second.indices);
     lastLayout_ = nullptr;
     SetVertexLayout(s, stride, offset);
     gl_.glDrawElements(ModeOf(type), static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT,
@@ -571,22 +614,41 @@ void D3D9GLBackend::DrawKept(const D3D9DeviceState& s, D3DPRIMITIVETYPE type, UI
     lastLayout_ = nullptr;
 }
 
-uintptr_t D3D9GLBackend::KeepVertices(const std::vector<uint8_t>& vertices, const std::vector<uint32_t>& indices)
+uintptr_t D3D9GLBackend::KeepVertices(const uint8_t* vertices, size_t bytes, const uint32_t* indices,
+                                      size_t indexCount)
 {
-    if (!EnsureReady() || vertices.empty() || indices.empty())
+    if (!EnsureReady() || bytes == 0 || indexCount == 0)
         return 0;
-    GLuint names[2] = {};
-    gl_.glGenBuffers(2, names);
-    if (names[0] == 0 || names[1] == 0)
-        return 0;
-    gl_.glBindBuffer(GL_ARRAY_BUFFER, names[0]);
-    gl_.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size()), vertices.data(), GL_STATIC_DRAW);
+    const auto vertexBytes = static_cast<GLsizeiptr>(bytes);
+    const auto indexBytes = static_cast<GLsizeiptr>(indexCount * sizeof(uint32_t));
+    // A spare that holds them without wasting more than half of itself.
+    const auto fits = [&](const KeptBuffers& b) {
+        return b.vertexBytes >= vertexBytes && b.vertexBytes / 2 <= vertexBytes && b.indexBytes >= indexBytes &&
+               b.indexBytes / 2 <= indexBytes;
+    };
+    KeptBuffers kept;
+    if (const auto spare = std::find_if(spareBuffers_.rbegin(), spareBuffers_.rend(), fits);
+        spare != spareBuffers_.rend()) {
+        kept = *spare;
+        spareBuffers_.erase(std::next(spare).base());
+        gl_.glBindBuffer(GL_ARRAY_BUFFER, kept.vertices);
+        gl_.glBufferSubData(GL_ARRAY_BUFFER, 0, vertexBytes, vertices);
+        gl_.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, kept.indices);
+        gl_.glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, indexBytes, indices);
+    } else {
+        GLuint names[2] = {};
+        gl_.glGenBuffers(2, names);
+        if (names[0] == 0 || names[1] == 0)
+            return 0;
+        kept = {names[0], names[1], vertexBytes, indexBytes};
+        gl_.glBindBuffer(GL_ARRAY_BUFFER, kept.vertices);
+        gl_.glBufferData(GL_ARRAY_BUFFER, vertexBytes, vertices, GL_STATIC_DRAW);
+        gl_.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, kept.indices);
+        gl_.glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, indices, GL_STATIC_DRAW);
+    }
     gl_.glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-    gl_.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, names[1]);
-    gl_.glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
-                     indices.data(), GL_STATIC_DRAW);
-    keptBuffers_[names[0]] = names[1];
-    return names[0];
+    keptBuffers_[kept.vertices] = kept;
+    return kept.vertices;
 }
 
 void D3D9GLBackend::FreeKept(uintptr_t kept)
@@ -594,9 +656,13 @@ void D3D9GLBackend::FreeKept(uintptr_t kept)
     const auto it = keptBuffers_.find(kept);
     if (it == keptBuffers_.end())
         return;
-    deadBuffers_.push_back(static_cast<GLuint>(kept));
-    deadBuffers_.push_back(it->second);
+    spareBuffers_.push_back(it->second);
     keptBuffers_.erase(it);
+    if (spareBuffers_.size() > kSpareBuffers) {
+        deadBuffers_.push_back(spareBuffers_.front().vertices);
+        deadBuffers_.push_back(spareBuffers_.front().indices);
+        spareBuffers_.erase(spareBuffers_.begin());
+    }
     if (ready_ && isCurrent_())
         FlushDeletions();
 }
@@ -631,9 +697,11 @@ bool D3D9GLBackend::Apply(const D3D9DeviceState& s)
         gl_.glUniform4fv(program->alphaTest, 1, alpha);
         lastUniforms_.clear();
     } else {
-        const int alphaTest = s.renderStates[D3DRS_ALPHATESTENABLE] ? 1 : 0;
-        gl_.glUseProgram(fixed_[alphaTest].name);
-        ApplyFixedFunction(s, alphaTest);
+        FixedProgram* fixed = FixedProgramFor(s);
+        if (!fixed)
+            return false;
+        gl_.glUseProgram(fixed->name);
+        ApplyFixedFunction(s, *fixed);
     }
     BindTexture(0, s.textures[0], s);
     BindTexture(1, s.textures[1], s);
@@ -654,7 +722,8 @@ void D3D9GLBackend::DropPendingOf(const void* object)
         FlushPending();
     } else {
         pending_ = false;
-        pendingVertices_.clear();
+        pendingUnique_ = 0;
+        pendingIndexCount_ = 0;
     }
 }
 

@@ -4,6 +4,7 @@
 // test) in GLSL, the compiled shaders linked in pairs on first use, and one
 // streaming buffer for every draw. It runs in the context of the window the
 // platform made it for, which is current around each frame.
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "render/direct3d/d3d9/d3d9.h"
 #include "render/direct3d/d3d9/d3d9_backend.h"
 #include "render/direct3d/d3d9/d3d9_gl_entries.h"
+#include "render/direct3d/d3d9/d3d9_gl_shaders.h"
 
 class D3D9GLBackend : public D3D9Backend {
 public:
@@ -30,8 +32,11 @@ public:
     bool CompileShader(D3D9Shader& shader, std::string& log) override;
     void ShaderGone(D3D9Shader& shader) override;
     void TextureGone(IDirect3DTexture9& texture) override;
-    // Kept vertices are buffers of the context, written once.
-    uintptr_t KeepVertices(const std::vector<uint8_t>& vertices, const std::vector<uint32_t>& indices) override;
+    // Kept vertices are buffers of the context, written once; those given
+    // up are kept a while for the next vertices that fit them, which are
+    // written in place: a new buffer is cleared before it is written.
+    uintptr_t KeepVertices(const uint8_t* vertices, size_t bytes, const uint32_t* indices,
+                           size_t indexCount) override;
     void DrawKept(const D3D9DeviceState& state, D3DPRIMITIVETYPE type, UINT indexCount, uintptr_t kept,
                   size_t offset, size_t firstIndex, UINT stride) override;
     void FreeKept(uintptr_t kept) override;
@@ -52,24 +57,38 @@ private:
         DWORD minFilter = 0, magFilter = 0, addressU = 0, addressV = 0;
     };
 
-    // Consecutive list draws of the same state are put together and drawn
-    // as one, up to kPendingBytes: the batches of 2048 vertices cost one
-    // buffer write and one draw per few megabytes instead of each.
+    // Consecutive list draws of the same state are put together, each
+    // vertex equal to one of the last few drawn by its index, and drawn as
+    // one, up to kPendingBytes: the batches of 2048 vertices cost one
+    // buffer write and one draw per few megabytes instead of each, and the
+    // corners the triangles of a face share are shaded once.
     static constexpr size_t kPendingBytes = size_t(4) << 20;
     bool SameState(const D3D9DeviceState& s) const;
     void Keep(const D3D9DeviceState& s);
     void FlushPending();
     void DropPendingOf(const void* object);
+    // Room for count more vertices of stride bytes in the pending draw;
+    // false when it cannot be had.
+    bool ReservePending(size_t count, UINT stride);
+    // indexCount indices when indices is given, else the vertices in order.
     void Submit(const D3D9DeviceState& s, D3DPRIMITIVETYPE type, UINT vertexCount, const void* vertices,
-                UINT stride);
+                UINT stride, UINT indexCount = 0, const uint32_t* indices = nullptr);
+    // Writes bytes into the streaming buffer bound at target, which grows
+    // to hold them and is otherwise written in place: a buffer made anew
+    // is allocated and cleared before it is written.
+    void Stream(GLenum target, GLuint buffer, GLsizeiptr& size, GLsizeiptr bytes, const void* data);
 
     // The state's pipeline, program and textures for a draw.
     bool Apply(const D3D9DeviceState& s);
     bool EnsureReady();
     void FlushDeletions();
     void ApplyFixedStates(const D3D9DeviceState& state);
-    // The uniforms of the fixed program with (1) or without (0) alpha test.
-    void ApplyFixedFunction(const D3D9DeviceState& state, int alphaTest);
+    // The fixed program for the state's stages, specular sum and alpha
+    // test, made on first use; null when it cannot be made.
+    struct FixedProgram;
+    FixedProgram* FixedProgramFor(const D3D9DeviceState& state);
+    // Its uniforms.
+    void ApplyFixedFunction(const D3D9DeviceState& state, FixedProgram& program);
     Program* UserProgram(const D3D9DeviceState& state);
     void BindTexture(int stage, IDirect3DTexture9* texture, const D3D9DeviceState& state);
     // Attributes at base bytes into the bound buffer.
@@ -79,27 +98,44 @@ private:
     GL33Entries gl_;
     std::function<bool()> isCurrent_;
     bool ready_ = false;
-    GLuint vao_ = 0, buffer_ = 0;
-    GLsizeiptr bufferSize_ = 0;
-    // Without and with the alpha test.
-    Program fixed_[2];
-    std::vector<GLint> fixedLocations_[2];
-    int lastFixed_ = -1;
+    GLuint vao_ = 0, buffer_ = 0, indexBuffer_ = 0;
+    GLsizeiptr bufferSize_ = 0, indexBufferSize_ = 0;
+    struct FixedProgram {
+        GLuint name = 0;
+        // Of the fixed uniforms, in their order.
+        std::vector<GLint> locations;
+    };
+    // The stage values, the specular sum and the alpha test.
+    using FixedKey = std::pair<std::array<uint32_t, D3D9GLSL::kFixedStageValues>, int>;
+    GLuint fixedVertex_ = 0;
+    std::map<FixedKey, FixedProgram> fixedPrograms_;
+    const FixedProgram* lastFixed_ = nullptr;
     std::vector<float> lastUniforms_;
     // By vertex and pixel shader object: a pixel shader's handle names its
     // variant with the alpha test, untestedPixel_ the one without.
     std::map<std::pair<uintptr_t, uintptr_t>, Program> programs_;
     std::map<uintptr_t, GLuint> untestedPixel_;
     std::map<const IDirect3DTexture9*, Texture> textures_;
-    // Kept vertex buffers by name, with their index buffers.
-    std::map<uintptr_t, GLuint> keptBuffers_;
+    struct KeptBuffers {
+        GLuint vertices = 0, indices = 0;
+        GLsizeiptr vertexBytes = 0, indexBytes = 0;
+    };
+    // A few given-up buffers, the latest last.
+    static constexpr size_t kSpareBuffers = 2;
+    // Kept buffers by the name of their vertex buffer.
+    std::map<uintptr_t, KeptBuffers> keptBuffers_;
+    std::vector<KeptBuffers> spareBuffers_;
     std::vector<GLuint> deadTextures_, deadShaders_, deadPrograms_, deadBuffers_;
     bool pending_ = false;
     D3D9DeviceState pendingState_;
     uint64_t pendingGenerations_[kD3DStages] = {};
     D3DPRIMITIVETYPE pendingType_ = D3DPT_TRIANGLELIST;
     UINT pendingStride_ = 0;
-    std::vector<uint8_t> pendingVertices_;
+    // The pending draw's distinct vertices and its indices.
+    D3D9Room<uint8_t> pendingVertices_;
+    D3D9Room<uint32_t> pendingIndices_;
+    uint32_t pendingUnique_ = 0;
+    size_t pendingIndexCount_ = 0;
     const void* lastLayout_ = nullptr;
     UINT lastStride_ = 0;
 };

@@ -14,6 +14,7 @@
     X(glBindVertexArray, void, (GLuint))                                                                    \
     X(glBlendFunc, void, (GLenum, GLenum))                                                                  \
     X(glBufferData, void, (GLenum, GLsizeiptr, const void*, GLenum))                                        \
+    X(glBufferSubData, void, (GLenum, GLintptr, GLsizeiptr, const void*))                                    \
     X(glClear, void, (GLbitfield))                                                                          \
     X(glClearColor, void, (GLfloat, GLfloat, GLfloat, GLfloat))                                             \
     X(glClearDepth, void, (GLdouble))                                                                       \

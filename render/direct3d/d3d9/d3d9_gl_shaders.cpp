@@ -1,5 +1,7 @@
 #include "render/direct3d/d3d9/d3d9_gl_shaders.h"
 
+#include <string>
+
 namespace D3D9GLSL {
 
 // Clip space as Direct3D has it: z/w from 0 to 1 with the depth bias added,
@@ -82,8 +84,9 @@ const char* const kFixedVertex =
     "    vDiffuse = vec4(clamp(color, 0.0, 1.0), md.a);\n"
     "}\n";
 
-// After a version line, and ZR_ALPHA_TEST defined for the program that
-// tests alpha: a shader that may discard loses the early depth test.
+// After a version line, ZR_ALPHA_TEST defined for the program that tests
+// alpha (a shader that may discard loses the early depth test), and the
+// constants of the stages it is made for (FixedPixelConstants).
 const char* const kFixedPixel =
     ZR_D3D_ALPHA_TEST
     "in vec4 vDiffuse;\n"
@@ -91,9 +94,6 @@ const char* const kFixedPixel =
     "in vec2 vTexCoord;\n"
     "uniform sampler2D uTexture0;\n"
     "uniform sampler2D uTexture1;\n"
-    // per stage: colour op, arg 1, arg 2, texture bound; then the alpha ones
-    "uniform vec4 uStage[4];\n"
-    "uniform float uSpecularEnable;\n"
     "out vec4 outColor;\n"
     "vec4 arg(float a, vec4 texel, vec4 current) {\n"
     "    int k = int(a + 0.5) & 7;\n"
@@ -110,8 +110,8 @@ const char* const kFixedPixel =
     "void main() {\n"
     "    vec4 current = vDiffuse;\n"
     "    for (int s = 0; s < 2; ++s) {\n"
-    "        vec4 c = uStage[s * 2];\n"
-    "        vec4 a = uStage[s * 2 + 1];\n"
+    "        vec4 c = kStage[s * 2];\n"
+    "        vec4 a = kStage[s * 2 + 1];\n"
     "        if (int(c.x + 0.5) == 1) break;\n"
     "        vec4 texel = c.w < 0.5 ? vec4(1.0) : s == 0 ? texture(uTexture0, vTexCoord)\n"
     "                                                  : texture(uTexture1, vTexCoord);\n"
@@ -120,7 +120,7 @@ const char* const kFixedPixel =
     "                    : op(a.x, arg(a.y, texel, current).a, arg(a.z, texel, current).a);\n"
     "        current = vec4(rgb, alpha);\n"
     "    }\n"
-    "    if (uSpecularEnable > 0.5) current.rgb = min(current.rgb + vSpecular.rgb, vec3(1.0));\n"
+    "    if (kSpecularEnable > 0.5) current.rgb = min(current.rgb + vSpecular.rgb, vec3(1.0));\n"
     "#ifdef ZR_ALPHA_TEST\n"
     "    if (!zrD3DAlphaPasses(current.a)) discard;\n"
     "#endif\n"
@@ -150,6 +150,17 @@ const char* const kPixelAfter =
     "    if (!zrD3DAlphaPasses(outColor.a)) discard;\n"
     "#endif\n"
     "}\n";
+
+std::string FixedPixelConstants(const std::array<uint32_t, kFixedStageValues>& stages, bool specular)
+{
+    // Per stage: colour op, arg 1, arg 2, texture bound; then the alpha ones.
+    std::string text = "const vec4 kStage[4] = vec4[4](";
+    for (size_t i = 0; i < stages.size(); ++i)
+        text += (i % 4 == 0 ? (i ? "), vec4(" : "vec4(") : ", ") + std::to_string(stages[i]) + ".0";
+    text += "));\nconst float kSpecularEnable = ";
+    text += specular ? "1.0;\n" : "0.0;\n";
+    return text;
+}
 
 PixelShaderParts::PixelShaderParts(const char* text, bool alphaTest)
     : parts{"#version 330 core\n", alphaTest ? "#define ZR_ALPHA_TEST\n" : "", kPixelBefore, text, kPixelAfter}

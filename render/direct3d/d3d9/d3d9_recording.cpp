@@ -54,42 +54,62 @@ D3D9Recording::~D3D9Recording()
         object->Release();
 }
 
-void D3D9Recording::Index(std::vector<uint8_t>& vertices, std::vector<uint32_t>& indices)
+namespace {
+
+uint64_t Word(const uint8_t* at)
 {
-    // A vertex equal to one of the last few of its batch is drawn by that
-    // one's index: the triangles of a face repeat its corners.
-    constexpr uint32_t kWindow = 4;
-    vertices.reserve(vertices_.size());
-    size_t total = 0;
-    for (const Batch& b : batches_)
-        total += b.vertexCount;
-    indices.reserve(total);
-    for (Batch& b : batches_) {
-        const uint8_t* from = vertices_.data() + b.offset;
-        const size_t base = vertices.size();
-        b.offset = base;
-        b.firstIndex = indices.size();
-        uint32_t count = 0;
-        for (UINT i = 0; i < b.vertexCount; ++i) {
-            const uint8_t* v = from + size_t(i) * b.stride;
-            uint32_t index = count;
-            for (uint32_t back = 1; back <= kWindow && back <= count; ++back)
-                if (std::memcmp(vertices.data() + base + size_t(count - back) * b.stride, v, b.stride) == 0) {
-                    index = count - back;
-                    break;
-                }
-            if (index == count) {
-                vertices.insert(vertices.end(), v, v + b.stride);
-                ++count;
-            }
-            indices.push_back(index);
-        }
-    }
+    uint64_t w;
+    std::memcpy(&w, at, 8);
+    return w;
 }
 
-uintptr_t D3D9Backend::KeepVertices(const std::vector<uint8_t>& vertices, const std::vector<uint32_t>& indices)
+// A word at a time, the position's x and y first, which tell most vertices
+// apart: a library call per vertex would cost more than the rest.
+bool SameVertex(const uint8_t* a, const uint8_t* b, UINT stride)
 {
-    kept_[++nextKept_] = {vertices, indices};
+    UINT i = 0;
+    for (; i + 8 <= stride; i += 8)
+        if (Word(a + i) != Word(b + i))
+            return false;
+    for (; i < stride; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+void CopyVertex(uint8_t* to, const uint8_t* from, UINT stride)
+{
+    UINT i = 0;
+    for (; i + 8 <= stride; i += 8)
+        std::memcpy(to + i, from + i, 8);
+    for (; i < stride; ++i)
+        to[i] = from[i];
+}
+
+} // namespace
+
+uint32_t D3D9IndexVertices(const uint8_t* from, UINT count, UINT stride, uint8_t* run, uint32_t unique,
+                           uint32_t* indices)
+{
+    constexpr uint32_t kWindow = 4;
+    for (UINT i = 0; i < count; ++i, from += stride) {
+        uint32_t index = unique;
+        for (uint32_t back = 1; back <= kWindow && back <= unique; ++back)
+            if (SameVertex(run + size_t(unique - back) * stride, from, stride)) {
+                index = unique - back;
+                break;
+            }
+        if (index == unique)
+            CopyVertex(run + size_t(unique++) * stride, from, stride);
+        indices[i] = index;
+    }
+    return unique;
+}
+
+uintptr_t D3D9Backend::KeepVertices(const uint8_t* vertices, size_t bytes, const uint32_t* indices,
+                                    size_t indexCount)
+{
+    kept_[++nextKept_] = {{vertices, vertices + bytes}, {indices, indices + indexCount}};
     return nextKept_;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "d3d9_fakes.h"
+#include "platform/memory.h"
 #include "image/dib_stream.h"
 #include "image/image_library_adapter.h"
 #include "image/text_bitmap.h"
@@ -330,3 +331,41 @@ TEST_F(RendD3D9Test, BackgroundTilesMeetAndTheirCoordinatesCoverTheirColumns)
 }
 
 } // namespace
+
+TEST_F(RendD3D9Test, NormalsThatCannotBeHadLeaveTheFacesUndrawnWithTheirLine)
+{
+    MakeBox();
+    MObject* quad = AddQuad(8, AddMaterial(MMaterial::kPhong));
+    quad->shading = 1;
+    const int smooth = kDrawFace | kDrawSmooth;
+    struct Case {
+        const char* name;
+        // Drawn without smoothing first, so that the face normals are there.
+        bool flatFirst;
+        const wchar_t* line;
+    };
+    const Case cases[] = {
+        {"the face normals", false, L"[RendD3D] RenderObjectFlat: Cannot calculate flat normal vectors."},
+        {"the smooth normals", true, L"[RendD3D] RenderObjectFlat: Cannot calculate gouraud normal vectors."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        quad->faceNormals.SetCount(0);
+        quad->cornerNormals.SetCount(0);
+        quad->SetVertexPos(0, quad->vertices[0].pos + MPoint{0.0f, 0.0f, 0.01f});
+        if (c.flatFirst) {
+            Render(kDrawFace);
+            ASSERT_EQ(Faces().size(), 1u);
+            quad->SetVertexPos(0, quad->vertices[0].pos + MPoint{0.0f, 0.0f, 0.01f});
+        }
+        LogCapture capture;
+        FailAllocationsAfter(0, 1000);
+        Render(smooth);
+        StopFailingAllocations();
+        EXPECT_TRUE(capture.Logged(c.line, 1));
+        EXPECT_TRUE(Faces().empty());
+    }
+    // With memory the object draws again.
+    Render(smooth);
+    EXPECT_EQ(Faces().size(), 1u);
+}

@@ -329,6 +329,18 @@ TEST_F(D3D9PaintBoxTest, UnchangedObjectsReplayedShowTheSamePixelsAsDrawn)
     EXPECT_NE(replayed.pixel(kW / 2 - 50, kH / 2 - 50), background);
     EXPECT_TRUE(recorded == drawn);
     EXPECT_TRUE(replayed == recorded);
+
+    // Moved, the small quad draws anew and gives its buffers up; recorded
+    // again into them, it replays its new place.
+    for (int k = 0; k < 4; ++k)
+        small->SetVertexPos(k, small->vertices[k].pos + MPoint{8.0f / doc.currentScene->scale3D, 0.0f, 0.0f});
+    const QImage moved = Grab();
+    EXPECT_EQ(box->Replay().KeptRecordings(), 1);
+    EXPECT_FALSE(moved == replayed);
+    EXPECT_TRUE(Grab() == moved);
+    ASSERT_EQ(box->Replay().KeptRecordings(), 2);
+    EXPECT_EQ(box->FDevice->Backend()->KeptCount(), 2u);
+    EXPECT_TRUE(Grab() == moved);
     map->ReleaseDeviceTextures();
 }
 
