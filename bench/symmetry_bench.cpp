@@ -2,6 +2,7 @@
 // Mirror pairing of a mirrored quad grid jittered within the tolerance,
 // 100k and 1M faces: the whole-object vertex pass and the face pairing
 // built on it. Linear: ten times the faces take about ten times as long.
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -33,6 +34,21 @@ void BuildMirroredGrid(MObject& o, int cells)
         }
 }
 
+// The best time of one call over batches long enough (about 50 ms) that the
+// timer and a one-off cost of a single call do not decide the figure: the
+// face pairing of 100k faces takes about a millisecond.
+template <typename Call>
+double BestPerCallSeconds(int batches, const Call& call)
+{
+    const double once = BestSeconds(1, call);
+    const int calls = std::max(1, int(0.05 / std::max(once, 1e-6)));
+    return BestSeconds(batches, [&] {
+               for (int i = 0; i < calls; ++i)
+                   call();
+           }) /
+           calls;
+}
+
 } // namespace
 
 int main()
@@ -45,10 +61,10 @@ int main()
         std::vector<SymmetryTable> vertices(size_t(o.vertexSlots));
         std::vector<SymmetryFaceTable> faces(size_t(o.faceSlots));
         int vertexPairs = 0, facePairs = 0;
-        seconds[k][0] = BestSeconds(3, [&] {
+        seconds[k][0] = BestPerCallSeconds(3, [&] {
             vertexPairs = FindSymmetryVertices(&o, vertices.data(), nullptr, 0.1f);
         });
-        seconds[k][1] = BestSeconds(3, [&] {
+        seconds[k][1] = BestPerCallSeconds(5, [&] {
             facePairs = FindSymmetryFaces(&o, faces.data(), nullptr, vertices.data(), 0.1f);
         });
         std::printf("%d faces: FindSymmetryVertices %.1f ms (%d pairs), FindSymmetryFaces %.1f ms (%d pairs)\n",

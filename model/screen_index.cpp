@@ -26,33 +26,36 @@ int32_t* MScreenIndex::Buffer::Reserve(size_t n)
     return items.get();
 }
 
-// Counting sort of items by their cells (-1 none).
-void MScreenIndex::Distribute(const int32_t* cellOf, int count, Buffer& startBuffer, Buffer& entryBuffer,
-                              int* entryCount)
+int32_t* MScreenIndex::BeginCount(Buffer& startBuffer)
 {
-    int32_t* start = startBuffer.Reserve(size_t(cells) + 1);
-    std::fill(start, start + cells + 1, 0);
-    int kept = 0;
-    for (int i = 0; i < count; ++i)
-        if (cellOf[i] >= 0) {
-            ++start[cellOf[i] + 1];
-            ++kept;
-        }
-    for (int c = 0; c < cells; ++c)
-        start[c + 1] += start[c];
+    int32_t* start = startBuffer.Reserve(size_t(cells) + 2);
+    std::fill(start, start + cells + 2, 0);
+    return start;
+}
+
+// The second half of a counting sort whose counts of cell c are in
+// start[c + 2]: after it, cell c holds entries[start[c]] .. [start[c + 1]],
+// in item order. Filling from start[c + 1] leaves each of those at its
+// cell's end, which is the next cell's beginning, so no copy of the starts
+// is needed.
+int32_t* MScreenIndex::Distribute(const int32_t* cellOf, int count, int32_t* start, Buffer& entryBuffer,
+                                  int* entryCount)
+{
+    for (int c = 2; c <= cells + 1; ++c)
+        start[c] += start[c - 1];
+    const int kept = start[cells + 1];
     int32_t* entries = entryBuffer.Reserve(size_t(kept));
-    int32_t* next = nextBuffer.Reserve(size_t(cells));
-    std::copy(start, start + cells, next);
     for (int i = 0; i < count; ++i)
         if (cellOf[i] >= 0)
-            entries[next[cellOf[i]]++] = i;
+            entries[start[cellOf[i] + 1]++] = i;
     *entryCount = kept;
+    return entries;
 }
 
 uint64_t MScreenIndex::GetMemorySize() const
 {
     return (faceStartBuffer.capacity + faceEntryBuffer.capacity + alwaysBuffer.capacity +
-            vertexStartBuffer.capacity + vertexEntryBuffer.capacity + cellBuffer.capacity + nextBuffer.capacity) *
+            vertexStartBuffer.capacity + vertexEntryBuffer.capacity + cellBuffer.capacity) *
            sizeof(int32_t);
 }
 
@@ -92,38 +95,40 @@ bool MScreenIndex::Build(const MObject* object, const MGeometry* g) try {
     // Every slot in use, odd points included (they fall into an edge
     // cell), so the grid holds what a scan would look at.
     int32_t* cellOf = cellBuffer.Reserve(size_t(std::max({1, vertexCount, faceCount})));
-    for (int i = 0; i < vertexCount; ++i)
-        cellOf[i] = vertices[i].refCount == 0 ? -1 : Cell(CellX(pt[i].x), CellY(pt[i].y));
-    Distribute(cellOf, vertexCount, vertexStartBuffer, vertexEntryBuffer, &vertexEntryCount);
-    vertexStart = vertexStartBuffer.items.get();
-    vertexEntries = vertexEntryBuffer.items.get();
+    int32_t* start = BeginCount(vertexStartBuffer);
+    for (int i = 0; i < vertexCount; ++i) {
+        const int c = vertices[i].refCount == 0 ? -1 : Cell(CellX(pt[i].x), CellY(pt[i].y));
+        cellOf[i] = c;
+        start[c + 2] += c >= 0;
+    }
+    vertexEntries = Distribute(cellOf, vertexCount, start, vertexEntryBuffer, &vertexEntryCount);
+    vertexStart = start;
 
     const float oversize = kOversizeCells * cellSize;
     maxHalfX = maxHalfY = 0.0f;
     int32_t* apart = alwaysBuffer.Reserve(size_t(faceCount));
     alwaysCount = 0;
+    start = BeginCount(faceStartBuffer);
     for (int f = 0; f < faceCount; ++f) {
         cellOf[f] = -1;
         const MFace& face = faces[f];
         const int n = face.numVertex;
         if (n < 2 || n > 4)
             continue;
-        bool inRange = true, clipped = false;
-        float x0 = 3.4e38f, y0 = 3.4e38f, x1 = -3.4e38f, y1 = -3.4e38f;
-        for (int c = 0; c < n; ++c) {
-            const int v = face.index[c];
-            if (v < 0 || v >= vertexCount) {
-                inRange = false;
-                break;
-            }
-            clipped = clipped || (vflags[v] & MGEOM_VERTEX_CLIPPED);
-            x0 = std::min(x0, pt[v].x);
-            x1 = std::max(x1, pt[v].x);
-            y0 = std::min(y0, pt[v].y);
-            y1 = std::max(y1, pt[v].y);
-        }
-        if (!inRange)
+        // Four corners whatever n: a repeated corner changes neither the
+        // box nor the clip test, and the quads need no loop.
+        const int v0 = face.index[0], v1 = face.index[1];
+        const int v2 = n > 2 ? face.index[2] : v1;
+        const int v3 = n > 3 ? face.index[3] : v2;
+        const auto out = [vertexCount](int v) { return uint32_t(v) >= uint32_t(vertexCount); };
+        if (out(v0) | out(v1) | out(v2) | out(v3))
             continue;  // no query takes it
+        const bool clipped = ((vflags[v0] | vflags[v1] | vflags[v2] | vflags[v3]) & MGEOM_VERTEX_CLIPPED) != 0;
+        const MPoint &p0 = pt[v0], &p1 = pt[v1], &p2 = pt[v2], &p3 = pt[v3];
+        const float x0 = std::min(std::min(p0.x, p1.x), std::min(p2.x, p3.x));
+        const float x1 = std::max(std::max(p0.x, p1.x), std::max(p2.x, p3.x));
+        const float y0 = std::min(std::min(p0.y, p1.y), std::min(p2.y, p3.y));
+        const float y1 = std::max(std::max(p0.y, p1.y), std::max(p2.y, p3.y));
         const float hx = (x1 - x0) * 0.5f, hy = (y1 - y0) * 0.5f;
         if (clipped || !(hx <= oversize) || !(hy <= oversize)) {
             apart[alwaysCount++] = f;
@@ -131,11 +136,12 @@ bool MScreenIndex::Build(const MObject* object, const MGeometry* g) try {
         }
         maxHalfX = std::max(maxHalfX, hx);
         maxHalfY = std::max(maxHalfY, hy);
-        cellOf[f] = Cell(CellX(x0 + hx), CellY(y0 + hy));
+        const int c = Cell(CellX(x0 + hx), CellY(y0 + hy));
+        cellOf[f] = c;
+        ++start[c + 2];
     }
-    Distribute(cellOf, faceCount, faceStartBuffer, faceEntryBuffer, &faceEntryCount);
-    faceStart = faceStartBuffer.items.get();
-    faceEntries = faceEntryBuffer.items.get();
+    faceEntries = Distribute(cellOf, faceCount, start, faceEntryBuffer, &faceEntryCount);
+    faceStart = start;
     always = apart;
     return true;
 } catch (const std::bad_alloc&) {

@@ -113,6 +113,32 @@ constexpr unsigned char kInside = 1;
 // Never counts, and keeps the edges and faces it is a corner of out.
 constexpr unsigned char kExcluded = 2;
 
+// Bit c for corner c: inside, and excluded.
+struct CornerMarks {
+    unsigned in = 0;
+    unsigned excluded = 0;
+};
+
+// n is 1 to 4. Without a loop: corners past n read corner 0's mark and are
+// masked off.
+inline __attribute__((always_inline)) CornerMarks MarksOf(const MFace& face, int n, const unsigned char* inside)
+{
+    const int* index = face.index;
+    const unsigned m0 = inside[index[0]];
+    const unsigned m1 = inside[index[n > 1 ? 1 : 0]];
+    const unsigned m2 = inside[index[n > 2 ? 2 : 0]];
+    const unsigned m3 = inside[index[n > 3 ? 3 : 0]];
+    const unsigned used = (1u << n) - 1u;
+    CornerMarks m;
+    m.in = (unsigned(m0 == kInside) | unsigned(m1 == kInside) << 1 | unsigned(m2 == kInside) << 2 |
+            unsigned(m3 == kInside) << 3) &
+           used;
+    m.excluded = (unsigned(m0 == kExcluded) | unsigned(m1 == kExcluded) << 1 | unsigned(m2 == kExcluded) << 2 |
+                  unsigned(m3 == kExcluded) << 3) &
+                 used;
+    return m;
+}
+
 // Selects or deselects the elements of one object by its vertex marks. The
 // current undo level takes the whole selection once at the end, so the
 // elements do not update it one by one.
@@ -132,32 +158,35 @@ void ApplyToObject(MDocument* document, MObject* object, int objectIndex, const 
                 document->addSelectVertex(v, false);
         }
     }
-    const auto counts = [&](int a, int b) {
-        if (inside[a] == kExcluded || inside[b] == kExcluded)
-            return false;
-        return rule.include ? (inside[a] || inside[b]) : (inside[a] && inside[b]);
-    };
     if (option.editEdge && !option.editFace) {
         if (rule.rope && !rule.deselect)
             object->UpdateRelation(false);
-        for (int f = 0; f < object->faceSlots; ++f) {
+    }
+    // Fetched after the relation update, which may rebuild the records.
+    const MFace* faces = object->faces.GetItems();
+    const int faceSlots = object->faceSlots;
+    const MGeomFace* faceFlags = g->faceFlags.GetItems();
+    if (option.editEdge && !option.editFace) {
+        for (int f = 0; f < faceSlots; ++f) {
             // The corners first: they share the record's first cache line,
             // and most faces of a big mesh end there.
-            const MFace& face = object->faces[f];
+            const MFace& face = faces[f];
             const int n = face.numVertex;
-            if (n < 2)
+            if (n < 2 || n > 4)
                 continue;
-            const int sides = n == 2 ? 1 : n;
-            int counting = 0;
-            for (int s = 0; s < sides; ++s)
-                if (counts(face.index[s], face.index[(s + 1) % n]))
-                    counting |= 1 << s;
+            const CornerMarks m = MarksOf(face, n, inside);
+            // Bit s of the next masks: corner s + 1, the last edge's back to 0.
+            const unsigned inNext = (m.in >> 1) | ((m.in & 1u) << (n - 1));
+            const unsigned exNext = (m.excluded >> 1) | ((m.excluded & 1u) << (n - 1));
+            const unsigned sides = n == 2 ? 1u : (1u << n) - 1u;
+            const unsigned counting =
+                (rule.include ? m.in | inNext : m.in & inNext) & ~(m.excluded | exNext) & sides;
             if (!counting || face.hidden)
                 continue;
-            if (n > 2 && frontOnly && !(g->faceFlags[f] & MGEOM_FACE_FRONT))
+            if (n > 2 && frontOnly && !(faceFlags[f] & MGEOM_FACE_FRONT))
                 continue;
-            for (int s = 0; s < sides; ++s) {
-                if (!(counting & (1 << s)))
+            for (int s = 0; s < 4; ++s) {
+                if (!(counting & (1u << s)))
                     continue;
                 const MSelectLine line{objectIndex, f, s};
                 if (rule.deselect) {
@@ -174,21 +203,16 @@ void ApplyToObject(MDocument* document, MObject* object, int objectIndex, const 
         }
     }
     if (option.editFace) {
-        for (int f = 0; f < object->faceSlots; ++f) {
-            const MFace& face = object->faces[f];
+        for (int f = 0; f < faceSlots; ++f) {
+            const MFace& face = faces[f];
             const int n = face.numVertex;
-            if (n < 1)
+            if (n < 1 || n > 4)
                 continue;
-            bool all = true, any = false, excluded = false;
-            for (int c = 0; c < n; ++c) {
-                const unsigned char mark = inside[face.index[c]];
-                all = all && mark == kInside;
-                any = any || mark == kInside;
-                excluded = excluded || mark == kExcluded;
-            }
-            if (excluded || !(rule.include ? any : all) || face.hidden)
+            const CornerMarks m = MarksOf(face, n, inside);
+            const bool all = m.in == (1u << n) - 1u;
+            if (m.excluded || !(rule.include ? m.in != 0 : all) || face.hidden)
                 continue;
-            if (frontOnly && !(g->faceFlags[f] & MGEOM_FACE_FRONT))
+            if (frontOnly && !(faceFlags[f] & MGEOM_FACE_FRONT))
                 continue;
             const MSelectFace sf{objectIndex, f};
             if (rule.deselect)
@@ -202,9 +226,9 @@ void ApplyToObject(MDocument* document, MObject* object, int objectIndex, const 
 // A corner clipped nearer than the camera's near plane has no screen point
 // of its own (the projection stores the view centre), so it must not count
 // and must keep its faces and edges out too.
-bool BehindCamera(const MGeometry* g, int i)
+bool BehindCamera(const MPoint& p, MGeomVertex flags)
 {
-    return (g->vertexFlags[i] & MGEOM_VERTEX_CLIPPED) && g->points[i].z < 1.0f;
+    return (flags & MGEOM_VERTEX_CLIPPED) && p.z < 1.0f;
 }
 
 } // namespace
@@ -344,16 +368,21 @@ void SelectArea(CommandProcess& tool, const Inside& inside, bool rope)
         if (!EnsureObjectProjection(object, scene, option.frontOnly ? 10 : 2))
             continue;
         const MGeometry* g = object->GetCurrentGeometry();
-        const int count = std::min(object->vertexSlots, g->points.GetCount());
-        marks.assign(size_t(object->vertexSlots), 0);
+        const int slots = object->vertexSlots;
+        const int count = std::min(slots, g->points.GetCount());
+        // Locals, so the byte stores below need no reloads of the arrays.
+        const MVertex* vertices = object->vertices.GetItems();
+        const MPoint* points = g->points.GetItems();
+        const MGeomVertex* flags = g->vertexFlags.GetItems();
+        const bool frontOnly = option.frontOnly != 0;
+        marks.resize(size_t(slots));
+        unsigned char* mark = marks.data();
         for (int i = 0; i < count; ++i) {
-            const MVertex& v = object->vertices[i];
-            if (v.refCount == 0 || v.hidden)
-                continue;
-            if (option.frontOnly && !(g->vertexFlags[i] & MGEOM_VERTEX_FRONT))
-                continue;
-            marks[size_t(i)] = inside(g, i);
+            const MVertex& v = vertices[i];
+            const bool tested = v.refCount != 0 && !v.hidden && !(frontOnly && !(flags[i] & MGEOM_VERTEX_FRONT));
+            mark[i] = tested ? inside(points[i], flags[i]) : kOutside;
         }
+        std::fill(mark + count, mark + slots, kOutside);
         ApplyToObject(document, object, it.index, option, marks.data(), rule);
     }
     document->UpdateCurrentUndo(true);
@@ -374,10 +403,10 @@ void CommandProcess::SelectRect()
     box.Extend(scene->PixelToScreen(x1, y0, 0.0f));
     SelectArea(
         *this,
-        [&](const MGeometry* g, int i) {
-            if (BehindCamera(g, i))
+        [&](const MPoint& p, MGeomVertex flags) {
+            if (BehindCamera(p, flags))
                 return kExcluded;
-            return box.ContainsXY(g->points[i]) ? kInside : kOutside;
+            return box.ContainsXY(p) ? kInside : kOutside;
         },
         false);
 }
@@ -387,9 +416,8 @@ void CommandProcess::SelectRope()
     const RopeTest rope(ropePoints);
     SelectArea(
         *this,
-        [&](const MGeometry* g, int i) {
-            const bool in =
-                !(g->vertexFlags[i] & MGEOM_VERTEX_CLIPPED) && rope.Contains(g->points[i].x, g->points[i].y);
+        [&](const MPoint& p, MGeomVertex flags) {
+            const bool in = !(flags & MGEOM_VERTEX_CLIPPED) && rope.Contains(p.x, p.y);
             return in ? kInside : kOutside;
         },
         true);
