@@ -113,11 +113,12 @@ bool MScreenIndex::Build(const MObject* object, const MGeometry* g) try {
         cellOf[f] = -1;
         const MFace& face = faces[f];
         const int n = face.numVertex;
-        if (n < 2 || n > 4)
+        if (n < 1 || n > 4)
             continue;
         // Four corners whatever n: a repeated corner changes neither the
         // box nor the clip test, and the quads need no loop.
-        const int v0 = face.index[0], v1 = face.index[1];
+        const int v0 = face.index[0];
+        const int v1 = n > 1 ? face.index[1] : v0;
         const int v2 = n > 2 ? face.index[2] : v1;
         const int v3 = n > 3 ? face.index[3] : v2;
         const auto out = [vertexCount](int v) { return uint32_t(v) >= uint32_t(vertexCount); };

@@ -1,10 +1,12 @@
 #pragma once
 // MScreenIndex: the projected vertices and faces of one geometry bucketed
 // by screen position, so that the vertex, nearest-edge and front-face
-// queries look at what lies near the pointer instead of everything. Made
-// from the projected points at the first query after a projection. Faces
-// with a clipped corner (whose screen shape is cut at the near plane) and
-// faces far larger than a cell are kept apart and always tested.
+// queries and the area selections look at what lies near the pointer or the
+// area instead of everything. Made from the projected points at the first
+// query after a projection. Every face of one to four corners, all of them
+// projected, is in it: faces with a clipped corner (whose screen shape is
+// cut at the near plane) and faces far larger than a cell are kept apart
+// and always tested, the others lie in the cell of their box's centre.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
