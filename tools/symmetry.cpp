@@ -127,9 +127,14 @@ namespace {
 int MatchReversed(const MFace& q, const int* m, int n)
 {
     for (int e = 0; e < n; ++e) {
+        if (q.index[e] != m[0])
+            continue;
+        // Backwards from e without a division: corner e - j wraps to n - 1.
         bool match = true;
-        for (int j = 0; j < n && match; ++j)
-            match = q.index[(n + e - j) % n] == m[j];
+        for (int j = 1, c = e; j < n && match; ++j) {
+            c = c == 0 ? n - 1 : c - 1;
+            match = q.index[c] == m[j];
+        }
         if (match)
             return e;
     }
