@@ -269,6 +269,10 @@ void ApplyToObject(MDocument* document, MObject* object, int objectIndex, const 
     const MFace* faces = object->faces.GetItems();
     const int faceSlots = object->faceSlots;
     const MGeomFace* faceFlags = g->faceFlags.GetItems();
+    // A face the projection does not reach (the object grew since) is not
+    // known to face the viewer.
+    const int flagged = std::min(g->allocatedFaces, g->faceFlags.GetCount());
+    const auto back = [&](int f) { return frontOnly && !(f < flagged && (faceFlags[f] & MGEOM_FACE_FRONT)); };
     // Faces in slot order: a rope's edge gives way to its twin selected
     // before it.
     if (option.editEdge && !option.editFace) {
@@ -288,7 +292,7 @@ void ApplyToObject(MDocument* document, MObject* object, int objectIndex, const 
                 (rule.include ? m.in | inNext : m.in & inNext) & ~(m.excluded | exNext) & sides;
             if (!counting || face.hidden)
                 continue;
-            if (n > 2 && frontOnly && !(faceFlags[f] & MGEOM_FACE_FRONT))
+            if (n > 2 && back(f))
                 continue;
             for (int s = 0; s < 4; ++s) {
                 if (!(counting & (1u << s)))
@@ -319,7 +323,7 @@ void ApplyToObject(MDocument* document, MObject* object, int objectIndex, const 
             const bool all = m.in == (1u << n) - 1u;
             if (m.excluded || !(rule.include ? m.in != 0 : all) || face.hidden)
                 continue;
-            if (frontOnly && !(faceFlags[f] & MGEOM_FACE_FRONT))
+            if (back(f))
                 continue;
             const MSelectFace sf{objectIndex, f};
             if (rule.deselect)

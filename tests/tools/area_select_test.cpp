@@ -103,6 +103,28 @@ TEST_F(AreaSelect, FacesByAllCornersOrWithIncludeAnyAndNoEdgesBesideThem)
     EXPECT_EQ(scene.document->countSelectLine(), 1);
 }
 
+TEST_F(AreaSelect, AnObjectGrownSinceItsProjectionCountsOnlyWhatTheProjectionHolds)
+{
+    tool.option.editVertex = 0;
+    tool.option.editFace = 1;
+    ASSERT_TRUE(EnsureObjectProjection(grid, scene.Scene(), 10));
+    // Grown after the projection: the new vertices have no screen points,
+    // the new faces no front flags.
+    for (int i = 0; i < 200; ++i)
+        grid->AddVertex({10, 10, 0});
+    grid->AddFace4(3, 0, 1, 5, 0);   // 9: corners the projection holds
+    grid->AddFace4(3, 0, 16, 1, 0);  // 10: a new corner
+    Rect({-5, -5, 0}, {65, 65, 0});
+    EXPECT_EQ(scene.document->countSelectFace(), 10);
+    EXPECT_TRUE(scene.document->isSelectFace({0, 9}));
+    EXPECT_FALSE(scene.document->isSelectFace({0, 10}));
+
+    tool.option.frontOnly = 1;
+    Rect({-5, -5, 0}, {65, 65, 0});
+    EXPECT_EQ(scene.document->countSelectFace(), 9);
+    EXPECT_FALSE(scene.document->isSelectFace({0, 9}));
+}
+
 TEST_F(AreaSelect, TheRopeSelectsByTheEvenOddRule)
 {
     // A figure eight round vertices 5 and 10, crossing between them.
