@@ -129,7 +129,8 @@ public:
     VertexMarks(const MObject* object, const MGeometry* g, bool frontOnly, const Inside& inside,
                 std::vector<unsigned char>& store)
         : vertices(object->vertices.GetItems()), points(g->points.GetItems()), flags(g->vertexFlags.GetItems()),
-          count(std::min(object->vertexSlots, g->points.GetCount())), frontOnly(frontOnly), inside(inside)
+          slots(object->vertexSlots), count(std::min(slots, g->points.GetCount())), frontOnly(frontOnly),
+          inside(inside)
     {
         store.assign(size_t(object->vertexSlots), kUnknown);
         marks = store.data();
@@ -137,6 +138,10 @@ public:
 
     unsigned char operator()(int i)
     {
+        // A corner naming no slot keeps its face out, as the screen index
+        // leaves such a face out.
+        if (uint32_t(i) >= uint32_t(slots))
+            return kExcluded;
         unsigned char& m = marks[i];
         if (m == kUnknown)
             m = Test(i);
@@ -157,6 +162,7 @@ private:
     const MVertex* vertices;
     const MPoint* points;
     const MGeomVertex* flags;
+    int slots;
     int count;
     bool frontOnly;
     const Inside& inside;

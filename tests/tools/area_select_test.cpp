@@ -125,6 +125,23 @@ TEST_F(AreaSelect, AnObjectGrownSinceItsProjectionCountsOnlyWhatTheProjectionHol
     EXPECT_FALSE(scene.document->isSelectFace({0, 9}));
 }
 
+TEST_F(AreaSelect, AFaceWithACornerNamingNoSlotIsNeverSelected)
+{
+    tool.option.editVertex = 0;
+    tool.option.editFace = 1;
+    tool.option.altKey = 1;  // include: the other corners would do
+    grid->faces[4].index[2] = 1000;
+    grid->faces[5].index[0] = -3;
+    for (bool grown : {false, true}) {
+        if (grown)
+            grid->AddVertex({10, 10, 0});  // the projection no longer holds every slot
+        Rect({-5, -5, 0}, {65, 65, 0});
+        EXPECT_EQ(scene.document->countSelectFace(), 7) << grown;
+        EXPECT_FALSE(scene.document->isSelectFace({0, 4}));
+        EXPECT_FALSE(scene.document->isSelectFace({0, 5}));
+    }
+}
+
 TEST_F(AreaSelect, TheRopeSelectsByTheEvenOddRule)
 {
     // A figure eight round vertices 5 and 10, crossing between them.
