@@ -2,6 +2,7 @@
 // Mirror pairing of a mirrored quad grid jittered within the tolerance,
 // 100k and 1M faces: the whole-object vertex pass and the face pairing
 // built on it. Linear: ten times the faces take about ten times as long.
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -33,28 +34,60 @@ void BuildMirroredGrid(MObject& o, int cells)
         }
 }
 
+// Batches of calls long enough (about 50 ms) that the timer and a one-off
+// cost of a single call do not decide a figure: the face pairing of 100k
+// faces takes about a millisecond.
+template <typename Call>
+int CallsPerBatch(const Call& call)
+{
+    return std::max(1, int(0.05 / std::max(BestSeconds(1, call), 1e-6)));
+}
+
+struct Case {
+    MObject object;
+    std::vector<SymmetryTable> vertices;
+    std::vector<SymmetryFaceTable> faces;
+    int vertexPairs = 0, facePairs = 0;
+    double seconds[2] = {};
+
+    explicit Case(int cells)
+    {
+        BuildMirroredGrid(object, cells);
+        vertices.resize(size_t(object.vertexSlots));
+        faces.resize(size_t(object.faceSlots));
+    }
+    void PairVertices() { vertexPairs = FindSymmetryVertices(&object, vertices.data(), nullptr, 0.1f); }
+    void PairFaces() { facePairs = FindSymmetryFaces(&object, faces.data(), nullptr, vertices.data(), 0.1f); }
+};
+
 } // namespace
 
 int main()
 {
-    const int sizes[2] = {316, 1000};
-    double seconds[2][2] = {};
-    for (int k = 0; k < 2; ++k) {
-        MObject o;
-        BuildMirroredGrid(o, sizes[k]);
-        std::vector<SymmetryTable> vertices(size_t(o.vertexSlots));
-        std::vector<SymmetryFaceTable> faces(size_t(o.faceSlots));
-        int vertexPairs = 0, facePairs = 0;
-        seconds[k][0] = BestSeconds(3, [&] {
-            vertexPairs = FindSymmetryVertices(&o, vertices.data(), nullptr, 0.1f);
-        });
-        seconds[k][1] = BestSeconds(3, [&] {
-            facePairs = FindSymmetryFaces(&o, faces.data(), nullptr, vertices.data(), 0.1f);
-        });
-        std::printf("%d faces: FindSymmetryVertices %.1f ms (%d pairs), FindSymmetryFaces %.1f ms (%d pairs)\n",
-                    o.liveFaceCount, seconds[k][0] * 1e3, vertexPairs, seconds[k][1] * 1e3, facePairs);
+    Case cases[2] = {Case(316), Case(1000)};
+    // The sizes in turn, best batch of each, so a change of the machine's
+    // load falls on both alike.
+    for (int pass = 0; pass < 2; ++pass) {
+        const int rounds = pass == 0 ? 3 : 7;
+        int calls[2];
+        for (Case& c : cases)
+            calls[&c - cases] = pass == 0 ? CallsPerBatch([&] { c.PairVertices(); })
+                                          : CallsPerBatch([&] { c.PairFaces(); });
+        for (int round = 0; round < rounds; ++round)
+            for (int k = 0; k < 2; ++k) {
+                Case& c = cases[k];
+                const double s = BestSeconds(1, [&] {
+                                     for (int i = 0; i < calls[k]; ++i)
+                                         pass == 0 ? c.PairVertices() : c.PairFaces();
+                                 }) /
+                                 calls[k];
+                c.seconds[pass] = round == 0 ? s : std::min(c.seconds[pass], s);
+            }
     }
-    std::printf("1M / 100k faces: vertices %.2f, faces %.2f (limit 12)\n", seconds[1][0] / seconds[0][0],
-                seconds[1][1] / seconds[0][1]);
+    for (const Case& c : cases)
+        std::printf("%d faces: FindSymmetryVertices %.1f ms (%d pairs), FindSymmetryFaces %.2f ms (%d pairs)\n",
+                    c.object.liveFaceCount, c.seconds[0] * 1e3, c.vertexPairs, c.seconds[1] * 1e3, c.facePairs);
+    std::printf("1M / 100k faces: vertices %.2f, faces %.2f (limit 12)\n", cases[1].seconds[0] / cases[0].seconds[0],
+                cases[1].seconds[1] / cases[0].seconds[1]);
     return 0;
 }

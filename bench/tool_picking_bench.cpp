@@ -4,6 +4,7 @@
 // beside its peer: one plain pass over the projected vertex array counting
 // the points in a box. Also the face and edge searches alone, and what the
 // screen index those searches share adds to a projection.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -87,17 +88,23 @@ Figures Measure(int cells)
         sink = GetFrontFace(s.object, s.document->currentScene, p, &hit, 7);
     });
     MScene* scene = s.document->currentScene;
-    out.projection = BestSeconds(5, [&] {
-        s.object->InvalidateGeometry();
-        sink = EnsureObjectProjection(s.object, scene, 10);
-    });
-    // The first query after a projection makes the screen index.
-    out.indexed = BestSeconds(5, [&] {
-        s.object->InvalidateGeometry();
-        EnsureObjectProjection(s.object, scene, 10);
-        MPoint hit;
-        sink = GetFrontFace(s.object, scene, p, &hit, 7);
-    });
+    // The two in turn, best of each, so a change of the machine's load
+    // falls on both alike.
+    for (int run = 0; run < 11; ++run) {
+        const double projection = BestSeconds(1, [&] {
+            s.object->InvalidateGeometry();
+            sink = EnsureObjectProjection(s.object, scene, 10);
+        });
+        // The first query after a projection makes the screen index.
+        const double indexed = BestSeconds(1, [&] {
+            s.object->InvalidateGeometry();
+            EnsureObjectProjection(s.object, scene, 10);
+            MPoint hit;
+            sink = GetFrontFace(s.object, scene, p, &hit, 7);
+        });
+        out.projection = run == 0 ? projection : std::min(out.projection, projection);
+        out.indexed = run == 0 ? indexed : std::min(out.indexed, indexed);
+    }
     (void)sink;
     return out;
 }

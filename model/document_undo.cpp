@@ -276,16 +276,27 @@ void MDocument::UpdateCurrentUndoSelection(int objectIndex)
     if (!entry || object->visible == 0 || object->lock)
         return;
 
+    // Written only where they differ: most records are equal, and a store
+    // would make the snapshot's whole line go back to memory.
     if (entry->vertexSlots == object->vertexSlots) {
+        MVertex* to = entry->vertices.GetItems();
+        const MVertex* from = object->vertices.GetItems();
         for (int i = 0; i < object->vertexSlots; ++i)
-            entry->vertices[i].select = object->vertices[i].select;
+            if (to[i].select != from[i].select)
+                to[i].select = from[i].select;
     } else {
         OutputDebugStringW(L"MDocument::UpdateCurrentUndoSelection() : Different number of vertices.\r\n");
     }
     if (entry->faceSlots == object->faceSlots) {
+        MFace* toFaces = entry->faces.GetItems();
+        const MFace* fromFaces = object->faces.GetItems();
         for (int i = 0; i < object->faceSlots; ++i) {
-            MFace& to = entry->faces[i];
-            const MFace& from = object->faces[i];
+            MFace& to = toFaces[i];
+            const MFace& from = fromFaces[i];
+            if (to.select == from.select && to.uvSelect == from.uvSelect && to.edgeSelect[0] == from.edgeSelect[0] &&
+                to.edgeSelect[1] == from.edgeSelect[1] && to.edgeSelect[2] == from.edgeSelect[2] &&
+                to.edgeSelect[3] == from.edgeSelect[3])
+                continue;
             to.select = from.select;
             to.uvSelect = from.uvSelect;
             for (int e = 0; e < 4; ++e)

@@ -183,6 +183,12 @@ const MScreenIndex* IndexOf(MObject* object, const MGeometry* g)
 
 } // namespace
 
+const MScreenIndex* GetScreenIndex(MObject* object)
+{
+    const MGeometry* g = object->GetCurrentGeometry();
+    return (g->state & MGEOM_ALLOC_GEOMETRY) ? IndexOf(object, g) : nullptr;
+}
+
 int GetNearVertex2D(MObject* object, const MPoint& p, float* tolerance, int flags,
                     const unsigned char* filter)
 {

@@ -17,6 +17,7 @@
 
 class MObject;
 class MScene;
+class MScreenIndex;
 
 // An edge found by GetNearLine2D: the edge runs from corner to the next
 // corner of face; t is the closest point's place along it from corner.
@@ -54,6 +55,10 @@ float GetNearLine2D(MObject* object, MScene* scene, const MPoint& p, MLineHit* h
 // the lower slot at equal depth; hit, when given, gets (p.x, p.y, depth).
 // -1 when none.
 int GetFrontFace(MObject* object, MScene* scene, const MPoint& p, MPoint* hit, int flags);
+
+// The screen index the queries share, made from the current projection
+// when it has none yet; null without a projection or when memory is short.
+const MScreenIndex* GetScreenIndex(MObject* object);
 
 // Brings the object's geometry of its current view up to the state a query
 // or a renderer needs: flags bit 2 the projected points with their clip and

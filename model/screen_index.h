@@ -1,10 +1,13 @@
 #pragma once
 // MScreenIndex: the projected vertices and faces of one geometry bucketed
 // by screen position, so that the vertex, nearest-edge and front-face
-// queries look at what lies near the pointer instead of everything. Made
-// from the projected points at the first query after a projection. Faces
-// with a clipped corner (whose screen shape is cut at the near plane) and
-// faces far larger than a cell are kept apart and always tested.
+// queries and the area selections look at what lies near the pointer or the
+// area instead of everything. Made from the projected points at the first
+// query after a projection. Every face of one to four corners, all of them
+// projected, is in it: faces with a clipped corner (whose screen shape is
+// cut at the near plane) and faces far larger than a cell are kept apart
+// and always tested, the others lie in the cell of their box's centre.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -53,16 +56,17 @@ private:
         size_t capacity = 0;
         int32_t* Reserve(size_t n);
     };
-    void Distribute(const int32_t* cellOf, int count, Buffer& start, Buffer& entries, int* entryCount);
+    int32_t* BeginCount(Buffer& startBuffer);
+    int32_t* Distribute(const int32_t* cellOf, int count, int32_t* start, Buffer& entryBuffer, int* entryCount);
 
     static int Clamp(float c, int count)
     {
-        if (!(c > 0.0f))
-            return 0;
-        return c >= float(count) ? count - 1 : int(c);
+        // Branch-free: a NaN goes to 0 as a negative value does.
+        const float low = c > 0.0f ? c : 0.0f;
+        return int(std::min(low, float(count - 1)));
     }
     Buffer faceStartBuffer, faceEntryBuffer, alwaysBuffer, vertexStartBuffer, vertexEntryBuffer;
-    Buffer cellBuffer, nextBuffer;
+    Buffer cellBuffer;
     int cells = 1;
     int faceEntryCount = 0;
     int vertexEntryCount = 0;

@@ -11,6 +11,7 @@
 #include "model/object.h"
 #include "model/picking.h"
 #include "model/scene.h"
+#include "model/screen_index.h"
 #include "settings/settings_record.h"
 #include "tools/command_process.h"
 #include "tools/pane_overlay.h"
@@ -83,6 +84,9 @@ public:
         return (crossings & 1) != 0;
     }
 
+    // The box of the rope's points: nothing outside it is inside.
+    const MBoundingBox2& Bounds() const { return bounds; }
+
 private:
     int Row(float y) const
     {
@@ -113,51 +117,191 @@ constexpr unsigned char kInside = 1;
 // Never counts, and keeps the edges and faces it is a corner of out.
 constexpr unsigned char kExcluded = 2;
 
+// Not yet worked out.
+constexpr unsigned char kUnknown = 3;
+
+// The vertex marks of one object, each worked out the first time it is
+// asked for, so a selection through the screen index looks only at the
+// vertices near the area and the corners of the faces near it.
+template <typename Inside>
+class VertexMarks {
+public:
+    VertexMarks(const MObject* object, const MGeometry* g, bool frontOnly, const Inside& inside,
+                std::vector<unsigned char>& store)
+        : vertices(object->vertices.GetItems()), points(g->points.GetItems()), flags(g->vertexFlags.GetItems()),
+          slots(object->vertexSlots), count(std::min(slots, g->points.GetCount())), frontOnly(frontOnly),
+          inside(inside)
+    {
+        store.assign(size_t(object->vertexSlots), kUnknown);
+        marks = store.data();
+    }
+
+    unsigned char operator()(int i)
+    {
+        // A corner naming no slot keeps its face out, as the screen index
+        // leaves such a face out.
+        if (uint32_t(i) >= uint32_t(slots))
+            return kExcluded;
+        unsigned char& m = marks[i];
+        if (m == kUnknown)
+            m = Test(i);
+        return m;
+    }
+
+private:
+    unsigned char Test(int i) const
+    {
+        if (i >= count)
+            return kOutside;
+        const MVertex& v = vertices[i];
+        if (v.refCount == 0 || v.hidden || (frontOnly && !(flags[i] & MGEOM_VERTEX_FRONT)))
+            return kOutside;
+        return inside(points[i], flags[i]);
+    }
+
+    const MVertex* vertices;
+    const MPoint* points;
+    const MGeomVertex* flags;
+    int slots;
+    int count;
+    bool frontOnly;
+    const Inside& inside;
+    unsigned char* marks = nullptr;
+};
+
+// Bit c for corner c: inside, and excluded.
+struct CornerMarks {
+    unsigned in = 0;
+    unsigned excluded = 0;
+};
+
+// n is 1 to 4. Without a loop: corners past n repeat corner 0 and are
+// masked off.
+template <typename Marks>
+CornerMarks MarksOf(const MFace& face, int n, Marks& marks)
+{
+    const int* index = face.index;
+    const unsigned m0 = marks(index[0]);
+    const unsigned m1 = n > 1 ? marks(index[1]) : m0;
+    const unsigned m2 = n > 2 ? marks(index[2]) : m0;
+    const unsigned m3 = n > 3 ? marks(index[3]) : m0;
+    const unsigned used = (1u << n) - 1u;
+    CornerMarks m;
+    m.in = (unsigned(m0 == kInside) | unsigned(m1 == kInside) << 1 | unsigned(m2 == kInside) << 2 |
+            unsigned(m3 == kInside) << 3) &
+           used;
+    m.excluded = (unsigned(m0 == kExcluded) | unsigned(m1 == kExcluded) << 1 | unsigned(m2 == kExcluded) << 2 |
+                  unsigned(m3 == kExcluded) << 3) &
+                 used;
+    return m;
+}
+
+// Where the elements an area can select lie by the screen index: its
+// vertices in the cells the area's box touches; faces with a corner in it
+// in those cells widened by the largest reach of a face from its centre,
+// or among the faces kept apart. Without an index every slot is looked at.
+class AreaCandidates {
+public:
+    AreaCandidates(const MScreenIndex* index, const MBoundingBox2& area, int faceSlots,
+                   std::vector<unsigned char>& store)
+        : index(index)
+    {
+        if (!index)
+            return;
+        vx0 = index->CellX(area.min.x);
+        vx1 = index->CellX(area.max.x);
+        vy0 = index->CellY(area.min.y);
+        vy1 = index->CellY(area.max.y);
+        // A cell more each way: a face's centre is rounded from its box.
+        const int fx0 = std::max(0, index->CellX(area.min.x - index->maxHalfX) - 1);
+        const int fx1 = std::min(index->columns - 1, index->CellX(area.max.x + index->maxHalfX) + 1);
+        const int fy0 = std::max(0, index->CellY(area.min.y - index->maxHalfY) - 1);
+        const int fy1 = std::min(index->rows - 1, index->CellY(area.max.y + index->maxHalfY) + 1);
+        store.assign(size_t(faceSlots), 0);
+        wanted = store.data();
+        for (int cy = fy0; cy <= fy1; ++cy)
+            for (int c = index->Cell(fx0, cy), end = index->Cell(fx1, cy); c <= end; ++c)
+                for (int k = index->faceStart[c]; k < index->faceStart[c + 1]; ++k)
+                    wanted[index->faceEntries[k]] = 1;
+        for (int k = 0; k < index->alwaysCount; ++k)
+            wanted[index->always[k]] = 1;
+    }
+
+    // Calls visit(i) for every vertex slot that may lie in the area.
+    template <typename Visit>
+    void ForEachVertex(int slots, const Visit& visit) const
+    {
+        if (!index) {
+            for (int i = 0; i < slots; ++i)
+                visit(i);
+            return;
+        }
+        for (int cy = vy0; cy <= vy1; ++cy)
+            for (int c = index->Cell(vx0, cy), end = index->Cell(vx1, cy); c <= end; ++c)
+                for (int k = index->vertexStart[c]; k < index->vertexStart[c + 1]; ++k)
+                    visit(index->vertexEntries[k]);
+    }
+
+    // Whether face f may have a corner in the area.
+    bool MayHold(int f) const { return !index || wanted[f]; }
+
+private:
+    const MScreenIndex* index;
+    int vx0 = 0, vx1 = -1, vy0 = 0, vy1 = -1;
+    unsigned char* wanted = nullptr;
+};
+
 // Selects or deselects the elements of one object by its vertex marks. The
 // current undo level takes the whole selection once at the end, so the
 // elements do not update it one by one.
-void ApplyToObject(MDocument* document, MObject* object, int objectIndex, const EditOption& option,
-                   const unsigned char* inside, const AreaRule& rule)
+template <typename Marks>
+void ApplyToObject(MDocument* document, MObject* object, int objectIndex, const EditOption& option, Marks& marks,
+                   const AreaCandidates& candidates, const AreaRule& rule)
 {
     const MGeometry* g = object->GetCurrentGeometry();
     const bool frontOnly = option.frontOnly != 0;
     if (option.editVertex) {
-        for (int i = 0; i < object->vertexSlots; ++i) {
-            if (inside[i] != kInside)
-                continue;
+        // Selecting and deselecting vertices do not depend on their order.
+        candidates.ForEachVertex(object->vertexSlots, [&](int i) {
+            if (marks(i) != kInside)
+                return;
             const MSelectVertex v{objectIndex, i};
             if (rule.deselect)
                 document->deleteSelectVertex(v, false);
             else
                 document->addSelectVertex(v, false);
-        }
+        });
     }
-    const auto counts = [&](int a, int b) {
-        if (inside[a] == kExcluded || inside[b] == kExcluded)
-            return false;
-        return rule.include ? (inside[a] || inside[b]) : (inside[a] && inside[b]);
-    };
+    const MFace* faces = object->faces.GetItems();
+    const int faceSlots = object->faceSlots;
+    const MGeomFace* faceFlags = g->faceFlags.GetItems();
+    // A face the projection does not reach (the object grew since) is not
+    // known to face the viewer.
+    const int flagged = std::min(g->allocatedFaces, g->faceFlags.GetCount());
+    const auto back = [&](int f) { return frontOnly && !(f < flagged && (faceFlags[f] & MGEOM_FACE_FRONT)); };
+    // Faces in slot order: a rope's edge gives way to its twin selected
+    // before it.
     if (option.editEdge && !option.editFace) {
-        if (rule.rope && !rule.deselect)
-            object->UpdateRelation(false);
-        for (int f = 0; f < object->faceSlots; ++f) {
-            // The corners first: they share the record's first cache line,
-            // and most faces of a big mesh end there.
-            const MFace& face = object->faces[f];
-            const int n = face.numVertex;
-            if (n < 2)
+        for (int f = 0; f < faceSlots; ++f) {
+            if (!candidates.MayHold(f))
                 continue;
-            const int sides = n == 2 ? 1 : n;
-            int counting = 0;
-            for (int s = 0; s < sides; ++s)
-                if (counts(face.index[s], face.index[(s + 1) % n]))
-                    counting |= 1 << s;
+            const MFace& face = faces[f];
+            const int n = face.numVertex;
+            if (n < 2 || n > 4)
+                continue;
+            const CornerMarks m = MarksOf(face, n, marks);
+            // Bit s of the next masks: corner s + 1, the last edge's back to 0.
+            const unsigned inNext = (m.in >> 1) | ((m.in & 1u) << (n - 1));
+            const unsigned exNext = (m.excluded >> 1) | ((m.excluded & 1u) << (n - 1));
+            const unsigned sides = n == 2 ? 1u : (1u << n) - 1u;
+            const unsigned counting =
+                (rule.include ? m.in | inNext : m.in & inNext) & ~(m.excluded | exNext) & sides;
             if (!counting || face.hidden)
                 continue;
-            if (n > 2 && frontOnly && !(g->faceFlags[f] & MGEOM_FACE_FRONT))
+            if (n > 2 && back(f))
                 continue;
-            for (int s = 0; s < sides; ++s) {
-                if (!(counting & (1 << s)))
+            for (int s = 0; s < 4; ++s) {
+                if (!(counting & (1u << s)))
                     continue;
                 const MSelectLine line{objectIndex, f, s};
                 if (rule.deselect) {
@@ -174,21 +318,18 @@ void ApplyToObject(MDocument* document, MObject* object, int objectIndex, const 
         }
     }
     if (option.editFace) {
-        for (int f = 0; f < object->faceSlots; ++f) {
-            const MFace& face = object->faces[f];
+        for (int f = 0; f < faceSlots; ++f) {
+            if (!candidates.MayHold(f))
+                continue;
+            const MFace& face = faces[f];
             const int n = face.numVertex;
-            if (n < 1)
+            if (n < 1 || n > 4)
                 continue;
-            bool all = true, any = false, excluded = false;
-            for (int c = 0; c < n; ++c) {
-                const unsigned char mark = inside[face.index[c]];
-                all = all && mark == kInside;
-                any = any || mark == kInside;
-                excluded = excluded || mark == kExcluded;
-            }
-            if (excluded || !(rule.include ? any : all) || face.hidden)
+            const CornerMarks m = MarksOf(face, n, marks);
+            const bool all = m.in == (1u << n) - 1u;
+            if (m.excluded || !(rule.include ? m.in != 0 : all) || face.hidden)
                 continue;
-            if (frontOnly && !(g->faceFlags[f] & MGEOM_FACE_FRONT))
+            if (back(f))
                 continue;
             const MSelectFace sf{objectIndex, f};
             if (rule.deselect)
@@ -202,9 +343,9 @@ void ApplyToObject(MDocument* document, MObject* object, int objectIndex, const 
 // A corner clipped nearer than the camera's near plane has no screen point
 // of its own (the projection stores the view centre), so it must not count
 // and must keep its faces and edges out too.
-bool BehindCamera(const MGeometry* g, int i)
+bool BehindCamera(const MPoint& p, MGeomVertex flags)
 {
-    return (g->vertexFlags[i] & MGEOM_VERTEX_CLIPPED) && g->points[i].z < 1.0f;
+    return (flags & MGEOM_VERTEX_CLIPPED) && p.z < 1.0f;
 }
 
 } // namespace
@@ -328,8 +469,16 @@ void CommandProcess::EndRope()
 
 namespace {
 
+// Whether the index was made from a projection of every slot the object
+// has: one that grew since sends the selection through all slots.
+bool IndexCovers(const MObject* object, const MGeometry* g)
+{
+    return std::min({g->allocatedVertices, g->points.GetCount(), g->vertexFlags.GetCount()}) >= object->vertexSlots &&
+           std::min(g->allocatedFaces, g->faceFlags.GetCount()) >= object->faceSlots;
+}
+
 template <typename Inside>
-void SelectArea(CommandProcess& tool, const Inside& inside, bool rope)
+void SelectArea(CommandProcess& tool, const MBoundingBox2& area, const Inside& inside, bool rope)
 {
     MDocument* document = tool.document;
     const EditOption& option = tool.option;
@@ -338,23 +487,17 @@ void SelectArea(CommandProcess& tool, const Inside& inside, bool rope)
         document->clearSelect(15);
     const int filter = kIterateVisible | kIterateUnlocked | (option.currentObjectOnly ? kIterateCurrent : 0);
     MScene* scene = document->currentScene;
-    std::vector<unsigned char> marks;
     for (MObjectIterator it(document, filter); !it.IsEnd(); it.Advance()) {
         MObject* object = it.GetObject();
         if (!EnsureObjectProjection(object, scene, option.frontOnly ? 10 : 2))
             continue;
+        if (rope && !rule.deselect && option.editEdge && !option.editFace)
+            object->UpdateRelation(false);
         const MGeometry* g = object->GetCurrentGeometry();
-        const int count = std::min(object->vertexSlots, g->points.GetCount());
-        marks.assign(size_t(object->vertexSlots), 0);
-        for (int i = 0; i < count; ++i) {
-            const MVertex& v = object->vertices[i];
-            if (v.refCount == 0 || v.hidden)
-                continue;
-            if (option.frontOnly && !(g->vertexFlags[i] & MGEOM_VERTEX_FRONT))
-                continue;
-            marks[size_t(i)] = inside(g, i);
-        }
-        ApplyToObject(document, object, it.index, option, marks.data(), rule);
+        const MScreenIndex* index = IndexCovers(object, g) ? GetScreenIndex(object) : nullptr;
+        const AreaCandidates candidates(index, area, object->faceSlots, tool.areaFaces);
+        VertexMarks<Inside> marks(object, g, option.frontOnly != 0, inside, tool.areaMarks);
+        ApplyToObject(document, object, it.index, option, marks, candidates, rule);
     }
     document->UpdateCurrentUndo(true);
     tool.result.redrawMask = EditCallbackInfo::kRedrawAll;
@@ -373,11 +516,11 @@ void CommandProcess::SelectRect()
     box.Extend(scene->PixelToScreen(x0, y1, 0.0f));
     box.Extend(scene->PixelToScreen(x1, y0, 0.0f));
     SelectArea(
-        *this,
-        [&](const MGeometry* g, int i) {
-            if (BehindCamera(g, i))
+        *this, MBoundingBox2(box.min.x, box.min.y, box.max.x, box.max.y),
+        [&](const MPoint& p, MGeomVertex flags) {
+            if (BehindCamera(p, flags))
                 return kExcluded;
-            return box.ContainsXY(g->points[i]) ? kInside : kOutside;
+            return box.ContainsXY(p) ? kInside : kOutside;
         },
         false);
 }
@@ -386,10 +529,9 @@ void CommandProcess::SelectRope()
 {
     const RopeTest rope(ropePoints);
     SelectArea(
-        *this,
-        [&](const MGeometry* g, int i) {
-            const bool in =
-                !(g->vertexFlags[i] & MGEOM_VERTEX_CLIPPED) && rope.Contains(g->points[i].x, g->points[i].y);
+        *this, rope.Bounds(),
+        [&](const MPoint& p, MGeomVertex flags) {
+            const bool in = !(flags & MGEOM_VERTEX_CLIPPED) && rope.Contains(p.x, p.y);
             return in ? kInside : kOutside;
         },
         true);

@@ -4,6 +4,8 @@
 // the rubber band and the rectangle and rope selections; element picking
 // and the hover highlight; grid snap and the include modifier; and the
 // transform handles of the modelling tools.
+#include <vector>
+
 #include "foundation/mvector.h"
 #include "foundation/point.h"
 #include "tools/command_basis.h"
@@ -123,6 +125,10 @@ public:
     int viewOperation = 2;
     // Screen points of the lasso.
     MVector<MPoint2> ropePoints;
+    // The rectangle and rope selections' vertex marks and face candidates,
+    // kept from one selection to the next so none pays for fresh pages.
+    std::vector<unsigned char> areaMarks;
+    std::vector<unsigned char> areaFaces;
     MPoint handleCenter;
     DragInfo drag;
 

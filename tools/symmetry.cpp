@@ -63,26 +63,28 @@ int MSym::CellOf(float value, float lowValue, int axis) const
 
 void MSym::Fill(const MVertex* vertices, const std::vector<int>& members)
 {
+    // A counting sort whose counts of cell c start in start[c + 2]: filling
+    // from start[c + 1] leaves it at the cell's end, the next cell's
+    // beginning, so no copy of the starts is needed. It keeps the members'
+    // order within each cell.
     const size_t total = size_t(cells[0]) * size_t(cells[1]) * size_t(cells[2]);
     std::vector<int> cellOf(members.size());
     for (Side& side : sides)
-        side.start.assign(total + 1, 0);
+        side.start.assign(total + 2, 0);
     for (size_t k = 0; k < members.size(); ++k) {
         const MPoint& p = vertices[members[k]].pos;
         const int c = Index(CellOf(std::fabs(p.x), low[0], 0), CellOf(p.y, low[1], 1), CellOf(p.z, low[2], 2));
         cellOf[k] = c;
-        ++sides[p.x > 0.0f ? 0 : 1].start[size_t(c) + 1];
+        ++sides[p.x > 0.0f ? 0 : 1].start[size_t(c) + 2];
     }
     for (Side& side : sides) {
-        for (size_t c = 0; c < total; ++c)
-            side.start[c + 1] += side.start[c];
-        side.entries.resize(size_t(side.start[total]));
+        for (size_t c = 2; c <= total + 1; ++c)
+            side.start[c] += side.start[c - 1];
+        side.entries.resize(size_t(side.start[total + 1]));
     }
-    // Counting sort keeps the members' order within each cell.
-    std::vector<int> next[2] = {sides[0].start, sides[1].start};
     for (size_t k = 0; k < members.size(); ++k) {
-        const int s = vertices[members[k]].pos.x > 0.0f ? 0 : 1;
-        sides[s].entries[size_t(next[s][size_t(cellOf[k])]++)] = members[k];
+        Side& side = sides[vertices[members[k]].pos.x > 0.0f ? 0 : 1];
+        side.entries[size_t(side.start[size_t(cellOf[k]) + 1]++)] = members[k];
     }
 }
 
@@ -127,9 +129,14 @@ namespace {
 int MatchReversed(const MFace& q, const int* m, int n)
 {
     for (int e = 0; e < n; ++e) {
+        if (q.index[e] != m[0])
+            continue;
+        // Backwards from e without a division: corner e - j wraps to n - 1.
         bool match = true;
-        for (int j = 0; j < n && match; ++j)
-            match = q.index[(n + e - j) % n] == m[j];
+        for (int j = 1, c = e; j < n && match; ++j) {
+            c = c == 0 ? n - 1 : c - 1;
+            match = q.index[c] == m[j];
+        }
         if (match)
             return e;
     }

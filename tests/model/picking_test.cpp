@@ -789,6 +789,43 @@ std::vector<MPoint> QueryPoints(const MObject& o, const MGeometry& g, std::mt199
     return points;
 }
 
+// Points a projection can leave that no grid holds as they are: NaN and
+// far out. The faces they are corners of stay findable by their other
+// corners, whichever corner the odd one is, and never by the odd one.
+TEST_F(PickingTest, FacesWithANaNOrFarCornerAreFoundByTheirOtherCorners)
+{
+    const float nan = std::nanf("");
+    MObject o;
+    AddVertices(o, 17);
+    o.AddFace4(4, 0, 1, 5, 4);
+    o.AddFace4(4, 1, 2, 6, 5);
+    o.AddFace4(4, 2, 3, 7, 6);
+    o.AddFace4(3, 8, 10, 11, 0);     // 3: NaN first
+    o.AddFace4(4, 12, 13, 14, 8);    // 4: NaN last
+    o.AddFace4(3, 15, 16, 9, 0);     // 5: a far corner
+    SetScreen(o, {{0, 0, 0.5f}, {10, 0, 0.5f}, {20, 0, 0.5f}, {30, 0, 0.5f}, {0, 10, 0.5f}, {10, 10, 0.5f},
+                  {20, 10, 0.5f}, {30, 10, 0.5f}, {nan, nan, 0.5f}, {1e31f, 5, 0.5f}, {0, 40, 0.5f},
+                  {10, 40, 0.5f}, {40, 0, 0.5f}, {50, 0, 0.5f}, {50, 10, 0.5f}, {60, 0, 0.5f}, {70, 0, 0.5f}});
+    MScene scene(nullptr);
+    struct LineCase {
+        MPoint p;
+        int face, corner;
+    };
+    for (const LineCase& c : {LineCase{{5, 41, 0}, 3, 1}, LineCase{{45, -1, 0}, 4, 0}, LineCase{{65, -1, 0}, 5, 0},
+                              LineCase{{15, -1, 0}, 1, 0}}) {
+        MLineHit hit;
+        EXPECT_FLOAT_EQ(GetNearLine2D(&o, &scene, c.p, &hit, 0), 1.0f) << c.p.x;
+        EXPECT_EQ(hit.face, c.face) << c.p.x;
+        EXPECT_EQ(hit.corner, c.corner) << c.p.x;
+    }
+    MPoint where;
+    EXPECT_EQ(GetFrontFace(&o, &scene, {48, 2, 0}, &where, 0), 4);
+    EXPECT_EQ(GetFrontFace(&o, &scene, {5, 5, 0}, &where, 0), 0);
+    EXPECT_EQ(GetFrontFace(&o, &scene, {5, 39, 0}, &where, 0), -1);
+    float tolerance = 3.0f;
+    EXPECT_EQ(GetNearVertex2D(&o, {49, 9, 0}, &tolerance, 0, nullptr), 14);
+}
+
 TEST_F(PickingTest, AgreesWithBruteForceOnRandomMeshesAndViews)
 {
     const std::vector<ViewKind> kinds = {
