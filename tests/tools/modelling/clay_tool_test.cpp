@@ -215,6 +215,8 @@ TEST_F(ClayTool, PlacingMakesTheModesShapeAtTheDepthOfTheRotationCentreWithItsMi
 TEST_F(ClayTool, WithoutABlobListPlacingOnlyLogsAndPickingFindsNothing)
 {
     std::vector<std::wstring> log;
+    // Lines kept from earlier tests in this process go to a sink of their own.
+    SetDebugPrintSink([](const wchar_t*, int) {});
     SetDebugPrintSink([&log](const wchar_t* text, int) { log.push_back(text); });
     MBlobObject* saved = scene.document->blobs;
     scene.document->blobs = nullptr;
