@@ -3,6 +3,7 @@
 #include "formats/import/loader_cob.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -12,6 +13,7 @@
 #include "foundation/mvector.h"
 #include "foundation/poly_face.h"
 #include "foundation/text_encoding.h"
+#include "foundation/thread_pool.h"
 #include "model/document.h"
 #include "model/material.h"
 #include "model/object.h"
@@ -28,6 +30,30 @@ constexpr uint8_t kHoleFlags = 8;
 // The least a face entry that adds a face takes: flags, corner count,
 // material number and three corners.
 constexpr uint32_t kSmallestFaceEntry = 1 + 2 + 2 + 3 * 8;
+// Records are read this many bytes at a time; a block holds the largest face
+// entry (65535 corners).
+constexpr uint32_t kBlockBytes = 1 << 20;
+// Below these counts the slots are written on the calling thread alone.
+constexpr uint32_t kVerticesPerTask = 8192;
+constexpr int kFacesPerTask = 4096;
+// The import fails when the object's UV list cannot be had.
+constexpr int kMemoryShort = -3;
+
+// task(from, to) over [0, count) in ranges of at least `least` items, on the
+// shared pool's threads.
+template <typename Task>
+void RunInRanges(uint32_t count, uint32_t least, const Task& task)
+{
+    FThreadPool& pool = SharedThreadPool();
+    const uint32_t ranges = std::clamp<uint32_t>(count / least, 1, uint32_t(pool.ThreadCount()) * 4);
+    if (ranges == 1) {
+        task(0, count);
+        return;
+    }
+    pool.Run(int(ranges), [&](int r) {
+        task(uint32_t(uint64_t(count) * uint32_t(r) / ranges), uint32_t(uint64_t(count) * uint32_t(r + 1) / ranges));
+    });
+}
 
 float Finite(float v)
 {
@@ -67,13 +93,6 @@ void LoaderCOB::Skip(uint64_t bytes)
         ReadBytes(scratch, n);
         bytes -= uint64_t(n);
     }
-}
-
-size_t LoaderCOB::BufferedInChunk(const unsigned char*& bytes) const
-{
-    const size_t held = Buffered(bytes);
-    const uint32_t position = GetPosition();
-    return position >= chunkEnd ? 0 : std::min<size_t>(held, chunkEnd - position);
 }
 
 uint32_t LoaderCOB::ChunkBytesLeft() const
@@ -134,8 +153,13 @@ int LoaderCOB::ReadName()
 
 void LoaderCOB::Progress()
 {
+    ProgressAt(GetPosition());
+}
+
+void LoaderCOB::ProgressAt(uint32_t position)
+{
     if (progress && GetFileSize() > 0)
-        progress(float(double(GetPosition()) / double(GetFileSize())), user);
+        progress(float(double(position) / double(GetFileSize())), user);
 }
 
 void LoaderCOB::Load()
@@ -180,7 +204,9 @@ bool LoaderCOB::ReadPolH()
         return false;
     currentObject = object.release();
     document->setCurrentObjectIndex(index);
-    faceMaterialNumbers.clear();
+    faceMaterialNumbers.SetCount(0);
+    uvs.SetCount(0);
+    queuedFaces.clear();
 
     Skip(12 * 4);  // the local axes
     float rows[3][4];
@@ -191,49 +217,162 @@ bool LoaderCOB::ReadPolH()
     // Reservations never exceed what the chunk can hold.
     const uint32_t vertexCount = U4();
     currentObject->ResizeVertexBuffer(int(std::min(vertexCount, ChunkBytesLeft() / 12)), false);
-    for (uint32_t i = 0; i < vertexCount; ++i) {
-        float x, y, z;
-        const unsigned char* b;
-        if (BufferedInChunk(b) >= 12) {
-            x = DecodeF4(b);
-            y = DecodeF4(b + 4);
-            z = DecodeF4(b + 8);
-            Advance(12);
-        } else {
-            x = F4();
-            y = F4();
-            z = F4();
-        }
+    ReadVertices(vertexCount, rows);
+
+    const uint32_t uvCount = U4();
+    ReadUVs(uvCount);
+
+    const uint32_t faceCount = U4();
+    const uint32_t reserve = std::min(faceCount, ChunkBytesLeft() / kSmallestFaceEntry);
+    if (currentObject->ResizeFaceBuffer(int(reserve), false))
+        faceMaterialNumbers.SetCount(currentObject->GetFaceCapacity());
+    try {
+        ReadFaces(faceCount);
+    } catch (...) {
+        // The faces read before a record that did not fit stay.
+        AddQueuedFaces();
+        throw;
+    }
+    AddQueuedFaces();
+    return true;
+}
+
+uint32_t LoaderCOB::LoadBlock(uint64_t most)
+{
+    if (!block)
+        block = std::make_unique<unsigned char[]>(kBlockBytes);
+    const uint32_t bytes = uint32_t(std::min<uint64_t>({most, ChunkBytesLeft(), kBlockBytes}));
+    ReadBytes(block.get(), int(bytes));
+    return bytes;
+}
+
+void LoaderCOB::ReadVertices(uint32_t count, const float rows[3][4])
+{
+    auto place = [rows](float x, float y, float z) {
         MPoint p;
         p.x = Finite(rows[0][0] * x + rows[0][1] * y + rows[0][2] * z + rows[0][3]);
         p.y = Finite(rows[1][0] * x + rows[1][1] * y + rows[1][2] * z + rows[1][3]);
         p.z = Finite(rows[2][0] * x + rows[2][1] * y + rows[2][2] * z + rows[2][3]);
-        currentObject->AddVertex(p);
-        if ((i + 1) % kProgressStep == 0)
-            Progress();
+        return p;
+    };
+    for (uint32_t done = 0; done < count;) {
+        const uint32_t start = GetPosition();
+        const uint32_t batch = LoadBlock(uint64_t(count - done) * 12) / 12;
+        MObject& object = *currentObject;
+        const int first = object.vertexSlots;
+        if (batch == 0 || !object.ResizeVertexBuffer(first + int(batch), false)) {
+            // Value by value, as a record cut by the chunk's or the file's
+            // end must be read, or one vertex at a time when memory is short.
+            Seek(start);
+            const uint32_t left = batch == 0 ? 1 : batch;
+            for (uint32_t k = 0; k < left; ++k, ++done) {
+                const float x = F4(), y = F4(), z = F4();
+                object.AddVertex(place(x, y, z));
+                if ((done + 1) % kProgressStep == 0)
+                    Progress();
+            }
+            continue;
+        }
+        Seek(start + batch * 12);
+        const uint32_t uid = object.nextVertexUID;
+        const unsigned char* bytes = block.get();
+        RunInRanges(batch, kVerticesPerTask, [&](uint32_t from, uint32_t to) {
+            for (uint32_t k = from; k < to; ++k) {
+                const unsigned char* b = bytes + size_t(k) * 12;
+                object.InitVertexSlot(first + int(k), place(DecodeF4(b), DecodeF4(b + 4), DecodeF4(b + 8)),
+                                      uid + k);
+            }
+        });
+        object.TakeVertexUIDs(int(batch));
+        object.CommitVertexSlots(int(batch));
+        for (uint32_t k = 0; k < batch; ++k)
+            if ((done + k + 1) % kProgressStep == 0)
+                ProgressAt(start + (k + 1) * 12);
+        done += batch;
     }
-
-    const uint32_t uvCount = U4();
-    std::vector<float> uvs;
-    uvs.reserve(size_t(std::min(uvCount, ChunkBytesLeft() / 8)) * 2);
-    for (uint32_t i = 0; i < uvCount; ++i) {
-        uvs.push_back(F4());
-        uvs.push_back(F4());
-    }
-
-    const uint32_t faceCount = U4();
-    const uint32_t reserve = std::min(faceCount, ChunkBytesLeft() / kSmallestFaceEntry);
-    currentObject->ResizeFaceBuffer(int(reserve), false);
-    faceMaterialNumbers.reserve(reserve);
-    for (faceEntries = 0; faceEntries < faceCount;) {
-        ReadFace(uvs);
-        if (++faceEntries % kProgressStep == 0)
-            Progress();
-    }
-    return true;
 }
 
-void LoaderCOB::ReadFace(const std::vector<float>& uvs)
+void LoaderCOB::ReadUVs(uint32_t count)
+{
+    const uint32_t held = std::min(count, ChunkBytesLeft() / 8);
+    if (!uvs.SetCount(int(held) * 2))
+        throw import_exception(kMemoryShort);
+    uint32_t done = 0;
+    while (done < held) {
+        const uint32_t batch = LoadBlock(uint64_t(held - done) * 8) / 8;
+        const unsigned char* b = block.get();
+        for (uint32_t k = 0; k < batch * 2; ++k, b += 4)
+            uvs[int(done * 2 + k)] = DecodeF4(b);
+        done += batch;
+    }
+    // Past what the chunk and the file hold: the read ends the chunk.
+    for (; done < count; ++done) {
+        const float u = F4(), v = F4();
+        uvs.Add(u);
+        uvs.Add(v);
+    }
+}
+
+void LoaderCOB::ReadFaces(uint32_t count)
+{
+    const uint32_t vertexCount = uint32_t(currentObject->vertexSlots);
+    for (faceEntries = 0; faceEntries < count;) {
+        const uint32_t start = GetPosition();
+        const uint32_t held = LoadBlock(UINT64_MAX);
+        const unsigned char* bytes = block.get();
+        uint32_t at = 0;
+        while (faceEntries < count && held - at >= 3) {
+            const unsigned char* e = bytes + at;
+            const uint8_t flags = e[0];
+            const uint32_t n = Decode16(e + 1);
+            const uint32_t size = (flags == kHoleFlags ? 3 : 5) + n * 8;
+            if (size > held - at)
+                break;
+            at += size;
+            if (flags != kHoleFlags && n >= 3) {
+                const int materialNumber = Decode16(e + 3);
+                const unsigned char* c = e + 5;
+                bool inside = true;
+                for (uint32_t k = 0; k < n && inside; ++k)
+                    inside = Decode32(c + k * 8) < vertexCount;
+                if (inside && n <= 4) {
+                    uint32_t v[4], uv[4];
+                    for (uint32_t k = 0; k < n; ++k) {
+                        v[k] = Decode32(c + k * 8);
+                        uv[k] = Decode32(c + k * 8 + 4);
+                    }
+                    static const int order[4] = {0, 1, 2, 3};
+                    QueueFace(v, uv, order, int(n), materialNumber);
+                } else if (inside) {
+                    cornerVertices.resize(n);
+                    cornerUVs.resize(n);
+                    for (uint32_t k = 0; k < n; ++k) {
+                        cornerVertices[k] = Decode32(c + k * 8);
+                        cornerUVs[k] = Decode32(c + k * 8 + 4);
+                    }
+                    MPolyFace polygon(document);
+                    for (uint32_t v : cornerVertices)
+                        polygon.AddPoint(currentObject->vertices[int(v)].pos);
+                    MVector<MTriIndex> triangles(document);
+                    polygon.Triangulate(&triangles);
+                    for (int i = 0; i < triangles.GetCount(); ++i)
+                        QueueFace(cornerVertices.data(), cornerUVs.data(), triangles[i].index, 3, materialNumber);
+                }
+            }
+            if (++faceEntries % kProgressStep == 0)
+                ProgressAt(start + at);
+        }
+        Seek(start + at);
+        AddQueuedFaces();
+        if (at == 0 && faceEntries < count) {
+            ReadFace();
+            if (++faceEntries % kProgressStep == 0)
+                Progress();
+        }
+    }
+}
+
+void LoaderCOB::ReadFace()
 {
     const uint8_t flags = U1();
     const uint16_t n = U2();
@@ -245,18 +384,9 @@ void LoaderCOB::ReadFace(const std::vector<float>& uvs)
     Need(uint64_t(n) * 8);
     cornerVertices.resize(n);
     cornerUVs.resize(n);
-    const unsigned char* b;
-    if (Buffered(b) >= size_t(n) * 8) {
-        for (uint16_t k = 0; k < n; ++k, b += 8) {
-            cornerVertices[k] = Decode32(b);
-            cornerUVs[k] = Decode32(b + 4);
-        }
-        Advance(size_t(n) * 8);
-    } else {
-        for (uint16_t k = 0; k < n; ++k) {
-            cornerVertices[k] = Read32();
-            cornerUVs[k] = Read32();
-        }
+    for (uint16_t k = 0; k < n; ++k) {
+        cornerVertices[k] = Read32();
+        cornerUVs[k] = Read32();
     }
     if (n < 3)
         return;
@@ -264,39 +394,104 @@ void LoaderCOB::ReadFace(const std::vector<float>& uvs)
     for (uint32_t v : cornerVertices)
         if (v >= vertexCount)
             return;
-
-    const size_t uvEntries = uvs.size() / 2;
-    auto addFace = [&](const int* corners, int count) {
-        int v[4];
-        for (int k = 0; k < count; ++k)
-            v[k] = int(cornerVertices[size_t(corners[k])]);
-        const int f = AddCheckedFace(*currentObject, count, v);
-        if (f < 0)
-            return;
-        MFace& face = currentObject->faces[f];
-        // Only a material chunk of this object gives the face a material.
-        face.material = -1;
-        for (int k = 0; k < count; ++k) {
-            const uint32_t uv = cornerUVs[size_t(corners[k])];
-            if (uv < uvEntries)
-                face.uv[k] = {uvs[size_t(uv) * 2], uvs[size_t(uv) * 2 + 1]};
-        }
-        if (faceMaterialNumbers.size() <= size_t(f))
-            faceMaterialNumbers.resize(size_t(f) + 1, -1);
-        faceMaterialNumbers[size_t(f)] = materialNumber;
-    };
     if (n <= 4) {
         static const int order[4] = {0, 1, 2, 3};
-        addFace(order, n);
+        QueueFace(cornerVertices.data(), cornerUVs.data(), order, n, materialNumber);
         return;
     }
     MPolyFace polygon(document);
     for (uint32_t v : cornerVertices)
-        polygon.AddPoint(currentObject->vertices[v].pos);
+        polygon.AddPoint(currentObject->vertices[int(v)].pos);
     MVector<MTriIndex> triangles(document);
     polygon.Triangulate(&triangles);
     for (int i = 0; i < triangles.GetCount(); ++i)
-        addFace(triangles[i].index, 3);
+        QueueFace(cornerVertices.data(), cornerUVs.data(), triangles[i].index, 3, materialNumber);
+}
+
+void LoaderCOB::QueueFace(const uint32_t* vertices, const uint32_t* uvIndices, const int* corners, int count,
+                          int materialNumber)
+{
+    QueuedFace face;
+    for (int k = 0; k < count; ++k) {
+        face.vertices[k] = vertices[corners[k]];
+        face.uvs[k] = uvIndices[corners[k]];
+    }
+    face.count = uint8_t(count);
+    face.materialNumber = uint16_t(materialNumber);
+    queuedFaces.push_back(face);
+}
+
+void LoaderCOB::AddQueuedFaces()
+{
+    if (queuedFaces.empty())
+        return;
+    MObject& object = *currentObject;
+    const int first = object.faceSlots;
+    int count = int(queuedFaces.size());
+    const int capacity = object.GetFaceCapacity();
+    if (first + count > capacity) {
+        // Doubling, as one face at a time would grow the buffer.
+        int64_t target = capacity;
+        while (target < int64_t(first) + count)
+            target = target * 2 + 64;
+        if (target > INT_MAX || !object.ResizeFaceBuffer(int(target), true)) {
+            OutputDebugStringW(L"MObject::AddFace() : Not enough memory.\r\n");
+            count = std::max(0, object.GetFaceCapacity() - first);
+        }
+    }
+    if (faceMaterialNumbers.GetCount() < object.GetFaceCapacity() &&
+        !faceMaterialNumbers.SetCount(object.GetFaceCapacity())) {
+        OutputDebugStringW(L"MObject::AddFace() : Not enough memory.\r\n");
+        count = std::max(0, std::min(count, faceMaterialNumbers.GetCount() - first));
+    }
+    const uint32_t uid = object.nextFaceUID;
+    const size_t uvEntries = size_t(uvs.GetCount()) / 2;
+    const float* uv = uvs.GetItems();
+    const QueuedFace* queued = queuedFaces.data();
+    uint16_t* numbers = faceMaterialNumbers.GetItems();
+    RunInRanges(uint32_t(count), kFacesPerTask, [&](uint32_t from, uint32_t to) {
+        for (uint32_t k = from; k < to; ++k) {
+            const QueuedFace& q = queued[k];
+            const int f = first + int(k);
+            int v[4];
+            for (int c = 0; c < q.count; ++c)
+                v[c] = int(q.vertices[c]);
+            object.InitFaceSlot(f, q.count, v, uid + k);
+            MFace& face = object.faces[f];
+            // Only a material chunk of this object gives the face a material.
+            face.material = -1;
+            for (int c = 0; c < q.count; ++c)
+                if (q.uvs[c] < uvEntries)
+                    face.uv[c] = {uv[size_t(q.uvs[c]) * 2], uv[size_t(q.uvs[c]) * 2 + 1]};
+            numbers[f] = q.materialNumber;
+        }
+    });
+    queuedFaces.clear();
+    CommitFilledFaces(count);
+}
+
+void LoaderCOB::CommitFilledFaces(int count)
+{
+    MObject& object = *currentObject;
+    const int first = object.faceSlots;
+    // In slot order, while the slots are warm; it stops at a face whose
+    // corners' lists cannot grow.
+    int done = object.CommitFaceSlots(count);
+    object.TakeFaceUIDs(done);
+    if (done == count)
+        return;
+    // That face is left out and the later ones move down, each tried alone.
+    for (int k = done + 1; k < count; ++k) {
+        const int to = object.faceSlots;
+        object.faces[to] = object.faces[first + k];
+        faceMaterialNumbers[to] = faceMaterialNumbers[first + k];
+        object.faces[to].uid = object.nextFaceUID;
+        if (object.CommitFaceSlots(1) == 1)
+            object.TakeFaceUIDs(1);
+    }
+    // Slots past the faces are as fresh ones are.
+    std::memset(static_cast<void*>(object.faces.GetItems() + object.faceSlots), 0,
+                size_t(first + count - object.faceSlots) * sizeof(MFace));
 }
 
 bool LoaderCOB::ReadMat1()
@@ -353,16 +548,21 @@ bool LoaderCOB::ReadMat1()
     material.release();
     if (!currentObject)
         return true;
-    for (size_t f = 0; f < faceMaterialNumbers.size(); ++f) {
-        if (faceMaterialNumbers[f] != number)
-            continue;
-        MFace& face = currentObject->faces[int(f)];
-        face.material = m;
-        for (int k = 0; k < face.numVertex; ++k) {
-            MCoordinate& uv = face.uv[k];
-            uv = {Finite(uv.u * repeatU + offsetU), Finite(1.0f - (uv.v * repeatV + offsetV))};
+    const int faces = std::min(currentObject->faceSlots, faceMaterialNumbers.GetCount());
+    const uint16_t* numbers = faceMaterialNumbers.GetItems();
+    MFace* slots = currentObject->faces.GetItems();
+    RunInRanges(uint32_t(faces), kFacesPerTask, [&](uint32_t from, uint32_t to) {
+        for (uint32_t f = from; f < to; ++f) {
+            if (numbers[f] != number)
+                continue;
+            MFace& face = slots[f];
+            face.material = m;
+            for (int k = 0; k < face.numVertex; ++k) {
+                MCoordinate& uv = face.uv[k];
+                uv = {Finite(uv.u * repeatU + offsetU), Finite(1.0f - (uv.v * repeatV + offsetV))};
+            }
         }
-    }
+    });
     return true;
 }
 
