@@ -39,6 +39,29 @@ constexpr int kFacesPerTask = 4096;
 // The import fails when the object's UV list cannot be had.
 constexpr int kMemoryShort = -3;
 
+// Touches the fresh pages of slots [from, count) of a page buffer on the
+// pool's threads, a huge page to a task: their first touches are most of a
+// large read's time, and a huge page faulted by one thread holds up every
+// other thread writing into it.
+template <typename T>
+void FaultIn(MVector<T>& array, int from)
+{
+    if (!array.IsVirtualMemory() || from >= array.GetCount())
+        return;
+    constexpr size_t kRegion = size_t(2) << 20;
+    constexpr size_t kPage = 4096;
+    char* begin = reinterpret_cast<char*>(array.GetItems() + from);
+    char* end = reinterpret_cast<char*>(array.GetItems() + array.GetCount());
+    const size_t regions = (size_t(end - begin) + kRegion - 1) / kRegion;
+    SharedThreadPool().Run(int(regions), [&](int r) {
+        char* b = begin + size_t(r) * kRegion;
+        char* e = std::min(end, b + kRegion);
+        // The slots are zero: writing zero changes nothing.
+        for (char* p = b; p < e; p += kPage)
+            *reinterpret_cast<volatile char*>(p) = 0;
+    });
+}
+
 // task(from, to) over [0, count) in ranges of at least `least` items, on the
 // shared pool's threads.
 template <typename Task>
@@ -216,7 +239,10 @@ bool LoaderCOB::ReadPolH()
 
     // Reservations never exceed what the chunk can hold.
     const uint32_t vertexCount = U4();
-    currentObject->ResizeVertexBuffer(int(std::min(vertexCount, ChunkBytesLeft() / 12)), false);
+    if (currentObject->ResizeVertexBuffer(int(std::min(vertexCount, ChunkBytesLeft() / 12)), false)) {
+        FaultIn(currentObject->vertices, currentObject->vertexSlots);
+        FaultIn(currentObject->faceLists, currentObject->vertexSlots);
+    }
     ReadVertices(vertexCount, rows);
 
     const uint32_t uvCount = U4();
@@ -224,8 +250,10 @@ bool LoaderCOB::ReadPolH()
 
     const uint32_t faceCount = U4();
     const uint32_t reserve = std::min(faceCount, ChunkBytesLeft() / kSmallestFaceEntry);
-    if (currentObject->ResizeFaceBuffer(int(reserve), false))
+    if (currentObject->ResizeFaceBuffer(int(reserve), false)) {
+        FaultIn(currentObject->faces, currentObject->faceSlots);
         faceMaterialNumbers.SetCount(currentObject->GetFaceCapacity());
+    }
     try {
         ReadFaces(faceCount);
     } catch (...) {
