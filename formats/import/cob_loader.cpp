@@ -31,8 +31,9 @@ constexpr uint8_t kHoleFlags = 8;
 // material number and three corners.
 constexpr uint32_t kSmallestFaceEntry = 1 + 2 + 2 + 3 * 8;
 // Records are read this many bytes at a time; a block holds the largest face
-// entry (65535 corners).
-constexpr uint32_t kBlockBytes = 1 << 20;
+// entry (65535 corners). Whole huge pages, as the queue of its faces.
+constexpr uint32_t kBlockBytes = 4 << 20;
+constexpr int kQueuedFaces = (4 << 20) / 16;
 // Below these counts the slots are written on the calling thread alone.
 constexpr uint32_t kVerticesPerTask = 8192;
 constexpr int kFacesPerTask = 4096;
@@ -62,13 +63,19 @@ void FaultIn(MVector<T>& array, int from)
     });
 }
 
+// How many ranges of at least `least` items [0, count) is cut into.
+uint32_t Ranges(uint32_t count, uint32_t least)
+{
+    return std::clamp<uint32_t>(count / least, 1, uint32_t(SharedThreadPool().ThreadCount()) * 4);
+}
+
 // task(from, to) over [0, count) in ranges of at least `least` items, on the
 // shared pool's threads.
 template <typename Task>
 void RunInRanges(uint32_t count, uint32_t least, const Task& task)
 {
     FThreadPool& pool = SharedThreadPool();
-    const uint32_t ranges = std::clamp<uint32_t>(count / least, 1, uint32_t(pool.ThreadCount()) * 4);
+    const uint32_t ranges = Ranges(count, least);
     if (ranges == 1) {
         task(0, count);
         return;
@@ -229,7 +236,10 @@ bool LoaderCOB::ReadPolH()
     document->setCurrentObjectIndex(index);
     faceMaterialNumbers.SetCount(0);
     uvs.SetCount(0);
-    queuedFaces.clear();
+    if (queuedFaces.GetCount() == 0 && !queuedFaces.SetCount(kQueuedFaces))
+        throw import_exception(kMemoryShort);
+    queuedCount = 0;
+    filledFaces = 0;
 
     Skip(12 * 4);  // the local axes
     float rows[3][4];
@@ -258,19 +268,19 @@ bool LoaderCOB::ReadPolH()
         ReadFaces(faceCount);
     } catch (...) {
         // The faces read before a record that did not fit stay.
-        AddQueuedFaces();
+        FinishFaces();
         throw;
     }
-    AddQueuedFaces();
+    FinishFaces();
     return true;
 }
 
 uint32_t LoaderCOB::LoadBlock(uint64_t most)
 {
-    if (!block)
-        block = std::make_unique<unsigned char[]>(kBlockBytes);
+    if (block.GetCount() == 0 && !block.SetCount(int(kBlockBytes)))
+        throw import_exception(kMemoryShort);
     const uint32_t bytes = uint32_t(std::min<uint64_t>({most, ChunkBytesLeft(), kBlockBytes}));
-    ReadBytes(block.get(), int(bytes));
+    ReadBytes(block.GetItems(), int(bytes));
     return bytes;
 }
 
@@ -303,7 +313,7 @@ void LoaderCOB::ReadVertices(uint32_t count, const float rows[3][4])
         }
         Seek(start + batch * 12);
         const uint32_t uid = object.nextVertexUID;
-        const unsigned char* bytes = block.get();
+        const unsigned char* bytes = block.GetItems();
         RunInRanges(batch, kVerticesPerTask, [&](uint32_t from, uint32_t to) {
             for (uint32_t k = from; k < to; ++k) {
                 const unsigned char* b = bytes + size_t(k) * 12;
@@ -328,7 +338,7 @@ void LoaderCOB::ReadUVs(uint32_t count)
     uint32_t done = 0;
     while (done < held) {
         const uint32_t batch = LoadBlock(uint64_t(held - done) * 8) / 8;
-        const unsigned char* b = block.get();
+        const unsigned char* b = block.GetItems();
         for (uint32_t k = 0; k < batch * 2; ++k, b += 4)
             uvs[int(done * 2 + k)] = DecodeF4(b);
         done += batch;
@@ -347,7 +357,7 @@ void LoaderCOB::ReadFaces(uint32_t count)
     for (faceEntries = 0; faceEntries < count;) {
         const uint32_t start = GetPosition();
         const uint32_t held = LoadBlock(UINT64_MAX);
-        const unsigned char* bytes = block.get();
+        const unsigned char* bytes = block.GetItems();
         uint32_t at = 0;
         while (faceEntries < count && held - at >= 3) {
             const unsigned char* e = bytes + at;
@@ -356,106 +366,66 @@ void LoaderCOB::ReadFaces(uint32_t count)
             const uint32_t size = (flags == kHoleFlags ? 3 : 5) + n * 8;
             if (size > held - at)
                 break;
-            at += size;
             if (flags != kHoleFlags && n >= 3) {
-                const int materialNumber = Decode16(e + 3);
                 const unsigned char* c = e + 5;
                 bool inside = true;
                 for (uint32_t k = 0; k < n && inside; ++k)
                     inside = Decode32(c + k * 8) < vertexCount;
                 if (inside && n <= 4) {
-                    uint32_t v[4], uv[4];
-                    for (uint32_t k = 0; k < n; ++k) {
-                        v[k] = Decode32(c + k * 8);
-                        uv[k] = Decode32(c + k * 8 + 4);
-                    }
-                    static const int order[4] = {0, 1, 2, 3};
-                    QueueFace(v, uv, order, int(n), materialNumber);
+                    QueueFace({at, {0, 1, 2, 3}, uint16_t(n)});
                 } else if (inside) {
-                    cornerVertices.resize(n);
-                    cornerUVs.resize(n);
-                    for (uint32_t k = 0; k < n; ++k) {
-                        cornerVertices[k] = Decode32(c + k * 8);
-                        cornerUVs[k] = Decode32(c + k * 8 + 4);
-                    }
                     MPolyFace polygon(document);
-                    for (uint32_t v : cornerVertices)
-                        polygon.AddPoint(currentObject->vertices[int(v)].pos);
+                    for (uint32_t k = 0; k < n; ++k)
+                        polygon.AddPoint(currentObject->vertices[int(Decode32(c + k * 8))].pos);
                     MVector<MTriIndex> triangles(document);
                     polygon.Triangulate(&triangles);
-                    for (int i = 0; i < triangles.GetCount(); ++i)
-                        QueueFace(cornerVertices.data(), cornerUVs.data(), triangles[i].index, 3, materialNumber);
+                    for (int i = 0; i < triangles.GetCount(); ++i) {
+                        const int* t = triangles[i].index;
+                        QueueFace({at, {uint16_t(t[0]), uint16_t(t[1]), uint16_t(t[2]), 0}, 3});
+                    }
                 }
             }
+            at += size;
             if (++faceEntries % kProgressStep == 0)
                 ProgressAt(start + at);
         }
-        Seek(start + at);
         AddQueuedFaces();
-        if (at == 0 && faceEntries < count) {
-            ReadFace();
-            if (++faceEntries % kProgressStep == 0)
-                Progress();
-        }
+        Seek(start + at);
+        if (at == 0 && faceEntries < count)
+            ReadCutFace();
     }
 }
 
-void LoaderCOB::ReadFace()
+void LoaderCOB::ReadCutFace()
 {
     const uint8_t flags = U1();
-    const uint16_t n = U2();
+    const uint64_t corners = uint64_t(U2()) * 8;
     if (flags == kHoleFlags) {
-        Skip(uint64_t(n) * 8);
-        return;
+        Skip(corners);
+    } else {
+        U2();
+        Skip(corners);
     }
-    const int materialNumber = U2();
-    Need(uint64_t(n) * 8);
-    cornerVertices.resize(n);
-    cornerUVs.resize(n);
-    for (uint16_t k = 0; k < n; ++k) {
-        cornerVertices[k] = Read32();
-        cornerUVs[k] = Read32();
-    }
-    if (n < 3)
-        return;
-    const uint32_t vertexCount = uint32_t(currentObject->vertexSlots);
-    for (uint32_t v : cornerVertices)
-        if (v >= vertexCount)
-            return;
-    if (n <= 4) {
-        static const int order[4] = {0, 1, 2, 3};
-        QueueFace(cornerVertices.data(), cornerUVs.data(), order, n, materialNumber);
-        return;
-    }
-    MPolyFace polygon(document);
-    for (uint32_t v : cornerVertices)
-        polygon.AddPoint(currentObject->vertices[int(v)].pos);
-    MVector<MTriIndex> triangles(document);
-    polygon.Triangulate(&triangles);
-    for (int i = 0; i < triangles.GetCount(); ++i)
-        QueueFace(cornerVertices.data(), cornerUVs.data(), triangles[i].index, 3, materialNumber);
+    // A record that both the chunk and the file hold fits in a block.
+    throw Overrun{};
 }
 
-void LoaderCOB::QueueFace(const uint32_t* vertices, const uint32_t* uvIndices, const int* corners, int count,
-                          int materialNumber)
+void LoaderCOB::QueueFace(const QueuedFace& face)
 {
-    QueuedFace face;
-    for (int k = 0; k < count; ++k) {
-        face.vertices[k] = vertices[corners[k]];
-        face.uvs[k] = uvIndices[corners[k]];
-    }
-    face.count = uint8_t(count);
-    face.materialNumber = uint16_t(materialNumber);
-    queuedFaces.push_back(face);
+    if (queuedCount == queuedFaces.GetCount())
+        AddQueuedFaces();
+    queuedFaces[queuedCount++] = face;
 }
 
 void LoaderCOB::AddQueuedFaces()
 {
-    if (queuedFaces.empty())
+    if (queuedCount == 0)
         return;
     MObject& object = *currentObject;
-    const int first = object.faceSlots;
-    int count = int(queuedFaces.size());
+    const int previous = filledFaces;
+    const int first = object.faceSlots + previous;
+    int count = queuedCount;
+    queuedCount = 0;
     const int capacity = object.GetFaceCapacity();
     if (first + count > capacity) {
         // Doubling, as one face at a time would grow the buffer.
@@ -472,30 +442,71 @@ void LoaderCOB::AddQueuedFaces()
         OutputDebugStringW(L"MObject::AddFace() : Not enough memory.\r\n");
         count = std::max(0, std::min(count, faceMaterialNumbers.GetCount() - first));
     }
-    const uint32_t uid = object.nextFaceUID;
+    const uint32_t uid = object.nextFaceUID + uint32_t(previous);
     const size_t uvEntries = size_t(uvs.GetCount()) / 2;
     const float* uv = uvs.GetItems();
-    const QueuedFace* queued = queuedFaces.data();
+    const QueuedFace* queued = queuedFaces.GetItems();
+    const unsigned char* bytes = block.GetItems();
     uint16_t* numbers = faceMaterialNumbers.GetItems();
-    RunInRanges(uint32_t(count), kFacesPerTask, [&](uint32_t from, uint32_t to) {
+    auto fill = [&](uint32_t from, uint32_t to) {
         for (uint32_t k = from; k < to; ++k) {
             const QueuedFace& q = queued[k];
+            const unsigned char* e = bytes + q.entry;
             const int f = first + int(k);
             int v[4];
-            for (int c = 0; c < q.count; ++c)
-                v[c] = int(q.vertices[c]);
+            uint32_t t[4];
+            for (int c = 0; c < q.count; ++c) {
+                const unsigned char* corner = e + 5 + size_t(q.corners[c]) * 8;
+                v[c] = int(Decode32(corner));
+                t[c] = Decode32(corner + 4);
+            }
             object.InitFaceSlot(f, q.count, v, uid + k);
             MFace& face = object.faces[f];
             // Only a material chunk of this object gives the face a material.
             face.material = -1;
             for (int c = 0; c < q.count; ++c)
-                if (q.uvs[c] < uvEntries)
-                    face.uv[c] = {uv[size_t(q.uvs[c]) * 2], uv[size_t(q.uvs[c]) * 2 + 1]};
-            numbers[f] = q.materialNumber;
+                if (t[c] < uvEntries)
+                    face.uv[c] = {uv[size_t(t[c]) * 2], uv[size_t(t[c]) * 2 + 1]};
+            numbers[f] = Decode16(e + 3);
         }
-    });
-    queuedFaces.clear();
-    CommitFilledFaces(count);
+    };
+    // The slots filled before are committed meanwhile: committing reads
+    // those slots and writes the vertices and their lists, filling writes
+    // only the new slots.
+    FThreadPool& pool = SharedThreadPool();
+    const uint32_t ranges = Ranges(uint32_t(count), kFacesPerTask);
+    if (ranges == 1 && previous == 0) {
+        fill(0, uint32_t(count));
+    } else {
+        const int extra = previous > 0 ? 1 : 0;
+        pool.Run(int(ranges) + extra, [&](int r) {
+            if (r < extra) {
+                CommitFilledFaces(previous);
+                return;
+            }
+            r -= extra;
+            fill(uint32_t(uint64_t(count) * uint32_t(r) / ranges), uint32_t(uint64_t(count) * uint32_t(r + 1) / ranges));
+        });
+    }
+    if (object.faceSlots < first) {
+        // Faces before were left out: these move down, numbered after them.
+        const int to = object.faceSlots;
+        std::memmove(static_cast<void*>(object.faces.GetItems() + to), object.faces.GetItems() + first,
+                     size_t(count) * sizeof(MFace));
+        std::memmove(numbers + to, numbers + first, size_t(count) * sizeof(uint16_t));
+        for (int k = 0; k < count; ++k)
+            object.faces[to + k].uid = object.nextFaceUID + uint32_t(k);
+        std::memset(static_cast<void*>(object.faces.GetItems() + to + count), 0,
+                    size_t(first - to) * sizeof(MFace));
+    }
+    filledFaces = count;
+}
+
+void LoaderCOB::FinishFaces()
+{
+    AddQueuedFaces();
+    CommitFilledFaces(filledFaces);
+    filledFaces = 0;
 }
 
 void LoaderCOB::CommitFilledFaces(int count)

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "formats/import/imp_object.h"
 #include "formats/import/import_entries.h"
@@ -98,33 +97,33 @@ private:
     void ProgressAt(uint32_t position);
 
     // Large polygon chunks are read a block at a time: the whole records in
-    // it are decoded on the main thread in file order, and the slots they
-    // make are written on the shared pool's threads, which spreads the first
-    // touches of the object's fresh pages.
+    // it are walked on the main thread in file order, and the slots they
+    // make are written from the block on the shared pool's threads, which
+    // also spreads the first touches of the object's fresh pages.
     // Reads up to a block of the chunk (never past the file's end) into
     // block; the bytes read.
     uint32_t LoadBlock(uint64_t most);
     void ReadVertices(uint32_t count, const float rows[3][4]);
     void ReadUVs(uint32_t count);
     void ReadFaces(uint32_t count);
-    // One face entry read value by value: a record cut by the chunk's or
-    // the file's end, or one larger than a block.
-    void ReadFace();
-    // Queues the face of corners [0, count) of corners (all checked), or a
-    // triangle of a polygon's corners, as the next slot.
-    void QueueFace(const uint32_t* vertices, const uint32_t* uvs, const int* corners, int count, int materialNumber);
-    // Writes the queued faces into the slots after the object's faces and
-    // makes them faces, in order.
+    // A face entry that the chunk or the file cuts, read value by value to
+    // the read that fails.
+    [[noreturn]] void ReadCutFace();
+    // A face of the block's entry at `entry`: corners[0, count) of it.
+    struct QueuedFace {
+        uint32_t entry;
+        uint16_t corners[4];
+        uint16_t count;
+    };
+    static_assert(sizeof(QueuedFace) == 16);
+    void QueueFace(const QueuedFace& face);
+    // Writes the queued faces into the slots after the filled ones; those
+    // become faces meanwhile.
     void AddQueuedFaces();
+    // Adds the queued faces and commits every filled slot.
+    void FinishFaces();
     // Makes the first count slots after the faces faces, in slot order.
     void CommitFilledFaces(int count);
-
-    struct QueuedFace {
-        uint32_t vertices[4];
-        uint32_t uvs[4];
-        uint16_t materialNumber;
-        uint8_t count;
-    };
 
     ImportProgressCallback progress;
     void* user;
@@ -133,10 +132,12 @@ private:
     // Per face slot of the current object: the material number the file
     // gave (as many entries as the object has face slots).
     MVector<uint16_t> faceMaterialNumbers;
-    std::vector<uint32_t> cornerVertices, cornerUVs;
     uint32_t faceEntries = 0;
-    std::unique_ptr<unsigned char[]> block;
+    MVector<unsigned char> block;
     // The current object's UV pairs.
     MVector<float> uvs;
-    std::vector<QueuedFace> queuedFaces;
+    MVector<QueuedFace> queuedFaces;
+    int queuedCount = 0;
+    // Slots after the object's faces written and not yet committed.
+    int filledFaces = 0;
 };
