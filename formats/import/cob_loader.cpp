@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "formats/import/import_dialog.h"
-#include "formats/import/import_faces.h"
 #include "foundation/file_names.h"
 #include "foundation/mvector.h"
 #include "foundation/poly_face.h"
@@ -37,7 +36,8 @@ constexpr int kQueuedFaces = (4 << 20) / 16;
 // Below these counts the slots are written on the calling thread alone.
 constexpr uint32_t kVerticesPerTask = 8192;
 constexpr int kFacesPerTask = 4096;
-// The import fails when the object's UV list cannot be had.
+// The import fails when the read block, the face queue or an object's UV
+// list cannot be had.
 constexpr int kMemoryShort = -3;
 
 // Touches the fresh pages of slots [from, count) of a page buffer on the
