@@ -6,6 +6,8 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "formats/import/import_dialog.h"
 #include "foundation/file_names.h"
@@ -40,28 +42,39 @@ constexpr int kFacesPerTask = 4096;
 // list cannot be had.
 constexpr int kMemoryShort = -3;
 
-// Touches the fresh pages of slots [from, count) of a page buffer on the
-// pool's threads, a huge page to a task: their first touches are most of a
-// large read's time, and a huge page faulted by one thread holds up every
-// other thread writing into it.
-template <typename T>
-void FaultIn(MVector<T>& array, int from)
-{
-    if (!array.IsVirtualMemory() || from >= array.GetCount())
-        return;
-    constexpr size_t kRegion = size_t(2) << 20;
-    constexpr size_t kPage = 4096;
-    char* begin = reinterpret_cast<char*>(array.GetItems() + from);
-    char* end = reinterpret_cast<char*>(array.GetItems() + array.GetCount());
-    const size_t regions = (size_t(end - begin) + kRegion - 1) / kRegion;
-    SharedThreadPool().Run(int(regions), [&](int r) {
-        char* b = begin + size_t(r) * kRegion;
-        char* e = std::min(end, b + kRegion);
-        // The slots are zero: writing zero changes nothing.
-        for (char* p = b; p < e; p += kPage)
-            *reinterpret_cast<volatile char*>(p) = 0;
-    });
-}
+// The fresh pages of large arrays, touched on the pool's threads a huge
+// page to a task: their first touches are most of a large read's time, and
+// a huge page faulted by one thread holds up every other thread writing into
+// it.
+class FreshPages {
+public:
+    // Slots [from, count) of a page buffer; others are touched already.
+    template <typename T>
+    FreshPages& Add(MVector<T>& array, int from)
+    {
+        if (array.IsVirtualMemory() && from < array.GetCount())
+            spans.push_back({reinterpret_cast<char*>(array.GetItems() + from),
+                             reinterpret_cast<char*>(array.GetItems() + array.GetCount())});
+        return *this;
+    }
+    void Touch() const
+    {
+        std::vector<std::pair<char*, char*>> regions;
+        for (const auto& [begin, end] : spans)
+            for (char* b = begin; b < end; b += std::min<size_t>(kRegion, size_t(end - b)))
+                regions.push_back({b, std::min(end, b + std::min<size_t>(kRegion, size_t(end - b)))});
+        SharedThreadPool().Run(int(regions.size()), [&](int r) {
+            // The slots are zero: writing zero changes nothing.
+            for (char* p = regions[size_t(r)].first; p < regions[size_t(r)].second; p += kPage)
+                *reinterpret_cast<volatile char*>(p) = 0;
+        });
+    }
+
+private:
+    static constexpr size_t kRegion = size_t(2) << 20;
+    static constexpr size_t kPage = 4096;
+    std::vector<std::pair<char*, char*>> spans;
+};
 
 // How many ranges of at least `least` items [0, count) is cut into.
 uint32_t Ranges(uint32_t count, uint32_t least)
@@ -250,8 +263,10 @@ bool LoaderCOB::ReadPolH()
     // Reservations never exceed what the chunk can hold.
     const uint32_t vertexCount = U4();
     if (currentObject->ResizeVertexBuffer(int(std::min(vertexCount, ChunkBytesLeft() / 12)), false)) {
-        FaultIn(currentObject->vertices, currentObject->vertexSlots);
-        FaultIn(currentObject->faceLists, currentObject->vertexSlots);
+        FreshPages()
+            .Add(currentObject->vertices, currentObject->vertexSlots)
+            .Add(currentObject->faceLists, currentObject->vertexSlots)
+            .Touch();
     }
     ReadVertices(vertexCount, rows);
 
@@ -261,7 +276,7 @@ bool LoaderCOB::ReadPolH()
     const uint32_t faceCount = U4();
     const uint32_t reserve = std::min(faceCount, ChunkBytesLeft() / kSmallestFaceEntry);
     if (currentObject->ResizeFaceBuffer(int(reserve), false)) {
-        FaultIn(currentObject->faces, currentObject->faceSlots);
+        FreshPages().Add(currentObject->faces, currentObject->faceSlots).Touch();
         faceMaterialNumbers.SetCount(currentObject->GetFaceCapacity());
     }
     try {
