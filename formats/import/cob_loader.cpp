@@ -3,15 +3,18 @@
 #include "formats/import/loader_cob.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "formats/import/import_dialog.h"
-#include "formats/import/import_faces.h"
 #include "foundation/file_names.h"
 #include "foundation/mvector.h"
 #include "foundation/poly_face.h"
 #include "foundation/text_encoding.h"
+#include "foundation/thread_pool.h"
 #include "model/document.h"
 #include "model/material.h"
 #include "model/object.h"
@@ -28,6 +31,72 @@ constexpr uint8_t kHoleFlags = 8;
 // The least a face entry that adds a face takes: flags, corner count,
 // material number and three corners.
 constexpr uint32_t kSmallestFaceEntry = 1 + 2 + 2 + 3 * 8;
+// Records are read this many bytes at a time; a block holds the largest face
+// entry (65535 corners). Whole huge pages, as the queue of its faces.
+constexpr uint32_t kBlockBytes = 4 << 20;
+constexpr int kQueuedFaces = (4 << 20) / 16;
+// Below these counts the slots are written on the calling thread alone.
+constexpr uint32_t kVerticesPerTask = 8192;
+constexpr int kFacesPerTask = 4096;
+// The import fails when the read block, the face queue or an object's UV
+// list cannot be had.
+constexpr int kMemoryShort = -3;
+
+// The fresh pages of large arrays, touched on the pool's threads a huge
+// page to a task: their first touches are most of a large read's time, and
+// a huge page faulted by one thread holds up every other thread writing into
+// it.
+class FreshPages {
+public:
+    // Slots [from, count) of a page buffer; others are touched already.
+    template <typename T>
+    FreshPages& Add(MVector<T>& array, int from)
+    {
+        if (array.IsVirtualMemory() && from < array.GetCount())
+            spans.push_back({reinterpret_cast<char*>(array.GetItems() + from),
+                             reinterpret_cast<char*>(array.GetItems() + array.GetCount())});
+        return *this;
+    }
+    void Touch() const
+    {
+        std::vector<std::pair<char*, char*>> regions;
+        for (const auto& [begin, end] : spans)
+            for (char* b = begin; b < end; b += std::min<size_t>(kRegion, size_t(end - b)))
+                regions.push_back({b, std::min(end, b + std::min<size_t>(kRegion, size_t(end - b)))});
+        SharedThreadPool().Run(int(regions.size()), [&](int r) {
+            // The slots are zero: writing zero changes nothing.
+            for (char* p = regions[size_t(r)].first; p < regions[size_t(r)].second; p += kPage)
+                *reinterpret_cast<volatile char*>(p) = 0;
+        });
+    }
+
+private:
+    static constexpr size_t kRegion = size_t(2) << 20;
+    static constexpr size_t kPage = 4096;
+    std::vector<std::pair<char*, char*>> spans;
+};
+
+// How many ranges of at least `least` items [0, count) is cut into.
+uint32_t Ranges(uint32_t count, uint32_t least)
+{
+    return std::clamp<uint32_t>(count / least, 1, uint32_t(SharedThreadPool().ThreadCount()) * 4);
+}
+
+// task(from, to) over [0, count) in ranges of at least `least` items, on the
+// shared pool's threads.
+template <typename Task>
+void RunInRanges(uint32_t count, uint32_t least, const Task& task)
+{
+    FThreadPool& pool = SharedThreadPool();
+    const uint32_t ranges = Ranges(count, least);
+    if (ranges == 1) {
+        task(0, count);
+        return;
+    }
+    pool.Run(int(ranges), [&](int r) {
+        task(uint32_t(uint64_t(count) * uint32_t(r) / ranges), uint32_t(uint64_t(count) * uint32_t(r + 1) / ranges));
+    });
+}
 
 float Finite(float v)
 {
@@ -67,13 +136,6 @@ void LoaderCOB::Skip(uint64_t bytes)
         ReadBytes(scratch, n);
         bytes -= uint64_t(n);
     }
-}
-
-size_t LoaderCOB::BufferedInChunk(const unsigned char*& bytes) const
-{
-    const size_t held = Buffered(bytes);
-    const uint32_t position = GetPosition();
-    return position >= chunkEnd ? 0 : std::min<size_t>(held, chunkEnd - position);
 }
 
 uint32_t LoaderCOB::ChunkBytesLeft() const
@@ -134,8 +196,13 @@ int LoaderCOB::ReadName()
 
 void LoaderCOB::Progress()
 {
+    ProgressAt(GetPosition());
+}
+
+void LoaderCOB::ProgressAt(uint32_t position)
+{
     if (progress && GetFileSize() > 0)
-        progress(float(double(GetPosition()) / double(GetFileSize())), user);
+        progress(float(double(position) / double(GetFileSize())), user);
 }
 
 void LoaderCOB::Load()
@@ -180,7 +247,12 @@ bool LoaderCOB::ReadPolH()
         return false;
     currentObject = object.release();
     document->setCurrentObjectIndex(index);
-    faceMaterialNumbers.clear();
+    faceMaterialNumbers.SetCount(0);
+    uvs.SetCount(0);
+    if (queuedFaces.GetCount() == 0 && !queuedFaces.SetCount(kQueuedFaces))
+        throw import_exception(kMemoryShort);
+    queuedCount = 0;
+    filledFaces = 0;
 
     Skip(12 * 4);  // the local axes
     float rows[3][4];
@@ -190,113 +262,290 @@ bool LoaderCOB::ReadPolH()
 
     // Reservations never exceed what the chunk can hold.
     const uint32_t vertexCount = U4();
-    currentObject->ResizeVertexBuffer(int(std::min(vertexCount, ChunkBytesLeft() / 12)), false);
-    for (uint32_t i = 0; i < vertexCount; ++i) {
-        float x, y, z;
-        const unsigned char* b;
-        if (BufferedInChunk(b) >= 12) {
-            x = DecodeF4(b);
-            y = DecodeF4(b + 4);
-            z = DecodeF4(b + 8);
-            Advance(12);
-        } else {
-            x = F4();
-            y = F4();
-            z = F4();
-        }
+    if (currentObject->ResizeVertexBuffer(int(std::min(vertexCount, ChunkBytesLeft() / 12)), false)) {
+        FreshPages()
+            .Add(currentObject->vertices, currentObject->vertexSlots)
+            .Add(currentObject->faceLists, currentObject->vertexSlots)
+            .Touch();
+    }
+    ReadVertices(vertexCount, rows);
+
+    const uint32_t uvCount = U4();
+    ReadUVs(uvCount);
+
+    const uint32_t faceCount = U4();
+    const uint32_t reserve = std::min(faceCount, ChunkBytesLeft() / kSmallestFaceEntry);
+    if (currentObject->ResizeFaceBuffer(int(reserve), false)) {
+        FreshPages().Add(currentObject->faces, currentObject->faceSlots).Touch();
+        faceMaterialNumbers.SetCount(currentObject->GetFaceCapacity());
+    }
+    try {
+        ReadFaces(faceCount);
+    } catch (...) {
+        // The faces read before a record that did not fit stay.
+        FinishFaces();
+        throw;
+    }
+    FinishFaces();
+    return true;
+}
+
+uint32_t LoaderCOB::LoadBlock(uint64_t most)
+{
+    if (block.GetCount() == 0 && !block.SetCount(int(kBlockBytes)))
+        throw import_exception(kMemoryShort);
+    const uint32_t bytes = uint32_t(std::min<uint64_t>({most, ChunkBytesLeft(), kBlockBytes}));
+    ReadBytes(block.GetItems(), int(bytes));
+    return bytes;
+}
+
+void LoaderCOB::ReadVertices(uint32_t count, const float rows[3][4])
+{
+    auto place = [rows](float x, float y, float z) {
         MPoint p;
         p.x = Finite(rows[0][0] * x + rows[0][1] * y + rows[0][2] * z + rows[0][3]);
         p.y = Finite(rows[1][0] * x + rows[1][1] * y + rows[1][2] * z + rows[1][3]);
         p.z = Finite(rows[2][0] * x + rows[2][1] * y + rows[2][2] * z + rows[2][3]);
-        currentObject->AddVertex(p);
-        if ((i + 1) % kProgressStep == 0)
-            Progress();
+        return p;
+    };
+    for (uint32_t done = 0; done < count;) {
+        const uint32_t start = GetPosition();
+        const uint32_t batch = LoadBlock(uint64_t(count - done) * 12) / 12;
+        MObject& object = *currentObject;
+        const int first = object.vertexSlots;
+        if (batch == 0 || !object.ResizeVertexBuffer(first + int(batch), false)) {
+            // Value by value, as a record cut by the chunk's or the file's
+            // end must be read, or one vertex at a time when memory is short.
+            Seek(start);
+            const uint32_t left = batch == 0 ? 1 : batch;
+            for (uint32_t k = 0; k < left; ++k, ++done) {
+                const float x = F4(), y = F4(), z = F4();
+                object.AddVertex(place(x, y, z));
+                if ((done + 1) % kProgressStep == 0)
+                    Progress();
+            }
+            continue;
+        }
+        Seek(start + batch * 12);
+        const uint32_t uid = object.nextVertexUID;
+        const unsigned char* bytes = block.GetItems();
+        RunInRanges(batch, kVerticesPerTask, [&](uint32_t from, uint32_t to) {
+            for (uint32_t k = from; k < to; ++k) {
+                const unsigned char* b = bytes + size_t(k) * 12;
+                object.InitVertexSlot(first + int(k), place(DecodeF4(b), DecodeF4(b + 4), DecodeF4(b + 8)),
+                                      uid + k);
+            }
+        });
+        object.TakeVertexUIDs(int(batch));
+        object.CommitVertexSlots(int(batch));
+        for (uint32_t k = 0; k < batch; ++k)
+            if ((done + k + 1) % kProgressStep == 0)
+                ProgressAt(start + (k + 1) * 12);
+        done += batch;
     }
-
-    const uint32_t uvCount = U4();
-    std::vector<float> uvs;
-    uvs.reserve(size_t(std::min(uvCount, ChunkBytesLeft() / 8)) * 2);
-    for (uint32_t i = 0; i < uvCount; ++i) {
-        uvs.push_back(F4());
-        uvs.push_back(F4());
-    }
-
-    const uint32_t faceCount = U4();
-    const uint32_t reserve = std::min(faceCount, ChunkBytesLeft() / kSmallestFaceEntry);
-    currentObject->ResizeFaceBuffer(int(reserve), false);
-    faceMaterialNumbers.reserve(reserve);
-    for (faceEntries = 0; faceEntries < faceCount;) {
-        ReadFace(uvs);
-        if (++faceEntries % kProgressStep == 0)
-            Progress();
-    }
-    return true;
 }
 
-void LoaderCOB::ReadFace(const std::vector<float>& uvs)
+void LoaderCOB::ReadUVs(uint32_t count)
+{
+    const uint32_t held = std::min(count, ChunkBytesLeft() / 8);
+    if (!uvs.SetCount(int(held) * 2))
+        throw import_exception(kMemoryShort);
+    uint32_t done = 0;
+    while (done < held) {
+        const uint32_t batch = LoadBlock(uint64_t(held - done) * 8) / 8;
+        const unsigned char* b = block.GetItems();
+        for (uint32_t k = 0; k < batch * 2; ++k, b += 4)
+            uvs[int(done * 2 + k)] = DecodeF4(b);
+        done += batch;
+    }
+    // Past what the chunk and the file hold: the read ends the chunk.
+    for (; done < count; ++done) {
+        const float u = F4(), v = F4();
+        uvs.Add(u);
+        uvs.Add(v);
+    }
+}
+
+void LoaderCOB::ReadFaces(uint32_t count)
+{
+    const uint32_t vertexCount = uint32_t(currentObject->vertexSlots);
+    for (faceEntries = 0; faceEntries < count;) {
+        const uint32_t start = GetPosition();
+        const uint32_t held = LoadBlock(UINT64_MAX);
+        const unsigned char* bytes = block.GetItems();
+        uint32_t at = 0;
+        while (faceEntries < count && held - at >= 3) {
+            const unsigned char* e = bytes + at;
+            const uint8_t flags = e[0];
+            const uint32_t n = Decode16(e + 1);
+            const uint32_t size = (flags == kHoleFlags ? 3 : 5) + n * 8;
+            if (size > held - at)
+                break;
+            if (flags != kHoleFlags && n >= 3) {
+                const unsigned char* c = e + 5;
+                bool inside = true;
+                for (uint32_t k = 0; k < n && inside; ++k)
+                    inside = Decode32(c + k * 8) < vertexCount;
+                if (inside && n <= 4) {
+                    QueueFace({at, {0, 1, 2, 3}, uint16_t(n)});
+                } else if (inside) {
+                    MPolyFace polygon(document);
+                    for (uint32_t k = 0; k < n; ++k)
+                        polygon.AddPoint(currentObject->vertices[int(Decode32(c + k * 8))].pos);
+                    MVector<MTriIndex> triangles(document);
+                    polygon.Triangulate(&triangles);
+                    for (int i = 0; i < triangles.GetCount(); ++i) {
+                        const int* t = triangles[i].index;
+                        QueueFace({at, {uint16_t(t[0]), uint16_t(t[1]), uint16_t(t[2]), 0}, 3});
+                    }
+                }
+            }
+            at += size;
+            if (++faceEntries % kProgressStep == 0)
+                ProgressAt(start + at);
+        }
+        AddQueuedFaces();
+        Seek(start + at);
+        if (at == 0 && faceEntries < count)
+            ReadCutFace();
+    }
+}
+
+void LoaderCOB::ReadCutFace()
 {
     const uint8_t flags = U1();
-    const uint16_t n = U2();
+    const uint64_t corners = uint64_t(U2()) * 8;
     if (flags == kHoleFlags) {
-        Skip(uint64_t(n) * 8);
-        return;
-    }
-    const int materialNumber = U2();
-    Need(uint64_t(n) * 8);
-    cornerVertices.resize(n);
-    cornerUVs.resize(n);
-    const unsigned char* b;
-    if (Buffered(b) >= size_t(n) * 8) {
-        for (uint16_t k = 0; k < n; ++k, b += 8) {
-            cornerVertices[k] = Decode32(b);
-            cornerUVs[k] = Decode32(b + 4);
-        }
-        Advance(size_t(n) * 8);
+        Skip(corners);
     } else {
-        for (uint16_t k = 0; k < n; ++k) {
-            cornerVertices[k] = Read32();
-            cornerUVs[k] = Read32();
-        }
+        U2();
+        Skip(corners);
     }
-    if (n < 3)
-        return;
-    const uint32_t vertexCount = uint32_t(currentObject->vertexSlots);
-    for (uint32_t v : cornerVertices)
-        if (v >= vertexCount)
-            return;
+    // A record that both the chunk and the file hold fits in a block.
+    throw Overrun{};
+}
 
-    const size_t uvEntries = uvs.size() / 2;
-    auto addFace = [&](const int* corners, int count) {
-        int v[4];
-        for (int k = 0; k < count; ++k)
-            v[k] = int(cornerVertices[size_t(corners[k])]);
-        const int f = AddCheckedFace(*currentObject, count, v);
-        if (f < 0)
-            return;
-        MFace& face = currentObject->faces[f];
-        // Only a material chunk of this object gives the face a material.
-        face.material = -1;
-        for (int k = 0; k < count; ++k) {
-            const uint32_t uv = cornerUVs[size_t(corners[k])];
-            if (uv < uvEntries)
-                face.uv[k] = {uvs[size_t(uv) * 2], uvs[size_t(uv) * 2 + 1]};
-        }
-        if (faceMaterialNumbers.size() <= size_t(f))
-            faceMaterialNumbers.resize(size_t(f) + 1, -1);
-        faceMaterialNumbers[size_t(f)] = materialNumber;
-    };
-    if (n <= 4) {
-        static const int order[4] = {0, 1, 2, 3};
-        addFace(order, n);
+void LoaderCOB::QueueFace(const QueuedFace& face)
+{
+    if (queuedCount == queuedFaces.GetCount())
+        AddQueuedFaces();
+    queuedFaces[queuedCount++] = face;
+}
+
+void LoaderCOB::AddQueuedFaces()
+{
+    if (queuedCount == 0)
         return;
+    MObject& object = *currentObject;
+    const int previous = filledFaces;
+    const int first = object.faceSlots + previous;
+    int count = queuedCount;
+    queuedCount = 0;
+    const int capacity = object.GetFaceCapacity();
+    if (first + count > capacity) {
+        // Doubling, as one face at a time would grow the buffer.
+        int64_t target = capacity;
+        while (target < int64_t(first) + count)
+            target = target * 2 + 64;
+        if (target > INT_MAX || !object.ResizeFaceBuffer(int(target), true)) {
+            OutputDebugStringW(L"MObject::AddFace() : Not enough memory.\r\n");
+            count = std::max(0, object.GetFaceCapacity() - first);
+        }
     }
-    MPolyFace polygon(document);
-    for (uint32_t v : cornerVertices)
-        polygon.AddPoint(currentObject->vertices[v].pos);
-    MVector<MTriIndex> triangles(document);
-    polygon.Triangulate(&triangles);
-    for (int i = 0; i < triangles.GetCount(); ++i)
-        addFace(triangles[i].index, 3);
+    if (faceMaterialNumbers.GetCount() < object.GetFaceCapacity() &&
+        !faceMaterialNumbers.SetCount(object.GetFaceCapacity())) {
+        OutputDebugStringW(L"MObject::AddFace() : Not enough memory.\r\n");
+        count = std::max(0, std::min(count, faceMaterialNumbers.GetCount() - first));
+    }
+    const uint32_t uid = object.nextFaceUID + uint32_t(previous);
+    const size_t uvEntries = size_t(uvs.GetCount()) / 2;
+    const float* uv = uvs.GetItems();
+    const QueuedFace* queued = queuedFaces.GetItems();
+    const unsigned char* bytes = block.GetItems();
+    uint16_t* numbers = faceMaterialNumbers.GetItems();
+    auto fill = [&](uint32_t from, uint32_t to) {
+        for (uint32_t k = from; k < to; ++k) {
+            const QueuedFace& q = queued[k];
+            const unsigned char* e = bytes + q.entry;
+            const int f = first + int(k);
+            int v[4];
+            uint32_t t[4];
+            for (int c = 0; c < q.count; ++c) {
+                const unsigned char* corner = e + 5 + size_t(q.corners[c]) * 8;
+                v[c] = int(Decode32(corner));
+                t[c] = Decode32(corner + 4);
+            }
+            object.InitFaceSlot(f, q.count, v, uid + k);
+            MFace& face = object.faces[f];
+            // Only a material chunk of this object gives the face a material.
+            face.material = -1;
+            for (int c = 0; c < q.count; ++c)
+                if (t[c] < uvEntries)
+                    face.uv[c] = {uv[size_t(t[c]) * 2], uv[size_t(t[c]) * 2 + 1]};
+            numbers[f] = Decode16(e + 3);
+        }
+    };
+    // The slots filled before are committed meanwhile: committing reads
+    // those slots and writes the vertices and their lists, filling writes
+    // only the new slots.
+    FThreadPool& pool = SharedThreadPool();
+    const uint32_t ranges = Ranges(uint32_t(count), kFacesPerTask);
+    if (ranges == 1 && previous == 0) {
+        fill(0, uint32_t(count));
+    } else {
+        const int extra = previous > 0 ? 1 : 0;
+        pool.Run(int(ranges) + extra, [&](int r) {
+            if (r < extra) {
+                CommitFilledFaces(previous);
+                return;
+            }
+            r -= extra;
+            fill(uint32_t(uint64_t(count) * uint32_t(r) / ranges), uint32_t(uint64_t(count) * uint32_t(r + 1) / ranges));
+        });
+    }
+    if (object.faceSlots < first) {
+        // Faces before were left out: these move down, numbered after them.
+        const int to = object.faceSlots;
+        std::memmove(static_cast<void*>(object.faces.GetItems() + to), object.faces.GetItems() + first,
+                     size_t(count) * sizeof(MFace));
+        std::memmove(numbers + to, numbers + first, size_t(count) * sizeof(uint16_t));
+        for (int k = 0; k < count; ++k)
+            object.faces[to + k].uid = object.nextFaceUID + uint32_t(k);
+        std::memset(static_cast<void*>(object.faces.GetItems() + to + count), 0,
+                    size_t(first - to) * sizeof(MFace));
+    }
+    filledFaces = count;
+}
+
+void LoaderCOB::FinishFaces()
+{
+    AddQueuedFaces();
+    CommitFilledFaces(filledFaces);
+    filledFaces = 0;
+}
+
+void LoaderCOB::CommitFilledFaces(int count)
+{
+    MObject& object = *currentObject;
+    const int first = object.faceSlots;
+    // In slot order, while the slots are warm; it stops at a face whose
+    // corners' lists cannot grow.
+    int done = object.CommitFaceSlots(count);
+    object.TakeFaceUIDs(done);
+    if (done == count)
+        return;
+    // That face is left out and the later ones move down, each tried alone.
+    for (int k = done + 1; k < count; ++k) {
+        const int to = object.faceSlots;
+        object.faces[to] = object.faces[first + k];
+        faceMaterialNumbers[to] = faceMaterialNumbers[first + k];
+        object.faces[to].uid = object.nextFaceUID;
+        if (object.CommitFaceSlots(1) == 1)
+            object.TakeFaceUIDs(1);
+    }
+    // Slots past the faces are as fresh ones are.
+    std::memset(static_cast<void*>(object.faces.GetItems() + object.faceSlots), 0,
+                size_t(first + count - object.faceSlots) * sizeof(MFace));
 }
 
 bool LoaderCOB::ReadMat1()
@@ -353,16 +602,21 @@ bool LoaderCOB::ReadMat1()
     material.release();
     if (!currentObject)
         return true;
-    for (size_t f = 0; f < faceMaterialNumbers.size(); ++f) {
-        if (faceMaterialNumbers[f] != number)
-            continue;
-        MFace& face = currentObject->faces[int(f)];
-        face.material = m;
-        for (int k = 0; k < face.numVertex; ++k) {
-            MCoordinate& uv = face.uv[k];
-            uv = {Finite(uv.u * repeatU + offsetU), Finite(1.0f - (uv.v * repeatV + offsetV))};
+    const int faces = std::min(currentObject->faceSlots, faceMaterialNumbers.GetCount());
+    const uint16_t* numbers = faceMaterialNumbers.GetItems();
+    MFace* slots = currentObject->faces.GetItems();
+    RunInRanges(uint32_t(faces), kFacesPerTask, [&](uint32_t from, uint32_t to) {
+        for (uint32_t f = from; f < to; ++f) {
+            if (numbers[f] != number)
+                continue;
+            MFace& face = slots[f];
+            face.material = m;
+            for (int k = 0; k < face.numVertex; ++k) {
+                MCoordinate& uv = face.uv[k];
+                uv = {Finite(uv.u * repeatU + offsetU), Finite(1.0f - (uv.v * repeatV + offsetV))};
+            }
         }
-    }
+    });
     return true;
 }
 

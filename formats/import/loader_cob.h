@@ -10,10 +10,10 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "formats/import/imp_object.h"
 #include "formats/import/import_entries.h"
+#include "foundation/mvector.h"
 
 class MDocument;
 
@@ -25,7 +25,7 @@ public:
     // False for another header or the ASCII form (after telling the user).
     bool ReadHeader();
     // Reads the chunks into a new document; throws import_exception -1 (bad
-    // header) or -2 (the file ends early).
+    // header), -2 (the file ends early) or -3 (memory is short).
     void Load();
     MDocument* TakeDocument();
 
@@ -89,21 +89,55 @@ private:
         std::memcpy(&v, &bits, 4);
         return std::isfinite(v) ? v : 0.0f;
     }
-    // The bytes of the chunk that the buffer holds from the read position.
-    size_t BufferedInChunk(const unsigned char*& bytes) const;
     void Skip(uint64_t bytes);
     // Bytes between the read position and the end of the chunk, never more
     // than the file holds.
     uint32_t ChunkBytesLeft() const;
     bool IsChunk(const char* type) const;
-    void ReadFace(const std::vector<float>& uvs);
+    void ProgressAt(uint32_t position);
+
+    // Large polygon chunks are read a block at a time: the whole records in
+    // it are walked on the main thread in file order, and the slots they
+    // make are written from the block on the shared pool's threads, which
+    // also spreads the first touches of the object's fresh pages.
+    // Reads up to a block of the chunk (never past the file's end) into
+    // block; the bytes read.
+    uint32_t LoadBlock(uint64_t most);
+    void ReadVertices(uint32_t count, const float rows[3][4]);
+    void ReadUVs(uint32_t count);
+    void ReadFaces(uint32_t count);
+    // A face entry that the chunk or the file cuts, read value by value to
+    // the read that fails.
+    [[noreturn]] void ReadCutFace();
+    // A face of the block's entry at `entry`: corners[0, count) of it.
+    struct QueuedFace {
+        uint32_t entry;
+        uint16_t corners[4];
+        uint16_t count;
+    };
+    static_assert(sizeof(QueuedFace) == 16);
+    void QueueFace(const QueuedFace& face);
+    // Writes the queued faces into the slots after the filled ones; those
+    // become faces meanwhile.
+    void AddQueuedFaces();
+    // Adds the queued faces and commits every filled slot.
+    void FinishFaces();
+    // Makes the first count slots after the faces faces, in slot order.
+    void CommitFilledFaces(int count);
 
     ImportProgressCallback progress;
     void* user;
     std::unique_ptr<MDocument> ownedDocument;
     uint32_t chunkEnd = 0;
-    // Per face of the current object: the material number the file gave.
-    std::vector<int> faceMaterialNumbers;
-    std::vector<uint32_t> cornerVertices, cornerUVs;
+    // Per face slot of the current object: the material number the file
+    // gave (as many entries as the object has face slots).
+    MVector<uint16_t> faceMaterialNumbers;
     uint32_t faceEntries = 0;
+    MVector<unsigned char> block;
+    // The current object's UV pairs.
+    MVector<float> uvs;
+    MVector<QueuedFace> queuedFaces;
+    int queuedCount = 0;
+    // Slots after the object's faces written and not yet committed.
+    int filledFaces = 0;
 };

@@ -14,6 +14,8 @@
 #include "model/material.h"
 #include "model/object.h"
 #include "model_summary.h"
+#include "foundation/mvector.h"
+#include "foundation/poly_face.h"
 #include "platform/codepage.h"
 #include "platform/debug_output.h"
 #include "platform/ui_services.h"
@@ -187,6 +189,142 @@ TEST_P(CobLoaderTest, RecordsAcrossReadBuffers)
             ASSERT_FLOAT_EQ(face.uv[k].u, float(k == 3 ? f * 3 : v + 1) / kVertices) << f;
         }
     }
+}
+
+// An object larger than the reader's 4 MB blocks: 360 000 vertices, and
+// 4.6 MB of face entries whose 16-gons make more triangles than one pass of
+// the reader takes, among quads, triangles, holes and entries it drops.
+struct BigObject {
+    static constexpr uint32_t kPolygons = 22500;
+    static constexpr uint32_t kCorners = 16;
+    static constexpr uint32_t kVertices = kPolygons * kCorners;
+
+    explicit BigObject(bool big)
+    {
+        for (uint32_t o = 0; o < kPolygons; ++o)
+            for (uint32_t k = 0; k < kCorners; ++k) {
+                const float a = float(k) * 6.2831853f / kCorners;
+                xyz.insert(xyz.end(), {float(o % 150) * 3 + std::cos(a), float(o / 150) * 3 + std::sin(a), float(k)});
+            }
+        for (uint32_t i = 0; i < kVertices; ++i)
+            uv.insert(uv.end(), {float(i % 1000) / 1000, float(i / 1000) / 1000});
+        for (uint32_t o = 0; o < kPolygons; ++o) {
+            const uint32_t v = o * kCorners;
+            const uint16_t m = uint16_t(o % 3);
+            Face polygon{0, m, {}};
+            for (uint32_t k = 0; k < kCorners; ++k)
+                polygon.corners.push_back({v + k, kVertices - 1 - (v + k)});
+            faces.push_back(polygon);
+            faces.push_back({0, m, {{v, v}, {v + 1, v + 1}, {v + 2, v + 2}, {v + 3, v + 3}}});
+            faces.push_back({0, m, {{v + 4, v + 5}, {v + 5, 7 * kVertices}, {v + 6, v + 4}}});  // a UV past the list
+            if (o % 7 == 0)
+                faces.push_back({8, 0, {{v, 0}, {v + 1, 0}, {v + 2, 0}}});
+            if (o % 11 == 0)
+                faces.push_back({0, m, {{v, 0}, {kVertices, 0}, {v + 2, 0}}});
+            if (o % 13 == 0)
+                faces.push_back({0, m, {{v, 0}, {v + 1, 0}}});
+        }
+        body = CobBytes::PolH(big, "big", CobBytes::kIdentityRows, xyz, uv, faces);
+    }
+
+    // The faces the entries make, in order, with their material numbers.
+    void Expect(MDocument* document, size_t entries)
+    {
+        for (size_t i = 0; i < entries; ++i) {
+            const Face& f = faces[i];
+            if (f.flags == 8 || f.corners.size() < 3 || f.corners[1].first >= kVertices)
+                continue;
+            if (f.corners.size() <= 4) {
+                expected.push_back(f);
+                continue;
+            }
+            MPolyFace polygon(document);
+            for (const auto& c : f.corners)
+                polygon.AddPoint({xyz[c.first * 3], xyz[c.first * 3 + 1], xyz[c.first * 3 + 2]});
+            MVector<MTriIndex> triangles(document);
+            polygon.Triangulate(&triangles);
+            for (int t = 0; t < triangles.GetCount(); ++t) {
+                Face triangle{0, f.material, {}};
+                for (int k : triangles[t].index)
+                    triangle.corners.push_back(f.corners[size_t(k)]);
+                expected.push_back(triangle);
+            }
+        }
+    }
+
+    // Material numbers 0 and 1 have a material chunk: 1 - v; number 2 none.
+    void Check(const MObject& o) const
+    {
+        ASSERT_EQ(o.vertexSlots, int(kVertices));
+        for (uint32_t i = 0; i < kVertices; ++i)
+            ASSERT_EQ(o.vertices[int(i)].pos, (MPoint{xyz[i * 3], xyz[i * 3 + 1], xyz[i * 3 + 2]})) << i;
+        ASSERT_EQ(o.faceSlots, int(expected.size()));
+        std::vector<int> uses(kVertices, 0);
+        for (int f = 0; f < o.faceSlots; ++f) {
+            const MFace& face = o.faces[f];
+            const Face& want = expected[size_t(f)];
+            ASSERT_EQ(face.uid, o.faces[0].uid + uint32_t(f)) << f;
+            ASSERT_EQ(face.numVertex, int(want.corners.size())) << f;
+            ASSERT_EQ(face.material, want.material == 2 ? -1 : int(want.material)) << f;
+            for (int k = 0; k < face.numVertex; ++k) {
+                const auto [v, t] = want.corners[size_t(k)];
+                ASSERT_EQ(face.index[k], int(v)) << f;
+                ++uses[v];
+                const float u = t < kVertices ? uv[t * 2] : 0.0f;
+                const float w = t < kVertices ? uv[t * 2 + 1] : 0.0f;
+                ASSERT_EQ(face.uv[k].u, u) << f;
+                ASSERT_EQ(face.uv[k].v, want.material == 2 ? w : 1.0f - w) << f;
+            }
+        }
+        for (uint32_t i = 0; i < kVertices; ++i) {
+            ASSERT_EQ(o.vertices[int(i)].refCount, 1 + uses[i]) << i;
+            ASSERT_EQ(o.faceLists[int(i)].count, uses[i]) << i;
+        }
+    }
+
+    std::vector<float> xyz, uv;
+    std::vector<Face> faces, expected;
+    CobBytes body;
+};
+
+TEST_P(CobLoaderTest, ObjectsLargerThanTheReadBlocks)
+{
+    BigObject object(Big());
+    ASSERT_GT(object.body.bytes.size(), size_t(10) << 20);
+    const std::string whole = File(Chunks()
+                                       .Chunk("PolH", object.body)
+                                       .Chunk("Mat1", CobBytes::Mat1(Big(), 0, kRed))
+                                       .Chunk("Mat1", CobBytes::Mat1(Big(), 1, kGreen))
+                                       .End());
+    auto doc = Load(whole);
+    ASSERT_NE(doc, nullptr);
+    object.Expect(doc.get(), object.faces.size());
+    ASSERT_GT(object.expected.size(), size_t(1) << 18);
+    object.Check(*doc->getObject(0));
+
+    // The chunk cut inside an entry in the middle of a block: the entries
+    // before it stay and the next chunk is read. The same cut by the file's
+    // end fails the import.
+    const size_t kept = object.faces.size() / 2;
+    size_t entryEnd = object.body.bytes.size();
+    for (size_t i = kept; i < object.faces.size(); ++i)
+        entryEnd -= (object.faces[i].flags == 8 ? 3 : 5) + 8 * object.faces[i].corners.size();
+    CobBytes cut = object.body;
+    cut.bytes.resize(entryEnd + 20);
+    doc = Load(File(Chunks()
+                        .Chunk("PolH", cut)
+                        .Chunk("Mat1", CobBytes::Mat1(Big(), 0, kRed))
+                        .Chunk("Mat1", CobBytes::Mat1(Big(), 1, kGreen))
+                        .End()));
+    ASSERT_NE(doc, nullptr);
+    object.expected.clear();
+    object.Expect(doc.get(), kept);
+    object.Check(*doc->getObject(0));
+    EXPECT_EQ(doc->materialCount, 2);
+
+    debug.clear();
+    EXPECT_EQ(Load(whole.substr(0, 32 + 20 + entryEnd + 20)), nullptr);
+    EXPECT_EQ(debug, L"ImpCOB: Failed to load!\r\n");
 }
 
 TEST_P(CobLoaderTest, MaterialsOfTheirOwnObject)
