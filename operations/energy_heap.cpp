@@ -105,11 +105,6 @@ void MEnergyHeap::Reserve(size_t count)
     // all of them spares copying the pile as it grows. Pages are only
     // touched when used.
     far.reserve(far.size() + 2 * count + 1024);
-    // Twin edges share a length, so about half as many lengths as
-    // candidates; the table then never grows on the way.
-    const size_t size = std::bit_ceil(std::max<size_t>(1024, count));
-    if (size > lengthSlots)
-        GrowLengths(size);
 }
 
 OptMeshEnergy* MEnergyHeap::FindMinimum() const

@@ -76,9 +76,10 @@ private:
     mutable std::vector<Entry, PageAllocator<Entry>> heap;
     mutable std::vector<Entry, PageAllocator<Entry>> far;
     mutable Entry bound{-INFINITY, 0, nullptr};
-    // Zeroed slots are empty: the table comes in zeroed pages, which are
-    // only touched where used, so a table sized for many lengths costs
-    // nothing when there are few.
+    // Zeroed slots are empty: the table comes in zeroed pages. It grows
+    // with the lengths present instead of being sized for the candidates:
+    // hashed slots of a table that large touched nearly all its pages even
+    // when a regular grid had a handful of lengths.
     struct FreeTable {
         size_t bytes;
         void operator()(Length* p) const { VirtualFreePages(p, bytes); }

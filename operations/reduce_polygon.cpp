@@ -16,22 +16,18 @@
 #include "settings/language.h"
 #include "tools/edit_callback_info.h"
 
-namespace {
-
-// The least number of candidate records in a block; Build sizes the first
-// block for all of them.
-constexpr int kEnergyBlock = 4096;
-
-} // namespace
-
 bool OptMeshVertex::Add(int face)
 {
     if (count == capacity) {
-        void* grown = HeapReallocBytes(faces, sizeof(int) * size_t(capacity + 8));
+        void* grown = pooled ? HeapAllocBytes(sizeof(int) * size_t(capacity + 8))
+                             : HeapReallocBytes(faces, sizeof(int) * size_t(capacity + 8));
         if (!grown)
             return false;
+        if (pooled)
+            std::copy(faces, faces + count, static_cast<int*>(grown));
         faces = static_cast<int*>(grown);
         capacity += 8;
+        pooled = false;
     }
     faces[count++] = face;
     return true;
@@ -64,9 +60,11 @@ bool OptMeshVertex::Merge(const OptMeshVertex& other, uint32_t* marks, uint32_t 
 
 void OptMeshVertex::Release()
 {
-    HeapFreeBytes(faces);
+    if (!pooled)
+        HeapFreeBytes(faces);
     faces = nullptr;
     capacity = count = 0;
+    pooled = false;
 }
 
 OptMeshSortEnegry::OptMeshSortEnegry(MProgress* progress, MEnergyQueue* queue) : queue(queue), progress(progress)
@@ -79,43 +77,17 @@ OptMeshSortEnegry::OptMeshSortEnegry(MProgress* progress, MEnergyQueue* queue) :
 
 OptMeshSortEnegry::~OptMeshSortEnegry()
 {
-    // The queue only points at the candidates, which die with their blocks.
+    // The queue only points at the candidates, which die with their block.
     delete ownQueue;
     for (OptMeshVertex& v : vertices)
         v.Release();
-    for (OptMeshEnergy* block : blocks)
-        VirtualFreePages(block, sizeof(OptMeshEnergy) * size_t(blockSize));
+    VirtualFreePages(listPool, listPoolBytes);
+    VirtualFreePages(energies, energyBytes);
 }
 
 OptMeshEnergy* OptMeshSortEnegry::NewEnergy(int a, int b)
 {
-    OptMeshEnergy* e = nullptr;
-    if (freeEnergies.GetCount() > 0) {
-        e = freeEnergies[freeEnergies.GetCount() - 1];
-        freeEnergies.SetCount(freeEnergies.GetCount() - 1);
-    } else {
-        if (blocks.GetCount() == 0 || blockUsed == blockSize) {
-            // Whole pages: the records are written once, front to back, and
-            // in small pages the first touch of each cost more than filling it.
-            void* block = VirtualAllocPages(sizeof(OptMeshEnergy) * size_t(blockSize));
-            if (!block)
-                return nullptr;
-            if (!blocks.Add(static_cast<OptMeshEnergy*>(block))) {
-                VirtualFreePages(block, sizeof(OptMeshEnergy) * size_t(blockSize));
-                return nullptr;
-            }
-            blockUsed = 0;
-        }
-        e = blocks[blocks.GetCount() - 1] + blockUsed++;
-    }
-    e = new (e) OptMeshEnergy{a, b, EnergyOf(a, b), 0.0f, 0, 0};
-    return e;
-}
-
-void OptMeshSortEnegry::ReleaseEnergy(OptMeshEnergy* e)
-{
-    // The list has room for every candidate ever made, reserved in Build.
-    freeEnergies.Add(e);
+    return new (energies + energyUsed++) OptMeshEnergy{a, b, EnergyOf(a, b), 0.0f, 0, 0};
 }
 
 float OptMeshSortEnegry::EnergyOf(int a, int b) const
@@ -160,17 +132,51 @@ bool OptMeshSortEnegry::Build(MObject* target)
     vertices.SetAllocator(object);
     faces.SetAllocator(object);
     faceMarks.SetAllocator(object);
-    blocks.SetAllocator(object);
-    freeEnergies.SetAllocator(object);
     const int V = object->vertexSlots;
     const int F = object->faceSlots;
-    if (!vertices.SetCount(V) || !faces.SetCount(F) || !faceMarks.SetCount(F) || !freeEnergies.Reserve(3 * F))
+    if (!vertices.SetCount(V) || !faces.SetCount(F) || !faceMarks.SetCount(F))
         return false;
-    if (blocks.GetCount() == 0)
-        blockSize = std::max(kEnergyBlock, 3 * F);
+    // A record per directed edge, the most there can be: collapses make
+    // none, and the removed ones are not reused. Whole pages, since in small
+    // pages the first touch of each cost more than filling it.
+    VirtualFreePages(energies, energyBytes);
+    energyBytes = sizeof(OptMeshEnergy) * 3 * size_t(F);
+    energies = static_cast<OptMeshEnergy*>(VirtualAllocPages(energyBytes));
+    energyUsed = 0;
+    if (F > 0 && !energies)
+        return false;
     std::fill(faceMarks.begin(), faceMarks.end(), 0u);
     for (OptMeshVertex& v : vertices)
         v = OptMeshVertex{};
+    // Each list's room is counted first and carved from one block: a buffer
+    // per vertex meant a fresh small page touched for every few vertices.
+    size_t listRoom = 0;
+    for (int f = 0; f < F; ++f) {
+        const MFace& face = object->faces[f];
+        if (face.numVertex > 2)
+            for (int k = 0; k < 3; ++k)
+                vertices[face.index[k]].capacity += 2;
+    }
+    for (OptMeshVertex& v : vertices) {
+        v.capacity = (v.capacity + 7) / 8 * 8;
+        listRoom += size_t(v.capacity);
+    }
+    VirtualFreePages(listPool, listPoolBytes);
+    listPool = nullptr;
+    if (listRoom > 0) {
+        listPoolBytes = sizeof(int) * listRoom;
+        listPool = static_cast<int*>(VirtualAllocPages(listPoolBytes));
+        if (!listPool)
+            return false;
+    }
+    listRoom = 0;
+    for (OptMeshVertex& v : vertices) {
+        if (v.capacity > 0) {
+            v.faces = listPool + listRoom;
+            v.pooled = true;
+            listRoom += size_t(v.capacity);
+        }
+    }
     for (OptMeshFace& f : faces)
         f = OptMeshFace{{nullptr, nullptr, nullptr}, {-1, -1, -1}};
     liveVertices = object->CountVertex();
@@ -191,8 +197,6 @@ bool OptMeshSortEnegry::Build(MObject* target)
                     if (a == b)
                         continue;
                     OptMeshEnergy* e = NewEnergy(a, b);
-                    if (!e)
-                        return false;
                     Insert(e);
                     faces[f].edge[k] = e;
                 }
@@ -231,10 +235,10 @@ void OptMeshSortEnegry::RetargetFaces(int keep, int drop)
     }
 }
 
-bool OptMeshSortEnegry::DeleteSharedFace(int keep, int drop)
+int OptMeshSortEnegry::DeleteSharedFace(int keep, int drop, int from)
 {
     const OptMeshVertex& list = vertices[keep];
-    for (int i = 0; i < list.count; ++i) {
+    for (int i = from; i < list.count; ++i) {
         const int f = list.faces[i];
         if (!FaceHas(f, drop))
             continue;
@@ -257,13 +261,12 @@ bool OptMeshSortEnegry::DeleteSharedFace(int keep, int drop)
         for (OptMeshEnergy*& e : faces[f].edge) {
             if (e) {
                 Remove(e);
-                ReleaseEnergy(e);
                 e = nullptr;
             }
         }
-        return true;
+        return i;
     }
-    return false;
+    return -1;
 }
 
 void OptMeshSortEnegry::UpdateEnergies(int keep)
@@ -285,7 +288,6 @@ void OptMeshSortEnegry::UpdateEnergies(int keep)
                 continue;
             if (IsDeleted(e->a) || IsDeleted(e->b)) {
                 Remove(e);
-                ReleaseEnergy(e);
                 e = nullptr;
                 continue;
             }
@@ -318,7 +320,10 @@ bool OptMeshSortEnegry::Reduce(int initialVertices, int target)
             assert(keep != drop && !IsDeleted(keep) && !IsDeleted(drop));
             const MPoint mid = (object->vertices[keep].pos + object->vertices[drop].pos) * 0.5f;
             RetargetFaces(keep, drop);
-            while (DeleteSharedFace(keep, drop)) {
+            // Each scan resumes where the last one deleted: the entries
+            // before it are unchanged, so this finds what a scan from the
+            // start would.
+            for (int at = 0; (at = DeleteSharedFace(keep, drop, at)) >= 0;) {
             }
             if (++mergeStamp == 0) {
                 std::fill(faceMarks.begin(), faceMarks.end(), 0u);

@@ -45,11 +45,14 @@ struct OptMeshEnergy {
 };
 
 // The faces around a vertex; a triangle is listed once per end of each of
-// its edges there, so twice. Grows 8 entries at a time.
+// its edges there, so twice. Grows 8 entries at a time. The lists of the
+// build start in one shared block (pooled), the first growth moves a list
+// to a buffer of its own.
 struct OptMeshVertex {
-    int capacity = 0;
     int* faces = nullptr;
+    int capacity = 0;
     int count = 0;
+    bool pooled = false;
 
     bool Add(int face);
     // Takes out every entry of face, each time moving the last entry into
@@ -107,7 +110,9 @@ public:
     void Remove(OptMeshEnergy* e);
     OptMeshEnergy* FindMinimum() const;
     void RetargetFaces(int keep, int drop);
-    bool DeleteSharedFace(int keep, int drop);
+    // Deletes the first face at or after from in keep's list that has drop;
+    // its place, -1 when there is none.
+    int DeleteSharedFace(int keep, int drop, int from);
     void UpdateEnergies(int keep);
 
     int GetEnergyCount() const { return energyCount; }
@@ -115,13 +120,15 @@ public:
 
 private:
     OptMeshEnergy* NewEnergy(int a, int b);
-    void ReleaseEnergy(OptMeshEnergy* e);
     float EnergyOf(int a, int b) const;
     bool IsDeleted(int vertex) const;
     bool FaceHas(int face, int vertex) const;
 
     MObject* object = nullptr;
     MVector<OptMeshVertex> vertices;
+    // The block the build's lists start in.
+    int* listPool = nullptr;
+    size_t listPoolBytes = 0;
     MVector<OptMeshFace> faces;
     MVector<uint32_t> faceMarks;
     uint32_t mergeStamp = 0;
@@ -130,11 +137,10 @@ private:
     int energyCount = 0;
     int liveVertices = 0;
     MProgress* progress;
-    // Candidate records in blocks, and the released ones for reuse.
-    MVector<OptMeshEnergy*> blocks;
-    MVector<OptMeshEnergy*> freeEnergies;
-    int blockUsed = 0;
-    int blockSize = 0;
+    // The candidate records, made by Build only.
+    OptMeshEnergy* energies = nullptr;
+    size_t energyBytes = 0;
+    size_t energyUsed = 0;
 };
 
 // Builds the engine over object and reduces it from initialVertices to
