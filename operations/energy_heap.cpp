@@ -10,7 +10,7 @@ namespace {
 
 // Ranks below this mark the first candidate of a length; the others count
 // down from the top, so the newest of them sorts first.
-constexpr uint64_t kOthers = uint64_t(1) << 63;
+constexpr uint32_t kOthers = uint32_t(1) << 31;
 
 // Fibonacci hashing: the top bits of the product, since the low bits of
 // round lengths (1, 2, 0.25) are all zero.
@@ -28,10 +28,12 @@ bool MEnergyHeap::Later(const Entry& x, const Entry& y)
 
 void MEnergyHeap::Insert(OptMeshEnergy* e)
 {
+    if (clock >= rankLimit)
+        Renumber();
     if (2 * (lengthCount + 1) > lengthSlots)
         GrowLengths(std::max<size_t>(1024, 2 * lengthSlots));
     Length* length = FindLength(std::bit_cast<uint32_t>(e->energy), true);
-    const uint64_t time = ++clock;
+    const uint32_t time = ++clock;
     if (!length->first) {
         e->rank = time;
         length->first = e;
@@ -52,6 +54,9 @@ void MEnergyHeap::Insert(OptMeshEnergy* e)
 void MEnergyHeap::Remove(OptMeshEnergy* e)
 {
     const bool first = e->rank < kOthers;
+    // A first one hands its place on, which takes a rank.
+    if (first && clock >= rankLimit)
+        Renumber();
     e->rank = 0;
     --live;
     // Only the first one of a length is looked up: the others are known
@@ -226,6 +231,68 @@ void MEnergyHeap::Rebuild()
         SiftDown(i);
 }
 
+void MEnergyHeap::Renumber()
+{
+    // Only live references keep their ranks: the stale entries go, and so
+    // do the stale candidates on the stacks.
+    Rebuild();
+    for (size_t i = 0; i < lengthSlots; ++i) {
+        Length& length = lengths[i];
+        if (!length.first)
+            continue;
+        if (length.newest && length.newest->rank != length.newestRank)
+            length.newest = nullptr;
+        if (length.stack >= 0) {
+            auto& stack = stacks[size_t(length.stack)];
+            stack.erase(std::remove_if(stack.begin(), stack.end(), [](const Node& n) { return n.e->rank != n.rank; }),
+                        stack.end());
+        }
+    }
+    // Every queued candidate has exactly one entry now: its rank and its
+    // entry's rank are all the ranks in use, with the split's.
+    std::vector<uint32_t> used;
+    used.reserve(2 * (heap.size() + far.size()) + 1);
+    for (const auto* entries : {&heap, &far})
+        for (const Entry& x : *entries) {
+            used.push_back(x.rank);
+            used.push_back(x.e->rank);
+        }
+    if (bound.rank != 0)
+        used.push_back(bound.rank);
+    std::sort(used.begin(), used.end());
+    used.erase(std::unique(used.begin(), used.end()), used.end());
+    // The first ones count up from 1; the others count down from the top,
+    // the oldest highest, so that the ones to come still sort after the
+    // first ones and before the others.
+    const size_t firsts = size_t(std::lower_bound(used.begin(), used.end(), kOthers) - used.begin());
+    const size_t others = used.size() - firsts;
+    if (std::max(firsts, others) >= rankLimit)
+        throw std::bad_alloc();
+    const auto renumbered = [&](uint32_t rank) {
+        const size_t k = size_t(std::lower_bound(used.begin(), used.end(), rank) - used.begin());
+        return k < firsts ? uint32_t(k + 1) : ~uint32_t(used.size() - k);
+    };
+    for (auto* entries : {&heap, &far})
+        for (Entry& x : *entries) {
+            x.rank = renumbered(x.rank);
+            x.e->heapRank = x.rank;
+            x.e->rank = renumbered(x.e->rank);
+        }
+    if (bound.rank != 0)
+        bound.rank = renumbered(bound.rank);
+    for (size_t i = 0; i < lengthSlots; ++i) {
+        Length& length = lengths[i];
+        if (!length.first)
+            continue;
+        if (length.newest)
+            length.newestRank = length.newest->rank;
+        if (length.stack >= 0)
+            for (Node& n : stacks[size_t(length.stack)])
+                n.rank = n.e->rank;
+    }
+    clock = uint32_t(std::max(firsts, others));
+}
+
 MEnergyHeap::Length* MEnergyHeap::FindLength(uint32_t bits, bool add)
 {
     const size_t mask = lengthSlots - 1;
@@ -236,7 +303,7 @@ MEnergyHeap::Length* MEnergyHeap::FindLength(uint32_t bits, bool add)
         i = (i + 1) & mask;
     }
     if (add) {
-        lengths[i] = Length{bits, -1, nullptr, nullptr, 0};
+        lengths[i] = Length{bits, -1, 0, nullptr, nullptr};
         ++lengthCount;
     }
     return &lengths[i];

@@ -22,6 +22,12 @@
 
 class MEnergyHeap : public MEnergyQueue {
 public:
+    // Ranks are 32 bits, so that an entry fits a quarter of a cache line;
+    // when the clock reaches rankLimit the ranks in use are numbered afresh
+    // in the same order.
+    static constexpr uint32_t kRankLimit = (uint32_t(1) << 31) - 1;
+    explicit MEnergyHeap(uint32_t rankLimit = kRankLimit) : rankLimit(rankLimit) {}
+
     // Both throw std::bad_alloc when memory is short.
     void Insert(OptMeshEnergy* e) override;
     void Remove(OptMeshEnergy* e) override;
@@ -32,7 +38,7 @@ public:
 private:
     struct Entry {
         float energy;
-        uint64_t rank;
+        uint32_t rank;
         OptMeshEnergy* e;
     };
     // The candidates of one length, listed while there are any: the first
@@ -41,14 +47,14 @@ private:
     struct Length {
         uint32_t bits;
         int32_t stack;
+        uint32_t newestRank;
         OptMeshEnergy* first;
         OptMeshEnergy* newest;
-        uint64_t newestRank;
     };
     // A candidate on a stack, stale once its rank has changed.
     struct Node {
         OptMeshEnergy* e;
-        uint64_t rank;
+        uint32_t rank;
     };
 
     // The heap order: x comes up after y.
@@ -67,6 +73,9 @@ private:
     bool Refill() const;
     // Drops the stale entries and heaps the rest again.
     void Rebuild();
+    // Numbers the ranks in use afresh from 1, in the same order, for the
+    // clock to go on from there.
+    void Renumber();
 
     // Entries up to bound in a four-way heap, the ones past it in a pile
     // that is only sorted when the heap runs dry: most re-keyed candidates
@@ -90,5 +99,6 @@ private:
     std::vector<std::vector<Node, PageAllocator<Node>>> stacks;
     std::vector<int32_t> freeStacks;
     int live = 0;
-    uint64_t clock = 0;
+    uint32_t clock = 0;
+    uint32_t rankLimit;
 };

@@ -40,8 +40,8 @@ struct OptMeshEnergy {
     // heap entry, and its place among those of its length, 0 while not
     // queued.
     float heapEnergy;
-    uint64_t rank;
-    uint64_t heapRank;
+    uint32_t rank;
+    uint32_t heapRank;
 };
 
 // The faces around a vertex; a triangle is listed once per end of each of
