@@ -34,7 +34,8 @@ void MEnergyHeap::Insert(OptMeshEnergy* e)
         GrowLengths(std::max<size_t>(1024, 2 * lengthSlots));
     Length* length = FindLength(std::bit_cast<uint32_t>(e->energy), true);
     const uint32_t time = ++clock;
-    if (!length->first) {
+    const bool first = !length->first;
+    if (first) {
         e->rank = time;
         length->first = e;
     } else {
@@ -48,7 +49,10 @@ void MEnergyHeap::Insert(OptMeshEnergy* e)
         length->newestRank = e->rank;
     }
     ++live;
-    Push(e);
+    // Only the first one of a length can come up: the others wait in their
+    // length's order and are pushed when they take the first one's place.
+    if (first)
+        Push(e);
 }
 
 void MEnergyHeap::Remove(OptMeshEnergy* e)
@@ -121,7 +125,9 @@ OptMeshEnergy* MEnergyHeap::FindMinimum() const
         OptMeshEnergy* e = top.e;
         if (e->heapRank == top.rank && e->rank == top.rank)
             return e;
-        const bool lengthened = e->heapRank == top.rank && e->rank != 0;
+        // A candidate still queued moves to its place, if it is the first
+        // one of its length there; otherwise its entry goes.
+        const bool lengthened = e->heapRank == top.rank && e->rank != 0 && e->rank < kOthers;
         const Entry moved{e->energy, e->rank, e};
         if (lengthened && !Later(moved, bound)) {
             heap.front() = moved;
@@ -236,10 +242,12 @@ void MEnergyHeap::Renumber()
     // Only live references keep their ranks: the stale entries go, and so
     // do the stale candidates on the stacks.
     Rebuild();
-    for (size_t i = 0; i < lengthSlots; ++i) {
-        Length& length = lengths[i];
-        if (!length.first)
-            continue;
+    const auto lengthsInUse = [this](auto visit) {
+        for (size_t i = 0; i < lengthSlots; ++i)
+            if (lengths[i].first)
+                visit(lengths[i]);
+    };
+    lengthsInUse([this](Length& length) {
         if (length.newest && length.newest->rank != length.newestRank)
             length.newest = nullptr;
         if (length.stack >= 0) {
@@ -247,16 +255,22 @@ void MEnergyHeap::Renumber()
             stack.erase(std::remove_if(stack.begin(), stack.end(), [](const Node& n) { return n.e->rank != n.rank; }),
                         stack.end());
         }
-    }
-    // Every queued candidate has exactly one entry now: its rank and its
-    // entry's rank are all the ranks in use, with the split's.
+    });
+    // The ranks in use: each queued candidate's, found once through its
+    // length, its entry's, and the split's.
     std::vector<uint32_t> used;
-    used.reserve(2 * (heap.size() + far.size()) + 1);
+    used.reserve(size_t(live) + heap.size() + far.size() + 1);
+    lengthsInUse([&used, this](const Length& length) {
+        used.push_back(length.first->rank);
+        if (length.newest)
+            used.push_back(length.newestRank);
+        if (length.stack >= 0)
+            for (const Node& n : stacks[size_t(length.stack)])
+                used.push_back(n.rank);
+    });
     for (const auto* entries : {&heap, &far})
-        for (const Entry& x : *entries) {
+        for (const Entry& x : *entries)
             used.push_back(x.rank);
-            used.push_back(x.e->rank);
-        }
     if (bound.rank != 0)
         used.push_back(bound.rank);
     std::sort(used.begin(), used.end());
@@ -268,28 +282,23 @@ void MEnergyHeap::Renumber()
     const size_t others = used.size() - firsts;
     if (std::max(firsts, others) >= rankLimit)
         throw std::bad_alloc();
-    const auto renumbered = [&](uint32_t rank) {
+    const auto renumbered = [&used, firsts](uint32_t rank) {
         const size_t k = size_t(std::lower_bound(used.begin(), used.end(), rank) - used.begin());
         return k < firsts ? uint32_t(k + 1) : ~uint32_t(used.size() - k);
     };
-    for (auto* entries : {&heap, &far})
-        for (Entry& x : *entries) {
-            x.rank = renumbered(x.rank);
-            x.e->heapRank = x.rank;
-            x.e->rank = renumbered(x.e->rank);
-        }
-    if (bound.rank != 0)
-        bound.rank = renumbered(bound.rank);
-    for (size_t i = 0; i < lengthSlots; ++i) {
-        Length& length = lengths[i];
-        if (!length.first)
-            continue;
+    lengthsInUse([&renumbered, this](Length& length) {
+        length.first->rank = renumbered(length.first->rank);
         if (length.newest)
-            length.newestRank = length.newest->rank;
+            length.newestRank = length.newest->rank = renumbered(length.newestRank);
         if (length.stack >= 0)
             for (Node& n : stacks[size_t(length.stack)])
-                n.rank = n.e->rank;
-    }
+                n.rank = n.e->rank = renumbered(n.rank);
+    });
+    for (auto* entries : {&heap, &far})
+        for (Entry& x : *entries)
+            x.rank = x.e->heapRank = renumbered(x.rank);
+    if (bound.rank != 0)
+        bound.rank = renumbered(bound.rank);
     clock = uint32_t(std::max(firsts, others));
 }
 

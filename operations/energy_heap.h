@@ -1,9 +1,6 @@
 #pragma once
 // The reduction's own candidate order: a heap whose stale entries are
-// skipped when they come up. A candidate keeps one entry at or before its
-// place: a shortened one is pushed again, a lengthened one only when its old
-// entry comes up, so a collapse that moves a vertex of many edges costs no
-// search and no rebalance.
+// skipped when they come up.
 //
 // Ties keep the candidate tree's order: a candidate inserted at a length
 // already present goes right after the first one of that length. Within one
@@ -11,6 +8,13 @@
 // first; the first one of each length is marked by its rank, and when it
 // leaves, the newest of the rest takes its place. Each length with more than
 // one candidate keeps those others on a stack to find that newest one.
+//
+// Only the first one of a length can come up, so only first ones need
+// entries, one each, at or before their place: a shortened one is pushed
+// again, a lengthened one only when its old entry comes up, so a collapse
+// that moves a vertex of many edges costs no search and no rebalance. The
+// others get theirs when they take the first one's place; a regular grid,
+// whose million edges have a handful of lengths, keeps a handful of entries.
 #include <cmath>
 #include <cstdint>
 #include <memory>
