@@ -12,6 +12,9 @@ namespace {
 // down from the top, so the newest of them sorts first.
 constexpr uint32_t kOthers = uint32_t(1) << 31;
 
+// The stacks' chunks come in slabs of one huge page.
+constexpr size_t kSlabBytes = size_t(2) << 20;
+
 // Fibonacci hashing: the top bits of the product, since the low bits of
 // round lengths (1, 2, 0.25) are all zero.
 size_t Home(uint32_t bits, size_t size)
@@ -40,11 +43,8 @@ void MEnergyHeap::Insert(OptMeshEnergy* e)
         length->first = e;
     } else {
         e->rank = ~time;
-        if (length->newest) {
-            if (length->stack < 0)
-                length->stack = NewStack();
-            stacks[size_t(length->stack)].push_back({length->newest, length->newestRank});
-        }
+        if (length->newest)
+            PushNode(length->stack, {length->newest, length->newestRank});
         length->newest = e;
         length->newestRank = e->rank;
     }
@@ -74,18 +74,18 @@ void MEnergyHeap::Remove(OptMeshEnergy* e)
     length->newest = nullptr;
     if (next && next->rank != length->newestRank)
         next = nullptr;
-    if (!next && length->stack >= 0) {
-        auto& stack = stacks[size_t(length->stack)];
+    if (!next && length->stack) {
+        Chunk*& stack = length->stack;
         // The candidates further down are asked for ahead, so that their
         // look-ups overlap.
-        constexpr size_t kAhead = 4;
-        for (size_t k = 1; k <= kAhead && k <= stack.size(); ++k)
-            __builtin_prefetch(stack[stack.size() - k].e);
-        while (!stack.empty()) {
-            const Node node = stack.back();
-            stack.pop_back();
-            if (stack.size() >= kAhead)
-                __builtin_prefetch(stack[stack.size() - kAhead].e);
+        constexpr uint32_t kAhead = 4;
+        for (uint32_t k = 1; k <= kAhead; ++k)
+            if (OptMeshEnergy* ahead = NodeAt(stack, k))
+                __builtin_prefetch(ahead);
+        while (stack) {
+            const Node node = PopNode(stack);
+            if (OptMeshEnergy* ahead = NodeAt(stack, kAhead))
+                __builtin_prefetch(ahead);
             if (node.e->rank == node.rank) {
                 next = node.e;
                 break;
@@ -250,10 +250,15 @@ void MEnergyHeap::Renumber()
     lengthsInUse([this](Length& length) {
         if (length.newest && length.newest->rank != length.newestRank)
             length.newest = nullptr;
-        if (length.stack >= 0) {
-            auto& stack = stacks[size_t(length.stack)];
-            stack.erase(std::remove_if(stack.begin(), stack.end(), [](const Node& n) { return n.e->rank != n.rank; }),
-                        stack.end());
+        if (length.stack) {
+            std::vector<Node> kept;
+            while (length.stack) {
+                const Node node = PopNode(length.stack);
+                if (node.e->rank == node.rank)
+                    kept.push_back(node);
+            }
+            for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+                PushNode(length.stack, *it);
         }
     });
     // The ranks in use: each queued candidate's, found once through its
@@ -264,9 +269,8 @@ void MEnergyHeap::Renumber()
         used.push_back(length.first->rank);
         if (length.newest)
             used.push_back(length.newestRank);
-        if (length.stack >= 0)
-            for (const Node& n : stacks[size_t(length.stack)])
-                used.push_back(n.rank);
+        for (const Chunk* c = length.stack; c; c = c->below)
+            used.insert(used.end(), c->rank, c->rank + c->count);
     });
     for (const auto* entries : {&heap, &far})
         for (const Entry& x : *entries)
@@ -290,9 +294,9 @@ void MEnergyHeap::Renumber()
         length.first->rank = renumbered(length.first->rank);
         if (length.newest)
             length.newestRank = length.newest->rank = renumbered(length.newestRank);
-        if (length.stack >= 0)
-            for (Node& n : stacks[size_t(length.stack)])
-                n.rank = n.e->rank = renumbered(n.rank);
+        for (Chunk* c = length.stack; c; c = c->below)
+            for (uint32_t k = 0; k < c->count; ++k)
+                c->rank[k] = c->e[k]->rank = renumbered(c->rank[k]);
     });
     for (auto* entries : {&heap, &far})
         for (Entry& x : *entries)
@@ -312,7 +316,7 @@ MEnergyHeap::Length* MEnergyHeap::FindLength(uint32_t bits, bool add)
         i = (i + 1) & mask;
     }
     if (add) {
-        lengths[i] = Length{bits, -1, 0, nullptr, nullptr};
+        lengths[i] = Length{bits, 0, nullptr, nullptr, nullptr};
         ++lengthCount;
     }
     return &lengths[i];
@@ -324,10 +328,7 @@ void MEnergyHeap::EraseLength(Length* slot)
     // no search stops early at it.
     const size_t mask = lengthSlots - 1;
     size_t hole = size_t(slot - lengths.get());
-    if (slot->stack >= 0) {
-        stacks[size_t(slot->stack)].clear();
-        freeStacks.push_back(slot->stack);
-    }
+    FreeStack(slot->stack);
     lengths[hole].first = nullptr;
     --lengthCount;
     for (size_t i = (hole + 1) & mask; lengths[i].first; i = (i + 1) & mask) {
@@ -359,15 +360,67 @@ void MEnergyHeap::GrowLengths(size_t size)
     }
 }
 
-int32_t MEnergyHeap::NewStack()
+MEnergyHeap::~MEnergyHeap()
 {
-    if (!freeStacks.empty()) {
-        const int32_t stack = freeStacks.back();
-        freeStacks.pop_back();
-        return stack;
+    for (void* slab : slabs)
+        VirtualFreePages(slab, kSlabBytes);
+}
+
+void MEnergyHeap::PushNode(Chunk*& top, const Node& node)
+{
+    if (!top || top->count == Chunk::kNodes) {
+        Chunk* chunk = freeChunks;
+        if (chunk) {
+            freeChunks = chunk->below;
+        } else {
+            if (slabNext == slabEnd) {
+                slabs.reserve(slabs.size() + 1);
+                void* slab = VirtualAllocPages(kSlabBytes);
+                if (!slab)
+                    throw std::bad_alloc();
+                slabs.push_back(slab);
+                slabNext = static_cast<Chunk*>(slab);
+                slabEnd = slabNext + kSlabBytes / sizeof(Chunk);
+            }
+            chunk = slabNext++;
+        }
+        chunk->below = top;
+        chunk->count = 0;
+        top = chunk;
     }
-    // Room to hand every stack back without allocating.
-    freeStacks.reserve(stacks.size() + 1);
-    stacks.emplace_back();
-    return int32_t(stacks.size() - 1);
+    top->e[top->count] = node.e;
+    top->rank[top->count] = node.rank;
+    ++top->count;
+}
+
+MEnergyHeap::Node MEnergyHeap::PopNode(Chunk*& top)
+{
+    Chunk* chunk = top;
+    --chunk->count;
+    const Node node{chunk->e[chunk->count], chunk->rank[chunk->count]};
+    if (chunk->count == 0) {
+        top = chunk->below;
+        chunk->below = freeChunks;
+        freeChunks = chunk;
+    }
+    return node;
+}
+
+OptMeshEnergy* MEnergyHeap::NodeAt(const Chunk* top, uint32_t k)
+{
+    while (top && k > top->count) {
+        k -= top->count;
+        top = top->below;
+    }
+    return top ? top->e[top->count - k] : nullptr;
+}
+
+void MEnergyHeap::FreeStack(Chunk*& top)
+{
+    while (top) {
+        Chunk* chunk = top;
+        top = chunk->below;
+        chunk->below = freeChunks;
+        freeChunks = chunk;
+    }
 }

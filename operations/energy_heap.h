@@ -31,6 +31,9 @@ public:
     // in the same order.
     static constexpr uint32_t kRankLimit = (uint32_t(1) << 31) - 1;
     explicit MEnergyHeap(uint32_t rankLimit = kRankLimit) : rankLimit(rankLimit) {}
+    MEnergyHeap(const MEnergyHeap&) = delete;
+    MEnergyHeap& operator=(const MEnergyHeap&) = delete;
+    ~MEnergyHeap() override;
 
     // Both throw std::bad_alloc when memory is short.
     void Insert(OptMeshEnergy* e) override;
@@ -45,20 +48,31 @@ private:
         uint32_t rank;
         OptMeshEnergy* e;
     };
-    // The candidates of one length, listed while there are any: the first
-    // one, and the stack of the others: its top here (null when empty), the
-    // rest in stacks (-1 when none), so a pair of twin edges needs no stack.
-    struct Length {
-        uint32_t bits;
-        int32_t stack;
-        uint32_t newestRank;
-        OptMeshEnergy* first;
-        OptMeshEnergy* newest;
-    };
     // A candidate on a stack, stale once its rank has changed.
     struct Node {
         OptMeshEnergy* e;
         uint32_t rank;
+    };
+    // A stack is a chain of chunks, its top first; all but the top one are
+    // full. Chunks are shared by all stacks and reused as they empty, so a
+    // stack of millions grows without copying, in memory already touched.
+    struct Chunk {
+        static constexpr uint32_t kNodes = 40;
+        Chunk* below;
+        uint32_t count;
+        uint32_t rank[kNodes];
+        OptMeshEnergy* e[kNodes];
+    };
+    // The candidates of one length, listed while there are any: the first
+    // one, and the stack of the others: its top here (null when empty), the
+    // rest in a chain of chunks (null when none), so a pair of twin edges
+    // needs no stack.
+    struct Length {
+        uint32_t bits;
+        uint32_t newestRank;
+        Chunk* stack;
+        OptMeshEnergy* first;
+        OptMeshEnergy* newest;
     };
 
     // The heap order: x comes up after y.
@@ -71,7 +85,12 @@ private:
     void EraseLength(Length* slot);
     // Moves the lengths into a table of size slots, a power of two.
     void GrowLengths(size_t size);
-    int32_t NewStack();
+    void PushNode(Chunk*& top, const Node& node);
+    Node PopNode(Chunk*& top);
+    // The k-th node from the top, 1 the top one; null when the stack is
+    // shallower.
+    static OptMeshEnergy* NodeAt(const Chunk* top, uint32_t k);
+    void FreeStack(Chunk*& top);
     // Moves the shortest entries of the pile into the empty heap; false when
     // the pile is empty too.
     bool Refill() const;
@@ -100,8 +119,11 @@ private:
     std::unique_ptr<Length[], FreeTable> lengths{nullptr, FreeTable{0}};
     size_t lengthSlots = 0;
     size_t lengthCount = 0;
-    std::vector<std::vector<Node, PageAllocator<Node>>> stacks;
-    std::vector<int32_t> freeStacks;
+    Chunk* freeChunks = nullptr;
+    // Chunks are carved from slabs of whole pages.
+    std::vector<void*> slabs;
+    Chunk* slabNext = nullptr;
+    Chunk* slabEnd = nullptr;
     int live = 0;
     uint32_t clock = 0;
     uint32_t rankLimit;
