@@ -127,7 +127,13 @@ OptMeshEnergy* OptMeshSortEnegry::FindMinimum() const
 bool OptMeshSortEnegry::Build(MObject* target)
 {
     object = target;
-    if (!object->TriangulateQuads(nullptr))
+    // Triangulation ends in a compaction, a pass over every face and vertex
+    // list that renumbers nothing in an object of triangles without free
+    // slots.
+    bool triangulate = object->liveVertexCount != object->vertexSlots || object->liveFaceCount != object->faceSlots;
+    for (int f = 0; f < object->faceSlots && !triangulate; ++f)
+        triangulate = object->faces[f].numVertex == 4;
+    if (triangulate && !object->TriangulateQuads(nullptr))
         return false;
     vertices.SetAllocator(object);
     faces.SetAllocator(object);

@@ -361,6 +361,26 @@ TEST_F(ReducePolygonTest, LooseVerticesStopTheLoopAboveTheTargetAndQuadsAreTrian
     EXPECT_EQ(quad.CountFace(1 << 2), 2);
 }
 
+TEST_F(ReducePolygonTest, FreeSlotsReduceAsTheCompactedObject)
+{
+    // Triangles only, so that nothing but the free slots calls for the
+    // compaction that triangulation ends in.
+    MObject holed, compacted;
+    for (MObject* o : {&holed, &compacted}) {
+        AddRandomTriangles(o, 40, 90, 5);
+        ASSERT_TRUE(o->DeleteVertex(3, true));
+        ASSERT_TRUE(o->DeleteFace(o->faceSlots - 1, false));
+    }
+    compacted.Compact(false);
+    ASSERT_LT(compacted.vertexSlots, holed.vertexSlots);
+    const int n = compacted.CountVertex();
+    ASSERT_EQ(holed.CountVertex(), n);
+    ASSERT_TRUE(ReduceObjectPolygons(nullptr, nullptr, &holed, n, n / 2));
+    ASSERT_TRUE(ReduceObjectPolygons(nullptr, nullptr, &compacted, n, n / 2));
+    EXPECT_EQ(Live(holed), Live(compacted));
+    EXPECT_LE(holed.CountVertex(), n / 2);
+}
+
 TEST_F(ReducePolygonTest, ProgressReportsBothPhases)
 {
     AddGrid(object, 40, 40);
