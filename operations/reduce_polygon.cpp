@@ -184,7 +184,7 @@ bool OptMeshSortEnegry::Build(MObject* target)
         }
     }
     for (OptMeshFace& f : faces)
-        f = OptMeshFace{{nullptr, nullptr, nullptr}, {-1, -1, -1}};
+        f = OptMeshFace{{OptMeshFace::kNoEdge, OptMeshFace::kNoEdge, OptMeshFace::kNoEdge}, {-1, -1, -1}};
     liveVertices = object->CountVertex();
     if (progress)
         progress->SetRange(0, F);
@@ -204,7 +204,7 @@ bool OptMeshSortEnegry::Build(MObject* target)
                         continue;
                     OptMeshEnergy* e = NewEnergy(a, b);
                     Insert(e);
-                    faces[f].edge[k] = e;
+                    faces[f].edge[k] = uint32_t(e - energies);
                 }
             }
             if (progress && f % 1024 == 0) {
@@ -228,9 +228,9 @@ void OptMeshSortEnegry::RetargetFaces(int keep, int drop)
         for (int j = 0; j < 3; ++j) {
             if (faces[f].corner[j] != drop)
                 continue;
-            if (OptMeshEnergy* from = faces[f].edge[j]; from && from->a == drop)
+            if (OptMeshEnergy* from = EdgeOf(faces[f].edge[j]); from && from->a == drop)
                 from->a = keep;
-            if (OptMeshEnergy* to = faces[f].edge[(j + 2) % 3]; to && to->b == drop)
+            if (OptMeshEnergy* to = EdgeOf(faces[f].edge[(j + 2) % 3]); to && to->b == drop)
                 to->b = keep;
             object->ReplaceFaceVertex(f, j, keep, true);
             faces[f].corner[j] = keep;
@@ -264,10 +264,10 @@ int OptMeshSortEnegry::DeleteSharedFace(int keep, int drop, int from)
             if (IsDeleted(corners[k]))
                 --liveVertices;
         }
-        for (OptMeshEnergy*& e : faces[f].edge) {
-            if (e) {
-                Remove(e);
-                e = nullptr;
+        for (uint32_t& place : faces[f].edge) {
+            if (place != OptMeshFace::kNoEdge) {
+                Remove(energies + place);
+                place = OptMeshFace::kNoEdge;
             }
         }
         return i;
@@ -281,7 +281,8 @@ void OptMeshSortEnegry::UpdateEnergies(int keep)
     // The queue's look-ups of a vertex of many edges are announced first,
     // so that they overlap instead of waiting one after another.
     for (int i = 0; i < list.count; ++i) {
-        for (const OptMeshEnergy* e : faces[list.faces[i]].edge) {
+        for (const uint32_t place : faces[list.faces[i]].edge) {
+            const OptMeshEnergy* e = EdgeOf(place);
             if (e && (e->a == keep || e->b == keep)) {
                 queue->Prefetch(e->energy);
                 queue->Prefetch(EnergyOf(e->a, e->b));
@@ -289,12 +290,13 @@ void OptMeshSortEnegry::UpdateEnergies(int keep)
         }
     }
     for (int i = 0; i < list.count; ++i) {
-        for (OptMeshEnergy*& e : faces[list.faces[i]].edge) {
-            if (!e)
+        for (uint32_t& place : faces[list.faces[i]].edge) {
+            if (place == OptMeshFace::kNoEdge)
                 continue;
+            OptMeshEnergy* e = energies + place;
             if (IsDeleted(e->a) || IsDeleted(e->b)) {
                 Remove(e);
-                e = nullptr;
+                place = OptMeshFace::kNoEdge;
                 continue;
             }
             const float energy = EnergyOf(e->a, e->b);

@@ -65,11 +65,13 @@ struct OptMeshVertex {
     void Release();
 };
 
-// The candidates of a triangle's edges 0, 1, 2 (null once removed), and
-// its corners as the object has them (-1 once deleted): the engine's scans
-// read these small records instead of the object's faces.
+// The candidates of a triangle's edges 0, 1, 2, as places in the engine's
+// block of candidates (kNoEdge once removed), and its corners as the object
+// has them (-1 once deleted): the engine's scans read these small records
+// instead of the object's faces.
 struct OptMeshFace {
-    OptMeshEnergy* edge[3];
+    static constexpr uint32_t kNoEdge = UINT32_MAX;
+    uint32_t edge[3];
     int corner[3];
 };
 
@@ -120,6 +122,7 @@ public:
 
 private:
     OptMeshEnergy* NewEnergy(int a, int b);
+    OptMeshEnergy* EdgeOf(uint32_t place) const { return place == OptMeshFace::kNoEdge ? nullptr : energies + place; }
     float EnergyOf(int a, int b) const;
     bool IsDeleted(int vertex) const;
     bool FaceHas(int face, int vertex) const;
