@@ -145,10 +145,8 @@ bool OptMeshSortEnegry::Build(MObject* target)
     // A record per directed edge, the most there can be: collapses make
     // none, and the removed ones are not reused. Whole pages, since in small
     // pages the first touch of each cost more than filling it.
-    VirtualFreePages(energies, energyBytes);
     energyBytes = sizeof(OptMeshEnergy) * 3 * size_t(F);
     energies = static_cast<OptMeshEnergy*>(VirtualAllocPages(energyBytes));
-    energyUsed = 0;
     if (F > 0 && !energies)
         return false;
     std::fill(faceMarks.begin(), faceMarks.end(), 0u);
@@ -167,8 +165,6 @@ bool OptMeshSortEnegry::Build(MObject* target)
         v.capacity = (v.capacity + 7) / 8 * 8;
         listRoom += size_t(v.capacity);
     }
-    VirtualFreePages(listPool, listPoolBytes);
-    listPool = nullptr;
     if (listRoom > 0) {
         listPoolBytes = sizeof(int) * listRoom;
         listPool = static_cast<int*>(VirtualAllocPages(listPoolBytes));

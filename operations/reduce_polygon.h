@@ -101,8 +101,8 @@ public:
     OptMeshSortEnegry& operator=(const OptMeshSortEnegry&) = delete;
     ~OptMeshSortEnegry();
 
-    // Triangulates the object and makes a candidate per directed edge;
-    // false when triangulation or memory failed.
+    // Triangulates the object and makes a candidate per directed edge, once
+    // per engine; false when triangulation or memory failed.
     bool Build(MObject* target);
     // Collapses until at most target vertices are live or no candidate is
     // left; false when a face list could not grow (what was done stays).
