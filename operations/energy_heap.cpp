@@ -98,6 +98,19 @@ void MEnergyHeap::Remove(OptMeshEnergy* e)
     }
     length->first = next;
     next->rank = ++clock;
+    // The shortest candidate usually leaves right after it came up, with its
+    // entry still on top: the one taking its place takes that entry over,
+    // instead of a push now and a stale entry to drop later.
+    const Entry entry{next->energy, next->rank, next};
+    if (next->heapRank == 0 && !heap.empty() && heap.front().e == e && e->heapRank == heap.front().rank &&
+        !Later(entry, bound)) {
+        e->heapRank = 0;
+        heap.front() = entry;
+        next->heapEnergy = next->energy;
+        next->heapRank = next->rank;
+        SiftDown(0);
+        return;
+    }
     Push(next);
 }
 
@@ -105,6 +118,11 @@ void MEnergyHeap::Prefetch(float energy) const
 {
     if (lengthSlots)
         __builtin_prefetch(&lengths[Home(std::bit_cast<uint32_t>(energy), lengthSlots)]);
+}
+
+bool MEnergyHeap::WantsPrefetch() const
+{
+    return lengthSlots * sizeof(Length) > (size_t(1) << 20);
 }
 
 void MEnergyHeap::Reserve(size_t count)

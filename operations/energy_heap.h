@@ -40,6 +40,8 @@ public:
     void Remove(OptMeshEnergy* e) override;
     OptMeshEnergy* FindMinimum() const override;
     void Prefetch(float energy) const override;
+    // Once the length table outgrows the cache.
+    bool WantsPrefetch() const override;
     void Reserve(size_t count) override;
 
 private:

@@ -275,13 +275,16 @@ void OptMeshSortEnegry::UpdateEnergies(int keep)
 {
     const OptMeshVertex& list = vertices[keep];
     // The queue's look-ups of a vertex of many edges are announced first,
-    // so that they overlap instead of waiting one after another.
-    for (int i = 0; i < list.count; ++i) {
-        for (const uint32_t place : faces[list.faces[i]].edge) {
-            const OptMeshEnergy* e = EdgeOf(place);
-            if (e && (e->a == keep || e->b == keep)) {
-                queue->Prefetch(e->energy);
-                queue->Prefetch(EnergyOf(e->a, e->b));
+    // so that they overlap instead of waiting one after another; a queue
+    // held in the cache has no waits to spare.
+    if (queue->WantsPrefetch()) {
+        for (int i = 0; i < list.count; ++i) {
+            for (const uint32_t place : faces[list.faces[i]].edge) {
+                const OptMeshEnergy* e = EdgeOf(place);
+                if (e && (e->a == keep || e->b == keep)) {
+                    queue->Prefetch(e->energy);
+                    queue->Prefetch(EnergyOf(e->a, e->b));
+                }
             }
         }
     }

@@ -85,8 +85,10 @@ public:
     virtual void Remove(OptMeshEnergy* e) = 0;
     // Null when empty.
     virtual OptMeshEnergy* FindMinimum() const = 0;
-    // A hint that a candidate of this length is inserted or removed soon.
+    // A hint that a candidate of this length is inserted or removed soon,
+    // worth giving while WantsPrefetch says so.
     virtual void Prefetch(float) const {}
+    virtual bool WantsPrefetch() const { return false; }
     // A hint of how many candidates are inserted before the first look-up;
     // throws std::bad_alloc when memory is short.
     virtual void Reserve(size_t) {}
