@@ -57,16 +57,23 @@ void MEnergyHeap::Insert(OptMeshEnergy* e)
 
 void MEnergyHeap::Remove(OptMeshEnergy* e)
 {
-    const bool first = e->rank < kOthers;
+    // Only the first one of a length is looked up: the others are known
+    // stale on the stack by their rank.
+    if (e->rank >= kOthers) {
+        e->rank = 0;
+        --live;
+        return;
+    }
+    RemoveFirst(e);
+}
+
+void MEnergyHeap::RemoveFirst(OptMeshEnergy* e)
+{
     // A first one hands its place on, which takes a rank.
-    if (first && clock >= rankLimit)
+    if (clock >= rankLimit)
         Renumber();
     e->rank = 0;
     --live;
-    // Only the first one of a length is looked up: the others are known
-    // stale on the stack by their rank.
-    if (!first)
-        return;
     Length* length = FindLength(std::bit_cast<uint32_t>(e->energy), false);
     // The newest candidate still listed with its rank is the newest of the
     // rest; the ones above it are stale.
@@ -386,29 +393,33 @@ MEnergyHeap::~MEnergyHeap()
 
 void MEnergyHeap::PushNode(Chunk*& top, const Node& node)
 {
-    if (!top || top->count == Chunk::kNodes) {
-        Chunk* chunk = freeChunks;
-        if (chunk) {
-            freeChunks = chunk->below;
-        } else {
-            if (slabNext == slabEnd) {
-                slabs.reserve(slabs.size() + 1);
-                void* slab = VirtualAllocPages(kSlabBytes);
-                if (!slab)
-                    throw std::bad_alloc();
-                slabs.push_back(slab);
-                slabNext = static_cast<Chunk*>(slab);
-                slabEnd = slabNext + kSlabBytes / sizeof(Chunk);
-            }
-            chunk = slabNext++;
-        }
-        chunk->below = top;
-        chunk->count = 0;
-        top = chunk;
-    }
+    if (!top || top->count == Chunk::kNodes)
+        PushChunk(top);
     top->e[top->count] = node.e;
     top->rank[top->count] = node.rank;
     ++top->count;
+}
+
+void MEnergyHeap::PushChunk(Chunk*& top)
+{
+    Chunk* chunk = freeChunks;
+    if (chunk) {
+        freeChunks = chunk->below;
+    } else {
+        if (slabNext == slabEnd) {
+            slabs.reserve(slabs.size() + 1);
+            void* slab = VirtualAllocPages(kSlabBytes);
+            if (!slab)
+                throw std::bad_alloc();
+            slabs.push_back(slab);
+            slabNext = static_cast<Chunk*>(slab);
+            slabEnd = slabNext + kSlabBytes / sizeof(Chunk);
+        }
+        chunk = slabNext++;
+    }
+    chunk->below = top;
+    chunk->count = 0;
+    top = chunk;
 }
 
 MEnergyHeap::Node MEnergyHeap::PopNode(Chunk*& top)

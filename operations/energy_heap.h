@@ -77,6 +77,8 @@ private:
         OptMeshEnergy* newest;
     };
 
+    // Remove of the first one of its length: its place goes to the next.
+    [[gnu::noinline]] void RemoveFirst(OptMeshEnergy* e);
     // The heap order: x comes up after y.
     static bool Later(const Entry& x, const Entry& y);
     void Push(OptMeshEnergy* e);
@@ -88,6 +90,8 @@ private:
     // Moves the lengths into a table of size slots, a power of two.
     void GrowLengths(size_t size);
     void PushNode(Chunk*& top, const Node& node);
+    // Puts an empty chunk on top.
+    [[gnu::noinline]] void PushChunk(Chunk*& top);
     Node PopNode(Chunk*& top);
     // The k-th node from the top, 1 the top one; null when the stack is
     // shallower.
