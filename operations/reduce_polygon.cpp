@@ -193,8 +193,9 @@ bool OptMeshSortEnegry::Build(MObject* target)
                     faces[f].corner[k] = face.index[k];
                 for (int k = 0; k < 3; ++k) {
                     const int a = face.index[k], b = face.index[(k + 1) % 3];
-                    if (!vertices[a].Add(f) || !vertices[b].Add(f))
-                        return false;
+                    // The lists were given room for exactly these.
+                    vertices[a].faces[vertices[a].count++] = f;
+                    vertices[b].faces[vertices[b].count++] = f;
                     // A corner repeated in its triangle is no edge to collapse.
                     if (a == b)
                         continue;
