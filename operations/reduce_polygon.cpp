@@ -16,22 +16,18 @@
 #include "settings/language.h"
 #include "tools/edit_callback_info.h"
 
-namespace {
-
-// The least number of candidate records in a block; Build sizes the first
-// block for all of them.
-constexpr int kEnergyBlock = 4096;
-
-} // namespace
-
 bool OptMeshVertex::Add(int face)
 {
     if (count == capacity) {
-        void* grown = HeapReallocBytes(faces, sizeof(int) * size_t(capacity + 8));
+        void* grown = pooled ? HeapAllocBytes(sizeof(int) * size_t(capacity + 8))
+                             : HeapReallocBytes(faces, sizeof(int) * size_t(capacity + 8));
         if (!grown)
             return false;
+        if (pooled)
+            std::copy(faces, faces + count, static_cast<int*>(grown));
         faces = static_cast<int*>(grown);
         capacity += 8;
+        pooled = false;
     }
     faces[count++] = face;
     return true;
@@ -64,9 +60,11 @@ bool OptMeshVertex::Merge(const OptMeshVertex& other, uint32_t* marks, uint32_t 
 
 void OptMeshVertex::Release()
 {
-    HeapFreeBytes(faces);
+    if (!pooled)
+        HeapFreeBytes(faces);
     faces = nullptr;
     capacity = count = 0;
+    pooled = false;
 }
 
 OptMeshSortEnegry::OptMeshSortEnegry(MProgress* progress, MEnergyQueue* queue) : queue(queue), progress(progress)
@@ -79,43 +77,17 @@ OptMeshSortEnegry::OptMeshSortEnegry(MProgress* progress, MEnergyQueue* queue) :
 
 OptMeshSortEnegry::~OptMeshSortEnegry()
 {
-    // The queue only points at the candidates, which die with their blocks.
+    // The queue only points at the candidates, which die with their block.
     delete ownQueue;
     for (OptMeshVertex& v : vertices)
         v.Release();
-    for (OptMeshEnergy* block : blocks)
-        VirtualFreePages(block, sizeof(OptMeshEnergy) * size_t(blockSize));
+    VirtualFreePages(listPool, listPoolBytes);
+    VirtualFreePages(energies, energyBytes);
 }
 
 OptMeshEnergy* OptMeshSortEnegry::NewEnergy(int a, int b)
 {
-    OptMeshEnergy* e = nullptr;
-    if (freeEnergies.GetCount() > 0) {
-        e = freeEnergies[freeEnergies.GetCount() - 1];
-        freeEnergies.SetCount(freeEnergies.GetCount() - 1);
-    } else {
-        if (blocks.GetCount() == 0 || blockUsed == blockSize) {
-            // Whole pages: the records are written once, front to back, and
-            // in small pages the first touch of each cost more than filling it.
-            void* block = VirtualAllocPages(sizeof(OptMeshEnergy) * size_t(blockSize));
-            if (!block)
-                return nullptr;
-            if (!blocks.Add(static_cast<OptMeshEnergy*>(block))) {
-                VirtualFreePages(block, sizeof(OptMeshEnergy) * size_t(blockSize));
-                return nullptr;
-            }
-            blockUsed = 0;
-        }
-        e = blocks[blocks.GetCount() - 1] + blockUsed++;
-    }
-    e = new (e) OptMeshEnergy{a, b, EnergyOf(a, b), 0.0f, 0, 0};
-    return e;
-}
-
-void OptMeshSortEnegry::ReleaseEnergy(OptMeshEnergy* e)
-{
-    // The list has room for every candidate ever made, reserved in Build.
-    freeEnergies.Add(e);
+    return new (energies + energyUsed++) OptMeshEnergy{a, b, EnergyOf(a, b), 0.0f, 0, 0};
 }
 
 float OptMeshSortEnegry::EnergyOf(int a, int b) const
@@ -155,24 +127,60 @@ OptMeshEnergy* OptMeshSortEnegry::FindMinimum() const
 bool OptMeshSortEnegry::Build(MObject* target)
 {
     object = target;
-    if (!object->TriangulateQuads(nullptr))
+    // Triangulation ends in a compaction, a pass over every face and vertex
+    // list that renumbers nothing in an object of triangles without free
+    // slots.
+    bool triangulate = object->liveVertexCount != object->vertexSlots || object->liveFaceCount != object->faceSlots;
+    for (int f = 0; f < object->faceSlots && !triangulate; ++f)
+        triangulate = object->faces[f].numVertex == 4;
+    if (triangulate && !object->TriangulateQuads(nullptr))
         return false;
     vertices.SetAllocator(object);
     faces.SetAllocator(object);
     faceMarks.SetAllocator(object);
-    blocks.SetAllocator(object);
-    freeEnergies.SetAllocator(object);
     const int V = object->vertexSlots;
     const int F = object->faceSlots;
-    if (!vertices.SetCount(V) || !faces.SetCount(F) || !faceMarks.SetCount(F) || !freeEnergies.Reserve(3 * F))
+    if (!vertices.SetCount(V) || !faces.SetCount(F) || !faceMarks.SetCount(F))
         return false;
-    if (blocks.GetCount() == 0)
-        blockSize = std::max(kEnergyBlock, 3 * F);
+    // A record per directed edge, the most there can be: collapses make
+    // none, and the removed ones are not reused. Whole pages, since in small
+    // pages the first touch of each cost more than filling it.
+    energyBytes = sizeof(OptMeshEnergy) * 3 * size_t(F);
+    energies = static_cast<OptMeshEnergy*>(VirtualAllocPages(energyBytes));
+    if (F > 0 && !energies)
+        return false;
     std::fill(faceMarks.begin(), faceMarks.end(), 0u);
     for (OptMeshVertex& v : vertices)
         v = OptMeshVertex{};
+    // Each list's room is counted first and carved from one block: a buffer
+    // per vertex meant a fresh small page touched for every few vertices.
+    size_t listRoom = 0;
+    for (int f = 0; f < F; ++f) {
+        const MFace& face = object->faces[f];
+        if (face.numVertex > 2)
+            for (int k = 0; k < 3; ++k)
+                vertices[face.index[k]].capacity += 2;
+    }
+    for (OptMeshVertex& v : vertices) {
+        v.capacity = (v.capacity + 7) / 8 * 8;
+        listRoom += size_t(v.capacity);
+    }
+    if (listRoom > 0) {
+        listPoolBytes = sizeof(int) * listRoom;
+        listPool = static_cast<int*>(VirtualAllocPages(listPoolBytes));
+        if (!listPool)
+            return false;
+    }
+    listRoom = 0;
+    for (OptMeshVertex& v : vertices) {
+        if (v.capacity > 0) {
+            v.faces = listPool + listRoom;
+            v.pooled = true;
+            listRoom += size_t(v.capacity);
+        }
+    }
     for (OptMeshFace& f : faces)
-        f = OptMeshFace{{nullptr, nullptr, nullptr}, {-1, -1, -1}};
+        f = OptMeshFace{{OptMeshFace::kNoEdge, OptMeshFace::kNoEdge, OptMeshFace::kNoEdge}, {-1, -1, -1}};
     liveVertices = object->CountVertex();
     if (progress)
         progress->SetRange(0, F);
@@ -185,16 +193,15 @@ bool OptMeshSortEnegry::Build(MObject* target)
                     faces[f].corner[k] = face.index[k];
                 for (int k = 0; k < 3; ++k) {
                     const int a = face.index[k], b = face.index[(k + 1) % 3];
-                    if (!vertices[a].Add(f) || !vertices[b].Add(f))
-                        return false;
+                    // The lists were given room for exactly these.
+                    vertices[a].faces[vertices[a].count++] = f;
+                    vertices[b].faces[vertices[b].count++] = f;
                     // A corner repeated in its triangle is no edge to collapse.
                     if (a == b)
                         continue;
                     OptMeshEnergy* e = NewEnergy(a, b);
-                    if (!e)
-                        return false;
                     Insert(e);
-                    faces[f].edge[k] = e;
+                    faces[f].edge[k] = uint32_t(e - energies);
                 }
             }
             if (progress && f % 1024 == 0) {
@@ -218,9 +225,9 @@ void OptMeshSortEnegry::RetargetFaces(int keep, int drop)
         for (int j = 0; j < 3; ++j) {
             if (faces[f].corner[j] != drop)
                 continue;
-            if (OptMeshEnergy* from = faces[f].edge[j]; from && from->a == drop)
+            if (OptMeshEnergy* from = EdgeOf(faces[f].edge[j]); from && from->a == drop)
                 from->a = keep;
-            if (OptMeshEnergy* to = faces[f].edge[(j + 2) % 3]; to && to->b == drop)
+            if (OptMeshEnergy* to = EdgeOf(faces[f].edge[(j + 2) % 3]); to && to->b == drop)
                 to->b = keep;
             object->ReplaceFaceVertex(f, j, keep, true);
             faces[f].corner[j] = keep;
@@ -231,10 +238,10 @@ void OptMeshSortEnegry::RetargetFaces(int keep, int drop)
     }
 }
 
-bool OptMeshSortEnegry::DeleteSharedFace(int keep, int drop)
+int OptMeshSortEnegry::DeleteSharedFace(int keep, int drop, int from)
 {
     const OptMeshVertex& list = vertices[keep];
-    for (int i = 0; i < list.count; ++i) {
+    for (int i = from; i < list.count; ++i) {
         const int f = list.faces[i];
         if (!FaceHas(f, drop))
             continue;
@@ -254,39 +261,42 @@ bool OptMeshSortEnegry::DeleteSharedFace(int keep, int drop)
             if (IsDeleted(corners[k]))
                 --liveVertices;
         }
-        for (OptMeshEnergy*& e : faces[f].edge) {
-            if (e) {
-                Remove(e);
-                ReleaseEnergy(e);
-                e = nullptr;
+        for (uint32_t& place : faces[f].edge) {
+            if (place != OptMeshFace::kNoEdge) {
+                Remove(energies + place);
+                place = OptMeshFace::kNoEdge;
             }
         }
-        return true;
+        return i;
     }
-    return false;
+    return -1;
 }
 
 void OptMeshSortEnegry::UpdateEnergies(int keep)
 {
     const OptMeshVertex& list = vertices[keep];
     // The queue's look-ups of a vertex of many edges are announced first,
-    // so that they overlap instead of waiting one after another.
-    for (int i = 0; i < list.count; ++i) {
-        for (const OptMeshEnergy* e : faces[list.faces[i]].edge) {
-            if (e && (e->a == keep || e->b == keep)) {
-                queue->Prefetch(e->energy);
-                queue->Prefetch(EnergyOf(e->a, e->b));
+    // so that they overlap instead of waiting one after another; a queue
+    // held in the cache has no waits to spare.
+    if (queue->WantsPrefetch()) {
+        for (int i = 0; i < list.count; ++i) {
+            for (const uint32_t place : faces[list.faces[i]].edge) {
+                const OptMeshEnergy* e = EdgeOf(place);
+                if (e && (e->a == keep || e->b == keep)) {
+                    queue->Prefetch(e->energy);
+                    queue->Prefetch(EnergyOf(e->a, e->b));
+                }
             }
         }
     }
     for (int i = 0; i < list.count; ++i) {
-        for (OptMeshEnergy*& e : faces[list.faces[i]].edge) {
-            if (!e)
+        for (uint32_t& place : faces[list.faces[i]].edge) {
+            if (place == OptMeshFace::kNoEdge)
                 continue;
+            OptMeshEnergy* e = energies + place;
             if (IsDeleted(e->a) || IsDeleted(e->b)) {
                 Remove(e);
-                ReleaseEnergy(e);
-                e = nullptr;
+                place = OptMeshFace::kNoEdge;
                 continue;
             }
             const float energy = EnergyOf(e->a, e->b);
@@ -318,7 +328,10 @@ bool OptMeshSortEnegry::Reduce(int initialVertices, int target)
             assert(keep != drop && !IsDeleted(keep) && !IsDeleted(drop));
             const MPoint mid = (object->vertices[keep].pos + object->vertices[drop].pos) * 0.5f;
             RetargetFaces(keep, drop);
-            while (DeleteSharedFace(keep, drop)) {
+            // Each scan resumes where the last one deleted: the entries
+            // before it are unchanged, so this finds what a scan from the
+            // start would.
+            for (int at = 0; (at = DeleteSharedFace(keep, drop, at)) >= 0;) {
             }
             if (++mergeStamp == 0) {
                 std::fill(faceMarks.begin(), faceMarks.end(), 0u);

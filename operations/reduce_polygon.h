@@ -40,16 +40,19 @@ struct OptMeshEnergy {
     // heap entry, and its place among those of its length, 0 while not
     // queued.
     float heapEnergy;
-    uint64_t rank;
-    uint64_t heapRank;
+    uint32_t rank;
+    uint32_t heapRank;
 };
 
 // The faces around a vertex; a triangle is listed once per end of each of
-// its edges there, so twice. Grows 8 entries at a time.
+// its edges there, so twice. Grows 8 entries at a time. The lists of the
+// build start in one shared block (pooled), the first growth moves a list
+// to a buffer of its own.
 struct OptMeshVertex {
-    int capacity = 0;
     int* faces = nullptr;
+    int capacity = 0;
     int count = 0;
+    bool pooled = false;
 
     bool Add(int face);
     // Takes out every entry of face, each time moving the last entry into
@@ -62,11 +65,13 @@ struct OptMeshVertex {
     void Release();
 };
 
-// The candidates of a triangle's edges 0, 1, 2 (null once removed), and
-// its corners as the object has them (-1 once deleted): the engine's scans
-// read these small records instead of the object's faces.
+// The candidates of a triangle's edges 0, 1, 2, as places in the engine's
+// block of candidates (kNoEdge once removed), and its corners as the object
+// has them (-1 once deleted): the engine's scans read these small records
+// instead of the object's faces.
 struct OptMeshFace {
-    OptMeshEnergy* edge[3];
+    static constexpr uint32_t kNoEdge = UINT32_MAX;
+    uint32_t edge[3];
     int corner[3];
 };
 
@@ -80,8 +85,10 @@ public:
     virtual void Remove(OptMeshEnergy* e) = 0;
     // Null when empty.
     virtual OptMeshEnergy* FindMinimum() const = 0;
-    // A hint that a candidate of this length is inserted or removed soon.
+    // A hint that a candidate of this length is inserted or removed soon,
+    // worth giving while WantsPrefetch says so.
     virtual void Prefetch(float) const {}
+    virtual bool WantsPrefetch() const { return false; }
     // A hint of how many candidates are inserted before the first look-up;
     // throws std::bad_alloc when memory is short.
     virtual void Reserve(size_t) {}
@@ -96,8 +103,8 @@ public:
     OptMeshSortEnegry& operator=(const OptMeshSortEnegry&) = delete;
     ~OptMeshSortEnegry();
 
-    // Triangulates the object and makes a candidate per directed edge;
-    // false when triangulation or memory failed.
+    // Triangulates the object and makes a candidate per directed edge, once
+    // per engine; false when triangulation or memory failed.
     bool Build(MObject* target);
     // Collapses until at most target vertices are live or no candidate is
     // left; false when a face list could not grow (what was done stays).
@@ -107,7 +114,9 @@ public:
     void Remove(OptMeshEnergy* e);
     OptMeshEnergy* FindMinimum() const;
     void RetargetFaces(int keep, int drop);
-    bool DeleteSharedFace(int keep, int drop);
+    // Deletes the first face at or after from in keep's list that has drop;
+    // its place, -1 when there is none.
+    int DeleteSharedFace(int keep, int drop, int from);
     void UpdateEnergies(int keep);
 
     int GetEnergyCount() const { return energyCount; }
@@ -115,13 +124,16 @@ public:
 
 private:
     OptMeshEnergy* NewEnergy(int a, int b);
-    void ReleaseEnergy(OptMeshEnergy* e);
+    OptMeshEnergy* EdgeOf(uint32_t place) const { return place == OptMeshFace::kNoEdge ? nullptr : energies + place; }
     float EnergyOf(int a, int b) const;
     bool IsDeleted(int vertex) const;
     bool FaceHas(int face, int vertex) const;
 
     MObject* object = nullptr;
     MVector<OptMeshVertex> vertices;
+    // The block the build's lists start in.
+    int* listPool = nullptr;
+    size_t listPoolBytes = 0;
     MVector<OptMeshFace> faces;
     MVector<uint32_t> faceMarks;
     uint32_t mergeStamp = 0;
@@ -130,11 +142,10 @@ private:
     int energyCount = 0;
     int liveVertices = 0;
     MProgress* progress;
-    // Candidate records in blocks, and the released ones for reuse.
-    MVector<OptMeshEnergy*> blocks;
-    MVector<OptMeshEnergy*> freeEnergies;
-    int blockUsed = 0;
-    int blockSize = 0;
+    // The candidate records, made by Build only.
+    OptMeshEnergy* energies = nullptr;
+    size_t energyBytes = 0;
+    size_t energyUsed = 0;
 };
 
 // Builds the engine over object and reduces it from initialVertices to

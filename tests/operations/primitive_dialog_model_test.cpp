@@ -10,7 +10,46 @@
 
 namespace {
 
-TEST(PrimitiveDialogModelTest, DefaultPagesCountTheirCreatorsFaces)
+template <typename T>
+T& Shared(int type)
+{
+    return *static_cast<T*>(GetPrimitiveCreator(type));
+}
+
+// The model fills the shared creators of the run; each test puts them back
+// as it found them, so that the tests after it still see the defaults.
+class SavedCreators {
+public:
+    ~SavedCreators()
+    {
+        Shared<FlatCreator>(0) = flat;
+        Shared<BoxCreator>(1) = box;
+        Shared<SphereCreator>(2) = sphere;
+        Shared<CylinderCreator>(3) = cylinder;
+        Shared<TorusCreator>(4) = torus;
+        Shared<TubeCreator>(5) = tube;
+        Shared<ConeCreator>(6) = cone;
+        Shared<RoundBoxCreator>(7) = roundBox;
+        Shared<RoundCylinderCreator>(8) = roundCylinder;
+    }
+
+private:
+    FlatCreator flat = Shared<FlatCreator>(0);
+    BoxCreator box = Shared<BoxCreator>(1);
+    SphereCreator sphere = Shared<SphereCreator>(2);
+    CylinderCreator cylinder = Shared<CylinderCreator>(3);
+    TorusCreator torus = Shared<TorusCreator>(4);
+    TubeCreator tube = Shared<TubeCreator>(5);
+    ConeCreator cone = Shared<ConeCreator>(6);
+    RoundBoxCreator roundBox = Shared<RoundBoxCreator>(7);
+    RoundCylinderCreator roundCylinder = Shared<RoundCylinderCreator>(8);
+};
+
+class PrimitiveDialogModelTest : public testing::Test {
+    SavedCreators saved;
+};
+
+TEST_F(PrimitiveDialogModelTest, DefaultPagesCountTheirCreatorsFaces)
 {
     MPrimitiveDialogModel model;
     EXPECT_EQ(model.GetPrimitiveType(), 0);
@@ -24,7 +63,7 @@ TEST(PrimitiveDialogModelTest, DefaultPagesCountTheirCreatorsFaces)
     EXPECT_EQ(model.CountFaces(), 6 * 8 * 8) << "the all-quads sphere builds 6 U squared";
 }
 
-TEST(PrimitiveDialogModelTest, RefusedParametersCountNoFacesAndBuildNothing)
+TEST_F(PrimitiveDialogModelTest, RefusedParametersCountNoFacesAndBuildNothing)
 {
     MPrimitiveDialogModel model;
     const struct {
@@ -53,7 +92,7 @@ TEST(PrimitiveDialogModelTest, RefusedParametersCountNoFacesAndBuildNothing)
     EXPECT_EQ(model.Get(SphereSegX), 3);
 }
 
-TEST(PrimitiveDialogModelTest, CubeLockTiesTheBoxSizesOnlyForTheUsersChange)
+TEST_F(PrimitiveDialogModelTest, CubeLockTiesTheBoxSizesOnlyForTheUsersChange)
 {
     MPrimitiveDialogModel model;
     model.boxCube = true;
@@ -70,7 +109,7 @@ TEST(PrimitiveDialogModelTest, CubeLockTiesTheBoxSizesOnlyForTheUsersChange)
     EXPECT_EQ(model.Get(BoxSizeX), 70);
 }
 
-TEST(PrimitiveDialogModelTest, OnlyTheUsersChangesNotify)
+TEST_F(PrimitiveDialogModelTest, OnlyTheUsersChangesNotify)
 {
     MPrimitiveDialogModel model;
     int notes = 0;
@@ -87,7 +126,7 @@ TEST(PrimitiveDialogModelTest, OnlyTheUsersChangesNotify)
     EXPECT_EQ(notes, 4);
 }
 
-TEST(PrimitiveDialogModelTest, PrimitiveSizeFollowsEachShape)
+TEST_F(PrimitiveDialogModelTest, PrimitiveSizeFollowsEachShape)
 {
     MPrimitiveDialogModel model;
     model.SetPrimitiveType(3);
@@ -112,7 +151,7 @@ TEST(PrimitiveDialogModelTest, PrimitiveSizeFollowsEachShape)
     EXPECT_EQ(size, (MPoint{300, 120, 120}));
 }
 
-TEST(PrimitiveDialogModelTest, CreatorsTakeThePageAndGiveItBack)
+TEST_F(PrimitiveDialogModelTest, CreatorsTakeThePageAndGiveItBack)
 {
     MPrimitiveDialogModel model;
     model.Set(RCylSegU, 11.6, false);
@@ -131,7 +170,6 @@ TEST(PrimitiveDialogModelTest, CreatorsTakeThePageAndGiveItBack)
     model.SetControlsFromCreator(2);
     EXPECT_NEAR(model.Get(SphereRange), 30, 1e-4) << "|Size| over the root of 3";
     EXPECT_EQ(model.Get(SphereSegX), 20);
-    creator->UVMapping = true;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <unordered_map>
@@ -173,7 +174,13 @@ protected:
     MObject* object = nullptr;
 };
 
-TEST(EnergyHeapTest, TiesComeUpAsInTheLiteralTree)
+// The heap's rank clock at its full range, and small enough that the ranks
+// in use are numbered afresh many times over.
+class EnergyHeapTest : public testing::TestWithParam<uint32_t> {};
+
+INSTANTIATE_TEST_SUITE_P(RankLimits, EnergyHeapTest, testing::Values(MEnergyHeap::kRankLimit, 8000u));
+
+TEST_P(EnergyHeapTest, TiesComeUpAsInTheLiteralTree)
 {
     // Few lengths, so that most inserts meet others of their length; the
     // heap grows past its first table and drops stale entries on the way.
@@ -183,7 +190,7 @@ TEST(EnergyHeapTest, TiesComeUpAsInTheLiteralTree)
     std::vector<OptMeshEnergy> records(3000, OptMeshEnergy{});
     std::vector<bool> queued(records.size(), false);
     LiteralEnergyTree literal;
-    MEnergyHeap heap;
+    MEnergyHeap heap(GetParam());
     for (int step = 0; step < 40000; ++step) {
         OptMeshEnergy* e = &records[size_t(pick(random))];
         const size_t i = size_t(e - records.data());
@@ -215,7 +222,7 @@ TEST(EnergyHeapTest, TiesComeUpAsInTheLiteralTree)
     EXPECT_EQ(heap.FindMinimum(), nullptr);
 }
 
-TEST(EnergyHeapTest, PilesLargerThanOneRefillComeUpAsInTheLiteralTree)
+TEST_P(EnergyHeapTest, PilesLargerThanOneRefillComeUpAsInTheLiteralTree)
 {
     // More candidates than the heap takes from its pile at once, so the pile
     // is split again and again; re-keyed ones land on both sides of the
@@ -227,7 +234,9 @@ TEST(EnergyHeapTest, PilesLargerThanOneRefillComeUpAsInTheLiteralTree)
     std::vector<OptMeshEnergy> records(kCount, OptMeshEnergy{});
     std::vector<bool> queued(kCount, true);
     LiteralEnergyTree literal;
-    MEnergyHeap heap;
+    // A limit of at least two ranks per candidate, the most that can be in
+    // use: each candidate's own and its entry's.
+    MEnergyHeap heap(std::max(GetParam(), uint32_t(2 * kCount + 1000)));
     heap.Reserve(kCount);
     for (OptMeshEnergy& e : records) {
         e.energy = float(length(random));
@@ -260,18 +269,18 @@ TEST_F(ReducePolygonTest, OwnQueueCollapsesAsTheLiteralTreeDoes)
 {
     for (unsigned seed = 1; seed <= 14; ++seed) {
         SCOPED_TRACE(seed);
-        MObject literal, balanced;
+        MObject literal, balanced, renumbered;
         if (seed <= 4)
             AddGrid(&literal, 3 + int(seed), 4, seed % 2 ? 0.0f : 0.125f, seed);
         else if (seed > 12)
             AddGrid(&literal, 24, 20, seed % 2 ? 0.0f : 0.125f, seed);
         else
             AddRandomTriangles(&literal, 12 + int(seed), 30, seed);
-        for (int i = 0; i < literal.vertexSlots; ++i)
-            balanced.AddVertex(literal.vertices[i].pos);
-        for (int f = 0; f < literal.faceSlots; ++f) {
-            const MFace& face = literal.faces[f];
-            balanced.AddFace(face.numVertex, face.index);
+        for (MObject* copy : {&balanced, &renumbered}) {
+            for (int i = 0; i < literal.vertexSlots; ++i)
+                copy->AddVertex(literal.vertices[i].pos);
+            for (int f = 0; f < literal.faceSlots; ++f)
+                copy->AddFace(literal.faces[f].numVertex, literal.faces[f].index);
         }
         const int n = literal.CountVertex();
         const int target = seed > 12 ? n / 8 : 3 + int(seed % 5);
@@ -283,6 +292,14 @@ TEST_F(ReducePolygonTest, OwnQueueCollapsesAsTheLiteralTreeDoes)
         }
         ASSERT_TRUE(ReduceObjectPolygons(nullptr, nullptr, &balanced, n, target));
         EXPECT_EQ(Live(balanced), Live(literal));
+        // A rank clock this short is numbered afresh again and again.
+        MEnergyHeap heap(8000);
+        {
+            OptMeshSortEnegry engine(nullptr, &heap);
+            ASSERT_TRUE(engine.Build(&renumbered));
+            ASSERT_TRUE(engine.Reduce(n, target));
+        }
+        EXPECT_EQ(Live(renumbered), Live(literal));
         EXPECT_LT(balanced.CountVertex(), n);
     }
 }
@@ -342,6 +359,26 @@ TEST_F(ReducePolygonTest, LooseVerticesStopTheLoopAboveTheTargetAndQuadsAreTrian
     ASSERT_TRUE(ReduceObjectPolygons(nullptr, nullptr, &quad, 4, 4));
     EXPECT_EQ(quad.CountFace(1 << 3), 0);
     EXPECT_EQ(quad.CountFace(1 << 2), 2);
+}
+
+TEST_F(ReducePolygonTest, FreeSlotsReduceAsTheCompactedObject)
+{
+    // Triangles only, so that nothing but the free slots calls for the
+    // compaction that triangulation ends in.
+    MObject holed, compacted;
+    for (MObject* o : {&holed, &compacted}) {
+        AddRandomTriangles(o, 40, 90, 5);
+        ASSERT_TRUE(o->DeleteVertex(3, true));
+        ASSERT_TRUE(o->DeleteFace(o->faceSlots - 1, false));
+    }
+    compacted.Compact(false);
+    ASSERT_LT(compacted.vertexSlots, holed.vertexSlots);
+    const int n = compacted.CountVertex();
+    ASSERT_EQ(holed.CountVertex(), n);
+    ASSERT_TRUE(ReduceObjectPolygons(nullptr, nullptr, &holed, n, n / 2));
+    ASSERT_TRUE(ReduceObjectPolygons(nullptr, nullptr, &compacted, n, n / 2));
+    EXPECT_EQ(Live(holed), Live(compacted));
+    EXPECT_LE(holed.CountVertex(), n / 2);
 }
 
 TEST_F(ReducePolygonTest, ProgressReportsBothPhases)
