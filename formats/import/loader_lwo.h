@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/import/fresh_slot_pages.h"
 #include "formats/import/imp_object.h"
 #include "formats/import/import_entries.h"
 #include "foundation/point.h"
@@ -191,4 +192,7 @@ private:
     // which PTAG and VMAD polygon numbers refer to.
     int polsFirstFace = 0;
     uint32_t polsPolygonCount = 0;
+    // Maps the slots a PNTS or POLS chunk reserves; ended after each chunk,
+    // and before the document goes.
+    FreshSlotPages pages;
 };

@@ -154,6 +154,7 @@ void LoaderLWO::ReadPolygonsLWO2(uint32_t size)
     const int reserve = int(std::min(size, GetBytesLeft()) / 8);
     object->ResizeFaceBuffer(object->faceSlots + reserve, false);
     facePolygons.reserve(size_t(object->faceSlots + reserve));
+    pages.Start(*object);
     // The polygon numbers of PTAG and VMAD count within this chunk; the
     // corners are mapped when a VMAD asks for them.
     apexes.Clear();

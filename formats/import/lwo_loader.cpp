@@ -209,6 +209,7 @@ void LoaderLWO::Walk(bool lwo2)
         } catch (const Overrun&) {
             // The chunk's last record did not fit in it: the chunk ends here.
         }
+        pages.Finish();
         formBytesLeft -= int64_t(size) + 8 + (size & 1);
         SkipChunk();
         // IFF pads a chunk of odd size with one byte.
@@ -256,6 +257,7 @@ bool LoaderLWO::AddPolygon(const std::vector<int>& p, std::vector<int>& faces)
         int reversed[4];
         for (int k = 0; k < n; ++k)
             reversed[k] = p[size_t(n - 1 - k)];
+        pages.BeforeAddFace(*currentObject);
         const int f = AddCheckedFace(*currentObject, n, reversed);
         if (f >= 0)
             faces.push_back(f);
@@ -269,6 +271,7 @@ bool LoaderLWO::AddPolygon(const std::vector<int>& p, std::vector<int>& faces)
     for (int i = 0; i < triangles.GetCount(); ++i) {
         const int* t = triangles[i].index;
         const int corners[3] = {p[size_t(t[2])], p[size_t(t[1])], p[size_t(t[0])]};
+        pages.BeforeAddFace(*currentObject);
         const int f = AddCheckedFace(*currentObject, 3, corners);
         if (f >= 0)
             faces.push_back(f);
@@ -283,7 +286,9 @@ void LoaderLWO::ReadPoints(uint32_t size)
     // file that ends early fails as the points are read.
     const uint32_t count = size / 12;
     object->ResizeVertexBuffer(object->vertexSlots + int(std::min(size, GetBytesLeft()) / 12), false);
+    pages.Start(*object);
     for (uint32_t i = 0; i < count; ++i) {
+        pages.BeforeAddVertex(*object);
         const unsigned char* b;
         if (BufferedInRegion(b) >= 12) {
             object->AddVertex({BufferedF4(b), BufferedF4(b + 4), BufferedF4(b + 8)});
@@ -301,6 +306,7 @@ void LoaderLWO::ReadPolygonsLWOB(uint32_t size)
 {
     MObject* object = currentObject;
     object->ResizeFaceBuffer(object->faceSlots + int(std::min(size, GetBytesLeft()) / 8), false);
+    pages.Start(*object);
     std::vector<int> points, faces;
     for (uint32_t polygon = 1; More(); ++polygon) {
         const int n = U2();

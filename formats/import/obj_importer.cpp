@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formats/import/buffered_lines.h"
+#include "formats/import/fresh_slot_pages.h"
 #include "formats/import/import_dialog.h"
 #include "formats/import/import_faces.h"
 #include "formats/import/import_entries.h"
@@ -158,6 +159,7 @@ public:
             object->ResizeFaceBuffer(int(counts.faces), false);
         if (counts.uvs > 0)
             uvs.reserve(size_t(counts.uvs));
+        pages.Start(*object);
         for (unsigned statement = 0;; ++statement) {
             if (statement % 128 == 0 && fileSize > 0)
                 ReportImportProgress(progress, user, float(double(lines.Position()) / double(fileSize)));
@@ -169,6 +171,7 @@ public:
             if (count == 0)
                 continue;
             if (lines.MatchCommand("v", 4)) {
+                pages.BeforeAddVertex(*object);
                 object->AddVertex({ReadCoordinate(lines, 1), ReadCoordinate(lines, 2), ReadCoordinate(lines, 3)});
             } else if (lines.MatchCommand("vt", 3)) {
                 uvs.push_back({ReadCoordinate(lines, 1), ReadCoordinate(lines, 2)});
@@ -181,6 +184,7 @@ public:
                 UseMaterial(lines.Token(1));
             }
         }
+        pages.Finish();
     }
 
 private:
@@ -220,10 +224,12 @@ private:
                     return false;
             values[k] = ReadCoordinate(token, s);
         }
-        if (wanted == 3)
+        if (wanted == 3) {
+            pages.BeforeAddVertex(*object);
             object->AddVertex({values[0], values[1], values[2]});
-        else
+        } else {
             uvs.push_back({values[0], values[1]});
+        }
         return true;
     }
 
@@ -321,6 +327,7 @@ private:
         int v[4];
         for (int k = 0; k < n; ++k)
             v[k] = corners[size_t(cornerNumbers[k])];
+        pages.BeforeAddFace(*object);
         const int f = AddCheckedFace(*object, n, v);
         if (f < 0)
             return;
@@ -406,6 +413,8 @@ private:
     MVector<MTriIndex> triangles;
     int currentMaterial = -1;
     std::string lastMaterialName;
+    // Last, so it stops before the rest goes.
+    FreshSlotPages pages;
 };
 
 } // namespace
