@@ -1,5 +1,6 @@
 // ImportOBJFile: a Wavefront OBJ model into one object, with the materials
 // of the libraries it names.
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "formats/import/text_import.h"
 #include "foundation/mvector.h"
 #include "foundation/poly_face.h"
+#include "foundation/thread_pool.h"
 #include "foundation/tokenizer.h"
 #include "model/document.h"
 #include "model/material.h"
@@ -94,21 +96,35 @@ int FieldIndex(const FaceField& f, int count)
     return index >= 0 && index < count ? int(index) : -1;
 }
 
-// Lines that start with "v", "vt" or "f" and a blank, counted in one pass
-// over the file so the arrays are sized once instead of growing by copies.
-// A hint only: other spellings and lines cut by a block edge are not counted.
+// Lines that start with "v", "vt" or "f" and a blank, counted before
+// reading so the arrays are sized once instead of growing by copies. A hint
+// only: other spellings are not counted.
 struct StatementCounts {
     int64_t vertices = 0;
     int64_t uvs = 0;
     int64_t faces = 0;
+
+    StatementCounts& operator+=(const StatementCounts& o)
+    {
+        vertices += o.vertices;
+        uvs += o.uvs;
+        faces += o.faces;
+        return *this;
+    }
 };
 
-StatementCounts CountStatements(FILE* file)
+// The lines that start in [from, to) of the file, whose first line starts
+// at first; read through a stream of its own.
+StatementCounts CountRange(const std::wstring& path, int64_t first, int64_t from, int64_t to)
 {
     StatementCounts counts;
-    const long start = std::ftell(file);
-    constexpr size_t kBlock = size_t(1) << 20;
-    std::unique_ptr<char[]> block(new char[kBlock]);
+    FILE* file = OpenFileW(path, "rb");
+    if (!file)
+        return counts;
+    constexpr int64_t kBlock = int64_t(1) << 20;
+    // The byte before a block tells whether a line starts at its first
+    // byte; two after it complete a statement that starts at its last.
+    std::unique_ptr<char[]> block(new char[size_t(kBlock) + 3]);
     auto blank = [](char c) { return c == ' ' || c == '\t'; };
     auto count = [&](const char* s) {
         if ((s[0] | 0x20) == 'v') {
@@ -120,30 +136,54 @@ StatementCounts CountStatements(FILE* file)
             ++counts.faces;
         }
     };
-    bool first = true;
-    for (size_t n; (n = std::fread(block.get(), 1, kBlock, file)) >= 3;) {
+    for (int64_t at = from; at < to; at += kBlock) {
+        const int64_t stop = std::min(at + kBlock, to);
+        const int64_t readFrom = at > first ? at - 1 : at;
+        const size_t wanted = size_t(stop + 2 - readFrom);
+        if (std::fseek(file, long(readFrom), SEEK_SET) != 0)
+            break;
+        const size_t n = std::fread(block.get(), 1, wanted, file);
+        std::memset(block.get() + n, 0, wanted - n);
         const char* s = block.get();
-        const char* last = s + n - 3;
-        if (first)
+        if (readFrom == first)
             count(s);
-        first = false;
-        while (s < last) {
-            const char* nl = static_cast<const char*>(std::memchr(s, '\n', size_t(last - s)));
+        // A line end at j starts a line at readFrom + j + 1: the lines that
+        // start in [at, stop) besides the file's first.
+        const char* last = s + (stop - readFrom - 1);
+        for (const char* p = s; p < last;) {
+            const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(last - p)));
             if (!nl)
                 break;
             count(nl + 1);
-            s = nl + 1;
+            p = nl + 1;
         }
     }
-    std::clearerr(file);
-    std::fseek(file, start, SEEK_SET);
+    std::fclose(file);
+    return counts;
+}
+
+// The file from first to its end, in ranges on the pool's threads.
+StatementCounts CountStatements(const std::wstring& path, int64_t first, int64_t fileSize)
+{
+    constexpr int64_t kRange = int64_t(4) << 20;
+    FThreadPool& pool = SharedThreadPool();
+    const int64_t bytes = fileSize - first;
+    const int tasks = int(std::clamp<int64_t>(bytes / kRange, 1, pool.ThreadCount()));
+    std::vector<StatementCounts> parts(static_cast<size_t>(tasks));
+    pool.Run(tasks, [&](int t) {
+        parts[size_t(t)] =
+            CountRange(path, first, first + bytes * t / tasks, first + bytes * (t + 1) / tasks);
+    });
+    StatementCounts counts;
+    for (const StatementCounts& part : parts)
+        counts += part;
     return counts;
 }
 
 class ObjReader {
 public:
     ObjReader(FILE* file, MDocument* document, const std::wstring& path, bool utf8)
-        : lines(file), document(document), object(document->getObject(0)), folder(FolderOf(path)),
+        : lines(file), document(document), object(document->getObject(0)), path(path), folder(FolderOf(path)),
           utf8(utf8), triangles(document)
     {
         lines.SetSeparators(nullptr);
@@ -152,7 +192,8 @@ public:
     void Read(ImportProgressCallback progress, void* user, FILE* file, long fileSize)
     {
         // A stream without a size (a pipe) cannot be read twice.
-        const StatementCounts counts = fileSize > 0 ? CountStatements(file) : StatementCounts();
+        const StatementCounts counts =
+            fileSize > 0 ? CountStatements(path, std::ftell(file), fileSize) : StatementCounts();
         if (counts.vertices > 0 && counts.vertices < INT_MAX)
             object->ResizeVertexBuffer(int(counts.vertices), false);
         if (counts.faces > 0 && counts.faces < INT_MAX)
@@ -405,6 +446,7 @@ private:
     BufferedLines lines;
     MDocument* document;
     MObject* object;
+    std::wstring path;
     std::wstring folder;
     bool utf8;
     std::vector<MCoordinate> uvs;

@@ -104,7 +104,8 @@ TEST_F(FreshSlotPagesImportTest, ObjArraysThatOutgrowTheirCountReadTheSame)
     ASSERT_TRUE(plain && grown);
     EXPECT_EQ(plain->getObject(0)->vertexSlots, kVertices);
     EXPECT_EQ(plain->getObject(0)->faceSlots, kFaces);
-    EXPECT_GT(grown->getObject(0)->GetVertexCapacity(), kVertices);
+    // The reserved capacity was outgrown, by doubling.
+    EXPECT_GE(grown->getObject(0)->GetVertexCapacity(), 2 * (kVertices - kVertices / 4));
     ExpectSameMesh(plain->getObject(0), grown->getObject(0));
 }
 

@@ -1,4 +1,5 @@
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -163,6 +164,38 @@ TEST_F(ObjImporterTest, LinesLongerThanTheReadBlock)
     ASSERT_EQ(o->faceSlots, 2);
     EXPECT_EQ(o->faces[0].numVertex, 3);
     EXPECT_EQ(o->faces[1].numVertex, 3);
+}
+
+TEST_F(ObjImporterTest, ArraysAreSizedOnceFromTheStatementCount)
+{
+    // Lines of 16 bytes, so every 1 MB read block and every range the count
+    // is split into starts with a line: one line counted twice or missed
+    // leaves a capacity other than that of the counts.
+    constexpr int kVertices = 300000, kUvs = 100000, kFaces = 124288;
+    std::string text;
+    text.reserve(size_t(kVertices + kUvs + kFaces) * 16);
+    char line[32];
+    for (int i = 0; i < kVertices; ++i) {
+        std::snprintf(line, sizeof line, "v %4d %4d %3d\n", i % 1000, i / 1000 % 1000, i / 1000000);
+        text += line;
+    }
+    for (int i = 0; i < kUvs; ++i)
+        text += "vt 0.250 0.5000\n";
+    for (int i = 0; i < kFaces; ++i) {
+        const int k = i % 997 + 1;
+        std::snprintf(line, sizeof line, "f %4d %4d %3d\n", k, k + 1, k + 2);
+        text += line;
+    }
+    ASSERT_EQ(text.size(), size_t(8) << 20);
+    auto doc = ImportText(text);
+    const MObject* o = doc->getObject(0);
+    ASSERT_EQ(o->vertexSlots, kVertices);
+    ASSERT_EQ(o->faceSlots, kFaces);
+    MDocument sized;
+    MObject* expected = sized.getObject(0);
+    ASSERT_TRUE(expected->ResizeVertexBuffer(kVertices, false) && expected->ResizeFaceBuffer(kFaces, false));
+    EXPECT_EQ(o->GetVertexCapacity(), expected->GetVertexCapacity());
+    EXPECT_EQ(o->GetFaceCapacity(), expected->GetFaceCapacity());
 }
 
 TEST_F(ObjImporterTest, BadIndicesSkipThePolygon)
