@@ -22,6 +22,7 @@
 #include "model/document.h"
 #include "model/material.h"
 #include "model/object.h"
+#include "operations/page_allocator.h"
 #include "platform/files.h"
 
 namespace {
@@ -297,12 +298,21 @@ private:
             for (;;) {
                 const unsigned char k = ClassOf(*s);
                 if (k == kDigit) {
-                    // Digits are most of a token: a run of them at once.
+                    // Digits are most of a token: a run of them at once,
+                    // as AddFieldCharacter takes them, in a local.
                     // Fields past the second are read but not used.
                     FaceField& f = fields[field];
+                    int64_t number = f.number;
+                    bool overflow = f.overflow;
                     do {
-                        AddFieldCharacter(f, *s++);
+                        number = number * 10 + (*s++ - '0');
+                        if (number > INT_MAX) {
+                            overflow = true;
+                            number = INT_MAX;
+                        }
                     } while (ClassOf(*s) == kDigit);
+                    f.number = number;
+                    f.overflow = overflow;
                     continue;
                 }
                 if (k == kBlank || k == kEnd)
@@ -449,7 +459,8 @@ private:
     std::wstring path;
     std::wstring folder;
     bool utf8;
-    std::vector<MCoordinate> uvs;
+    // In whole pages once large: a model's texture entries are filled once.
+    std::vector<MCoordinate, PageAllocator<MCoordinate>> uvs;
     std::vector<int> corners;
     std::vector<int> uvIndices;
     MVector<MTriIndex> triangles;
