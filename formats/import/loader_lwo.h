@@ -16,6 +16,7 @@
 #include "formats/import/imp_object.h"
 #include "formats/import/import_entries.h"
 #include "foundation/point.h"
+#include "operations/page_allocator.h"
 
 class MDocument;
 class MMaterial;
@@ -179,11 +180,15 @@ private:
     void* user;
     std::unique_ptr<MDocument> ownedDocument;
     uint32_t regionEnd = 0;
-    std::vector<int> faceSurfaces;
+    // The per-point and per-face arrays in whole pages once large: each is
+    // filled once.
+    template <typename T>
+    using Array = std::vector<T, PageAllocator<T>>;
+    Array<int> faceSurfaces;
     std::vector<std::string> tags;
-    std::vector<MCoordinate> pointUVs;
-    std::vector<uint32_t> pointColors;
-    std::vector<int> facePolygons;
+    Array<MCoordinate> pointUVs;
+    Array<uint32_t> pointColors;
+    Array<int> facePolygons;
     // The corners of the latest POLS chunk, mapped on the first VMAD.
     LWOApexManager apexes;
     bool apexesBuilt = false;
