@@ -64,12 +64,6 @@ void FreshSlotPages::Finish()
     worker.join();
 }
 
-void FreshSlotPages::BeforeAddVertex(const MObject& object)
-{
-    if (object.vertexSlots >= object.GetVertexCapacity())
-        Finish();
-}
-
 void FreshSlotPages::BeforeAddFace(const MObject& object)
 {
     if (object.faceSlots >= object.GetFaceCapacity())

@@ -22,8 +22,7 @@ public:
     // Stops and waits for the mapping. The reader calls it before an array
     // would move, so no page of a freed array is touched.
     void Finish();
-    // Finish when the next vertex or face added would move its array.
-    void BeforeAddVertex(const MObject& object);
+    // Finish when the next face added would move the face array.
     void BeforeAddFace(const MObject& object);
 
 private:

@@ -173,7 +173,12 @@ void LoaderLWO::ReadPolygonsLWO2(uint32_t size)
         const uint32_t polygon = polsPolygonCount++;
         AddPolygon(points, faces);
         for (int f : faces) {
-            if (facePolygons.size() <= size_t(f))
+            // Faces come in slot order: most follow the last one named.
+            if (facePolygons.size() == size_t(f)) {
+                facePolygons.push_back(int(polygon));
+                continue;
+            }
+            if (facePolygons.size() < size_t(f))
                 facePolygons.resize(size_t(f) + 1, -1);
             facePolygons[size_t(f)] = int(polygon);
         }

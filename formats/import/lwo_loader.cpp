@@ -3,12 +3,12 @@
 #include "formats/import/loader_lwo.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstring>
 
 #include "formats/import/import_dialog.h"
 #include "formats/import/import_faces.h"
+#include "formats/import/pending_vertices.h"
 #include "foundation/mvector.h"
 #include "foundation/poly_face.h"
 #include "foundation/text_encoding.h"
@@ -288,38 +288,19 @@ void LoaderLWO::ReadPoints(uint32_t size)
     const uint32_t count = size / 12;
     object->ResizeVertexBuffer(object->vertexSlots + int(std::min(size, GetBytesLeft()) / 12), false);
     pages.Start(*object);
-    // The points fill the slots past the used ones and are committed
-    // together, as AddVertex would have added them: the buffer doubles when
-    // full, and a point it cannot grow for is left out.
-    const int first = object->vertexSlots;
-    int added = 0;
+    PendingVertices added(*object, &pages);
     for (uint32_t i = 0; i < count; ++i) {
-        MPoint p;
         const unsigned char* b;
         if (BufferedInRegion(b) >= 12) {
-            p = {BufferedF4(b), BufferedF4(b + 4), BufferedF4(b + 8)};
+            added.Add({BufferedF4(b), BufferedF4(b + 4), BufferedF4(b + 8)});
             Advance(12);
         } else {
-            p.x = F4();
-            p.y = F4();
-            p.z = F4();
-        }
-        const int slot = first + added;
-        const int64_t capacity = object->GetVertexCapacity();
-        if (slot >= capacity) {
-            pages.Finish();
-            if (slot == INT_MAX || !object->ResizeVertexBuffer(int(std::min<int64_t>(capacity * 2, INT_MAX)), false))
-                OutputDebugStringW(L"MObject::AddVertex() : Not enough memory.\r\n");
-        }
-        if (slot < object->GetVertexCapacity()) {
-            object->InitVertexSlot(slot, p, object->nextVertexUID + uint32_t(added));
-            ++added;
+            const float x = F4(), y = F4(), z = F4();
+            added.Add({x, y, z});
         }
         if ((i + 1) % kProgressStep == 0)
             Progress();
     }
-    object->TakeVertexUIDs(added);
-    object->CommitVertexSlots(added);
 }
 
 void LoaderLWO::ReadPolygonsLWOB(uint32_t size)

@@ -14,6 +14,7 @@
 #include "formats/import/import_faces.h"
 #include "formats/import/import_entries.h"
 #include "formats/import/mtl_reader.h"
+#include "formats/import/pending_vertices.h"
 #include "formats/import/text_import.h"
 #include "foundation/mvector.h"
 #include "foundation/poly_face.h"
@@ -213,8 +214,8 @@ public:
             if (count == 0)
                 continue;
             if (lines.MatchCommand("v", 4)) {
-                pages.BeforeAddVertex(*object);
-                object->AddVertex({ReadCoordinate(lines, 1), ReadCoordinate(lines, 2), ReadCoordinate(lines, 3)});
+                const float x = ReadCoordinate(lines, 1), y = ReadCoordinate(lines, 2), z = ReadCoordinate(lines, 3);
+                vertices.Add({x, y, z});
             } else if (lines.MatchCommand("vt", 3)) {
                 uvs.push_back({ReadCoordinate(lines, 1), ReadCoordinate(lines, 2)});
             } else if (lines.MatchCommand("f", 4)) {
@@ -226,6 +227,7 @@ public:
                 UseMaterial(lines.Token(1));
             }
         }
+        vertices.Commit();
         pages.Finish();
     }
 
@@ -267,8 +269,7 @@ private:
             values[k] = ReadCoordinate(token, s);
         }
         if (wanted == 3) {
-            pages.BeforeAddVertex(*object);
-            object->AddVertex({values[0], values[1], values[2]});
+            vertices.Add({values[0], values[1], values[2]});
         } else {
             uvs.push_back({values[0], values[1]});
         }
@@ -281,6 +282,7 @@ private:
     {
         corners.clear();
         uvIndices.clear();
+        vertices.Commit();
         const int vertexCount = object->vertexSlots;
         int tokens = 1;
         // Once a field names no vertex the rest of the line is not read as
@@ -347,6 +349,7 @@ private:
     {
         corners.clear();
         uvIndices.clear();
+        vertices.Commit();
         const int vertexCount = object->vertexSlots;
         for (int t = 1;;) {
             if (t >= lines.TokenCount())
@@ -466,8 +469,10 @@ private:
     MVector<MTriIndex> triangles;
     int currentMaterial = -1;
     std::string lastMaterialName;
-    // Last, so it stops before the rest goes.
+    // Last, so they end before the rest goes.
     FreshSlotPages pages;
+    // Committed before faces name them.
+    PendingVertices vertices{*object, &pages};
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "fake_import_dialog.h"
 #include "formats/import/import_entries.h"
+#include "formats/import/pending_vertices.h"
 #include "iff_builder.h"
 #include "import_test_support.h"
 #include "model/document.h"
@@ -28,7 +29,7 @@ bool AllZero(const void* p, size_t bytes)
     return true;
 }
 
-TEST(FreshSlotPagesTest, MappingChangesNoSlotWhileTheReaderFillsAndOutgrowsThem)
+TEST(FreshSlotPagesTest, MappingChangesNoSlotWhilePendingVerticesFillAndOutgrowThem)
 {
     MDocument document;
     MObject* o = document.getObject(0);
@@ -43,12 +44,22 @@ TEST(FreshSlotPagesTest, MappingChangesNoSlotWhileTheReaderFillsAndOutgrowsThem)
     pages.Start(*o);
     // Past the reserved slots, so the vertex arrays move while it may run.
     const int total = kSlots + 5000;
-    for (int i = 1000; i < total; ++i) {
-        pages.BeforeAddVertex(*o);
-        ASSERT_EQ(o->AddVertex({float(i), 1.0f, 2.0f}), i);
+    const uint32_t firstUid = o->nextVertexUID;
+    {
+        PendingVertices added(*o, &pages);
+        for (int i = 1000; i < total; ++i) {
+            added.Add({float(i), 1.0f, 2.0f});
+            ASSERT_EQ(added.Count(), i + 1);
+        }
+        EXPECT_EQ(o->vertexSlots, 1000);
     }
     pages.Finish();
     pages.Finish();
+    ASSERT_EQ(o->vertexSlots, total);
+    EXPECT_EQ(o->liveVertexCount, total);
+    EXPECT_EQ(o->nextVertexUID, firstUid + uint32_t(total - 1000));
+    EXPECT_EQ(o->vertices[total - 1].uid, o->nextVertexUID - 1);
+    EXPECT_EQ(o->vertices[total - 1].refCount, 1);
 
     for (int i = 0; i < total; ++i)
         ASSERT_EQ(o->vertices[i].pos, (MPoint{float(i), 1.0f, 2.0f})) << i;
