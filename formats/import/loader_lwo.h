@@ -14,6 +14,7 @@
 
 #include "formats/import/fresh_slot_pages.h"
 #include "formats/import/imp_object.h"
+#include "formats/import/pending_faces.h"
 #include "formats/import/import_entries.h"
 #include "foundation/point.h"
 #include "operations/page_allocator.h"
@@ -157,8 +158,9 @@ private:
     void DispatchLWOB(uint32_t size);
     void DispatchLWO2(uint32_t size);
     // Faces of one polygon of the file, corners reversed; false (nothing
-    // added) when a point is missing. faces gets the indices added.
-    bool AddPolygon(const std::vector<int>& points, std::vector<int>& faces);
+    // added) when a point is missing. faces gets the indices added; with
+    // later, they are committed by its Commit.
+    bool AddPolygon(const std::vector<int>& points, std::vector<int>& faces, PendingFaces* later = nullptr);
     MObject* LayerObject();
 
     void ReadPoints(uint32_t size);
@@ -170,6 +172,10 @@ private:
     void ReadLayer(uint32_t size);
     void ReadVertexMap(uint32_t size);
     void ReadPolygonsLWO2(uint32_t size);
+    // The polygons of a POLS chunk, their faces left to added.
+    void ReadPolygonList(std::vector<int>& points, std::vector<int>& faces, PendingFaces& added);
+    // Takes the faces left out from facePolygons.
+    void DropFacePolygons(const std::vector<int>& dropped);
     void ReadPolygonTags(uint32_t size);
     void ReadDiscontinuousVertexMap(uint32_t size);
     void ReadClip(uint32_t size);

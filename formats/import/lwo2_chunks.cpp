@@ -163,28 +163,21 @@ void LoaderLWO::ReadPolygonsLWO2(uint32_t size)
     polsPolygonCount = 0;
 
     std::vector<int> points, faces;
-    while (More()) {
-        if (!ReadBufferedPolygon(points)) {
-            const int n = U2() & 0x3FF;
-            points.resize(size_t(n));
-            for (int& p : points)
-                p = ReadIndex();
-        }
-        const uint32_t polygon = polsPolygonCount++;
-        AddPolygon(points, faces);
-        for (int f : faces) {
-            // Faces come in slot order: most follow the last one named.
-            if (facePolygons.size() == size_t(f)) {
-                facePolygons.push_back(int(polygon));
-                continue;
-            }
-            if (facePolygons.size() < size_t(f))
-                facePolygons.resize(size_t(f) + 1, -1);
-            facePolygons[size_t(f)] = int(polygon);
-        }
-        if (polsPolygonCount % 512 == 0)
-            Progress();
+    PendingFaces added(*object, &pages);
+    // The faces are committed before anything reads them, also when the
+    // chunk's last polygon runs past it.
+    auto commit = [&] {
+        std::vector<int> dropped;
+        added.Commit(&dropped);
+        DropFacePolygons(dropped);
+    };
+    try {
+        ReadPolygonList(points, faces, added);
+    } catch (const Overrun&) {
+        commit();
+        throw;
     }
+    commit();
     // Without vertex maps there is nothing to give the corners.
     if (pointUVs.empty() && pointColors.empty())
         return;
@@ -198,6 +191,48 @@ void LoaderLWO::ReadPolygonsLWO2(uint32_t size)
                 face.color[c] = pointColors[v];
         }
     }
+}
+
+void LoaderLWO::ReadPolygonList(std::vector<int>& points, std::vector<int>& faces, PendingFaces& added)
+{
+    while (More()) {
+        if (!ReadBufferedPolygon(points)) {
+            const int n = U2() & 0x3FF;
+            points.resize(size_t(n));
+            for (int& p : points)
+                p = ReadIndex();
+        }
+        const uint32_t polygon = polsPolygonCount++;
+        AddPolygon(points, faces, &added);
+        for (int f : faces) {
+            // Faces come in slot order: most follow the last one named.
+            if (facePolygons.size() == size_t(f)) {
+                facePolygons.push_back(int(polygon));
+                continue;
+            }
+            if (facePolygons.size() < size_t(f))
+                facePolygons.resize(size_t(f) + 1, -1);
+            facePolygons[size_t(f)] = int(polygon);
+        }
+        if (polsPolygonCount % 512 == 0)
+            Progress();
+    }
+}
+
+void LoaderLWO::DropFacePolygons(const std::vector<int>& dropped)
+{
+    // The faces past each one left out moved down a slot.
+    if (dropped.empty())
+        return;
+    size_t out = size_t(dropped.front()), next = 0;
+    for (size_t f = out; f < facePolygons.size(); ++f) {
+        if (next < dropped.size() && size_t(dropped[next]) == f) {
+            ++next;
+            continue;
+        }
+        facePolygons[out++] = facePolygons[f];
+    }
+    facePolygons.resize(out);
 }
 
 size_t LoaderLWO::BufferedInRegion(const unsigned char*& bytes) const

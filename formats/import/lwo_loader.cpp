@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "formats/import/import_dialog.h"
 #include "formats/import/import_faces.h"
@@ -244,12 +245,18 @@ MObject* LoaderLWO::LayerObject()
     return currentObject;
 }
 
-bool LoaderLWO::AddPolygon(const std::vector<int>& p, std::vector<int>& faces)
+bool LoaderLWO::AddPolygon(const std::vector<int>& p, std::vector<int>& faces, PendingFaces* later)
 {
     faces.clear();
     const int n = int(p.size());
     if (n < 2)
         return false;
+    auto AddFace = [&](int corners, const int* v) {
+        if (later)
+            return later->Add(corners, v);
+        pages.BeforeAddFace(*currentObject);
+        return AddCheckedFace(*currentObject, corners, v);
+    };
     const int vertexCount = currentObject->vertexSlots;
     for (int v : p)
         if (v < 0 || v >= vertexCount)
@@ -258,8 +265,7 @@ bool LoaderLWO::AddPolygon(const std::vector<int>& p, std::vector<int>& faces)
         int reversed[4];
         for (int k = 0; k < n; ++k)
             reversed[k] = p[size_t(n - 1 - k)];
-        pages.BeforeAddFace(*currentObject);
-        const int f = AddCheckedFace(*currentObject, n, reversed);
+        const int f = AddFace(n, reversed);
         if (f >= 0)
             faces.push_back(f);
         return true;
@@ -272,8 +278,7 @@ bool LoaderLWO::AddPolygon(const std::vector<int>& p, std::vector<int>& faces)
     for (int i = 0; i < triangles.GetCount(); ++i) {
         const int* t = triangles[i].index;
         const int corners[3] = {p[size_t(t[2])], p[size_t(t[1])], p[size_t(t[0])]};
-        pages.BeforeAddFace(*currentObject);
-        const int f = AddCheckedFace(*currentObject, 3, corners);
+        const int f = AddFace(3, corners);
         if (f >= 0)
             faces.push_back(f);
     }
@@ -301,6 +306,7 @@ void LoaderLWO::ReadPoints(uint32_t size)
         if ((i + 1) % kProgressStep == 0)
             Progress();
     }
+    added.Commit();
 }
 
 void LoaderLWO::ReadPolygonsLWOB(uint32_t size)
@@ -421,6 +427,10 @@ MDocument* ImportLWOFile(const wchar_t* path, ImportProgressCallback progress, v
             ShowMessageBox(L"This format isn't supported!", L"Import LWO", MBoxIcon::Warning);
         if (e.code == 4)
             OutputDebugStringW(L"ImpLWO: No layer in LWO2!\r\n");
+        OutputDebugStringW(L"ImpLWO: Failed to load!\r\n");
+        loader.Close();
+        return nullptr;
+    } catch (const std::bad_alloc&) {
         OutputDebugStringW(L"ImpLWO: Failed to load!\r\n");
         loader.Close();
         return nullptr;

@@ -5,15 +5,16 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "formats/import/buffered_lines.h"
 #include "formats/import/fresh_slot_pages.h"
 #include "formats/import/import_dialog.h"
-#include "formats/import/import_faces.h"
 #include "formats/import/import_entries.h"
 #include "formats/import/mtl_reader.h"
+#include "formats/import/pending_faces.h"
 #include "formats/import/pending_vertices.h"
 #include "formats/import/text_import.h"
 #include "foundation/mvector.h"
@@ -228,6 +229,7 @@ public:
             }
         }
         vertices.Commit();
+        added.Commit(nullptr);
         pages.Finish();
     }
 
@@ -381,8 +383,7 @@ private:
         int v[4];
         for (int k = 0; k < n; ++k)
             v[k] = corners[size_t(cornerNumbers[k])];
-        pages.BeforeAddFace(*object);
-        const int f = AddCheckedFace(*object, n, v);
+        const int f = added.Add(n, v);
         if (f < 0)
             return;
         MFace& face = object->faces[f];
@@ -473,6 +474,7 @@ private:
     FreshSlotPages pages;
     // Committed before faces name them.
     PendingVertices vertices{*object, &pages};
+    PendingFaces added{*object, &pages};
 };
 
 } // namespace
@@ -489,9 +491,13 @@ MDocument* ImportOBJFile(const wchar_t* path, ImportProgressCallback progress, v
 
     auto document = std::make_unique<MDocument>();
     document->getObject(0)->SetName("");
-    {
+    try {
         ObjReader reader(file, document.get(), path, utf8);
         reader.Read(progress, user, file, fileSize);
+    } catch (const std::bad_alloc&) {
+        // An array the reader could not have: no document.
+        std::fclose(file);
+        return nullptr;
     }
     std::fclose(file);
     ReportImportProgress(progress, user, 1.0f);

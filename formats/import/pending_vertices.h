@@ -11,8 +11,9 @@ class MObject;
 class PendingVertices {
 public:
     // pages, when given, is finished before the buffer moves.
+    // Vertices still pending when it goes are not committed: the reader
+    // failed and its document goes too.
     PendingVertices(MObject& object, FreshSlotPages* pages);
-    ~PendingVertices() { Commit(); }
     PendingVertices(const PendingVertices&) = delete;
     PendingVertices& operator=(const PendingVertices&) = delete;
 

@@ -52,6 +52,7 @@ TEST(FreshSlotPagesTest, MappingChangesNoSlotWhilePendingVerticesFillAndOutgrowT
             ASSERT_EQ(added.Count(), i + 1);
         }
         EXPECT_EQ(o->vertexSlots, 1000);
+        added.Commit();
     }
     pages.Finish();
     pages.Finish();

@@ -33,6 +33,8 @@ TEST(PendingVerticesTest, AddsAsAddVertexDoesAlsoWhenTheBufferCannotGrow)
         }
         EXPECT_EQ(b->vertexSlots, 0);
         EXPECT_EQ(added.Count(), 199);
+        added.Commit();
+        added.Commit();
     }
     ASSERT_EQ(a->vertexSlots, 199);
     ASSERT_EQ(b->vertexSlots, a->vertexSlots);
