@@ -184,6 +184,9 @@ bool LoaderLWO::Load()
     document = ownedDocument.get();
     if (lwob) {
         currentObject = document->getObject(0);
+        // A document that could not have its object when memory is short.
+        if (!currentObject)
+            throw std::bad_alloc();
         currentObject->SetName("");
     } else {
         document->clearObject();

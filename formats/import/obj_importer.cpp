@@ -490,6 +490,11 @@ MDocument* ImportOBJFile(const wchar_t* path, ImportProgressCallback progress, v
     const bool utf8 = SkipUtf8Mark(file);
 
     auto document = std::make_unique<MDocument>();
+    // A document that could not have its object when memory is short.
+    if (!document->getObject(0)) {
+        std::fclose(file);
+        return nullptr;
+    }
     document->getObject(0)->SetName("");
     try {
         ObjReader reader(file, document.get(), path, utf8);

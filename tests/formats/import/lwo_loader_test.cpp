@@ -292,6 +292,23 @@ TEST_F(LwoLoaderTest, FacesLeftOutForMemoryKeepTheTagsOfTheirPolygons)
         }
     }
     EXPECT_TRUE(lostFace);
+
+    // An LWOB file the same way: no exception, and no document or a whole
+    // one.
+    IffBytes lwobPolygons;
+    LwobPolygon(lwobPolygons, {0, 1, 2}, 1);
+    IffBytes lwob;
+    lwob.Chunk("PNTS", Points(3)).Chunk("SRFS", IffBytes().S0("a")).Chunk("POLS", lwobPolygons);
+    const std::string lwobBytes = IffBytes::Form("LWOB", lwob);
+    int whole = 0;
+    for (long k = 0; k < 100; ++k) {
+        std::unique_ptr<MDocument> doc;
+        FailAllocationsAfter(k, 1);
+        EXPECT_NO_THROW(doc = Load(lwobBytes)) << k;
+        StopFailingAllocations();
+        whole += doc && doc->getObject(0) && doc->getObject(0)->faceSlots == 1;
+    }
+    EXPECT_GT(whole, 0);
 }
 
 TEST_F(LwoLoaderTest, RecordsAcrossReadBuffers)

@@ -15,6 +15,7 @@
 #include "model/object.h"
 #include "model_summary.h"
 #include "platform/codepage.h"
+#include "platform/memory.h"
 
 namespace {
 
@@ -212,6 +213,34 @@ TEST_F(ObjImporterTest, BadIndicesSkipThePolygon)
     const MObject* o = doc->getObject(0);
     ASSERT_EQ(o->faceSlots, 1);
     EXPECT_EQ(o->faces[0].numVertex, 3);
+}
+
+TEST_F(ObjImporterTest, ShortMemoryGivesNoDocumentOrAWholeOne)
+{
+    // Whichever allocation fails, the import returns (no exception) and a
+    // document it gives names only vertices it holds.
+    std::string text = "vt 0 0\nvt 1 0\nvt 1 1\n";
+    for (int i = 0; i < 40; ++i)
+        text += "v " + std::to_string(i) + " " + std::to_string(i % 3) + " 0\n";
+    for (int i = 1; i + 4 <= 40; ++i)
+        text += "f 1/1 " + std::to_string(i + 1) + "/2 " + std::to_string(i + 2) + "/3 " + std::to_string(i + 3) + " " +
+                std::to_string(i + 4) + "\n";
+    const std::wstring path = folder.Write("short.obj", text);
+    int whole = 0;
+    for (long k = 0; k < 300; ++k) {
+        std::unique_ptr<MDocument> doc;
+        FailAllocationsAfter(k, 1);
+        EXPECT_NO_THROW(doc = Import(path)) << k;
+        StopFailingAllocations();
+        if (!doc)
+            continue;
+        const MObject* o = doc->getObject(0);
+        whole += o->faceSlots == 3 * 36;
+        for (int f = 0; f < o->faceSlots; ++f)
+            for (int c = 0; c < o->faces[f].numVertex; ++c)
+                ASSERT_LT(o->faces[f].index[c], o->vertexSlots) << k;
+    }
+    EXPECT_GT(whole, 0);
 }
 
 TEST_F(ObjImporterTest, MaterialNames)
