@@ -36,9 +36,10 @@ void PendingFaces::Commit(std::vector<int>* dropped)
     if (n == 0)
         return;
     // All or none on several threads; on one, those before the first that
-    // cannot be had.
+    // cannot be had. Few faces are not worth waking the pool for.
+    constexpr int kPoolFaces = 1 << 14;
     const int first = object.faceSlots;
-    const int done = object.CommitFaceSlots(n, SharedThreadPool());
+    const int done = n >= kPoolFaces ? object.CommitFaceSlots(n, SharedThreadPool()) : object.CommitFaceSlots(n);
     object.TakeFaceUIDs(done);
     for (int j = done; j < n; ++j) {
         const int to = object.faceSlots;

@@ -12,11 +12,11 @@
 
 namespace {
 
-// Thirty triangles around vertex 0, whose face list leaves its record at
-// the seventeenth face.
-void AddVertices(MObject& o)
+// Triangles (0, i, i + 1) around vertex 0, whose face list leaves its
+// record at the seventeenth face.
+void AddVertices(MObject& o, int triangles)
 {
-    for (int i = 0; i <= 31; ++i)
+    for (int i = 0; i <= triangles + 1; ++i)
         o.AddVertex({float(i), float(i * i % 5), 0.0f});
 }
 
@@ -45,8 +45,8 @@ TEST(PendingFacesTest, CommitsAsAddCheckedFaceDoes)
     MDocument oneByOne, pending;
     MObject& a = *oneByOne.getObject(0);
     MObject& b = *pending.getObject(0);
-    AddVertices(a);
-    AddVertices(b);
+    AddVertices(a, 30);
+    AddVertices(b, 30);
     std::vector<int> dropped;
     {
         PendingFaces added(b, nullptr);
@@ -65,34 +65,37 @@ TEST(PendingFacesTest, CommitsAsAddCheckedFaceDoes)
 }
 
 // The seventeenth face's list cannot grow once: one by one it is left out.
-// Together the first try fails as a whole, then the faces go one by one
-// and that face's growth fails again.
+// Together the first try fails (as a whole on the pool, for many faces),
+// then the faces go one by one and that face's growth fails again.
 TEST(PendingFacesTest, FaceWhoseListCannotGrowIsLeftOutAndTheLaterOnesMoveDown)
 {
-    MDocument oneByOne, pending;
-    MObject& a = *oneByOne.getObject(0);
-    MObject& b = *pending.getObject(0);
-    AddVertices(a);
-    AddVertices(b);
-    PendingFaces added(b, nullptr);
-    for (int i = 1; i <= 30; ++i) {
-        const int v[3] = {0, i, i + 1};
-        if (i == 17)
-            FailAllocationsAfter(0, 1);
-        const int f = AddCheckedFace(a, 3, v);
+    for (int triangles : {30, 20000}) {
+        SCOPED_TRACE(triangles);
+        MDocument oneByOne, pending;
+        MObject& a = *oneByOne.getObject(0);
+        MObject& b = *pending.getObject(0);
+        AddVertices(a, triangles);
+        AddVertices(b, triangles);
+        PendingFaces added(b, nullptr);
+        for (int i = 1; i <= triangles; ++i) {
+            const int v[3] = {0, i, i + 1};
+            if (i == 17)
+                FailAllocationsAfter(0, 1);
+            const int f = AddCheckedFace(a, 3, v);
+            StopFailingAllocations();
+            if (f >= 0)
+                a.faces[f].material = i;
+            b.faces[added.Add(3, v)].material = i;
+        }
+        EXPECT_EQ(a.faceSlots, triangles - 1);
+        std::vector<int> dropped;
+        FailAllocationsAfter(0, 2);
+        added.Commit(&dropped);
         StopFailingAllocations();
-        if (f >= 0)
-            a.faces[f].material = i;
-        b.faces[added.Add(3, v)].material = i;
+        EXPECT_EQ(dropped, std::vector<int>{16});
+        ExpectSameObject(a, b);
+        EXPECT_EQ(b.faces[16].material, 18);
     }
-    EXPECT_EQ(a.faceSlots, 29);
-    std::vector<int> dropped;
-    FailAllocationsAfter(0, 2);
-    added.Commit(&dropped);
-    StopFailingAllocations();
-    EXPECT_EQ(dropped, std::vector<int>{16});
-    ExpectSameObject(a, b);
-    EXPECT_EQ(b.faces[16].material, 18);
 }
 
 } // namespace
