@@ -14,8 +14,8 @@
 
 #include "formats/import/fresh_slot_pages.h"
 #include "formats/import/imp_object.h"
-#include "formats/import/pending_faces.h"
 #include "formats/import/import_entries.h"
+#include "formats/import/pending_faces.h"
 #include "foundation/point.h"
 #include "operations/page_allocator.h"
 
@@ -173,7 +173,7 @@ private:
     void ReadVertexMap(uint32_t size);
     void ReadPolygonsLWO2(uint32_t size);
     // The polygons of a POLS chunk, their faces left to added.
-    void ReadPolygonList(std::vector<int>& points, std::vector<int>& faces, PendingFaces& added);
+    void ReadPolygonList(PendingFaces& added);
     // Takes the faces left out from facePolygons.
     void DropFacePolygons(const std::vector<int>& dropped);
     void ReadPolygonTags(uint32_t size);

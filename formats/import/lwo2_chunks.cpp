@@ -162,7 +162,6 @@ void LoaderLWO::ReadPolygonsLWO2(uint32_t size)
     polsFirstFace = object->faceSlots;
     polsPolygonCount = 0;
 
-    std::vector<int> points, faces;
     PendingFaces added(*object, &pages);
     // The faces are committed before anything reads them, also when the
     // chunk's last polygon runs past it.
@@ -172,7 +171,7 @@ void LoaderLWO::ReadPolygonsLWO2(uint32_t size)
         DropFacePolygons(dropped);
     };
     try {
-        ReadPolygonList(points, faces, added);
+        ReadPolygonList(added);
     } catch (const Overrun&) {
         commit();
         throw;
@@ -193,8 +192,9 @@ void LoaderLWO::ReadPolygonsLWO2(uint32_t size)
     }
 }
 
-void LoaderLWO::ReadPolygonList(std::vector<int>& points, std::vector<int>& faces, PendingFaces& added)
+void LoaderLWO::ReadPolygonList(PendingFaces& added)
 {
+    std::vector<int> points, faces;
     while (More()) {
         if (!ReadBufferedPolygon(points)) {
             const int n = U2() & 0x3FF;

@@ -254,7 +254,7 @@ bool LoaderLWO::AddPolygon(const std::vector<int>& p, std::vector<int>& faces, P
     const int n = int(p.size());
     if (n < 2)
         return false;
-    auto AddFace = [&](int corners, const int* v) {
+    auto addFace = [&](int corners, const int* v) {
         if (later)
             return later->Add(corners, v);
         pages.BeforeAddFace(*currentObject);
@@ -268,7 +268,7 @@ bool LoaderLWO::AddPolygon(const std::vector<int>& p, std::vector<int>& faces, P
         int reversed[4];
         for (int k = 0; k < n; ++k)
             reversed[k] = p[size_t(n - 1 - k)];
-        const int f = AddFace(n, reversed);
+        const int f = addFace(n, reversed);
         if (f >= 0)
             faces.push_back(f);
         return true;
@@ -281,7 +281,7 @@ bool LoaderLWO::AddPolygon(const std::vector<int>& p, std::vector<int>& faces, P
     for (int i = 0; i < triangles.GetCount(); ++i) {
         const int* t = triangles[i].index;
         const int corners[3] = {p[size_t(t[2])], p[size_t(t[1])], p[size_t(t[0])]};
-        const int f = AddFace(3, corners);
+        const int f = addFace(3, corners);
         if (f >= 0)
             faces.push_back(f);
     }
