@@ -165,13 +165,14 @@ StatementCounts CountRange(const std::wstring& path, int64_t first, int64_t from
     return counts;
 }
 
-// The file from first to its end, in ranges on the pool's threads.
+// The file from first to its end, in ranges on the pool's threads; a few
+// ranges a thread, so a thread the system holds back delays little.
 StatementCounts CountStatements(const std::wstring& path, int64_t first, int64_t fileSize)
 {
     constexpr int64_t kRange = int64_t(4) << 20;
     FThreadPool& pool = SharedThreadPool();
     const int64_t bytes = fileSize - first;
-    const int tasks = int(std::clamp<int64_t>(bytes / kRange, 1, pool.ThreadCount()));
+    const int tasks = int(std::clamp<int64_t>(bytes / kRange, 1, int64_t(pool.ThreadCount()) * 4));
     std::vector<StatementCounts> parts(static_cast<size_t>(tasks));
     pool.Run(tasks, [&](int t) {
         parts[size_t(t)] =
