@@ -12,9 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "formats/import/fresh_slot_pages.h"
 #include "formats/import/imp_object.h"
 #include "formats/import/import_entries.h"
+#include "formats/import/pending_faces.h"
 #include "foundation/point.h"
+#include "operations/page_allocator.h"
 
 class MDocument;
 class MMaterial;
@@ -155,8 +158,9 @@ private:
     void DispatchLWOB(uint32_t size);
     void DispatchLWO2(uint32_t size);
     // Faces of one polygon of the file, corners reversed; false (nothing
-    // added) when a point is missing. faces gets the indices added.
-    bool AddPolygon(const std::vector<int>& points, std::vector<int>& faces);
+    // added) when a point is missing. faces gets the indices added; with
+    // later, they are committed by its Commit.
+    bool AddPolygon(const std::vector<int>& points, std::vector<int>& faces, PendingFaces* later = nullptr);
     MObject* LayerObject();
 
     void ReadPoints(uint32_t size);
@@ -168,6 +172,10 @@ private:
     void ReadLayer(uint32_t size);
     void ReadVertexMap(uint32_t size);
     void ReadPolygonsLWO2(uint32_t size);
+    // The polygons of a POLS chunk, their faces left to added.
+    void ReadPolygonList(PendingFaces& added);
+    // Takes the faces left out from facePolygons.
+    void DropFacePolygons(const std::vector<int>& dropped);
     void ReadPolygonTags(uint32_t size);
     void ReadDiscontinuousVertexMap(uint32_t size);
     void ReadClip(uint32_t size);
@@ -178,11 +186,15 @@ private:
     void* user;
     std::unique_ptr<MDocument> ownedDocument;
     uint32_t regionEnd = 0;
-    std::vector<int> faceSurfaces;
+    // The per-point and per-face arrays in whole pages once large: each is
+    // filled once.
+    template <typename T>
+    using Array = std::vector<T, PageAllocator<T>>;
+    Array<int> faceSurfaces;
     std::vector<std::string> tags;
-    std::vector<MCoordinate> pointUVs;
-    std::vector<uint32_t> pointColors;
-    std::vector<int> facePolygons;
+    Array<MCoordinate> pointUVs;
+    Array<uint32_t> pointColors;
+    Array<int> facePolygons;
     // The corners of the latest POLS chunk, mapped on the first VMAD.
     LWOApexManager apexes;
     bool apexesBuilt = false;
@@ -191,4 +203,7 @@ private:
     // which PTAG and VMAD polygon numbers refer to.
     int polsFirstFace = 0;
     uint32_t polsPolygonCount = 0;
+    // Maps the slots a PNTS or POLS chunk reserves; ended after each chunk,
+    // and before the document goes.
+    FreshSlotPages pages;
 };

@@ -154,6 +154,7 @@ void LoaderLWO::ReadPolygonsLWO2(uint32_t size)
     const int reserve = int(std::min(size, GetBytesLeft()) / 8);
     object->ResizeFaceBuffer(object->faceSlots + reserve, false);
     facePolygons.reserve(size_t(object->faceSlots + reserve));
+    pages.Start(*object);
     // The polygon numbers of PTAG and VMAD count within this chunk; the
     // corners are mapped when a VMAD asks for them.
     apexes.Clear();
@@ -161,24 +162,21 @@ void LoaderLWO::ReadPolygonsLWO2(uint32_t size)
     polsFirstFace = object->faceSlots;
     polsPolygonCount = 0;
 
-    std::vector<int> points, faces;
-    while (More()) {
-        if (!ReadBufferedPolygon(points)) {
-            const int n = U2() & 0x3FF;
-            points.resize(size_t(n));
-            for (int& p : points)
-                p = ReadIndex();
-        }
-        const uint32_t polygon = polsPolygonCount++;
-        AddPolygon(points, faces);
-        for (int f : faces) {
-            if (facePolygons.size() <= size_t(f))
-                facePolygons.resize(size_t(f) + 1, -1);
-            facePolygons[size_t(f)] = int(polygon);
-        }
-        if (polsPolygonCount % 512 == 0)
-            Progress();
+    PendingFaces added(*object, &pages);
+    // The faces are committed before anything reads them, also when the
+    // chunk's last polygon runs past it.
+    auto commit = [&] {
+        std::vector<int> dropped;
+        added.Commit(&dropped);
+        DropFacePolygons(dropped);
+    };
+    try {
+        ReadPolygonList(added);
+    } catch (const Overrun&) {
+        commit();
+        throw;
     }
+    commit();
     // Without vertex maps there is nothing to give the corners.
     if (pointUVs.empty() && pointColors.empty())
         return;
@@ -192,6 +190,49 @@ void LoaderLWO::ReadPolygonsLWO2(uint32_t size)
                 face.color[c] = pointColors[v];
         }
     }
+}
+
+void LoaderLWO::ReadPolygonList(PendingFaces& added)
+{
+    std::vector<int> points, faces;
+    while (More()) {
+        if (!ReadBufferedPolygon(points)) {
+            const int n = U2() & 0x3FF;
+            points.resize(size_t(n));
+            for (int& p : points)
+                p = ReadIndex();
+        }
+        const uint32_t polygon = polsPolygonCount++;
+        AddPolygon(points, faces, &added);
+        for (int f : faces) {
+            // Faces come in slot order: most follow the last one named.
+            if (facePolygons.size() == size_t(f)) {
+                facePolygons.push_back(int(polygon));
+                continue;
+            }
+            if (facePolygons.size() < size_t(f))
+                facePolygons.resize(size_t(f) + 1, -1);
+            facePolygons[size_t(f)] = int(polygon);
+        }
+        if (polsPolygonCount % 512 == 0)
+            Progress();
+    }
+}
+
+void LoaderLWO::DropFacePolygons(const std::vector<int>& dropped)
+{
+    // The faces past each one left out moved down a slot.
+    if (dropped.empty())
+        return;
+    size_t out = size_t(dropped.front()), next = 0;
+    for (size_t f = out; f < facePolygons.size(); ++f) {
+        if (next < dropped.size() && size_t(dropped[next]) == f) {
+            ++next;
+            continue;
+        }
+        facePolygons[out++] = facePolygons[f];
+    }
+    facePolygons.resize(out);
 }
 
 size_t LoaderLWO::BufferedInRegion(const unsigned char*& bytes) const

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "formats/import/import_dialog.h"
 #include "formats/import/import_faces.h"
+#include "formats/import/pending_vertices.h"
 #include "foundation/mvector.h"
 #include "foundation/poly_face.h"
 #include "foundation/text_encoding.h"
@@ -182,6 +184,9 @@ bool LoaderLWO::Load()
     document = ownedDocument.get();
     if (lwob) {
         currentObject = document->getObject(0);
+        // A document that could not have its object when memory is short.
+        if (!currentObject)
+            throw std::bad_alloc();
         currentObject->SetName("");
     } else {
         document->clearObject();
@@ -209,6 +214,7 @@ void LoaderLWO::Walk(bool lwo2)
         } catch (const Overrun&) {
             // The chunk's last record did not fit in it: the chunk ends here.
         }
+        pages.Finish();
         formBytesLeft -= int64_t(size) + 8 + (size & 1);
         SkipChunk();
         // IFF pads a chunk of odd size with one byte.
@@ -242,12 +248,18 @@ MObject* LoaderLWO::LayerObject()
     return currentObject;
 }
 
-bool LoaderLWO::AddPolygon(const std::vector<int>& p, std::vector<int>& faces)
+bool LoaderLWO::AddPolygon(const std::vector<int>& p, std::vector<int>& faces, PendingFaces* later)
 {
     faces.clear();
     const int n = int(p.size());
     if (n < 2)
         return false;
+    auto addFace = [&](int corners, const int* v) {
+        if (later)
+            return later->Add(corners, v);
+        pages.BeforeAddFace(*currentObject);
+        return AddCheckedFace(*currentObject, corners, v);
+    };
     const int vertexCount = currentObject->vertexSlots;
     for (int v : p)
         if (v < 0 || v >= vertexCount)
@@ -256,7 +268,7 @@ bool LoaderLWO::AddPolygon(const std::vector<int>& p, std::vector<int>& faces)
         int reversed[4];
         for (int k = 0; k < n; ++k)
             reversed[k] = p[size_t(n - 1 - k)];
-        const int f = AddCheckedFace(*currentObject, n, reversed);
+        const int f = addFace(n, reversed);
         if (f >= 0)
             faces.push_back(f);
         return true;
@@ -269,7 +281,7 @@ bool LoaderLWO::AddPolygon(const std::vector<int>& p, std::vector<int>& faces)
     for (int i = 0; i < triangles.GetCount(); ++i) {
         const int* t = triangles[i].index;
         const int corners[3] = {p[size_t(t[2])], p[size_t(t[1])], p[size_t(t[0])]};
-        const int f = AddCheckedFace(*currentObject, 3, corners);
+        const int f = addFace(3, corners);
         if (f >= 0)
             faces.push_back(f);
     }
@@ -283,24 +295,28 @@ void LoaderLWO::ReadPoints(uint32_t size)
     // file that ends early fails as the points are read.
     const uint32_t count = size / 12;
     object->ResizeVertexBuffer(object->vertexSlots + int(std::min(size, GetBytesLeft()) / 12), false);
+    pages.Start(*object);
+    PendingVertices added(*object, &pages);
     for (uint32_t i = 0; i < count; ++i) {
         const unsigned char* b;
         if (BufferedInRegion(b) >= 12) {
-            object->AddVertex({BufferedF4(b), BufferedF4(b + 4), BufferedF4(b + 8)});
+            added.Add({BufferedF4(b), BufferedF4(b + 4), BufferedF4(b + 8)});
             Advance(12);
         } else {
             const float x = F4(), y = F4(), z = F4();
-            object->AddVertex({x, y, z});
+            added.Add({x, y, z});
         }
         if ((i + 1) % kProgressStep == 0)
             Progress();
     }
+    added.Commit();
 }
 
 void LoaderLWO::ReadPolygonsLWOB(uint32_t size)
 {
     MObject* object = currentObject;
     object->ResizeFaceBuffer(object->faceSlots + int(std::min(size, GetBytesLeft()) / 8), false);
+    pages.Start(*object);
     std::vector<int> points, faces;
     for (uint32_t polygon = 1; More(); ++polygon) {
         const int n = U2();
@@ -414,6 +430,10 @@ MDocument* ImportLWOFile(const wchar_t* path, ImportProgressCallback progress, v
             ShowMessageBox(L"This format isn't supported!", L"Import LWO", MBoxIcon::Warning);
         if (e.code == 4)
             OutputDebugStringW(L"ImpLWO: No layer in LWO2!\r\n");
+        OutputDebugStringW(L"ImpLWO: Failed to load!\r\n");
+        loader.Close();
+        return nullptr;
+    } catch (const std::bad_alloc&) {
         OutputDebugStringW(L"ImpLWO: Failed to load!\r\n");
         loader.Close();
         return nullptr;

@@ -1,24 +1,30 @@
 // ImportOBJFile: a Wavefront OBJ model into one object, with the materials
 // of the libraries it names.
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "formats/import/buffered_lines.h"
+#include "formats/import/fresh_slot_pages.h"
 #include "formats/import/import_dialog.h"
-#include "formats/import/import_faces.h"
 #include "formats/import/import_entries.h"
 #include "formats/import/mtl_reader.h"
+#include "formats/import/pending_faces.h"
+#include "formats/import/pending_vertices.h"
 #include "formats/import/text_import.h"
 #include "foundation/mvector.h"
 #include "foundation/poly_face.h"
+#include "foundation/thread_pool.h"
 #include "foundation/tokenizer.h"
 #include "model/document.h"
 #include "model/material.h"
 #include "model/object.h"
+#include "operations/page_allocator.h"
 #include "platform/files.h"
 
 namespace {
@@ -93,21 +99,35 @@ int FieldIndex(const FaceField& f, int count)
     return index >= 0 && index < count ? int(index) : -1;
 }
 
-// Lines that start with "v", "vt" or "f" and a blank, counted in one pass
-// over the file so the arrays are sized once instead of growing by copies.
-// A hint only: other spellings and lines cut by a block edge are not counted.
+// Lines that start with "v", "vt" or "f" and a blank, counted before
+// reading so the arrays are sized once instead of growing by copies. A hint
+// only: other spellings are not counted.
 struct StatementCounts {
     int64_t vertices = 0;
     int64_t uvs = 0;
     int64_t faces = 0;
+
+    StatementCounts& operator+=(const StatementCounts& o)
+    {
+        vertices += o.vertices;
+        uvs += o.uvs;
+        faces += o.faces;
+        return *this;
+    }
 };
 
-StatementCounts CountStatements(FILE* file)
+// The lines that start in [from, to) of the file, whose first line starts
+// at first; read through a stream of its own.
+StatementCounts CountRange(const std::wstring& path, int64_t first, int64_t from, int64_t to)
 {
     StatementCounts counts;
-    const long start = std::ftell(file);
-    constexpr size_t kBlock = size_t(1) << 20;
-    std::unique_ptr<char[]> block(new char[kBlock]);
+    FILE* file = OpenFileW(path, "rb");
+    if (!file)
+        return counts;
+    constexpr int64_t kBlock = int64_t(1) << 20;
+    // The byte before a block tells whether a line starts at its first
+    // byte; two after it complete a statement that starts at its last.
+    std::unique_ptr<char[]> block(new char[size_t(kBlock) + 3]);
     auto blank = [](char c) { return c == ' ' || c == '\t'; };
     auto count = [&](const char* s) {
         if ((s[0] | 0x20) == 'v') {
@@ -119,30 +139,55 @@ StatementCounts CountStatements(FILE* file)
             ++counts.faces;
         }
     };
-    bool first = true;
-    for (size_t n; (n = std::fread(block.get(), 1, kBlock, file)) >= 3;) {
+    for (int64_t at = from; at < to; at += kBlock) {
+        const int64_t stop = std::min(at + kBlock, to);
+        const int64_t readFrom = at > first ? at - 1 : at;
+        const size_t wanted = size_t(stop + 2 - readFrom);
+        if (std::fseek(file, long(readFrom), SEEK_SET) != 0)
+            break;
+        const size_t n = std::fread(block.get(), 1, wanted, file);
+        std::memset(block.get() + n, 0, wanted - n);
         const char* s = block.get();
-        const char* last = s + n - 3;
-        if (first)
+        if (readFrom == first)
             count(s);
-        first = false;
-        while (s < last) {
-            const char* nl = static_cast<const char*>(std::memchr(s, '\n', size_t(last - s)));
+        // A line end at j starts a line at readFrom + j + 1: the lines that
+        // start in [at, stop) besides the file's first.
+        const char* last = s + (stop - readFrom - 1);
+        for (const char* p = s; p < last;) {
+            const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(last - p)));
             if (!nl)
                 break;
             count(nl + 1);
-            s = nl + 1;
+            p = nl + 1;
         }
     }
-    std::clearerr(file);
-    std::fseek(file, start, SEEK_SET);
+    std::fclose(file);
+    return counts;
+}
+
+// The file from first to its end, in ranges on the pool's threads; a few
+// ranges a thread, so a thread the system holds back delays little.
+StatementCounts CountStatements(const std::wstring& path, int64_t first, int64_t fileSize)
+{
+    constexpr int64_t kRange = int64_t(4) << 20;
+    FThreadPool& pool = SharedThreadPool();
+    const int64_t bytes = fileSize - first;
+    const int tasks = int(std::clamp<int64_t>(bytes / kRange, 1, int64_t(pool.ThreadCount()) * 4));
+    std::vector<StatementCounts> parts(static_cast<size_t>(tasks));
+    pool.Run(tasks, [&](int t) {
+        parts[size_t(t)] =
+            CountRange(path, first, first + bytes * t / tasks, first + bytes * (t + 1) / tasks);
+    });
+    StatementCounts counts;
+    for (const StatementCounts& part : parts)
+        counts += part;
     return counts;
 }
 
 class ObjReader {
 public:
     ObjReader(FILE* file, MDocument* document, const std::wstring& path, bool utf8)
-        : lines(file), document(document), object(document->getObject(0)), folder(FolderOf(path)),
+        : lines(file), document(document), object(document->getObject(0)), path(path), folder(FolderOf(path)),
           utf8(utf8), triangles(document)
     {
         lines.SetSeparators(nullptr);
@@ -151,13 +196,15 @@ public:
     void Read(ImportProgressCallback progress, void* user, FILE* file, long fileSize)
     {
         // A stream without a size (a pipe) cannot be read twice.
-        const StatementCounts counts = fileSize > 0 ? CountStatements(file) : StatementCounts();
+        const StatementCounts counts =
+            fileSize > 0 ? CountStatements(path, std::ftell(file), fileSize) : StatementCounts();
         if (counts.vertices > 0 && counts.vertices < INT_MAX)
             object->ResizeVertexBuffer(int(counts.vertices), false);
         if (counts.faces > 0 && counts.faces < INT_MAX)
             object->ResizeFaceBuffer(int(counts.faces), false);
         if (counts.uvs > 0)
             uvs.reserve(size_t(counts.uvs));
+        pages.Start(*object);
         for (unsigned statement = 0;; ++statement) {
             if (statement % 128 == 0 && fileSize > 0)
                 ReportImportProgress(progress, user, float(double(lines.Position()) / double(fileSize)));
@@ -169,7 +216,8 @@ public:
             if (count == 0)
                 continue;
             if (lines.MatchCommand("v", 4)) {
-                object->AddVertex({ReadCoordinate(lines, 1), ReadCoordinate(lines, 2), ReadCoordinate(lines, 3)});
+                const float x = ReadCoordinate(lines, 1), y = ReadCoordinate(lines, 2), z = ReadCoordinate(lines, 3);
+                vertices.Add({x, y, z});
             } else if (lines.MatchCommand("vt", 3)) {
                 uvs.push_back({ReadCoordinate(lines, 1), ReadCoordinate(lines, 2)});
             } else if (lines.MatchCommand("f", 4)) {
@@ -181,6 +229,9 @@ public:
                 UseMaterial(lines.Token(1));
             }
         }
+        vertices.Commit();
+        added.Commit(nullptr);
+        pages.Finish();
     }
 
 private:
@@ -220,10 +271,11 @@ private:
                     return false;
             values[k] = ReadCoordinate(token, s);
         }
-        if (wanted == 3)
-            object->AddVertex({values[0], values[1], values[2]});
-        else
+        if (wanted == 3) {
+            vertices.Add({values[0], values[1], values[2]});
+        } else {
             uvs.push_back({values[0], values[1]});
+        }
         return true;
     }
 
@@ -233,6 +285,7 @@ private:
     {
         corners.clear();
         uvIndices.clear();
+        vertices.Commit();
         const int vertexCount = object->vertexSlots;
         int tokens = 1;
         // Once a field names no vertex the rest of the line is not read as
@@ -250,12 +303,21 @@ private:
             for (;;) {
                 const unsigned char k = ClassOf(*s);
                 if (k == kDigit) {
-                    // Digits are most of a token: a run of them at once.
+                    // Digits are most of a token: a run of them at once,
+                    // as AddFieldCharacter takes them, in a local.
                     // Fields past the second are read but not used.
                     FaceField& f = fields[field];
+                    int64_t number = f.number;
+                    bool overflow = f.overflow;
                     do {
-                        AddFieldCharacter(f, *s++);
+                        number = number * 10 + (*s++ - '0');
+                        if (number > INT_MAX) {
+                            overflow = true;
+                            number = INT_MAX;
+                        }
                     } while (ClassOf(*s) == kDigit);
+                    f.number = number;
+                    f.overflow = overflow;
                     continue;
                 }
                 if (k == kBlank || k == kEnd)
@@ -290,6 +352,7 @@ private:
     {
         corners.clear();
         uvIndices.clear();
+        vertices.Commit();
         const int vertexCount = object->vertexSlots;
         for (int t = 1;;) {
             if (t >= lines.TokenCount())
@@ -321,7 +384,7 @@ private:
         int v[4];
         for (int k = 0; k < n; ++k)
             v[k] = corners[size_t(cornerNumbers[k])];
-        const int f = AddCheckedFace(*object, n, v);
+        const int f = added.Add(n, v);
         if (f < 0)
             return;
         MFace& face = object->faces[f];
@@ -398,14 +461,21 @@ private:
     BufferedLines lines;
     MDocument* document;
     MObject* object;
+    std::wstring path;
     std::wstring folder;
     bool utf8;
-    std::vector<MCoordinate> uvs;
+    // In whole pages once large: a model's texture entries are filled once.
+    std::vector<MCoordinate, PageAllocator<MCoordinate>> uvs;
     std::vector<int> corners;
     std::vector<int> uvIndices;
     MVector<MTriIndex> triangles;
     int currentMaterial = -1;
     std::string lastMaterialName;
+    // Last, so they end before the rest goes.
+    FreshSlotPages pages;
+    // Committed before faces name them.
+    PendingVertices vertices{*object, &pages};
+    PendingFaces added{*object, &pages};
 };
 
 } // namespace
@@ -421,10 +491,19 @@ MDocument* ImportOBJFile(const wchar_t* path, ImportProgressCallback progress, v
     const bool utf8 = SkipUtf8Mark(file);
 
     auto document = std::make_unique<MDocument>();
+    // A document that could not have its object when memory is short.
+    if (!document->getObject(0)) {
+        std::fclose(file);
+        return nullptr;
+    }
     document->getObject(0)->SetName("");
-    {
+    try {
         ObjReader reader(file, document.get(), path, utf8);
         reader.Read(progress, user, file, fileSize);
+    } catch (const std::bad_alloc&) {
+        // An array the reader could not have: no document.
+        std::fclose(file);
+        return nullptr;
     }
     std::fclose(file);
     ReportImportProgress(progress, user, 1.0f);

@@ -1,5 +1,6 @@
 #include "formats/import/loader_lwo.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "model/object.h"
 #include "model_summary.h"
 #include "platform/debug_output.h"
+#include "platform/memory.h"
 #include "platform/ui_services.h"
 
 extern "C" const char* __lsan_default_suppressions()
@@ -251,6 +253,62 @@ TEST_F(LwoLoaderTest, Lwo2LayersAndTags)
     const int expected[] = {-1, 2, -1, 0};
     for (int f = 0; f < 4; ++f)
         EXPECT_EQ(o->faces[f].material, expected[f]) << f;
+}
+
+TEST_F(LwoLoaderTest, FacesLeftOutForMemoryKeepTheTagsOfTheirPolygons)
+{
+    // Thirty triangles around point 0, whose face list must grow; each
+    // polygon's surface told by its highest point. Whatever allocation
+    // fails, a face read keeps its own polygon's tag.
+    FakeImportDialog dialog(FakeImportDialog::Identity());
+    IffBytes polygons, tags;
+    polygons.Id("FACE");
+    tags.Id("SURF");
+    for (uint16_t i = 1; i <= 30; ++i) {
+        polygons.U2(3).VX(0).VX(i).VX(uint16_t(i + 1));
+        tags.VX(uint16_t(i - 1)).U2(i % 3);
+    }
+    IffBytes chunks;
+    chunks.Chunk("TAGS", IffBytes().S0("a").S0("b").S0("c"))
+        .Chunk("LAYR", Layer("fan"))
+        .Chunk("PNTS", Points(32))
+        .Chunk("POLS", polygons)
+        .Chunk("PTAG", tags);
+    const std::string bytes = IffBytes::Form("LWO2", chunks);
+    bool lostFace = false;
+    for (long k = 0; k < 400; ++k) {
+        FailAllocationsAfter(k, 2);
+        auto doc = Load(bytes);
+        StopFailingAllocations();
+        if (!doc || doc->countObject() == 0)
+            continue;
+        const MObject* o = doc->getObject(0);
+        lostFace |= o->faceSlots > 0 && o->faceSlots < 30;
+        for (int f = 0; f < o->faceSlots; ++f) {
+            const std::vector<int> corners = LwoCorners(o, f);
+            const int top = *std::max_element(corners.begin(), corners.end());
+            const int tag = (top - 1) % 3;
+            ASSERT_EQ(o->faces[f].material, tag < doc->materialCount ? tag : -1) << k << " " << f;
+        }
+    }
+    EXPECT_TRUE(lostFace);
+
+    // An LWOB file the same way: no exception, and no document or a whole
+    // one.
+    IffBytes lwobPolygons;
+    LwobPolygon(lwobPolygons, {0, 1, 2}, 1);
+    IffBytes lwob;
+    lwob.Chunk("PNTS", Points(3)).Chunk("SRFS", IffBytes().S0("a")).Chunk("POLS", lwobPolygons);
+    const std::string lwobBytes = IffBytes::Form("LWOB", lwob);
+    int whole = 0;
+    for (long k = 0; k < 100; ++k) {
+        std::unique_ptr<MDocument> doc;
+        FailAllocationsAfter(k, 1);
+        EXPECT_NO_THROW(doc = Load(lwobBytes)) << k;
+        StopFailingAllocations();
+        whole += doc && doc->getObject(0) && doc->getObject(0)->faceSlots == 1;
+    }
+    EXPECT_GT(whole, 0);
 }
 
 TEST_F(LwoLoaderTest, RecordsAcrossReadBuffers)

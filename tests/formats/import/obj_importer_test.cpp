@@ -1,4 +1,5 @@
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "model/object.h"
 #include "model_summary.h"
 #include "platform/codepage.h"
+#include "platform/memory.h"
 
 namespace {
 
@@ -165,6 +167,38 @@ TEST_F(ObjImporterTest, LinesLongerThanTheReadBlock)
     EXPECT_EQ(o->faces[1].numVertex, 3);
 }
 
+TEST_F(ObjImporterTest, ArraysAreSizedOnceFromTheStatementCount)
+{
+    // Lines of 16 bytes, so every 1 MB read block and every range the count
+    // is split into starts with a line: one line counted twice or missed
+    // leaves a capacity other than that of the counts.
+    constexpr int kVertices = 300000, kUvs = 100000, kFaces = 124288;
+    std::string text;
+    text.reserve(size_t(kVertices + kUvs + kFaces) * 16);
+    char line[32];
+    for (int i = 0; i < kVertices; ++i) {
+        std::snprintf(line, sizeof line, "v %4d %4d %3d\n", i % 1000, i / 1000 % 1000, i / 1000000);
+        text += line;
+    }
+    for (int i = 0; i < kUvs; ++i)
+        text += "vt 0.250 0.5000\n";
+    for (int i = 0; i < kFaces; ++i) {
+        const int k = i % 997 + 1;
+        std::snprintf(line, sizeof line, "f %4d %4d %3d\n", k, k + 1, k + 2);
+        text += line;
+    }
+    ASSERT_EQ(text.size(), size_t(8) << 20);
+    auto doc = ImportText(text);
+    const MObject* o = doc->getObject(0);
+    ASSERT_EQ(o->vertexSlots, kVertices);
+    ASSERT_EQ(o->faceSlots, kFaces);
+    MDocument sized;
+    MObject* expected = sized.getObject(0);
+    ASSERT_TRUE(expected->ResizeVertexBuffer(kVertices, false) && expected->ResizeFaceBuffer(kFaces, false));
+    EXPECT_EQ(o->GetVertexCapacity(), expected->GetVertexCapacity());
+    EXPECT_EQ(o->GetFaceCapacity(), expected->GetFaceCapacity());
+}
+
 TEST_F(ObjImporterTest, BadIndicesSkipThePolygon)
 {
     // Numbers past the int range, negative numbers past the start and
@@ -179,6 +213,34 @@ TEST_F(ObjImporterTest, BadIndicesSkipThePolygon)
     const MObject* o = doc->getObject(0);
     ASSERT_EQ(o->faceSlots, 1);
     EXPECT_EQ(o->faces[0].numVertex, 3);
+}
+
+TEST_F(ObjImporterTest, ShortMemoryGivesNoDocumentOrAWholeOne)
+{
+    // Whichever allocation fails, the import returns (no exception) and a
+    // document it gives names only vertices it holds.
+    std::string text = "vt 0 0\nvt 1 0\nvt 1 1\n";
+    for (int i = 0; i < 40; ++i)
+        text += "v " + std::to_string(i) + " " + std::to_string(i % 3) + " 0\n";
+    for (int i = 1; i + 4 <= 40; ++i)
+        text += "f 1/1 " + std::to_string(i + 1) + "/2 " + std::to_string(i + 2) + "/3 " + std::to_string(i + 3) + " " +
+                std::to_string(i + 4) + "\n";
+    const std::wstring path = folder.Write("short.obj", text);
+    int whole = 0;
+    for (long k = 0; k < 300; ++k) {
+        std::unique_ptr<MDocument> doc;
+        FailAllocationsAfter(k, 1);
+        EXPECT_NO_THROW(doc = Import(path)) << k;
+        StopFailingAllocations();
+        if (!doc)
+            continue;
+        const MObject* o = doc->getObject(0);
+        whole += o->faceSlots == 3 * 36;
+        for (int f = 0; f < o->faceSlots; ++f)
+            for (int c = 0; c < o->faces[f].numVertex; ++c)
+                ASSERT_LT(o->faces[f].index[c], o->vertexSlots) << k;
+    }
+    EXPECT_GT(whole, 0);
 }
 
 TEST_F(ObjImporterTest, MaterialNames)
