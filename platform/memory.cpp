@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -60,6 +61,17 @@ void VirtualFreePages(void* block, size_t bytes)
 {
     if (block)
         munmap(block, bytes);
+}
+
+size_t PageBytes()
+{
+    static const size_t bytes = size_t(sysconf(_SC_PAGESIZE));
+    return bytes;
+}
+
+bool PrefaultPages(void* block, size_t bytes)
+{
+    return madvise(block, bytes, MADV_POPULATE_WRITE) == 0;
 }
 
 void FailAllocationsAfter(long successes, long failures)

@@ -12,6 +12,12 @@ void HeapFreeBytes(void* block);
 // Read/write pages (never executable), zero-filled; release with the same size.
 void* VirtualAllocPages(size_t bytes);
 void VirtualFreePages(void* block, size_t bytes);
+// The size of a page, which VirtualAllocPages blocks are aligned to.
+size_t PageBytes();
+// Has the system map whole pages of a page buffer now (block page-aligned),
+// their contents unchanged, so that later first touches don't stop; false
+// when the system can't.
+bool PrefaultPages(void* block, size_t bytes);
 
 // Test hook: after `successes` further allocations succeed, the next
 // `failures` allocations fail (a heap or page request yields null).

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <vector>
 
 #include "model/object.h"
+#include "platform/memory.h"
 
 namespace {
 
@@ -21,7 +20,7 @@ void AddUnused(std::vector<Span>& spans, const MVector<T>& array, int used)
 {
     if (!array.IsVirtualMemory() || used >= array.GetCount())
         return;
-    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t page = uintptr_t(PageBytes());
     const uintptr_t begin = (reinterpret_cast<uintptr_t>(array.GetItems() + used) + page - 1) & ~(page - 1);
     const uintptr_t end = reinterpret_cast<uintptr_t>(array.GetItems() + array.GetCount()) & ~(page - 1);
     if (begin < end)
@@ -49,7 +48,7 @@ void FreshSlotPages::Start(const MObject& object)
                     return;
                 // A kernel without this advice maps nothing ahead; the
                 // reader's own touches still do.
-                if (madvise(reinterpret_cast<void*>(at), std::min(kStep, s.end - at), MADV_POPULATE_WRITE) != 0)
+                if (!PrefaultPages(reinterpret_cast<void*>(at), std::min(kStep, s.end - at)))
                     return;
             }
         }
