@@ -51,10 +51,14 @@ public:
 
     MMemoryAllocator* GetAllocator() const { return allocator_; }
     void SetAllocator(MMemoryAllocator* allocator) { allocator_ = allocator; }
+    // Buffers of at least this many bytes come from whole pages too, for
+    // arrays of big records that are filled once: a heap block would first
+    // be zeroed or faulted in 4 KB at a time.
+    void SetPageBytes(size_t bytes) { pageBytes_ = bytes; }
 
     int GetCount() const { return count_; }
     int GetCapacity() const { return capacity_; }
-    bool IsVirtualMemory() const { return virtual_; }
+    bool IsVirtualMemory() const { return mappedBytes_ != 0; }
     T* GetItems() { return items_; }
     const T* GetItems() const { return items_; }
     T& operator[](int index) { return items_[index]; }
@@ -75,7 +79,7 @@ public:
         const uint64_t bytes = uint64_t(n) * sizeof(T);
         if (bytes > uint64_t(PTRDIFF_MAX))
             return false;
-        if (!virtual_ && bytes < kInPlaceLimitBytes) {
+        if (mappedBytes_ == 0 && bytes < kInPlaceLimitBytes) {
             if (bytes == 0) {
                 HeapFreeBytes(items_);
                 items_ = nullptr;
@@ -88,11 +92,21 @@ public:
             capacity_ = n;
             return true;
         }
+        const bool pages = n >= kPageElements || bytes >= pageBytes_;
+        if (pages && n < capacity_ && mappedBytes_ != 0) {
+            // A page buffer shrinks where it is: the pages past the kept
+            // part are given back, nothing is copied.
+            const size_t keep = (size_t(bytes) + kUnmapGrain - 1) / kUnmapGrain * kUnmapGrain;
+            if (keep < mappedBytes_) {
+                VirtualFreePages(reinterpret_cast<char*>(items_) + keep, mappedBytes_ - keep);
+                mappedBytes_ = keep;
+            }
+            capacity_ = n;
+            return true;
+        }
         void* block = nullptr;
-        bool pages = false;
-        if (n >= kPageElements) {
+        if (pages) {
             block = Retry([&] { return VirtualAllocPages(bytes); });
-            pages = true;
         } else if (n >= 1) {
             block = Retry([&] { return HeapAllocBytes(bytes); });
         }
@@ -102,7 +116,7 @@ public:
             std::memcpy(block, items_, size_t(n < capacity_ ? n : capacity_) * sizeof(T));
         FreeBuffer();
         items_ = static_cast<T*>(block);
-        virtual_ = pages;
+        mappedBytes_ = pages ? size_t(bytes) : 0;
         capacity_ = n;
         return true;
     }
@@ -165,31 +179,38 @@ private:
 
     void FreeBuffer()
     {
-        if (virtual_)
-            VirtualFreePages(items_, size_t(capacity_) * sizeof(T));
+        if (mappedBytes_ != 0)
+            VirtualFreePages(items_, mappedBytes_);
         else
             HeapFreeBytes(items_);
         items_ = nullptr;
-        virtual_ = false;
+        mappedBytes_ = 0;
         capacity_ = 0;
     }
 
     void TakeFrom(MVector& other)
     {
         allocator_ = other.allocator_;
+        pageBytes_ = other.pageBytes_;
         items_ = other.items_;
-        virtual_ = other.virtual_;
+        mappedBytes_ = other.mappedBytes_;
         count_ = other.count_;
         capacity_ = other.capacity_;
         other.items_ = nullptr;
-        other.virtual_ = false;
+        other.mappedBytes_ = 0;
         other.count_ = 0;
         other.capacity_ = 0;
     }
 
+    // A multiple of every page size Linux uses, so the tail given back on a
+    // shrink starts on a page boundary.
+    static constexpr size_t kUnmapGrain = size_t(1) << 16;
+
     MMemoryAllocator* allocator_ = nullptr;
+    size_t pageBytes_ = SIZE_MAX;
     T* items_ = nullptr;
-    bool virtual_ = false;
+    // The length of the mapping of a page buffer; 0 for a heap block.
+    size_t mappedBytes_ = 0;
     int count_ = 0;
     int capacity_ = 0;
 };

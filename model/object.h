@@ -132,8 +132,7 @@ public:
     // were committed: fewer than n when a face list could not grow.
     int CommitFaceSlots(int n);
     // CommitFaceSlots on the pool's threads, each taking the face lists of
-    // one range of vertices; the lists that must grow are grown on the
-    // calling thread first. All n faces or, when memory is short, none.
+    // one range of vertices. All n faces or, when memory is short, none.
     int CommitFaceSlots(int n, FThreadPool& pool);
 
     // Rebuilds every face list from the faces in slot order. False when a
@@ -384,6 +383,10 @@ private:
     // Marks vertex i deleted (refCount 0) and takes it out of the octree.
     void RemoveLiveVertex(int i);
     bool AppendFaceToList(MRelateFaceForVertex& list, int face);
+    // Room for needed entries; false when the heap block cannot be had even
+    // after releaser (when not null) gave back what it could. Without a
+    // releaser any thread may grow the lists it owns.
+    static bool GrowListBlock(MRelateFaceForVertex& list, int needed, MMemoryAllocator* releaser);
     bool ReserveFaceList(MRelateFaceForVertex& list, int needed);
     static void RemoveFaceFromList(MRelateFaceForVertex& list, int face);
     static void FreeFaceList(MRelateFaceForVertex& list);
@@ -393,6 +396,10 @@ private:
     // Compact's pass through the two maps, keeping room for at least the
     // given slots (object_edit.cpp).
     void CompactSlots(bool removeUnused, int32_t* vertexMap, int32_t* faceMap, int keepVertices, int keepFaces);
+    // Compact's end: the arrays keep room for the slots in use and at least
+    // the given counts; the uid maps of moved records and the projected
+    // geometry are dropped.
+    void ReleaseSpareSlots(int keepVertices, int keepFaces);
     // OptimizeVertex's pass over the faces below faceCount: corners move
     // through the weld map, and faces left with a repeated corner are mended
     // (object_weld.cpp).
