@@ -814,15 +814,17 @@ int MObject::CommitFaceSlots(int n)
             const MRelateFaceForVertex& list = lists[face.index[c]];
             room = list.count + corners <= (list.onHeap ? list.capacity : MRelateFaceForVertex::kInlineFaces);
         }
-        for (int c = 0; c < corners && !room; ++c) {
+        bool shortage = false;
+        for (int c = 0; c < corners && !room && !shortage; ++c) {
             int uses = 0;
             for (int k = 0; k < corners; ++k)
                 uses += face.index[k] == face.index[c];
             MRelateFaceForVertex& list = lists[face.index[c]];
-            if (!ReserveFaceList(list, list.count + uses)) {
-                OutputDebugStringW(L"MObject::AddFace() : Not enough memory.\r\n");
-                return done;
-            }
+            shortage = !ReserveFaceList(list, list.count + uses);
+        }
+        if (shortage) {
+            OutputDebugStringW(L"MObject::AddFace() : Not enough memory.\r\n");
+            break;
         }
         for (int c = 0; c < corners; ++c) {
             MVertex& vertex = v[face.index[c]];
@@ -833,6 +835,10 @@ int MObject::CommitFaceSlots(int n)
         }
         ++liveFaceCount;
         ++faceSlots;
+    }
+    // Once for the whole batch: each mark raises the change count, an atomic
+    // step that a million single marks made a measurable part of a load.
+    if (done > 0) {
         faceUIDMapDirty = 1;
         SetModified();
     }
@@ -853,21 +859,56 @@ int MObject::CommitFaceSlots(int n, FThreadPool& pool)
         from = unsigned(int64_t(count) * t / tasks);
         span = unsigned(int64_t(count) * (t + 1) / tasks) - from;
     };
-    // Takes back task t's references of the faces before face end and of
-    // that face's corners before corner.
-    auto takeBack = [&](int t, int end, int corner) {
+    // The lowest and highest corner of each run of faces, so that a task
+    // passes over the runs that name none of its vertices: faces that are
+    // near in the file mostly use vertices that are near, and each task then
+    // reads little more than its share of the faces.
+    constexpr int kRunFaces = 1024;
+    const int runs = (n + kRunFaces - 1) / kRunFaces;
+    struct Bounds {
+        unsigned low, high;
+    };
+    std::vector<Bounds> bounds(static_cast<size_t>(runs));
+    pool.Run(tasks, [&](int t) {
+        for (int r = int(int64_t(runs) * t / tasks); r < int(int64_t(runs) * (t + 1) / tasks); ++r) {
+            Bounds b{UINT_MAX, 0};
+            for (int f = r * kRunFaces; f < std::min(n, (r + 1) * kRunFaces); ++f) {
+                for (int c = 0; c < added[f].numVertex; ++c) {
+                    b.low = std::min(b.low, unsigned(added[f].index[c]));
+                    b.high = std::max(b.high, unsigned(added[f].index[c]));
+                }
+            }
+            bounds[size_t(r)] = b;
+        }
+    });
+    // Calls visit(f, c, i) for every corner c of the faces before face end,
+    // and of that face the corners before corner, whose vertex i is one of
+    // task t's, in slot order; stops when visit returns false.
+    auto walk = [&](int t, int end, int corner, auto visit) {
         unsigned from, span;
         range(t, from, span);
-        for (int f = 0; f <= end && f < n; ++f) {
-            const int corners = f < end ? added[f].numVertex : corner;
-            for (int c = 0; c < corners; ++c) {
-                const unsigned i = unsigned(added[f].index[c]);
-                if (i - from < span) {
-                    --v[i].refCount;
-                    --lists[i].count;
+        for (int r = 0; r < runs && r * kRunFaces <= end; ++r) {
+            if (bounds[size_t(r)].high < from || uint64_t(bounds[size_t(r)].low) >= uint64_t(from) + span)
+                continue;
+            const int last = std::min({n, (r + 1) * kRunFaces, end + 1});
+            for (int f = r * kRunFaces; f < last; ++f) {
+                const int corners = f < end ? added[f].numVertex : std::min(corner, added[f].numVertex);
+                for (int c = 0; c < corners; ++c) {
+                    const unsigned i = unsigned(added[f].index[c]);
+                    if (i - from < span && !visit(f, c, i))
+                        return;
                 }
             }
         }
+    };
+    // Takes back task t's references of the faces before face end and of
+    // that face's corners before corner.
+    auto takeBack = [&](int t, int end, int corner) {
+        walk(t, end, corner, [&](int, int, unsigned i) {
+            --v[i].refCount;
+            --lists[i].count;
+            return true;
+        });
     };
     // Each task owns the lists of one range of vertices and walks the added
     // faces once, in slot order, so every list gets its faces in the order
@@ -876,25 +917,19 @@ int MObject::CommitFaceSlots(int n, FThreadPool& pool)
     std::vector<uint8_t> failed(static_cast<size_t>(tasks));
     for (;;) {
         pool.Run(tasks, [&](int t) {
-            unsigned from, span;
-            range(t, from, span);
-            for (int f = 0; f < n; ++f) {
-                for (int c = 0; c < added[f].numVertex; ++c) {
-                    const unsigned i = unsigned(added[f].index[c]);
-                    if (i - from >= span)
-                        continue;
-                    MRelateFaceForVertex& list = lists[i];
-                    if (list.count >= (list.onHeap ? list.capacity : MRelateFaceForVertex::kInlineFaces) &&
-                        !GrowListBlock(list, list.count + 1, nullptr)) {
-                        failed[size_t(t)] = 1;
-                        takeBack(t, f, c);
-                        return;
-                    }
-                    list.faces()[list.count++] = first + f;
-                    ++v[i].refCount;
-                    v[i].changed = 1;
+            walk(t, n, 0, [&](int f, int c, unsigned i) {
+                MRelateFaceForVertex& list = lists[i];
+                if (list.count >= (list.onHeap ? list.capacity : MRelateFaceForVertex::kInlineFaces) &&
+                    !GrowListBlock(list, list.count + 1, nullptr)) {
+                    failed[size_t(t)] = 1;
+                    takeBack(t, f, c);
+                    return false;
                 }
-            }
+                list.faces()[list.count++] = first + f;
+                ++v[i].refCount;
+                v[i].changed = 1;
+                return true;
+            });
         });
         if (std::find(failed.begin(), failed.end(), 1) == failed.end())
             break;

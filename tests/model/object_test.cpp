@@ -655,15 +655,23 @@ TEST_F(ObjectTest, FailedFaceListGrowthLeavesTheObjectAsItWas)
     EXPECT_TRUE(o.faceLists[0].onHeap);
 }
 
+constexpr int kBulkVertices = 3031;
+
 // A fan of 60 triangles round vertex 0 (more than a list holds inline), a
-// quad with a repeated corner and a line, over 31 vertices.
+// quad with a repeated corner, then a strip of 3000 lines whose faces use
+// nearby vertices, with a line from the last vertex back to the fan's centre
+// amid them.
 std::vector<std::array<int, 5>> BulkFaces()
 {
     std::vector<std::array<int, 5>> faces;
     for (int k = 0; k < 60; ++k)
         faces.push_back({3, 0, 1 + k % 30, 1 + (k + 1) % 30, -1});
     faces.push_back({4, 5, 5, 6, 7});
-    faces.push_back({2, 8, 30, -1, -1});
+    for (int k = 30; k < kBulkVertices - 1; ++k) {
+        faces.push_back({2, k, k + 1, -1, -1});
+        if (k == 2000)
+            faces.push_back({2, kBulkVertices - 1, 0, -1, -1});
+    }
     return faces;
 }
 
@@ -672,7 +680,7 @@ std::vector<std::array<int, 5>> BulkFaces()
 int BuildBulk(MObject& o, int single, FThreadPool* pool)
 {
     const std::vector<std::array<int, 5>> faces = BulkFaces();
-    for (int i = 0; i < 31; ++i)
+    for (int i = 0; i < kBulkVertices; ++i)
         o.AddVertex({float(i), float(i % 3), 0});
     EXPECT_TRUE(o.ResizeFaceBuffer(int(faces.size()), true));
     for (int k = 0; k < single; ++k)
@@ -692,7 +700,7 @@ TEST_F(ObjectTest, FacesCommittedOnThreadsMatchSingleAdds)
     FThreadPool pool(4);
     // From empty lists, and onto lists that already hold faces, one of them
     // on the heap.
-    for (int first : {0, 20, 59}) {
+    for (int first : {0, 20, 59, 1500}) {
         MObject bulk;
         EXPECT_EQ(BuildBulk(bulk, first, &pool), int(BulkFaces().size()) - first);
         EXPECT_TRUE(Snapshot(bulk) == Snapshot(single)) << first << " faces added singly";
