@@ -3,6 +3,7 @@
 // plain records and MPtVector of owned pointers. Small buffers live on the
 // heap, very large ones in whole pages; a failed allocation asks the owning
 // object to release memory (the document drops undo levels) and tries again.
+#include <bit>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -51,14 +52,14 @@ public:
 
     MMemoryAllocator* GetAllocator() const { return allocator_; }
     void SetAllocator(MMemoryAllocator* allocator) { allocator_ = allocator; }
-    // Buffers of at least this many bytes come from whole pages too, for
-    // arrays of big records that are filled once: a heap block would first
-    // be zeroed or faulted in 4 KB at a time.
-    void SetPageBytes(size_t bytes) { pageBytes_ = bytes; }
+    // Buffers of at least this many bytes (a power of two) come from whole
+    // pages too, for arrays of big records that are filled once: a heap
+    // block would first be zeroed or faulted in 4 KB at a time.
+    void SetPageBytes(size_t bytes) { pageShift_ = uint8_t(std::countr_zero(bytes)); }
 
     int GetCount() const { return count_; }
     int GetCapacity() const { return capacity_; }
-    bool IsVirtualMemory() const { return mappedBytes_ != 0; }
+    bool IsVirtualMemory() const { return virtual_; }
     T* GetItems() { return items_; }
     const T* GetItems() const { return items_; }
     T& operator[](int index) { return items_[index]; }
@@ -79,7 +80,7 @@ public:
         const uint64_t bytes = uint64_t(n) * sizeof(T);
         if (bytes > uint64_t(PTRDIFF_MAX))
             return false;
-        if (mappedBytes_ == 0 && bytes < kInPlaceLimitBytes) {
+        if (!virtual_ && bytes < kInPlaceLimitBytes) {
             if (bytes == 0) {
                 HeapFreeBytes(items_);
                 items_ = nullptr;
@@ -92,21 +93,19 @@ public:
             capacity_ = n;
             return true;
         }
-        const bool pages = n >= kPageElements || bytes >= pageBytes_;
-        if (pages && n < capacity_ && mappedBytes_ != 0) {
+        const bool pages = n >= kPageElements || (pageShift_ != 0 && bytes >= uint64_t(1) << pageShift_);
+        if (pages && n < capacity_ && virtual_) {
             // A page buffer shrinks where it is: the pages past the kept
             // part are given back, nothing is copied.
-            const size_t keep = (size_t(bytes) + kUnmapGrain - 1) / kUnmapGrain * kUnmapGrain;
-            if (keep < mappedBytes_) {
-                VirtualFreePages(reinterpret_cast<char*>(items_) + keep, mappedBytes_ - keep);
-                mappedBytes_ = keep;
-            }
+            const size_t keep = MappedBytes(n);
+            if (keep < MappedBytes(capacity_))
+                VirtualFreePages(reinterpret_cast<char*>(items_) + keep, MappedBytes(capacity_) - keep);
             capacity_ = n;
             return true;
         }
         void* block = nullptr;
         if (pages) {
-            block = Retry([&] { return VirtualAllocPages(bytes); });
+            block = Retry([&] { return VirtualAllocPages(MappedBytes(n)); });
         } else if (n >= 1) {
             block = Retry([&] { return HeapAllocBytes(bytes); });
         }
@@ -116,7 +115,7 @@ public:
             std::memcpy(block, items_, size_t(n < capacity_ ? n : capacity_) * sizeof(T));
         FreeBuffer();
         items_ = static_cast<T*>(block);
-        mappedBytes_ = pages ? size_t(bytes) : 0;
+        virtual_ = pages;
         capacity_ = n;
         return true;
     }
@@ -179,38 +178,43 @@ private:
 
     void FreeBuffer()
     {
-        if (mappedBytes_ != 0)
-            VirtualFreePages(items_, mappedBytes_);
+        if (virtual_)
+            VirtualFreePages(items_, MappedBytes(capacity_));
         else
             HeapFreeBytes(items_);
         items_ = nullptr;
-        mappedBytes_ = 0;
+        virtual_ = false;
         capacity_ = 0;
     }
 
     void TakeFrom(MVector& other)
     {
         allocator_ = other.allocator_;
-        pageBytes_ = other.pageBytes_;
+        pageShift_ = other.pageShift_;
         items_ = other.items_;
-        mappedBytes_ = other.mappedBytes_;
+        virtual_ = other.virtual_;
         count_ = other.count_;
         capacity_ = other.capacity_;
         other.items_ = nullptr;
-        other.mappedBytes_ = 0;
+        other.virtual_ = false;
         other.count_ = 0;
         other.capacity_ = 0;
     }
 
-    // A multiple of every page size Linux uses, so the tail given back on a
-    // shrink starts on a page boundary.
-    static constexpr size_t kUnmapGrain = size_t(1) << 16;
+    // A page buffer of n elements is mapped in whole steps of 64 KB, a
+    // multiple of every page size Linux uses, so a shrink can give back the
+    // tail from a page boundary and the length follows from the capacity.
+    static size_t MappedBytes(int n)
+    {
+        constexpr size_t kStep = size_t(1) << 16;
+        return (size_t(n) * sizeof(T) + kStep - 1) / kStep * kStep;
+    }
 
     MMemoryAllocator* allocator_ = nullptr;
-    size_t pageBytes_ = SIZE_MAX;
     T* items_ = nullptr;
-    // The length of the mapping of a page buffer; 0 for a heap block.
-    size_t mappedBytes_ = 0;
+    bool virtual_ = false;
+    // 0, or the log2 of the byte size from which buffers take pages.
+    uint8_t pageShift_ = 0;
     int count_ = 0;
     int capacity_ = 0;
 };
