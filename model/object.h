@@ -153,6 +153,11 @@ public:
     // RebuildFaceLists), no caches. Null when memory is short
     // (object_clone.cpp).
     MObject* Clone() const;
+    // Makes clone, an earlier Clone of this object, what Clone would make
+    // now, in the arrays it has when they hold exactly the slots needed, so
+    // that no fresh memory is faulted in. False, with clone to be thrown
+    // away, when they do not or memory is short.
+    bool RefreshClone(MObject& clone) const;
 
     // Editing over whole objects (object_edit.cpp, object_weld.cpp) and
     // spatial helpers (object_spatial.cpp).
@@ -380,6 +385,8 @@ public:
     int latheSegment;
 
 private:
+    // Clone's copy of everything into a new object or an earlier clone.
+    bool CopyInto(MObject* clone) const;
     // Marks vertex i deleted (refCount 0) and takes it out of the octree.
     void RemoveLiveVertex(int i);
     bool AppendFaceToList(MRelateFaceForVertex& list, int face);

@@ -45,7 +45,22 @@ void CopyMarkedChanged(T* to, const T* from, int count)
 MObject* MObject::Clone() const
 {
     std::unique_ptr<MObject> clone(new MObject(document));
+    return CopyInto(clone.get()) ? clone.release() : nullptr;
+}
 
+bool MObject::RefreshClone(MObject& clone) const
+{
+    // Only arrays of exactly the slots, as a clone has them, and nothing
+    // derived that the copy would leave stale.
+    const bool fits = clone.document == document && clone.vertices.GetCount() == vertexSlots &&
+                      clone.faceLists.GetCount() == vertexSlots && clone.faces.GetCount() == faceSlots &&
+                      clone.faceNormals.GetCount() == 0 && clone.cornerNormals.GetCount() == 0 &&
+                      !clone.octree && !clone.companion && !clone.subdivision;
+    return fits && CopyInto(&clone);
+}
+
+bool MObject::CopyInto(MObject* clone) const
+{
     clone->nextVertexUID = nextVertexUID;
     clone->nextFaceUID = nextFaceUID;
     // The maps are rebuilt on the first lookup.
@@ -79,7 +94,7 @@ MObject* MObject::Clone() const
     if (vertexSlots > 0) {
         if (!clone->ResizeVertexBuffer(vertexSlots, true)) {
             ReportShortage(L"MObject::Clone() : not enough memory for vertices.");
-            return nullptr;
+            return false;
         }
         CopyMarkedChanged(clone->vertices.GetItems(), vertices.GetItems(), vertexSlots);
     }
@@ -89,7 +104,7 @@ MObject* MObject::Clone() const
     if (faceSlots > 0) {
         if (!clone->ResizeFaceBuffer(faceSlots, true)) {
             ReportShortage(L"MObject::Clone() : not enough memory for faces.");
-            return nullptr;
+            return false;
         }
         CopyMarkedChanged(clone->faces.GetItems(), faces.GetItems(), faceSlots);
     }
@@ -116,5 +131,5 @@ MObject* MObject::Clone() const
     std::memcpy(clone->selectColor, selectColor, sizeof selectColor);
 
     clone->SetModified();
-    return clone.release();
+    return true;
 }
