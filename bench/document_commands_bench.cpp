@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -31,12 +32,16 @@ namespace {
 
 constexpr int kCells = 1000;
 
+// A folder of this run's own: runs side by side must not share the files.
 std::filesystem::path Folder()
 {
     static const std::filesystem::path folder = [] {
-        auto f = std::filesystem::temp_directory_path() / "document_commands_bench";
-        std::filesystem::create_directories(f);
-        return f;
+        std::string pattern = (std::filesystem::temp_directory_path() / "document_commands_bench_XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            std::perror("mkdtemp");
+            std::exit(1);
+        }
+        return std::filesystem::path(pattern);
     }();
     return folder;
 }
@@ -204,5 +209,7 @@ int main(int argc, char** argv)
     std::printf("save / bare write:  %.2f (at most 1.5)\n", ratio("save", "bare write"));
     std::printf("open / assimp OBJ:  %.2f (below 1)\n", ratio("open", "assimp OBJ"));
     std::printf("names 40000 / 20000: %.2f (at most 2.2)\n", ratio("names 40000", "names 20000"));
+    // The files are a few hundred MB: they go with the run.
+    std::filesystem::remove_all(Folder());
     return 0;
 }

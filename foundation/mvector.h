@@ -3,6 +3,7 @@
 // plain records and MPtVector of owned pointers. Small buffers live on the
 // heap, very large ones in whole pages; a failed allocation asks the owning
 // object to release memory (the document drops undo levels) and tries again.
+#include <bit>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -51,6 +52,10 @@ public:
 
     MMemoryAllocator* GetAllocator() const { return allocator_; }
     void SetAllocator(MMemoryAllocator* allocator) { allocator_ = allocator; }
+    // Buffers of at least this many bytes (a power of two) come from whole
+    // pages too, for arrays of big records that are filled once: a heap
+    // block would first be zeroed or faulted in 4 KB at a time.
+    void SetPageBytes(size_t bytes) { pageShift_ = uint8_t(std::countr_zero(bytes)); }
 
     int GetCount() const { return count_; }
     int GetCapacity() const { return capacity_; }
@@ -88,11 +93,19 @@ public:
             capacity_ = n;
             return true;
         }
+        const bool pages = n >= kPageElements || (pageShift_ != 0 && bytes >= uint64_t(1) << pageShift_);
+        if (pages && n < capacity_ && virtual_) {
+            // A page buffer shrinks where it is: the pages past the kept
+            // part are given back, nothing is copied.
+            const size_t keep = MappedBytes(n);
+            if (keep < MappedBytes(capacity_))
+                VirtualFreePages(reinterpret_cast<char*>(items_) + keep, MappedBytes(capacity_) - keep);
+            capacity_ = n;
+            return true;
+        }
         void* block = nullptr;
-        bool pages = false;
-        if (n >= kPageElements) {
-            block = Retry([&] { return VirtualAllocPages(bytes); });
-            pages = true;
+        if (pages) {
+            block = Retry([&] { return VirtualAllocPages(MappedBytes(n)); });
         } else if (n >= 1) {
             block = Retry([&] { return HeapAllocBytes(bytes); });
         }
@@ -166,7 +179,7 @@ private:
     void FreeBuffer()
     {
         if (virtual_)
-            VirtualFreePages(items_, size_t(capacity_) * sizeof(T));
+            VirtualFreePages(items_, MappedBytes(capacity_));
         else
             HeapFreeBytes(items_);
         items_ = nullptr;
@@ -177,6 +190,7 @@ private:
     void TakeFrom(MVector& other)
     {
         allocator_ = other.allocator_;
+        pageShift_ = other.pageShift_;
         items_ = other.items_;
         virtual_ = other.virtual_;
         count_ = other.count_;
@@ -187,9 +201,20 @@ private:
         other.capacity_ = 0;
     }
 
+    // A page buffer of n elements is mapped in whole steps of 64 KB, a
+    // multiple of every page size Linux uses, so a shrink can give back the
+    // tail from a page boundary and the length follows from the capacity.
+    static size_t MappedBytes(int n)
+    {
+        constexpr size_t kStep = size_t(1) << 16;
+        return (size_t(n) * sizeof(T) + kStep - 1) / kStep * kStep;
+    }
+
     MMemoryAllocator* allocator_ = nullptr;
     T* items_ = nullptr;
     bool virtual_ = false;
+    // 0, or the log2 of the byte size from which buffers take pages.
+    uint8_t pageShift_ = 0;
     int count_ = 0;
     int capacity_ = 0;
 };

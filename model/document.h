@@ -243,6 +243,11 @@ public:
     // A snapshot of the objects (empty slots kept), materials and metaballs;
     // null when memory is short.
     MUndoObject* CreateUndoObject(const std::wstring& name);
+    // Makes level, a snapshot of this document's list of objects (the same
+    // uids in the same slots), a new snapshot with a new serial, reusing the
+    // clones' arrays where they fit. False, with level left to be thrown
+    // away, when the list differs or memory is short.
+    bool RefreshUndoObject(MUndoObject& level);
     // Replaces the content by copies of s, which stays as it is; false, with
     // the document unchanged, when memory is short.
     bool RestoreUndoObject(const MUndoObject* s);

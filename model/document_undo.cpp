@@ -239,11 +239,52 @@ bool MDocument::UpdateUndo(const std::wstring& name)
     return true;
 }
 
+bool MDocument::RefreshUndoObject(MUndoObject& level)
+{
+    if (level.objects.GetCount() != objectCount)
+        return false;
+    for (int i = 0; i < objectCount; ++i) {
+        if (!objects[i] != !level.objects[i] || (objects[i] && objects[i]->uid != level.objects[i]->uid))
+            return false;
+    }
+    level.ClearMaterial();
+    level.size = MUndoObject::kBaseSize;
+    for (int i = 0; i < objectCount; ++i) {
+        MObject*& clone = level.objects[i];
+        if (!objects[i] || objects[i]->RefreshClone(*clone)) {
+            if (clone)
+                level.size += clone->GetMemorySize();
+            continue;
+        }
+        MObject* fresh = objects[i]->Clone();
+        if (!fresh)
+            return false;
+        fresh->uid = objects[i]->uid;
+        delete clone;
+        clone = fresh;
+        level.size += clone->GetMemorySize();
+    }
+    if (!level.SetMaterial(materials, materialCount))
+        return false;
+    MBlobObject* copy = nullptr;
+    if (blobs && !(copy = blobs->Clone()))
+        return false;
+    delete level.blobs;
+    level.blobs = copy;
+    level.TakeNewSerial();
+    return true;
+}
+
 void MDocument::UpdateCurrentUndo(bool selectionOnly)
 {
-    const MUndoObject* current = undoBuffer->GetCurrent();
+    MUndoObject* current = undoBuffer->GetCurrent();
     if (!selectionOnly) {
+        // The current level is refilled in the memory it holds: a save
+        // takes a snapshot of a document that is mostly as it was.
+        if (current && RefreshUndoObject(*current))
+            return;
         const std::wstring name = current ? current->name : std::wstring();
+        undoBuffer->SetCurrent(nullptr);
         undoBuffer->SetCurrent(CreateUndoObject(name));
         return;
     }

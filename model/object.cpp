@@ -61,6 +61,13 @@ void PickColor(int valid, uint32_t setting, const float own[3], float out[3])
 
 constinit const MFace DefaultFace = MakeDefaultFace();
 
+namespace {
+
+// One huge page.
+constexpr size_t kMeshPageBytes = size_t(2) << 20;
+
+} // namespace
+
 // --- MUidMap ---------------------------------------------------------------
 
 int MUidMap::Find(uint32_t id) const
@@ -131,6 +138,14 @@ MObject::MObject(MDocument* owner)
       faceNormals(this),
       cornerNormals(this)
 {
+    // A mesh's big arrays are filled once, slot by slot, often on several
+    // threads: in whole pages they need no zeroing and each filling thread
+    // faults in its own huge pages.
+    vertices.SetPageBytes(kMeshPageBytes);
+    faces.SetPageBytes(kMeshPageBytes);
+    faceLists.SetPageBytes(kMeshPageBytes);
+    faceNormals.SetPageBytes(kMeshPageBytes);
+    cornerNormals.SetPageBytes(kMeshPageBytes);
     InitDefault();
 }
 
@@ -471,7 +486,7 @@ bool MObject::ResizeFaceBuffer(int size, bool exact)
 
 // --- face lists ----------------------------------------------------------------
 
-bool MObject::ReserveFaceList(MRelateFaceForVertex& list, int needed)
+bool MObject::GrowListBlock(MRelateFaceForVertex& list, int needed, MMemoryAllocator* releaser)
 {
     const int room = list.onHeap ? list.capacity : MRelateFaceForVertex::kInlineFaces;
     if (needed <= room)
@@ -480,10 +495,10 @@ bool MObject::ReserveFaceList(MRelateFaceForVertex& list, int needed)
     const int64_t grown = std::max<int64_t>(needed, int64_t(room) * 2);
     if (grown > INT_MAX / int(sizeof(int32_t)))
         return false;
-    const size_t bytes = size_t(grown) * sizeof(int32_t);
     void* old = list.onHeap ? list.heapFaces : nullptr;
+    const size_t bytes = size_t(grown) * sizeof(int32_t);
     void* block = HeapReallocBytes(old, bytes);
-    while (!block && ReleaseMemory())
+    while (!block && releaser && releaser->ReleaseMemory())
         block = HeapReallocBytes(old, bytes);
     if (!block)
         return false;
@@ -493,6 +508,11 @@ bool MObject::ReserveFaceList(MRelateFaceForVertex& list, int needed)
     list.capacity = int32_t(grown);
     list.onHeap = 1;
     return true;
+}
+
+bool MObject::ReserveFaceList(MRelateFaceForVertex& list, int needed)
+{
+    return GrowListBlock(list, needed, this);
 }
 
 bool MObject::AppendFaceToList(MRelateFaceForVertex& list, int face)
@@ -794,15 +814,17 @@ int MObject::CommitFaceSlots(int n)
             const MRelateFaceForVertex& list = lists[face.index[c]];
             room = list.count + corners <= (list.onHeap ? list.capacity : MRelateFaceForVertex::kInlineFaces);
         }
-        for (int c = 0; c < corners && !room; ++c) {
+        bool shortage = false;
+        for (int c = 0; c < corners && !room && !shortage; ++c) {
             int uses = 0;
             for (int k = 0; k < corners; ++k)
                 uses += face.index[k] == face.index[c];
             MRelateFaceForVertex& list = lists[face.index[c]];
-            if (!ReserveFaceList(list, list.count + uses)) {
-                OutputDebugStringW(L"MObject::AddFace() : Not enough memory.\r\n");
-                return done;
-            }
+            shortage = !ReserveFaceList(list, list.count + uses);
+        }
+        if (shortage) {
+            OutputDebugStringW(L"MObject::AddFace() : Not enough memory.\r\n");
+            break;
         }
         for (int c = 0; c < corners; ++c) {
             MVertex& vertex = v[face.index[c]];
@@ -813,6 +835,10 @@ int MObject::CommitFaceSlots(int n)
         }
         ++liveFaceCount;
         ++faceSlots;
+    }
+    // Once for the whole batch: each mark raises the change count, an atomic
+    // step that a million single marks made a measurable part of a load.
+    if (done > 0) {
         faceUIDMapDirty = 1;
         SetModified();
     }
@@ -828,53 +854,96 @@ int MObject::CommitFaceSlots(int n, FThreadPool& pool)
     MVertex* v = vertices.GetItems();
     MRelateFaceForVertex* lists = faceLists.GetItems();
     const int count = vertexSlots;
-    auto range = [&](int t, int& from, int& to) {
-        from = int(int64_t(count) * t / tasks);
-        to = int(int64_t(count) * (t + 1) / tasks);
+    const int first = faceSlots;
+    auto range = [&](int t, unsigned& from, unsigned& span) {
+        from = unsigned(int64_t(count) * t / tasks);
+        span = unsigned(int64_t(count) * (t + 1) / tasks) - from;
     };
-    // Each task counts the corners its vertices gain and names the lists
-    // that lack the room.
-    std::vector<int32_t> gain(static_cast<size_t>(count));
-    std::vector<std::vector<int>> grow(static_cast<size_t>(tasks));
+    // The lowest and highest corner of each run of faces, so that a task
+    // passes over the runs that name none of its vertices: faces that are
+    // near in the file mostly use vertices that are near, and each task then
+    // reads little more than its share of the faces.
+    constexpr int kRunFaces = 1024;
+    const int runs = (n + kRunFaces - 1) / kRunFaces;
+    struct Bounds {
+        unsigned low, high;
+    };
+    std::vector<Bounds> bounds(static_cast<size_t>(runs));
     pool.Run(tasks, [&](int t) {
-        int from, to;
-        range(t, from, to);
-        for (int f = 0; f < n; ++f) {
-            for (int c = 0; c < added[f].numVertex; ++c) {
-                const int i = added[f].index[c];
-                if (i >= from && i < to)
-                    ++gain[size_t(i)];
+        for (int r = int(int64_t(runs) * t / tasks); r < int(int64_t(runs) * (t + 1) / tasks); ++r) {
+            Bounds b{UINT_MAX, 0};
+            for (int f = r * kRunFaces; f < std::min(n, (r + 1) * kRunFaces); ++f) {
+                for (int c = 0; c < added[f].numVertex; ++c) {
+                    b.low = std::min(b.low, unsigned(added[f].index[c]));
+                    b.high = std::max(b.high, unsigned(added[f].index[c]));
+                }
             }
-        }
-        for (int i = from; i < to; ++i) {
-            const MRelateFaceForVertex& list = lists[i];
-            if (list.count + gain[size_t(i)] > (list.onHeap ? list.capacity : MRelateFaceForVertex::kInlineFaces))
-                grow[size_t(t)].push_back(i);
+            bounds[size_t(r)] = b;
         }
     });
-    for (const std::vector<int>& needed : grow) {
-        for (int i : needed) {
-            if (!ReserveFaceList(lists[i], lists[i].count + gain[size_t(i)])) {
-                OutputDebugStringW(L"MObject::AddFace() : Not enough memory.\r\n");
-                return 0;
+    // Calls visit(f, c, i) for every corner c of the faces before face end,
+    // and of that face the corners before corner, whose vertex i is one of
+    // task t's, in slot order; stops when visit returns false.
+    auto walk = [&](int t, int end, int corner, auto visit) {
+        unsigned from, span;
+        range(t, from, span);
+        for (int r = 0; r < runs && r * kRunFaces <= end; ++r) {
+            if (bounds[size_t(r)].high < from || uint64_t(bounds[size_t(r)].low) >= uint64_t(from) + span)
+                continue;
+            const int last = std::min({n, (r + 1) * kRunFaces, end + 1});
+            for (int f = r * kRunFaces; f < last; ++f) {
+                const int corners = f < end ? added[f].numVertex : std::min(corner, added[f].numVertex);
+                for (int c = 0; c < corners; ++c) {
+                    const unsigned i = unsigned(added[f].index[c]);
+                    if (i - from < span && !visit(f, c, i))
+                        return;
+                }
             }
         }
-    }
-    const int first = faceSlots;
-    pool.Run(tasks, [&](int t) {
-        int from, to;
-        range(t, from, to);
-        for (int f = 0; f < n; ++f) {
-            for (int c = 0; c < added[f].numVertex; ++c) {
-                const int i = added[f].index[c];
-                if (i < from || i >= to)
-                    continue;
+    };
+    // Takes back task t's references of the faces before face end and of
+    // that face's corners before corner.
+    auto takeBack = [&](int t, int end, int corner) {
+        walk(t, end, corner, [&](int, int, unsigned i) {
+            --v[i].refCount;
+            --lists[i].count;
+            return true;
+        });
+    };
+    // Each task owns the lists of one range of vertices and walks the added
+    // faces once, in slot order, so every list gets its faces in the order
+    // single adds would give. A list grows on the task's own thread; one that
+    // cannot grow makes its task take its references back.
+    std::vector<uint8_t> failed(static_cast<size_t>(tasks));
+    for (;;) {
+        pool.Run(tasks, [&](int t) {
+            walk(t, n, 0, [&](int f, int c, unsigned i) {
+                MRelateFaceForVertex& list = lists[i];
+                if (list.count >= (list.onHeap ? list.capacity : MRelateFaceForVertex::kInlineFaces) &&
+                    !GrowListBlock(list, list.count + 1, nullptr)) {
+                    failed[size_t(t)] = 1;
+                    takeBack(t, f, c);
+                    return false;
+                }
+                list.faces()[list.count++] = first + f;
                 ++v[i].refCount;
                 v[i].changed = 1;
-                lists[i].faces()[lists[i].count++] = first + f;
-            }
+                return true;
+            });
+        });
+        if (std::find(failed.begin(), failed.end(), 1) == failed.end())
+            break;
+        pool.Run(tasks, [&](int t) {
+            if (!failed[size_t(t)])
+                takeBack(t, n, 0);
+        });
+        std::fill(failed.begin(), failed.end(), 0);
+        // The lists that did grow keep their room for the retry.
+        if (!ReleaseMemory()) {
+            OutputDebugStringW(L"MObject::AddFace() : Not enough memory.\r\n");
+            return 0;
         }
-    });
+    }
     liveFaceCount += n;
     faceSlots += n;
     faceUIDMapDirty = 1;

@@ -132,8 +132,7 @@ public:
     // were committed: fewer than n when a face list could not grow.
     int CommitFaceSlots(int n);
     // CommitFaceSlots on the pool's threads, each taking the face lists of
-    // one range of vertices; the lists that must grow are grown on the
-    // calling thread first. All n faces or, when memory is short, none.
+    // one range of vertices. All n faces or, when memory is short, none.
     int CommitFaceSlots(int n, FThreadPool& pool);
 
     // Rebuilds every face list from the faces in slot order. False when a
@@ -154,6 +153,11 @@ public:
     // RebuildFaceLists), no caches. Null when memory is short
     // (object_clone.cpp).
     MObject* Clone() const;
+    // Makes clone, an earlier Clone of this object, what Clone would make
+    // now, in the arrays it has when they hold exactly the slots needed, so
+    // that no fresh memory is faulted in. False, with clone to be thrown
+    // away, when they do not or memory is short.
+    bool RefreshClone(MObject& clone) const;
 
     // Editing over whole objects (object_edit.cpp, object_weld.cpp) and
     // spatial helpers (object_spatial.cpp).
@@ -381,9 +385,15 @@ public:
     int latheSegment;
 
 private:
+    // Clone's copy of everything into a new object or an earlier clone.
+    bool CopyInto(MObject* clone) const;
     // Marks vertex i deleted (refCount 0) and takes it out of the octree.
     void RemoveLiveVertex(int i);
     bool AppendFaceToList(MRelateFaceForVertex& list, int face);
+    // Room for needed entries; false when the heap block cannot be had even
+    // after releaser (when not null) gave back what it could. Without a
+    // releaser any thread may grow the lists it owns.
+    static bool GrowListBlock(MRelateFaceForVertex& list, int needed, MMemoryAllocator* releaser);
     bool ReserveFaceList(MRelateFaceForVertex& list, int needed);
     static void RemoveFaceFromList(MRelateFaceForVertex& list, int face);
     static void FreeFaceList(MRelateFaceForVertex& list);
@@ -393,6 +403,10 @@ private:
     // Compact's pass through the two maps, keeping room for at least the
     // given slots (object_edit.cpp).
     void CompactSlots(bool removeUnused, int32_t* vertexMap, int32_t* faceMap, int keepVertices, int keepFaces);
+    // Compact's end: the arrays keep room for the slots in use and at least
+    // the given counts; the uid maps of moved records and the projected
+    // geometry are dropped.
+    void ReleaseSpareSlots(int keepVertices, int keepFaces);
     // OptimizeVertex's pass over the faces below faceCount: corners move
     // through the weld map, and faces left with a repeated corner are mended
     // (object_weld.cpp).

@@ -1,9 +1,12 @@
 // MObject::Clone: the deep copy that undo levels, the clipboard and export
 // copies are made of.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
 #include "foundation/debug_print.h"
+#include "foundation/thread_pool.h"
 #include "model/application_hooks.h"
 #include "model/document.h"
 #include "model/object.h"
@@ -16,12 +19,48 @@ void ReportShortage(const wchar_t* message)
     LogMemoryStatus(true);
 }
 
+// Copies count records, each marked changed, in pieces on the shared pool:
+// the copy's fresh pages are faulted in by all the cores at once, which took
+// most of a big snapshot's time on one.
+template <typename T>
+void CopyMarkedChanged(T* to, const T* from, int count)
+{
+    constexpr int kPieceRecords = 1 << 15;
+    const int pieces = int((int64_t(count) + kPieceRecords - 1) / kPieceRecords);
+    auto copy = [&](int p) {
+        const int begin = p * kPieceRecords;
+        const int end = std::min(count, begin + kPieceRecords);
+        std::memcpy(static_cast<void*>(to + begin), from + begin, size_t(end - begin) * sizeof(T));
+        for (int i = begin; i < end; ++i)
+            to[i].changed = 1;
+    };
+    if (pieces == 1)
+        copy(0);
+    else
+        SharedThreadPool().Run(pieces, copy);
+}
+
 } // namespace
 
 MObject* MObject::Clone() const
 {
     std::unique_ptr<MObject> clone(new MObject(document));
+    return CopyInto(clone.get()) ? clone.release() : nullptr;
+}
 
+bool MObject::RefreshClone(MObject& clone) const
+{
+    // Only arrays of exactly the slots, as a clone has them, and nothing
+    // derived that the copy would leave stale.
+    const bool fits = clone.document == document && clone.vertices.GetCount() == vertexSlots &&
+                      clone.faceLists.GetCount() == vertexSlots && clone.faces.GetCount() == faceSlots &&
+                      clone.faceNormals.GetCount() == 0 && clone.cornerNormals.GetCount() == 0 &&
+                      !clone.octree && !clone.companion && !clone.subdivision;
+    return fits && CopyInto(&clone);
+}
+
+bool MObject::CopyInto(MObject* clone) const
+{
     clone->nextVertexUID = nextVertexUID;
     clone->nextFaceUID = nextFaceUID;
     // The maps are rebuilt on the first lookup.
@@ -55,12 +94,9 @@ MObject* MObject::Clone() const
     if (vertexSlots > 0) {
         if (!clone->ResizeVertexBuffer(vertexSlots, true)) {
             ReportShortage(L"MObject::Clone() : not enough memory for vertices.");
-            return nullptr;
+            return false;
         }
-        MVertex* to = clone->vertices.GetItems();
-        std::memcpy(static_cast<void*>(to), vertices.GetItems(), size_t(vertexSlots) * sizeof(MVertex));
-        for (int i = 0; i < vertexSlots; ++i)
-            to[i].changed = 1;
+        CopyMarkedChanged(clone->vertices.GetItems(), vertices.GetItems(), vertexSlots);
     }
     clone->vertexSlots = vertexSlots;
     clone->liveVertexCount = liveVertexCount;
@@ -68,12 +104,9 @@ MObject* MObject::Clone() const
     if (faceSlots > 0) {
         if (!clone->ResizeFaceBuffer(faceSlots, true)) {
             ReportShortage(L"MObject::Clone() : not enough memory for faces.");
-            return nullptr;
+            return false;
         }
-        MFace* to = clone->faces.GetItems();
-        std::memcpy(static_cast<void*>(to), faces.GetItems(), size_t(faceSlots) * sizeof(MFace));
-        for (int i = 0; i < faceSlots; ++i)
-            to[i].changed = 1;
+        CopyMarkedChanged(clone->faces.GetItems(), faces.GetItems(), faceSlots);
     }
     clone->faceSlots = faceSlots;
     clone->liveFaceCount = liveFaceCount;
@@ -98,5 +131,5 @@ MObject* MObject::Clone() const
     std::memcpy(clone->selectColor, selectColor, sizeof selectColor);
 
     clone->SetModified();
-    return clone.release();
+    return true;
 }

@@ -86,14 +86,6 @@ void MObject::CompactSlots(bool removeUnused, int32_t* vertexMap, int32_t* faceM
     // has no array to clear.
     if (n < vertexSlots)
         std::memset(static_cast<void*>(v + n), 0, size_t(vertexSlots - n) * sizeof(MVertex));
-    if (vertexUIDMapDirty)
-        vertexUIDMap.Clear();
-    const int vertexTarget = std::max(n, keepVertices);
-    // A shrink that fails only leaves spare slots.
-    if (vertexTarget < vertices.GetCount())
-        vertices.SetCount(vertexTarget);
-    if (vertexTarget < faceLists.GetCount())
-        faceLists.SetCount(vertexTarget);
 
     if (octree) {
         std::vector<MOctree*> nodes;
@@ -136,19 +128,9 @@ void MObject::CompactSlots(bool removeUnused, int32_t* vertexMap, int32_t* faceM
     }
     if (m < faceSlots)
         std::memset(static_cast<void*>(f + m), 0, size_t(faceSlots - m) * sizeof(MFace));
-    if (faceUIDMapDirty)
-        faceUIDMap.Clear();
-    const int faceTarget = std::max(m, keepFaces);
-    if (faceTarget < faces.GetCount())
-        faces.SetCount(faceTarget);
 
-    lists = faceLists.GetItems();
     for (int i = 0; i < n; ++i)
         RenumberFaceList(lists[i], faceMap, faceSlots);
-    if (faceNormals.GetCount() > m)
-        faceNormals.SetCount(m);
-    if (cornerNormals.GetCount() > m)
-        cornerNormals.SetCount(m);
 
     vertexSlots = n;
     faceSlots = m;
@@ -156,6 +138,28 @@ void MObject::CompactSlots(bool removeUnused, int32_t* vertexMap, int32_t* faceM
         DebugOutputF(L"MObject::Compact() : Vertex Count Error (%d:%d)\r\n", n, liveVertexCount);
     if (liveFaceCount != m)
         DebugOutputF(L"MObject::Compact() : Face Count Error (%d:%d)\r\n", m, liveFaceCount);
+    ReleaseSpareSlots(keepVertices, keepFaces);
+}
+
+void MObject::ReleaseSpareSlots(int keepVertices, int keepFaces)
+{
+    if (vertexUIDMapDirty)
+        vertexUIDMap.Clear();
+    if (faceUIDMapDirty)
+        faceUIDMap.Clear();
+    // A shrink that fails only leaves spare slots.
+    const int vertexTarget = std::max(vertexSlots, keepVertices);
+    if (vertexTarget < vertices.GetCount())
+        vertices.SetCount(vertexTarget);
+    if (vertexTarget < faceLists.GetCount())
+        faceLists.SetCount(vertexTarget);
+    const int faceTarget = std::max(faceSlots, keepFaces);
+    if (faceTarget < faces.GetCount())
+        faces.SetCount(faceTarget);
+    if (faceNormals.GetCount() > faceSlots)
+        faceNormals.SetCount(faceSlots);
+    if (cornerNormals.GetCount() > faceSlots)
+        cornerNormals.SetCount(faceSlots);
     for (MGeometry* g : geometry)
         if (g)
             g->Clear();
@@ -164,6 +168,16 @@ void MObject::CompactSlots(bool removeUnused, int32_t* vertexMap, int32_t* faceM
 
 bool MObject::Compact(bool removeUnused)
 {
+    // Nothing to renumber when every slot holds a record that stays, as in a
+    // document just read: only the spare room goes.
+    bool allStay = liveVertexCount == vertexSlots && liveFaceCount == faceSlots;
+    const MVertex* v = vertices.GetItems();
+    for (int i = 0; i < vertexSlots && allStay; ++i)
+        allStay = v[i].refCount > (removeUnused ? 1 : 0);
+    if (allStay) {
+        ReleaseSpareSlots(0, 0);
+        return true;
+    }
     MVector<int32_t> vertexMap(this), faceMap(this);
     if (!vertexMap.SetCount(vertexSlots)) {
         DebugPrintF(L"MObject::Compact() : Not enough memory. (v=%d)", vertexSlots);

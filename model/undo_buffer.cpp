@@ -16,6 +16,11 @@ std::atomic<uint64_t> nextSerial{1};
 
 MUndoObject::MUndoObject() : serial(nextSerial++) {}
 
+void MUndoObject::TakeNewSerial()
+{
+    serial = nextSerial++;
+}
+
 MUndoObject::~MUndoObject()
 {
     delete blobs;

@@ -40,10 +40,13 @@ public:
     // entries stay empty), each with the uid of its source. False as soon as
     // a copy cannot be made; the copies made so far stay.
     bool SetMaterial(MMaterial* const* list, int count);
+    // A level refilled with another state stands for a new one: it takes the
+    // next serial.
+    void TakeNewSerial();
 
     // Distinct for every level made in the run, so that a level can be
     // recognised after others were freed (the window's save point).
-    const uint64_t serial;
+    uint64_t serial;
     // Estimated bytes of the level.
     uint64_t size = kBaseSize;
     // Caption of the step; empty for a new or freshly loaded document.

@@ -98,6 +98,53 @@ TEST(MVector, ShrinkingFromPagesCopiesIntoTheHeap)
         ASSERT_EQ(v[i], i * 7);
 }
 
+TEST(MVector, PageBufferShrinksInPlaceAndStaysUsable)
+{
+    MVector<int> v;
+    ASSERT_TRUE(v.SetCount(600000));
+    int* items = v.GetItems();
+    for (int i = 0; i < 600000; ++i)
+        v[i] = i * 3;
+    // Past the 64 KB grain, so pages really go; the kept part moves nowhere.
+    ASSERT_TRUE(v.SetCount(300001));
+    EXPECT_TRUE(v.IsVirtualMemory());
+    EXPECT_EQ(v.GetItems(), items);
+    EXPECT_EQ(v.GetCapacity(), 300001);
+    for (int i = 0; i < 300001; ++i)
+        ASSERT_EQ(v[i], i * 3);
+    // Growing again copies into fresh pages, the kept part with it.
+    ASSERT_TRUE(v.SetCount(700000));
+    for (int i = 0; i < 300001; ++i)
+        ASSERT_EQ(v[i], i * 3);
+    v[699999] = 5;
+    EXPECT_EQ(v[699999], 5);
+}
+
+TEST(MVector, PageBytesMovesBigRecordArraysToPages)
+{
+    struct Big {
+        char bytes[120];
+    };
+    MVector<Big> v;
+    v.SetPageBytes(size_t(2) << 20);
+    ASSERT_TRUE(v.SetCount(10000));  // 1.2 MB: still the heap
+    EXPECT_FALSE(v.IsVirtualMemory());
+    v[9999].bytes[0] = 9;
+    ASSERT_TRUE(v.SetCount(20000));  // 2.4 MB: pages, zero past the copy
+    EXPECT_TRUE(v.IsVirtualMemory());
+    EXPECT_EQ(v[9999].bytes[0], 9);
+    EXPECT_EQ(v[19999].bytes[119], 0);
+    ASSERT_TRUE(v.SetCount(17477));  // still 2 MB or more: stays in its pages
+    EXPECT_TRUE(v.IsVirtualMemory());
+    ASSERT_TRUE(v.SetCount(100));  // back on the heap
+    EXPECT_FALSE(v.IsVirtualMemory());
+    EXPECT_EQ(v[99].bytes[0], 0);
+
+    MVector<Big> moved(std::move(v));
+    ASSERT_TRUE(moved.SetCount(20000));
+    EXPECT_TRUE(moved.IsVirtualMemory()) << "the threshold moves with the buffer";
+}
+
 TEST(MVector, GrowingCopiesTheWholeOldBufferBeyondTheCount)
 {
     // Large enough (>= 0x40000 bytes) to take the copy path, not realloc.

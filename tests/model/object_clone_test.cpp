@@ -172,6 +172,36 @@ TEST_F(ObjectCloneTest, WorldPlacementComesFromTheHierarchyWhenStored)
         << "without a document the world pair stays identity";
 }
 
+TEST_F(ObjectCloneTest, BigCloneCopiesEveryRecordAndMarksItChanged)
+{
+    // More records than one piece of the copy, the last piece a short one.
+    constexpr int kCount = 3 * 32768 + 123;
+    MObject o;
+    for (int i = 0; i <= kCount; ++i)
+        o.AddVertex({float(i), float(i % 7), 0});
+    for (int i = 0; i < kCount; ++i)
+        o.AddFace4(2, i, i + 1, -1, -1);
+    for (int i = 0; i < kCount; i += 3) {
+        o.vertices[i].changed = 0;
+        o.faces[i].changed = 0;
+        o.faces[i].material = i;
+    }
+    std::unique_ptr<MObject> clone(o.Clone());
+    ASSERT_NE(clone, nullptr);
+    ASSERT_EQ(clone->vertexSlots, kCount + 1);
+    ASSERT_EQ(clone->faceSlots, kCount);
+    for (int i = 0; i <= kCount; ++i) {
+        MVertex v = o.vertices[i];
+        v.changed = 1;
+        ASSERT_EQ(std::memcmp(&v, &clone->vertices[i], sizeof v), 0) << "vertex " << i;
+    }
+    for (int i = 0; i < kCount; ++i) {
+        MFace f = o.faces[i];
+        f.changed = 1;
+        ASSERT_EQ(std::memcmp(&f, &clone->faces[i], sizeof f), 0) << "face " << i;
+    }
+}
+
 TEST_F(ObjectCloneTest, ShortageLeavesNoPartialCloneAndIsReported)
 {
     MObject o;

@@ -232,6 +232,41 @@ TEST_F(ObjectEditTest, CompactRenumbersSlotsAndKeepsUids)
     EXPECT_EQ(empty.faceSlots, 0);
 }
 
+TEST_F(ObjectEditTest, CompactWithoutGapsOnlyGivesBackTheSpareRoom)
+{
+    // A strip of quads in heap arrays and one in page arrays, with room to
+    // spare; nothing is deleted, so nothing may move.
+    for (int quads : {10, 30000}) {
+        MObject o;
+        for (int i = 0; i <= quads; ++i) {
+            o.AddVertex({float(i), 0, 0});
+            o.AddVertex({float(i), 1, 0});
+        }
+        for (int i = 0; i < quads; ++i)
+            o.AddFace4(4, 2 * i, 2 * i + 2, 2 * i + 3, 2 * i + 1);
+        ASSERT_TRUE(o.ResizeVertexBuffer(o.vertexSlots + 7000, true));
+        ASSERT_TRUE(o.ResizeFaceBuffer(o.faceSlots + 7000, true));
+        ASSERT_TRUE(o.AllocGeometry());
+        const std::string vertexBytes(reinterpret_cast<const char*>(o.vertices.GetItems()),
+                                      size_t(o.vertexSlots) * sizeof(MVertex));
+        const std::string faceBytes(reinterpret_cast<const char*>(o.faces.GetItems()),
+                                    size_t(o.faceSlots) * sizeof(MFace));
+        o.ClearModified();
+        ASSERT_TRUE(o.Compact(true));
+        EXPECT_EQ(o.GetVertexCapacity(), o.vertexSlots) << quads;
+        EXPECT_EQ(o.GetFaceCapacity(), o.faceSlots) << quads;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(o.vertices.GetItems()), vertexBytes.size()),
+                  vertexBytes);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(o.faces.GetItems()), faceBytes.size()), faceBytes);
+        EXPECT_EQ(o.faceLists[o.vertexSlots - 2].count, 1);
+        EXPECT_EQ(o.faceLists[o.vertexSlots - 4].count, 2);
+        EXPECT_EQ(o.faceLists[o.vertexSlots - 4].faces()[1], quads - 1);
+        EXPECT_EQ(o.GetCurrentGeometry()->state, 0);
+        EXPECT_EQ(o.modified, 1);
+        EXPECT_TRUE(mesh_checks::IsConsistent(o));
+    }
+}
+
 TEST_F(ObjectEditTest, CompactCarriesNormalsAndOctreeAndClearsViewGeometry)
 {
     MObject o;

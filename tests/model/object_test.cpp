@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "foundation/debug_print.h"
+#include "foundation/thread_pool.h"
 #include "model/application_hooks.h"
 #include "model/document.h"
 #include "platform/codepage.h"
@@ -651,6 +653,83 @@ TEST_F(ObjectTest, FailedFaceListGrowthLeavesTheObjectAsItWas)
     EXPECT_EQ(o.AddFace4(3, 1, 0, 17, -1), 16) << "the shortage is over";
     EXPECT_EQ(FaceList(o, 0).size(), 17u);
     EXPECT_TRUE(o.faceLists[0].onHeap);
+}
+
+constexpr int kBulkVertices = 3031;
+
+// A fan of 60 triangles round vertex 0 (more than a list holds inline), a
+// quad with a repeated corner, then a strip of 3000 lines whose faces use
+// nearby vertices, with a line from the last vertex back to the fan's centre
+// amid them.
+std::vector<std::array<int, 5>> BulkFaces()
+{
+    std::vector<std::array<int, 5>> faces;
+    for (int k = 0; k < 60; ++k)
+        faces.push_back({3, 0, 1 + k % 30, 1 + (k + 1) % 30, -1});
+    faces.push_back({4, 5, 5, 6, 7});
+    for (int k = 30; k < kBulkVertices - 1; ++k) {
+        faces.push_back({2, k, k + 1, -1, -1});
+        if (k == 2000)
+            faces.push_back({2, kBulkVertices - 1, 0, -1, -1});
+    }
+    return faces;
+}
+
+// The first `single` faces added one by one, the rest written into slots and
+// committed on pool (or one by one without it).
+int BuildBulk(MObject& o, int single, FThreadPool* pool)
+{
+    const std::vector<std::array<int, 5>> faces = BulkFaces();
+    for (int i = 0; i < kBulkVertices; ++i)
+        o.AddVertex({float(i), float(i % 3), 0});
+    EXPECT_TRUE(o.ResizeFaceBuffer(int(faces.size()), true));
+    for (int k = 0; k < single; ++k)
+        EXPECT_EQ(o.AddFace(faces[k][0], &faces[k][1]), k);
+    const int rest = int(faces.size()) - single;
+    for (int k = 0; k < rest; ++k) {
+        const std::array<int, 5>& f = faces[size_t(single + k)];
+        o.InitFaceSlot(o.faceSlots + k, f[0], &f[1], o.TakeFaceUIDs(1));
+    }
+    return pool ? o.CommitFaceSlots(rest, *pool) : rest;
+}
+
+TEST_F(ObjectTest, FacesCommittedOnThreadsMatchSingleAdds)
+{
+    MObject single;
+    BuildBulk(single, int(BulkFaces().size()), nullptr);
+    FThreadPool pool(4);
+    // From empty lists, and onto lists that already hold faces, one of them
+    // on the heap.
+    for (int first : {0, 20, 59, 1500}) {
+        MObject bulk;
+        EXPECT_EQ(BuildBulk(bulk, first, &pool), int(BulkFaces().size()) - first);
+        EXPECT_TRUE(Snapshot(bulk) == Snapshot(single)) << first << " faces added singly";
+        EXPECT_EQ(bulk.faceUIDMapDirty, 1);
+        EXPECT_EQ(bulk.modified, 1);
+    }
+}
+
+TEST_F(ObjectTest, FacesCommittedOnThreadsUnderShortageCommitNoneOrRetry)
+{
+    MObject single;
+    BuildBulk(single, int(BulkFaces().size()), nullptr);
+    FThreadPool pool(4);
+    ReleasingObject o;
+    const int rest = BuildBulk(o, 10, nullptr);
+    const Snapshot before(o);
+    FailAllocationsAfter(0, LONG_MAX);
+    EXPECT_EQ(o.CommitFaceSlots(rest, pool), 0);
+    StopFailingAllocations();
+    EXPECT_TRUE(Snapshot(o) == before) << "every task took its references back";
+    EXPECT_EQ(o.releaseCalls, 1);
+
+    // Memory comes back once something is released.
+    o.releasesLeft = 1;
+    FailAllocationsAfter(0, LONG_MAX);
+    EXPECT_EQ(o.CommitFaceSlots(rest, pool), rest);
+    StopFailingAllocations();
+    EXPECT_EQ(o.releaseCalls, 2);
+    EXPECT_TRUE(Snapshot(o) == Snapshot(single));
 }
 
 TEST_F(ObjectTest, RebuildFaceListsUnderShortageLeavesEmptyLists)

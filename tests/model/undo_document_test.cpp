@@ -428,6 +428,65 @@ TEST_F(UndoDocumentTest, RetakenSnapshotMakesAnUnrecordedChangePartOfTheState)
     EXPECT_TRUE(SameDocument(inserted, SaveCopy(*doc.undoBuffer->GetCurrent())));
 }
 
+TEST_F(UndoDocumentTest, RetakenSnapshotRefillsTheLevelAsANewOne)
+{
+    MDocument doc;
+    AddFan(doc.getObject(0), 20);
+    NewMaterial(doc, "m", 1);
+    ASSERT_GE(doc.blobs->AddBlob(new MBlobSphere), 0);
+    ASSERT_TRUE(doc.UpdateUndo(L"fan"));
+    MUndoObject* level = doc.undoBuffer->GetCurrent();
+    MObject* clone = level->objects[0];
+    const MVertex* clonedVertices = clone->vertices.GetItems();
+
+    struct Step {
+        const char* what;
+        void (*edit)(MDocument&);
+        // Whether the level's clone keeps its arrays.
+        bool sameArrays;
+    };
+    const Step steps[] = {
+        {"moved vertex and material colour",
+         [](MDocument& d) {
+             d.getObject(0)->SetVertexPos(3, {7, 8, 9});
+             d.materials[0]->color[1] = 0.5f;
+         },
+         true},
+        {"a vertex more", [](MDocument& d) { d.getObject(0)->AddVertex({1, 2, 3}); }, false},
+        {"blobs gone",
+         [](MDocument& d) {
+             delete d.blobs;
+             d.blobs = nullptr;
+         },
+         true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.edit(doc);
+        const uint64_t serial = level->serial;
+        doc.UpdateCurrentUndo(false);
+        ASSERT_EQ(doc.undoBuffer->GetCurrent(), level) << "refilled in place";
+        EXPECT_NE(level->serial, serial) << "a save point taken before must not match";
+        EXPECT_EQ(level->name, L"fan");
+        EXPECT_EQ(level->objects[0] == clone && clone->vertices.GetItems() == clonedVertices, step.sameArrays);
+        clone = level->objects[0];
+        clonedVertices = clone->vertices.GetItems();
+        EXPECT_TRUE(SameDocument(SaveCopy(doc), SaveCopy(*level)));
+        std::unique_ptr<MUndoObject> fresh(doc.CreateUndoObject(L""));
+        ASSERT_TRUE(fresh);
+        EXPECT_EQ(level->size, fresh->size);
+        EXPECT_EQ(level->blobs == nullptr, doc.blobs == nullptr);
+    }
+
+    // Another list of objects takes a new level, still named after the step.
+    NewUndoObject(doc, "added");
+    doc.UpdateCurrentUndo(false);
+    ASSERT_NE(doc.undoBuffer->GetCurrent(), nullptr);
+    EXPECT_EQ(doc.undoBuffer->GetCurrent()->name, L"fan");
+    EXPECT_TRUE(SameDocument(SaveCopy(doc), SaveCopy(*doc.undoBuffer->GetCurrent())));
+    ASSERT_TRUE(doc.Undo());
+}
+
 TEST_F(UndoDocumentTest, SnapshotThatCannotBeMadeLeavesNothingBehind)
 {
     MDocument doc;
