@@ -163,14 +163,20 @@ bool MObject::UpdateGouraudNormal()
     }
     if (faceSlots > 0 && !GetGouraudNormal(this, faceNormals.GetItems(), cornerNormals.GetItems(), false))
         return false;
+    // Only marked records are written: after a small edit the rest of a large
+    // mesh is read, not dirtied.
     MVertex* v = vertices.GetItems();
     for (int i = 0; i < vertexSlots; ++i) {
-        v[i].changed = 0;
-        v[i].normalDirty = 0;
+        if (v[i].changed | v[i].normalDirty) {
+            v[i].changed = 0;
+            v[i].normalDirty = 0;
+        }
     }
     MFace* f = faces.GetItems();
-    for (int i = 0; i < faceSlots; ++i)
-        f[i].changed = 0;
+    for (int i = 0; i < faceSlots; ++i) {
+        if (f[i].changed)
+            f[i].changed = 0;
+    }
     smoothNormalsValid = 1;
     smoothNormalsReset = 0;
     return true;

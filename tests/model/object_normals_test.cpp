@@ -320,6 +320,66 @@ TEST_F(ObjectNormalsTest, SmoothPassRecomputesOnlyCornersAtMarkedVertices)
     EXPECT_TRUE(o.smoothNormalsValid);
 }
 
+// A ridge along x = 8 much sharper than a 45 degree smoothing angle, so that
+// the vertices on it keep a group for each side.
+float Ridge(int i, int j)
+{
+    return 0.9f * float(i <= 8 ? i : 16 - i) + 0.1f * std::sin(float(j));
+}
+
+TEST_F(ObjectNormalsTest, PassOverMovedVerticesEqualsAFullPassAcrossCreases)
+{
+    constexpr int kRow = 17;
+    struct Case {
+        const char* name;
+        std::vector<int> moved;
+        std::vector<MPoint> to;
+    };
+    const std::vector<Case> cases = {
+        {"a ridge vertex raised", {5 * kRow + 8}, {{8.0f, 5.0f, 9.0f}}},
+        {"a vertex beside the ridge lifted level with it", {7 * kRow + 7}, {{7.0f, 7.0f, 7.2f}}},
+        {"a vertex moved onto its neighbour", {3 * kRow + 4}, {{5.0f, 3.0f, Ridge(5, 3)}}},
+        {"two ridge vertices and the mesh edge",
+         {2 * kRow + 8, 12 * kRow + 8, 16},
+         {{8.0f, 2.0f, 5.0f}, {8.5f, 12.0f, 7.0f}, {16.0f, 0.0f, -1.0f}}},
+    };
+    std::vector<Case> all = cases;
+    // Every third vertex: most of the mesh is treated.
+    Case many{"every third vertex", {}, {}};
+    for (int v = 0; v < kRow * kRow; v += 3) {
+        many.moved.push_back(v);
+        many.to.push_back({float(v % kRow), float(v / kRow), Ridge(v % kRow, v / kRow) + 0.3f * float(v % 5)});
+    }
+    all.push_back(many);
+
+    for (const Case& c : all) {
+        SCOPED_TRACE(c.name);
+        MObject o;
+        BuildGrid(o, 16, 16, Ridge);
+        o.SetSmoothAngle(45.0f);
+        ASSERT_TRUE(o.UpdateGouraudNormal());
+        o.ClearModified();
+        // The ridge splits: at a vertex on it the two sides keep their own
+        // normals, which differ.
+        const int ridge = 5 * kRow + 8;
+        ASSERT_FALSE(SameBits(o.cornerNormals[5 * 16 + 7].normal[3], o.cornerNormals[5 * 16 + 8].normal[0]));
+        EXPECT_EQ(o.faces[5 * 16 + 7].index[3], ridge);
+        EXPECT_EQ(o.faces[5 * 16 + 8].index[0], ridge);
+
+        for (size_t k = 0; k < c.moved.size(); ++k)
+            o.SetVertexPos(c.moved[k], c.to[k]);
+        o.SetModified();
+        o.ClearModified();
+        ASSERT_TRUE(o.UpdateGouraudNormal());
+        EXPECT_TRUE(MatchesFresh(o));
+        // A second edit on top of the first.
+        o.SetVertexPos(c.moved[0], o.vertices[c.moved[0]].pos + MPoint{0.0f, 0.0f, -2.0f});
+        o.SetModified();
+        ASSERT_TRUE(o.UpdateGouraudNormal());
+        EXPECT_TRUE(MatchesFresh(o));
+    }
+}
+
 TEST_F(ObjectNormalsTest, SmoothingAngleChangeAsksForAFullPass)
 {
     MObject o;
