@@ -58,9 +58,18 @@ bool CoverFaceSlots(MVector<T>& array, int faceSlots, int faceCapacity)
     const int old = array.GetCount();
     if (old >= faceSlots)
         return true;
+    const T* before = array.GetItems();
+    const int held = array.GetCapacity();
     if (!array.SetCount(std::max(faceCapacity, faceSlots)))
         return false;
-    std::memset(static_cast<void*>(array.GetItems() + old), 0, size_t(array.GetCount() - old) * sizeof(T));
+    // A buffer moved to fresh pages reads zero beyond what was copied into
+    // it; clearing those pages would only fault them in before the passes
+    // write them.
+    int end = array.GetCount();
+    if (array.IsVirtualMemory() && array.GetItems() != before)
+        end = std::min(end, held);
+    if (end > old)
+        std::memset(static_cast<void*>(array.GetItems() + old), 0, size_t(end - old) * sizeof(T));
     return true;
 }
 

@@ -380,6 +380,50 @@ TEST_F(ObjectNormalsTest, PassOverMovedVerticesEqualsAFullPassAcrossCreases)
     }
 }
 
+TEST_F(ObjectNormalsTest, NormalArraysGrowingOntoPagesKeepTheirEntriesAndZeroTheRest)
+{
+    MObject o;
+    BuildGrid(o, 8, 8, Bumps);
+    ASSERT_TRUE(o.UpdateGouraudNormal());
+    const std::vector<MPoint> faceBefore(o.faceNormals.begin(), o.faceNormals.begin() + 64);
+    const std::vector<MFaceNormal> cornerBefore(o.cornerNormals.begin(), o.cornerNormals.begin() + 64);
+    // Lines get no normals written: what they hold is what growing left.
+    const auto addLines = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            o.AddFace4(2, i % 81, (i + 1) % 81, -1, -1);
+    };
+    const auto check = [&](int quads) {
+        for (int f = 0; f < o.faceSlots; ++f) {
+            if (f < 64) {
+                ASSERT_TRUE(SameBits(o.faceNormals[f], faceBefore[f])) << f;
+                for (int k = 0; k < 4; ++k)
+                    ASSERT_TRUE(SameBits(o.cornerNormals[f].normal[k], cornerBefore[f].normal[k])) << f;
+            } else if (f < o.faceSlots - quads) {
+                ASSERT_TRUE(SameBits(o.faceNormals[f], MPoint{})) << f;
+                for (int k = 0; k < 4; ++k)
+                    ASSERT_TRUE(SameBits(o.cornerNormals[f].normal[k], MPoint{})) << f;
+            }
+        }
+        EXPECT_TRUE(MatchesFresh(o));
+    };
+
+    // From heap blocks onto pages, then from pages onto larger pages.
+    addLines(MVector<MFaceNormal>::kPageElements);
+    ASSERT_TRUE(o.UpdateGouraudNormal());
+    ASSERT_TRUE(o.cornerNormals.IsVirtualMemory() && o.faceNormals.IsVirtualMemory());
+    check(0);
+    const int held = o.cornerNormals.GetCapacity();
+    addLines(held - o.faceSlots + 5);
+    const int far = o.AddVertex({20, 20, 0});
+    o.AddVertex({20, 21, 0});
+    o.AddVertex({21, 21, 1});
+    o.AddVertex({21, 20, 0});
+    o.AddFace4(4, far, far + 1, far + 2, far + 3);
+    ASSERT_TRUE(o.UpdateGouraudNormal());
+    ASSERT_GT(o.cornerNormals.GetCapacity(), held);
+    check(1);
+}
+
 TEST_F(ObjectNormalsTest, SmoothingAngleChangeAsksForAFullPass)
 {
     MObject o;
