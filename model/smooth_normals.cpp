@@ -235,6 +235,74 @@ const MPoint* FaceNormalsOf(const MObject* object, const MPoint* faceNormals)
     return object->faceNormals.GetItems();
 }
 
+// A corner at a normalDirty vertex, in the order faces and corners are met.
+struct TreatedCorner {
+    int32_t vertex;
+    int32_t face;
+    int32_t k;
+    int32_t node;
+};
+
+// Corners at normalDirty vertices only, into the object's own arrays: one
+// sweep over the faces lists them, and the grouping is sized to them. A few
+// treated vertices are numbered in the order they are met; otherwise a
+// vertex's number is its slot.
+bool IncrementalGouraud(MObject* object, const MPoint* faceNormals, MFaceNormal* out, float limit)
+{
+    const int faceCount = object->faceSlots;
+    const int vertexCount = object->vertexSlots;
+    const MVertex* v = object->vertices.GetItems();
+    const MFace* faces = object->faces.GetItems();
+    MVector<TreatedCorner> corners(object);
+    for (int f = 0; f < faceCount; ++f) {
+        const int n = std::min(faces[f].numVertex, 4);
+        if (n < 3)
+            continue;
+        for (int k = 0; k < n; ++k) {
+            const int vertex = faces[f].index[k];
+            if (unsigned(vertex) >= unsigned(vertexCount)) {
+                Report(L"GetGouraudNormal() : Illegal index of vertex(%d).\n", vertex);
+                return false;
+            }
+            if (v[vertex].normalDirty && !corners.Add(TreatedCorner{vertex, f, k, 0})) {
+                Report(L"GetGouraudNormal() : not enough memory. (f=%d)\n", faceCount);
+                return false;
+            }
+        }
+    }
+    const int count = corners.GetCount();
+    if (count == 0)
+        return true;
+    const bool compact = count < vertexCount / 16;
+    CompactHeads heads(object);
+    if (compact && !heads.Alloc(count)) {
+        Report(L"GetGouraudNormal() : not enough memory. (f=%d)\n", faceCount);
+        return false;
+    }
+    const int headCount = compact ? count : vertexCount;
+    GouraudGrouping grouping(object, limit, false);
+    if (!grouping.Alloc(headCount, count)) {
+        Report(L"GetGouraudNormal() : not enough memory. (v=%d f=%d)\n", vertexCount, faceCount);
+        return false;
+    }
+    // Each vertex's groups take its faces in slot order, as in a full pass.
+    for (TreatedCorner& c : corners) {
+        const MPoint& normal = faceNormals[c.face];
+        c.node = grouping.Join(compact ? heads.Of(c.vertex) : c.vertex, normal, normal.LengthSquared());
+    }
+    // Heads of untreated vertices were never joined; reading them would only
+    // fault their pages in.
+    for (int i = 0; i < headCount; ++i) {
+        if (compact || v[i].normalDirty)
+            grouping.Normalise(i);
+    }
+    for (int i = headCount; i < grouping.Used(); ++i)
+        grouping.Normalise(i);
+    for (const TreatedCorner& c : corners)
+        out[c.face].normal[c.k] = grouping[c.node].sum;
+    return true;
+}
+
 } // namespace
 
 bool GetGouraudNormal(MObject* object, const MPoint* faceNormals, MFaceNormal* out, bool ignoreAngle)
@@ -252,62 +320,23 @@ bool GetGouraudNormal(MObject* object, const MPoint* faceNormals, MFaceNormal* o
     // from what the object's own corner normals already hold.
     const bool incremental = faceNormals == object->faceNormals.GetItems() &&
                              out == object->cornerNormals.GetItems() && !object->smoothNormalsReset;
-    const MVertex* v = object->vertices.GetItems();
+    if (incremental)
+        return IncrementalGouraud(object, faceNormals, out, CosineLimit(object, ignoreAngle));
+
     const MFace* faces = object->faces.GetItems();
-    const auto treated = [&](int vertex) { return !incremental || v[vertex].normalDirty; };
-
-    // The incremental pass works on the faces with a treated corner only.
-    MVector<int32_t> touched(object);
-    int64_t treatedCorners = 0;
-    if (incremental) {
-        for (int f = 0; f < faceCount; ++f) {
-            const int n = std::min(faces[f].numVertex, 4);
-            if (n < 3)
-                continue;
-            int dirty = 0;
-            for (int k = 0; k < n; ++k) {
-                const int vertex = faces[f].index[k];
-                if (unsigned(vertex) >= unsigned(vertexCount)) {
-                    Report(L"GetGouraudNormal() : Illegal index of vertex(%d).\n", vertex);
-                    return false;
-                }
-                dirty += v[vertex].normalDirty != 0;
-            }
-            if (dirty == 0)
-                continue;
-            if (!touched.Add(f)) {
-                Report(L"GetGouraudNormal() : not enough memory. (f=%d)\n", faceCount);
-                return false;
-            }
-            treatedCorners += dirty;
-        }
-        if (treatedCorners == 0)
-            return true;
-    }
-    const int worked = incremental ? touched.GetCount() : faceCount;
-    // A few treated vertices are numbered in the order they are met, so the
-    // scratch is sized to them; otherwise a vertex's number is its slot.
-    const bool compact = incremental && treatedCorners < vertexCount / 4;
-
-    // The node each corner of a worked face joined.
     MVector<int32_t> work(object);
-    CompactHeads heads(object);
-    if (int64_t(worked) * 4 > INT_MAX || !work.SetCount(worked * 4) || (compact && !heads.Alloc(treatedCorners))) {
+    if (int64_t(faceCount) * 4 > INT_MAX || !work.SetCount(faceCount * 4)) {
         Report(L"GetGouraudNormal() : not enough memory. (f=%d)\n", faceCount);
         return false;
     }
     GouraudGrouping grouping(object, CosineLimit(object, ignoreAngle), false);
-    const int headCount = compact ? int(treatedCorners) : vertexCount;
-    if (!grouping.Alloc(headCount, incremental ? treatedCorners : 4 * int64_t(faceCount))) {
+    if (!grouping.Alloc(vertexCount, 4 * int64_t(faceCount))) {
         Report(L"GetGouraudNormal() : not enough memory. (v=%d f=%d)\n", vertexCount, faceCount);
         return false;
     }
+    // The node each corner joined.
     int32_t* joined = work.GetItems();
-
-    // Faces in slot order and corners in face order, so that each vertex's
-    // groups take their faces in the same order in either pass.
-    for (int t = 0; t < worked; ++t) {
-        const int f = incremental ? touched[t] : t;
+    for (int f = 0; f < faceCount; ++f) {
         const int n = std::min(faces[f].numVertex, 4);
         if (n < 3)
             continue;
@@ -319,20 +348,15 @@ bool GetGouraudNormal(MObject* object, const MPoint* faceNormals, MFaceNormal* o
                 Report(L"GetGouraudNormal() : Illegal index of vertex(%d).\n", vertex);
                 return false;
             }
-            if (treated(vertex))
-                joined[4 * t + k] = grouping.Join(compact ? heads.Of(vertex) : vertex, normal, nn);
+            joined[4 * f + k] = grouping.Join(vertex, normal, nn);
         }
     }
     for (int i = 0; i < grouping.Used(); ++i)
         grouping.Normalise(i);
-
-    for (int t = 0; t < worked; ++t) {
-        const int f = incremental ? touched[t] : t;
+    for (int f = 0; f < faceCount; ++f) {
         const int n = std::min(faces[f].numVertex, 4);
-        for (int k = 0; k < n && n >= 3; ++k) {
-            if (treated(faces[f].index[k]))
-                out[f].normal[k] = grouping[joined[4 * t + k]].sum;
-        }
+        for (int k = 0; k < n && n >= 3; ++k)
+            out[f].normal[k] = grouping[joined[4 * f + k]].sum;
     }
     return true;
 }

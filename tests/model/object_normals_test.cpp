@@ -329,7 +329,9 @@ float Ridge(int i, int j)
 
 TEST_F(ObjectNormalsTest, PassOverMovedVerticesEqualsAFullPassAcrossCreases)
 {
-    constexpr int kRow = 17;
+    // Large enough that a few moved vertices are numbered apart from the slots.
+    constexpr int kCells = 40;
+    constexpr int kRow = kCells + 1;
     struct Case {
         const char* name;
         std::vector<int> moved;
@@ -339,9 +341,9 @@ TEST_F(ObjectNormalsTest, PassOverMovedVerticesEqualsAFullPassAcrossCreases)
         {"a ridge vertex raised", {5 * kRow + 8}, {{8.0f, 5.0f, 9.0f}}},
         {"a vertex beside the ridge lifted level with it", {7 * kRow + 7}, {{7.0f, 7.0f, 7.2f}}},
         {"a vertex moved onto its neighbour", {3 * kRow + 4}, {{5.0f, 3.0f, Ridge(5, 3)}}},
-        {"two ridge vertices and the mesh edge",
-         {2 * kRow + 8, 12 * kRow + 8, 16},
-         {{8.0f, 2.0f, 5.0f}, {8.5f, 12.0f, 7.0f}, {16.0f, 0.0f, -1.0f}}},
+        {"two ridge vertices and a mesh corner",
+         {2 * kRow + 8, 12 * kRow + 8, kCells},
+         {{8.0f, 2.0f, 5.0f}, {8.5f, 12.0f, 7.0f}, {float(kCells), 0.0f, -1.0f}}},
     };
     std::vector<Case> all = cases;
     // Every third vertex: most of the mesh is treated.
@@ -355,16 +357,16 @@ TEST_F(ObjectNormalsTest, PassOverMovedVerticesEqualsAFullPassAcrossCreases)
     for (const Case& c : all) {
         SCOPED_TRACE(c.name);
         MObject o;
-        BuildGrid(o, 16, 16, Ridge);
+        BuildGrid(o, kCells, kCells, Ridge);
         o.SetSmoothAngle(45.0f);
         ASSERT_TRUE(o.UpdateGouraudNormal());
         o.ClearModified();
         // The ridge splits: at a vertex on it the two sides keep their own
         // normals, which differ.
         const int ridge = 5 * kRow + 8;
-        ASSERT_FALSE(SameBits(o.cornerNormals[5 * 16 + 7].normal[3], o.cornerNormals[5 * 16 + 8].normal[0]));
-        EXPECT_EQ(o.faces[5 * 16 + 7].index[3], ridge);
-        EXPECT_EQ(o.faces[5 * 16 + 8].index[0], ridge);
+        ASSERT_FALSE(SameBits(o.cornerNormals[5 * kCells + 7].normal[3], o.cornerNormals[5 * kCells + 8].normal[0]));
+        EXPECT_EQ(o.faces[5 * kCells + 7].index[3], ridge);
+        EXPECT_EQ(o.faces[5 * kCells + 8].index[0], ridge);
 
         for (size_t k = 0; k < c.moved.size(); ++k)
             o.SetVertexPos(c.moved[k], c.to[k]);
