@@ -58,9 +58,18 @@ bool CoverFaceSlots(MVector<T>& array, int faceSlots, int faceCapacity)
     const int old = array.GetCount();
     if (old >= faceSlots)
         return true;
+    const T* before = array.GetItems();
+    const int held = array.GetCapacity();
     if (!array.SetCount(std::max(faceCapacity, faceSlots)))
         return false;
-    std::memset(static_cast<void*>(array.GetItems() + old), 0, size_t(array.GetCount() - old) * sizeof(T));
+    // A buffer moved to fresh pages reads zero beyond what was copied into
+    // it; clearing those pages would only fault them in before the passes
+    // write them.
+    int end = array.GetCount();
+    if (array.IsVirtualMemory() && array.GetItems() != before)
+        end = std::min(end, held);
+    if (end > old)
+        std::memset(static_cast<void*>(array.GetItems() + old), 0, size_t(end - old) * sizeof(T));
     return true;
 }
 
@@ -163,14 +172,20 @@ bool MObject::UpdateGouraudNormal()
     }
     if (faceSlots > 0 && !GetGouraudNormal(this, faceNormals.GetItems(), cornerNormals.GetItems(), false))
         return false;
+    // Only marked records are written: after a small edit the rest of a large
+    // mesh is read, not dirtied.
     MVertex* v = vertices.GetItems();
     for (int i = 0; i < vertexSlots; ++i) {
-        v[i].changed = 0;
-        v[i].normalDirty = 0;
+        if (v[i].changed | v[i].normalDirty) {
+            v[i].changed = 0;
+            v[i].normalDirty = 0;
+        }
     }
     MFace* f = faces.GetItems();
-    for (int i = 0; i < faceSlots; ++i)
-        f[i].changed = 0;
+    for (int i = 0; i < faceSlots; ++i) {
+        if (f[i].changed)
+            f[i].changed = 0;
+    }
     smoothNormalsValid = 1;
     smoothNormalsReset = 0;
     return true;

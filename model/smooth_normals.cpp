@@ -31,7 +31,7 @@ float CosineLimit(const MObject* object, bool ignoreAngle)
     return ignoreAngle ? -1.0001f : std::cos(object->smoothAngle * 0.017453292f);
 }
 
-// The per-vertex grouping of face corners. Nodes 0 .. V - 1 are the heads of
+// The per-vertex grouping of face corners. The first nodes are the heads of
 // the vertices' chains; further nodes are taken in order from one array
 // sized for the worst case, so no corner allocates.
 class GouraudGrouping {
@@ -41,21 +41,21 @@ public:
     {
     }
 
-    // A node for every corner of the faces besides the heads, which are
-    // cleared.
-    bool Alloc(int vertices, int faces)
+    // The heads, which are cleared, and room for as many further groups as
+    // corners may open.
+    bool Alloc(int heads, int64_t corners)
     {
-        const int64_t n = 4 * int64_t(faces) + vertices;
+        const int64_t n = corners + heads;
         if (n > INT_MAX || !nodes.SetCount(int(n)))
             return false;
         // Whole pages come zeroed; touching them would only fault them in.
         if (!nodes.IsVirtualMemory())
-            std::memset(static_cast<void*>(nodes.GetItems()), 0, size_t(vertices) * sizeof(MGouraudHash));
-        used = vertices;
+            std::memset(static_cast<void*>(nodes.GetItems()), 0, size_t(heads) * sizeof(MGouraudHash));
+        used = heads;
         return true;
     }
 
-    // The node that a corner at vertex v of a face with normal n (nn = |n|²)
+    // The node that a corner under head v of a face with normal n (nn = |n|²)
     // joins: the first group whose running sum lies within the limit, else a
     // new one at the end of the chain.
     int Join(int v, const MPoint& n, float nn)
@@ -172,6 +172,51 @@ private:
     uint32_t mask = 0;
 };
 
+// Head numbers 0, 1, ... for vertices in the order they are first asked
+// for, so that a pass over a few vertices of a large mesh needs scratch only
+// for those.
+class CompactHeads {
+public:
+    explicit CompactHeads(MMemoryAllocator* owner) : slots(owner) {}
+
+    bool Alloc(int64_t expected)
+    {
+        int64_t size = 16;
+        while (size < 2 * expected)
+            size *= 2;
+        if (size > (int64_t(1) << 30) || !slots.SetCount(int(size)))
+            return false;
+        std::memset(static_cast<void*>(slots.GetItems()), 0xFF, size_t(size) * sizeof(Slot));
+        mask = uint32_t(size - 1);
+        return true;
+    }
+
+    int Of(int vertex)
+    {
+        Slot* s = slots.GetItems();
+        for (uint32_t i = Hash(vertex) & mask;; i = (i + 1) & mask) {
+            if (s[i].vertex == vertex)
+                return s[i].head;
+            if (s[i].vertex < 0) {
+                s[i] = Slot{vertex, count};
+                return count++;
+            }
+        }
+    }
+
+private:
+    struct Slot {
+        int32_t vertex;
+        int32_t head;
+    };
+
+    static uint32_t Hash(int vertex) { return uint32_t((uint64_t(uint32_t(vertex)) * 0x9E3779B97F4A7C15ull) >> 32); }
+
+    MVector<Slot> slots;
+    uint32_t mask = 0;
+    int count = 0;
+};
+
 void Report(const wchar_t* format, int a, int b = 0)
 {
     wchar_t text[96];
@@ -188,6 +233,74 @@ const MPoint* FaceNormalsOf(const MObject* object, const MPoint* faceNormals)
     if (!object->faceNormalsValid || object->faceNormals.GetCount() < object->faceSlots)
         return nullptr;
     return object->faceNormals.GetItems();
+}
+
+// A corner at a normalDirty vertex, in the order faces and corners are met.
+struct TreatedCorner {
+    int32_t vertex;
+    int32_t face;
+    int32_t k;
+    int32_t node;
+};
+
+// Corners at normalDirty vertices only, into the object's own arrays: one
+// sweep over the faces lists them, and the grouping is sized to them. A few
+// treated vertices are numbered in the order they are met; otherwise a
+// vertex's number is its slot.
+bool IncrementalGouraud(MObject* object, const MPoint* faceNormals, MFaceNormal* out, float limit)
+{
+    const int faceCount = object->faceSlots;
+    const int vertexCount = object->vertexSlots;
+    const MVertex* v = object->vertices.GetItems();
+    const MFace* faces = object->faces.GetItems();
+    MVector<TreatedCorner> corners(object);
+    for (int f = 0; f < faceCount; ++f) {
+        const int n = std::min(faces[f].numVertex, 4);
+        if (n < 3)
+            continue;
+        for (int k = 0; k < n; ++k) {
+            const int vertex = faces[f].index[k];
+            if (unsigned(vertex) >= unsigned(vertexCount)) {
+                Report(L"GetGouraudNormal() : Illegal index of vertex(%d).\n", vertex);
+                return false;
+            }
+            if (v[vertex].normalDirty && !corners.Add(TreatedCorner{vertex, f, k, 0})) {
+                Report(L"GetGouraudNormal() : not enough memory. (f=%d)\n", faceCount);
+                return false;
+            }
+        }
+    }
+    const int count = corners.GetCount();
+    if (count == 0)
+        return true;
+    const bool compact = count < vertexCount / 16;
+    CompactHeads heads(object);
+    if (compact && !heads.Alloc(count)) {
+        Report(L"GetGouraudNormal() : not enough memory. (f=%d)\n", faceCount);
+        return false;
+    }
+    const int headCount = compact ? count : vertexCount;
+    GouraudGrouping grouping(object, limit, false);
+    if (!grouping.Alloc(headCount, count)) {
+        Report(L"GetGouraudNormal() : not enough memory. (v=%d f=%d)\n", vertexCount, faceCount);
+        return false;
+    }
+    // Each vertex's groups take its faces in slot order, as in a full pass.
+    for (TreatedCorner& c : corners) {
+        const MPoint& normal = faceNormals[c.face];
+        c.node = grouping.Join(compact ? heads.Of(c.vertex) : c.vertex, normal, normal.LengthSquared());
+    }
+    // Heads of untreated vertices were never joined; reading them would only
+    // fault their pages in.
+    for (int i = 0; i < headCount; ++i) {
+        if (compact || v[i].normalDirty)
+            grouping.Normalise(i);
+    }
+    for (int i = headCount; i < grouping.Used(); ++i)
+        grouping.Normalise(i);
+    for (const TreatedCorner& c : corners)
+        out[c.face].normal[c.k] = grouping[c.node].sum;
+    return true;
 }
 
 } // namespace
@@ -207,63 +320,43 @@ bool GetGouraudNormal(MObject* object, const MPoint* faceNormals, MFaceNormal* o
     // from what the object's own corner normals already hold.
     const bool incremental = faceNormals == object->faceNormals.GetItems() &&
                              out == object->cornerNormals.GetItems() && !object->smoothNormalsReset;
+    if (incremental)
+        return IncrementalGouraud(object, faceNormals, out, CosineLimit(object, ignoreAngle));
 
-    // The node each corner joined, then the faces that have such corners.
+    const MFace* faces = object->faces.GetItems();
     MVector<int32_t> work(object);
-    if (int64_t(faceCount) * 5 > INT_MAX || !work.SetCount(faceCount * 5)) {
+    if (int64_t(faceCount) * 4 > INT_MAX || !work.SetCount(faceCount * 4)) {
         Report(L"GetGouraudNormal() : not enough memory. (f=%d)\n", faceCount);
         return false;
     }
     GouraudGrouping grouping(object, CosineLimit(object, ignoreAngle), false);
-    if (!grouping.Alloc(vertexCount, faceCount)) {
+    if (!grouping.Alloc(vertexCount, 4 * int64_t(faceCount))) {
         Report(L"GetGouraudNormal() : not enough memory. (v=%d f=%d)\n", vertexCount, faceCount);
         return false;
     }
+    // The node each corner joined.
     int32_t* joined = work.GetItems();
-    int32_t* touched = joined + 4 * size_t(faceCount);
-    int touchedCount = 0;
-    const MVertex* v = object->vertices.GetItems();
-    const MFace* faces = object->faces.GetItems();
-    const auto treated = [&](int vertex) { return !incremental || v[vertex].normalDirty; };
-
     for (int f = 0; f < faceCount; ++f) {
         const int n = std::min(faces[f].numVertex, 4);
         if (n < 3)
             continue;
         const MPoint& normal = faceNormals[f];
-        float nn = 0.0f;
-        bool touches = false;
+        const float nn = normal.LengthSquared();
         for (int k = 0; k < n; ++k) {
             const int vertex = faces[f].index[k];
             if (unsigned(vertex) >= unsigned(vertexCount)) {
                 Report(L"GetGouraudNormal() : Illegal index of vertex(%d).\n", vertex);
                 return false;
             }
-            if (!treated(vertex))
-                continue;
-            if (!touches) {
-                nn = normal.LengthSquared();
-                touches = true;
-            }
             joined[4 * f + k] = grouping.Join(vertex, normal, nn);
         }
-        if (touches)
-            touched[touchedCount++] = f;
     }
-    for (int i = 0; i < vertexCount; ++i) {
-        if (treated(i))
-            grouping.Normalise(i);
-    }
-    for (int i = vertexCount; i < grouping.Used(); ++i)
+    for (int i = 0; i < grouping.Used(); ++i)
         grouping.Normalise(i);
-
-    for (int t = 0; t < touchedCount; ++t) {
-        const int f = touched[t];
+    for (int f = 0; f < faceCount; ++f) {
         const int n = std::min(faces[f].numVertex, 4);
-        for (int k = 0; k < n; ++k) {
-            if (treated(faces[f].index[k]))
-                out[f].normal[k] = grouping[joined[4 * f + k]].sum;
-        }
+        for (int k = 0; k < n && n >= 3; ++k)
+            out[f].normal[k] = grouping[joined[4 * f + k]].sum;
     }
     return true;
 }
@@ -279,7 +372,7 @@ bool GetSubdivGouraudNormal(MObject* object, MSubdivObject* level, const MPoint*
     if (int64_t(faceCount) * 4 > INT_MAX || !joined.SetCount(faceCount * 4))
         return false;
     GouraudGrouping grouping(object, CosineLimit(object, ignoreAngle), false);
-    if (!grouping.Alloc(pointCount, faceCount))
+    if (!grouping.Alloc(pointCount, 4 * int64_t(faceCount)))
         return false;
     const MSubdivFace* faces = level->faces.GetItems();
     int32_t* node = joined.GetItems();
@@ -324,7 +417,7 @@ bool GetIndexedGouraudNormal(int* outCount, MObject* object, const MPoint* faceN
         limit = -1.0001f;
     // A zero normal's cosine counts as 0.
     GouraudGrouping grouping(object, limit, 0.0f >= limit);
-    if (!grouping.Alloc(vertexCount, faceCount))
+    if (!grouping.Alloc(vertexCount, 4 * int64_t(faceCount)))
         return false;
 
     // indices holds the joined node of each corner until the table is made.

@@ -320,6 +320,112 @@ TEST_F(ObjectNormalsTest, SmoothPassRecomputesOnlyCornersAtMarkedVertices)
     EXPECT_TRUE(o.smoothNormalsValid);
 }
 
+// A ridge along x = 8 much sharper than a 45 degree smoothing angle, so that
+// the vertices on it keep a group for each side.
+float Ridge(int i, int j)
+{
+    return 0.9f * float(i <= 8 ? i : 16 - i) + 0.1f * std::sin(float(j));
+}
+
+TEST_F(ObjectNormalsTest, PassOverMovedVerticesEqualsAFullPassAcrossCreases)
+{
+    // Large enough that a few moved vertices are numbered apart from the slots.
+    constexpr int kCells = 40;
+    constexpr int kRow = kCells + 1;
+    struct Case {
+        const char* name;
+        std::vector<int> moved;
+        std::vector<MPoint> to;
+    };
+    const std::vector<Case> cases = {
+        {"a ridge vertex raised", {5 * kRow + 8}, {{8.0f, 5.0f, 9.0f}}},
+        {"a vertex beside the ridge lifted level with it", {7 * kRow + 7}, {{7.0f, 7.0f, 7.2f}}},
+        {"a vertex moved onto its neighbour", {3 * kRow + 4}, {{5.0f, 3.0f, Ridge(5, 3)}}},
+        {"two ridge vertices and a mesh corner",
+         {2 * kRow + 8, 12 * kRow + 8, kCells},
+         {{8.0f, 2.0f, 5.0f}, {8.5f, 12.0f, 7.0f}, {float(kCells), 0.0f, -1.0f}}},
+    };
+    std::vector<Case> all = cases;
+    // Every third vertex: most of the mesh is treated.
+    Case many{"every third vertex", {}, {}};
+    for (int v = 0; v < kRow * kRow; v += 3) {
+        many.moved.push_back(v);
+        many.to.push_back({float(v % kRow), float(v / kRow), Ridge(v % kRow, v / kRow) + 0.3f * float(v % 5)});
+    }
+    all.push_back(many);
+
+    for (const Case& c : all) {
+        SCOPED_TRACE(c.name);
+        MObject o;
+        BuildGrid(o, kCells, kCells, Ridge);
+        o.SetSmoothAngle(45.0f);
+        ASSERT_TRUE(o.UpdateGouraudNormal());
+        o.ClearModified();
+        // The ridge splits: at a vertex on it the two sides keep their own
+        // normals, which differ.
+        const int ridge = 5 * kRow + 8;
+        ASSERT_FALSE(SameBits(o.cornerNormals[5 * kCells + 7].normal[3], o.cornerNormals[5 * kCells + 8].normal[0]));
+        EXPECT_EQ(o.faces[5 * kCells + 7].index[3], ridge);
+        EXPECT_EQ(o.faces[5 * kCells + 8].index[0], ridge);
+
+        for (size_t k = 0; k < c.moved.size(); ++k)
+            o.SetVertexPos(c.moved[k], c.to[k]);
+        o.SetModified();
+        o.ClearModified();
+        ASSERT_TRUE(o.UpdateGouraudNormal());
+        EXPECT_TRUE(MatchesFresh(o));
+        // A second edit on top of the first.
+        o.SetVertexPos(c.moved[0], o.vertices[c.moved[0]].pos + MPoint{0.0f, 0.0f, -2.0f});
+        o.SetModified();
+        ASSERT_TRUE(o.UpdateGouraudNormal());
+        EXPECT_TRUE(MatchesFresh(o));
+    }
+}
+
+TEST_F(ObjectNormalsTest, NormalArraysGrowingOntoPagesKeepTheirEntriesAndZeroTheRest)
+{
+    MObject o;
+    BuildGrid(o, 8, 8, Bumps);
+    ASSERT_TRUE(o.UpdateGouraudNormal());
+    const std::vector<MPoint> faceBefore(o.faceNormals.begin(), o.faceNormals.begin() + 64);
+    const std::vector<MFaceNormal> cornerBefore(o.cornerNormals.begin(), o.cornerNormals.begin() + 64);
+    // Lines get no normals written: what they hold is what growing left.
+    const auto addLines = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            o.AddFace4(2, i % 81, (i + 1) % 81, -1, -1);
+    };
+    const auto check = [&](int quads) {
+        for (int f = 0; f < o.faceSlots; ++f) {
+            if (f < 64) {
+                ASSERT_TRUE(SameBits(o.faceNormals[f], faceBefore[f])) << f;
+                for (int k = 0; k < 4; ++k)
+                    ASSERT_TRUE(SameBits(o.cornerNormals[f].normal[k], cornerBefore[f].normal[k])) << f;
+            } else if (f < o.faceSlots - quads) {
+                ASSERT_TRUE(SameBits(o.faceNormals[f], MPoint{})) << f;
+                for (int k = 0; k < 4; ++k)
+                    ASSERT_TRUE(SameBits(o.cornerNormals[f].normal[k], MPoint{})) << f;
+            }
+        }
+        EXPECT_TRUE(MatchesFresh(o));
+    };
+
+    // From heap blocks onto pages, then from pages onto larger pages.
+    addLines(MVector<MFaceNormal>::kPageElements);
+    ASSERT_TRUE(o.UpdateGouraudNormal());
+    ASSERT_TRUE(o.cornerNormals.IsVirtualMemory() && o.faceNormals.IsVirtualMemory());
+    check(0);
+    const int held = o.cornerNormals.GetCapacity();
+    addLines(held - o.faceSlots + 5);
+    const int far = o.AddVertex({20, 20, 0});
+    o.AddVertex({20, 21, 0});
+    o.AddVertex({21, 21, 1});
+    o.AddVertex({21, 20, 0});
+    o.AddFace4(4, far, far + 1, far + 2, far + 3);
+    ASSERT_TRUE(o.UpdateGouraudNormal());
+    ASSERT_GT(o.cornerNormals.GetCapacity(), held);
+    check(1);
+}
+
 TEST_F(ObjectNormalsTest, SmoothingAngleChangeAsksForAFullPass)
 {
     MObject o;
