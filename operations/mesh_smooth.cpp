@@ -16,6 +16,7 @@
 #include "operations/bezier_mesh.h"
 #include "operations/operation_support.h"
 #include "operations/page_allocator.h"
+#include "platform/ui_services.h"
 #include "tools/edit_callback_info.h"
 
 namespace {
@@ -411,7 +412,12 @@ void ProcessMeshSmooth::Execute(MDocument* doc, ViewContext*, EditOption*, EditC
     if (object->liveFaceCount == 0)
         return;
     doc->UpdateCurrentUndo(true);
-    if (!SmoothObjectMesh(object, division)) {
+    bool smoothed = false;
+    {
+        const MBusyCursor busy;
+        smoothed = SmoothObjectMesh(object, division);
+    }
+    if (!smoothed) {
         info->errorFlags |= EditCallbackInfo::kErrorMemory;
         return;
     }

@@ -379,13 +379,16 @@ void ProcessReducePolygon::Execute(MDocument* doc, ViewContext*, EditOption*, Ed
     if (!dialog || !dialog->Ask(3, n - 1, &target) || target <= 0)
         return;
     doc->UpdateCurrentUndo(true);
-    std::unique_ptr<MProgress> progress = CreateProgress();
-    if (progress)
-        progress->SetRange(0, n - target);
-    const bool done = ReduceObjectPolygons(doc, result, object, n, target, progress.get());
-    if (progress)
-        progress->Close();
-    progress.reset();
+    bool done = false;
+    {
+        const MBusyCursor busy;
+        std::unique_ptr<MProgress> progress = CreateProgress();
+        if (progress)
+            progress->SetRange(0, n - target);
+        done = ReduceObjectPolygons(doc, result, object, n, target, progress.get());
+        if (progress)
+            progress->Close();
+    }
     object->Compact(false);
     object->SetModified();
     // What was done stays and is recorded; a shortage is still reported.

@@ -259,6 +259,7 @@ TEST_F(MeshSmoothTest, NothingHappensWithoutObjectWhenLockedCancelledOrFaceless)
     EXPECT_FALSE(info.updateUndo);
     EXPECT_EQ(info.errorFlags, 0);
     EXPECT_EQ(object->CountVertex(), 1);
+    EXPECT_TRUE(desktop.busyChanges.empty()) << "no hourglass for a refused run";
 }
 
 TEST_F(MeshSmoothTest, ShortageAnywhereLeavesTheObjectAsItWas)
@@ -280,6 +281,9 @@ TEST_F(MeshSmoothTest, ShortageAnywhereLeavesTheObjectAsItWas)
             EXPECT_FALSE(info.updateUndo);
             ASSERT_EQ(Snapshot(*object), before);
         }
+        // The hourglass goes back after every run, failed or not.
+        ASSERT_EQ(desktop.busyChanges, (std::vector<bool>{true, false}));
+        desktop.busyChanges.clear();
     }
     EXPECT_TRUE(succeeded);
     EXPECT_GE(failures, 4) << "the vectors, the normals and the growing mesh each ran short";

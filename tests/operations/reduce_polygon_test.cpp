@@ -343,6 +343,7 @@ TEST_F(ReducePolygonTest, ClosedMeshLosesOneVertexAndTwoTriangles)
     Reduce(5);
     EXPECT_EQ(object->CountVertex(), 5);
     EXPECT_EQ(object->CountFace(1 << 2), 6);
+    EXPECT_EQ(desktop.busyChanges, (std::vector<bool>{true, false})) << "the hourglass during the run";
 }
 
 TEST_F(ReducePolygonTest, LooseVerticesStopTheLoopAboveTheTargetAndQuadsAreTriangulated)
@@ -423,6 +424,7 @@ TEST_F(ReducePolygonTest, RefusalsChangeNothing)
     ASSERT_EQ(desktop.boxes.size(), 1u);
     EXPECT_EQ(desktop.boxes[0].text, L"頂点数が４未満です");
     EXPECT_EQ(desktop.boxes[0].caption, L"頂点数を減らす");
+    EXPECT_TRUE(desktop.busyChanges.empty());
 }
 
 TEST_F(ReducePolygonTest, FailedBuildIsReportedAndTheTriangulationRecorded)
