@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "model/material.h"
 #include "model/object.h"
 #include "platform/debug_output.h"
+#include "platform/memory.h"
 #include "platform/ui_services.h"
 #include "settings/language.h"
 
@@ -52,9 +54,13 @@ public:
     template <typename T>
     FreshPages& Add(MVector<T>& array, int from)
     {
-        if (array.IsVirtualMemory() && from < array.GetCount())
-            spans.push_back({reinterpret_cast<char*>(array.GetItems() + from),
+        if (array.IsVirtualMemory() && from < array.GetCount()) {
+            // From the page holding the first slot: mapping it changes nothing.
+            const uintptr_t page = PageBytes();
+            const uintptr_t begin = reinterpret_cast<uintptr_t>(array.GetItems() + from) & ~(page - 1);
+            spans.push_back({reinterpret_cast<char*>(begin),
                              reinterpret_cast<char*>(array.GetItems() + array.GetCount())});
+        }
         return *this;
     }
     void Touch() const
@@ -64,15 +70,12 @@ public:
             for (char* b = begin; b < end; b += std::min<size_t>(kRegion, size_t(end - b)))
                 regions.push_back({b, std::min(end, b + std::min<size_t>(kRegion, size_t(end - b)))});
         SharedThreadPool().Run(int(regions.size()), [&](int r) {
-            // The slots are zero: writing zero changes nothing.
-            for (char* p = regions[size_t(r)].first; p < regions[size_t(r)].second; p += kPage)
-                *reinterpret_cast<volatile char*>(p) = 0;
+            PrefaultPages(regions[size_t(r)].first, size_t(regions[size_t(r)].second - regions[size_t(r)].first));
         });
     }
 
 private:
     static constexpr size_t kRegion = size_t(2) << 20;
-    static constexpr size_t kPage = 4096;
     std::vector<std::pair<char*, char*>> spans;
 };
 
