@@ -200,6 +200,72 @@ int64_t CountLines(const char* begin, const char* end)
     return lines + (end > begin && end[-1] != '\n' && end[-1] != '\r');
 }
 
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+const char* SkipBlanks(const char* s, const char* end)
+{
+    while (s < end && IsBlank(*s))
+        ++s;
+    return s;
+}
+
+// The lines the writer gives are read in one pass here, without the split
+// into tokens; any other line makes these return null and goes through the
+// split, which gives a line of these forms the same result.
+
+// A vertex line of three plain decimals, more tokens after a blank ignored
+// as the split ignores them. Returns where the line ends.
+const char* ReadPlainVertexLine(const char* s, const char* end, MPoint& p)
+{
+    double xyz[3];
+    for (double& v : xyz) {
+        s = ReadShortDecimalPrefix(SkipBlanks(s, end), end, v);
+        if (!s || (s < end && !IsBlank(*s) && *s != '\r' && *s != '\n'))
+            return nullptr;
+    }
+    p = {float(xyz[0]), float(xyz[1]), float(xyz[2])};
+    return s < end && IsBlank(*s) ? LineEnd(s, end) : s;
+}
+
+// A face line "n V(i ...)" of one to four corners given as plain decimals of
+// at most nine digits and nothing after it. Returns where the line ends.
+const char* ReadPlainFaceLine(const char* s, const char* end, ZroFaceLine& line)
+{
+    s = SkipBlanks(s, end);
+    if (end - s < 2 || *s < '1' || *s > '4' || !IsBlank(s[1]))
+        return nullptr;
+    const int corners = *s - '0';
+    s = SkipBlanks(s + 2, end);
+    if (s == end || (*s != 'V' && *s != 'v'))
+        return nullptr;
+    s = SkipBlanks(s + 1, end);
+    if (s == end || *s != '(')
+        return nullptr;
+    ++s;
+    for (int k = 0; k < corners; ++k) {
+        s = SkipBlanks(s, end);
+        const char* digits = s;
+        int index = 0;
+        for (; s < end && *s >= '0' && *s <= '9' && s - digits < 9; ++s)
+            index = index * 10 + (*s - '0');
+        if (s == digits || s == end || (!IsBlank(*s) && *s != ')'))
+            return nullptr;
+        line.index[k] = index;
+    }
+    s = SkipBlanks(s, end);
+    if (s == end || *s != ')')
+        return nullptr;
+    s = SkipBlanks(s + 1, end);
+    if (s < end && *s != '\r' && *s != '\n')
+        return nullptr;
+    line.corners = corners;
+    line.hasMaterial = line.hasUid = line.hasUv = line.hasColor = false;
+    return s;
+}
+
 // Chunk c of a block: its bytes and the number of its first line.
 struct Chunk {
     const char* begin;
@@ -345,9 +411,16 @@ int ReadZroVertexLines(FILE* file, int64_t fileEnd, MObject* object)
         LineTokens tokens;
         int slot = first + int(chunk.firstLine);
         for (const char* s = chunk.begin; s < chunk.end;) {
-            const char* e = tokens.SplitLine(s, chunk.end, 3);
-            if (tokens.Count() >= 3) {
-                const MPoint p{float(tokens.GetFloat(0)), float(tokens.GetFloat(1)), float(tokens.GetFloat(2))};
+            MPoint p;
+            const char* e = ReadPlainVertexLine(s, chunk.end, p);
+            bool vertex = e != nullptr;
+            if (!vertex) {
+                e = tokens.SplitLine(s, chunk.end, 3);
+                vertex = tokens.Count() >= 3;
+                if (vertex)
+                    p = {float(tokens.GetFloat(0)), float(tokens.GetFloat(1)), float(tokens.GetFloat(2))};
+            }
+            if (vertex) {
                 object->InitVertexSlot(slot, p, uid + uint32_t(slot - first));
                 ++slot;
                 ++chunk.made;
@@ -390,15 +463,18 @@ int ReadZroFaceLines(FILE* file, int64_t fileEnd, MObject* object, int materialC
         const int vertexSlots = object->vertexSlots;
         int slot = first + int(chunk.firstLine);
         for (const char* s = chunk.begin; s < chunk.end;) {
-            const char* next = NextLine(tokens.SplitLine(s, chunk.end), chunk.end);
-            if (tokens.Count() == 0) {
-                s = next;
-                continue;
+            const char* e = ReadPlainFaceLine(s, chunk.end, line);
+            if (!e) {
+                e = tokens.SplitLine(s, chunk.end);
+                if (tokens.Count() == 0) {
+                    s = NextLine(e, chunk.end);
+                    continue;
+                }
+                chunk.error = ReadZroFaceLine(tokens, line);
+                if (chunk.error != kZroOk)
+                    return;
             }
-            chunk.error = ReadZroFaceLine(tokens, line);
-            if (chunk.error != kZroOk)
-                return;
-            s = next;
+            s = NextLine(e, chunk.end);
             if (line.corners == 0)
                 continue;
             for (int k = 0; k < line.corners; ++k) {
