@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <emmintrin.h>
+
 #include "foundation/line_tokens.h"
 #include "foundation/thread_pool.h"
 #include "foundation/tokenizer.h"
@@ -187,16 +189,28 @@ bool ReadBlockText(FILE* file, int64_t fileEnd, BlockText& block)
 // may lack its end.
 int64_t CountLines(const char* begin, const char* end)
 {
+    // Every LF ends a line, and so does a CR that no LF follows. Looking for
+    // each line end apart cost more than the parse of its line, so the bytes
+    // are taken 16 at a time, each lane counting up to 255 line ends.
+    const size_t size = size_t(end - begin);
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
     int64_t lines = 0;
-    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p))));) {
-        ++lines;
-        ++p;
+    size_t at = 0;
+    while (at + 16 < size) {
+        __m128i counts = _mm_setzero_si128();
+        for (int run = 0; run < 255 && at + 16 < size; ++run, at += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + at));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + at + 1));
+            const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(bytes, lf),
+                                              _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(bytes, cr)));
+            counts = _mm_sub_epi8(counts, ends);
+        }
+        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+        lines += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
     }
-    // A CR ends a line of its own unless an LF follows.
-    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\r', size_t(end - p))));) {
-        ++p;
-        lines += p == end || *p != '\n';
-    }
+    for (; at < size; ++at)
+        lines += begin[at] == '\n' || (begin[at] == '\r' && (at + 1 == size || begin[at + 1] != '\n'));
     return lines + (end > begin && end[-1] != '\n' && end[-1] != '\r');
 }
 
