@@ -61,39 +61,21 @@ bool ClosesBlock(const char* s, const char* e)
     return tokens.Separate(line.c_str()) >= 1 && std::strcmp(tokens.Token(0), "}") == 0;
 }
 
-// Bytes of a block read whole, in whole pages: a big block gets the
-// huge-page hint, so the read fills it without a page fault for every 4 KB,
-// which cost more than the parse on a 1M-face document.
-class BlockBytes {
-public:
-    BlockBytes() = default;
-    BlockBytes(const BlockBytes&) = delete;
-    BlockBytes& operator=(const BlockBytes&) = delete;
-    ~BlockBytes() { VirtualFreePages(data_, room_); }
-
-    void Swap(BlockBytes& other)
+// Hands the room of a block's bytes back to spare once the block is done,
+// when it is the bigger of the two.
+struct KeepRoom {
+    ZroBlockBytes& spare;
+    ZroBlockBytes& bytes;
+    ~KeepRoom()
     {
-        std::swap(data_, other.data_);
-        std::swap(room_, other.room_);
+        if (bytes.room() > spare.room())
+            spare.Swap(bytes);
     }
-
-    // False when the memory cannot be had.
-    bool Allocate(size_t bytes)
-    {
-        data_ = static_cast<char*>(VirtualAllocPages(bytes));
-        room_ = data_ ? bytes : 0;
-        return data_ != nullptr;
-    }
-    char* get() const { return data_; }
-
-private:
-    char* data_ = nullptr;
-    size_t room_ = 0;
 };
 
 // A block's lines in memory.
 struct BlockText {
-    BlockBytes bytes;
+    ZroBlockBytes bytes;
     // The bytes of the lines before the closing one.
     size_t size = 0;
     bool closed = false;
@@ -129,8 +111,9 @@ const char* FindClosingLine(const char* begin, const char* from, const char* end
 }
 
 // Reads up to the closing line and leaves the stream at its start; false
-// when the memory for the lines cannot be had.
-bool ReadBlockText(FILE* file, int64_t fileEnd, BlockText& block)
+// when the memory for the lines cannot be had. The block reads into the room
+// of spare when that is big enough.
+bool ReadBlockText(FILE* file, int64_t fileEnd, ZroBlockBytes& spare, BlockText& block)
 {
     const long start = std::ftell(file);
     const int64_t left = start < 0 ? 0 : std::max<int64_t>(0, fileEnd - start);
@@ -142,8 +125,12 @@ bool ReadBlockText(FILE* file, int64_t fileEnd, BlockText& block)
     // moves to room for the whole rest of the file, whose pages not read
     // into are never touched.
     size_t room = std::min(size_t(left) + 1, kFirstPiece);
-    if (!block.bytes.Allocate(room))
+    if (spare.room() >= room) {
+        block.bytes.Swap(spare);
+        room = block.bytes.room();
+    } else if (!block.bytes.Allocate(room)) {
         return false;
+    }
     char* bytes = block.bytes.get();
     size_t have = 0;
     size_t scanned = 0;
@@ -152,7 +139,7 @@ bool ReadBlockText(FILE* file, int64_t fileEnd, BlockText& block)
         if (!end) {
             const size_t want = std::min(piece, size_t(left) - have);
             if (have + want > room) {
-                BlockBytes grown;
+                ZroBlockBytes grown;
                 if (!grown.Allocate(size_t(left) + 1))
                     return false;
                 std::memcpy(grown.get(), bytes, have);
@@ -404,15 +391,37 @@ void ClearTail(T* slots, int64_t from, int64_t to)
 
 } // namespace
 
+void ZroBlockBytes::Swap(ZroBlockBytes& other)
+{
+    std::swap(data_, other.data_);
+    std::swap(room_, other.room_);
+}
+
+bool ZroBlockBytes::Allocate(size_t bytes)
+{
+    Release();
+    data_ = static_cast<char*>(VirtualAllocPages(bytes));
+    room_ = data_ ? bytes : 0;
+    return data_ != nullptr;
+}
+
+void ZroBlockBytes::Release()
+{
+    VirtualFreePages(data_, room_);
+    data_ = nullptr;
+    room_ = 0;
+}
+
 void SetZroChunkLines(int lines)
 {
     gChunkLines = std::max(lines, 1);
 }
 
-int ReadZroVertexLines(FILE* file, int64_t fileEnd, MObject* object)
+int ReadZroVertexLines(FILE* file, int64_t fileEnd, MObject* object, ZroBlockBytes& spare)
 {
     BlockText block;
-    if (!ReadBlockText(file, fileEnd, block))
+    const KeepRoom keep{spare, block.bytes};
+    if (!ReadBlockText(file, fileEnd, spare, block))
         return kZroCannotAdd;
     int64_t lines = 0;
     std::vector<Chunk> chunks = CutBlock(block, lines);
@@ -456,10 +465,12 @@ int ReadZroVertexLines(FILE* file, int64_t fileEnd, MObject* object)
     return block.closed ? kZroOk : kZroUnexpectedEnd;
 }
 
-int ReadZroFaceLines(FILE* file, int64_t fileEnd, MObject* object, int materialCount, bool& anyUid)
+int ReadZroFaceLines(FILE* file, int64_t fileEnd, MObject* object, int materialCount, bool& anyUid,
+                     ZroBlockBytes& spare)
 {
     BlockText block;
-    if (!ReadBlockText(file, fileEnd, block))
+    const KeepRoom keep{spare, block.bytes};
+    if (!ReadBlockText(file, fileEnd, spare, block))
         return kZroCannotAdd;
     int64_t lines = 0;
     std::vector<Chunk> chunks = CutBlock(block, lines);
@@ -539,7 +550,7 @@ int ReadZroFaceLines(FILE* file, int64_t fileEnd, MObject* object, int materialC
     return block.closed ? kZroOk : kZroUnexpectedEnd;
 }
 
-int ReadZroVertexRecords(FILE* file, int64_t fileEnd, MObject* object, int count)
+int ReadZroVertexRecords(FILE* file, int64_t fileEnd, MObject* object, int count, ZroBlockBytes& spare)
 {
     const long at = std::ftell(file);
     const int64_t bytes = int64_t(count) * 12;
@@ -547,8 +558,11 @@ int ReadZroVertexRecords(FILE* file, int64_t fileEnd, MObject* object, int count
         return kZroUnexpectedEnd;
     if (!RoomForVertices(object, count))
         return kZroCannotAdd;
-    BlockBytes records;
-    if (bytes > 0 && !records.Allocate(size_t(bytes)))
+    ZroBlockBytes records;
+    const KeepRoom keep{spare, records};
+    if (spare.room() >= size_t(bytes))
+        records.Swap(spare);
+    else if (bytes > 0 && !records.Allocate(size_t(bytes)))
         return kZroCannotAdd;
     if (std::fread(records.get(), 1, size_t(bytes), file) != size_t(bytes))
         return kZroUnexpectedEnd;

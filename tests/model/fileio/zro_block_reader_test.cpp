@@ -307,4 +307,20 @@ TEST_F(ZroBlockReaderTest, BlocksThatNeverCloseEndUnexpectedly)
               kZroUnexpectedEnd);
 }
 
+TEST_F(ZroBlockReaderTest, ABlockReadsNoBytesLeftInItsRoomByTheBlockBefore)
+{
+    // The face block reads into the room of the vertex block, which read the
+    // file from its own start: past the face bytes the room still holds
+    // vertex lines and the vertex block's closing line, which must neither
+    // close the face block nor be read as its lines.
+    const std::string vertices =
+        "Object \"o\" {\r\n\tvertex 4 {\r\n\t\t0 0 0\r\n\t\t1 0 0\r\n\t\t0 1 0\r\n\t\t1 1 0\r\n\t}\r\n";
+    const std::string faces = "\tface 2 {\r\n\t\t3 V(0 1 2)\r\n";
+    EXPECT_EQ(ExpectSameLoads(kHeader + vertices + faces, "faces cut at the end of the file"), kZroUnexpectedEnd);
+    EXPECT_EQ(ExpectSameLoads(kHeader + vertices + faces + "\t\t3 V(1 3 2)\r\n\t}\r\n}\r\n" + vertices +
+                                  "\tface 1 {\r\n\t\t3 V(0 1 2)\r\n\t}\r\n}\r\n",
+                              "two objects"),
+              kZroOk);
+}
+
 } // namespace
