@@ -42,11 +42,11 @@ locale_t CLocale()
 constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// The common [-]digits[.digits] form with few digits, read without from_chars:
-// the digits form an integer a double holds, and one division by an exact
-// power of ten rounds correctly, to the value from_chars gives. False for
-// any other text.
-bool ReadShortDecimal(const char* p, const char* end, double& value)
+}  // namespace
+
+// The digits form an integer a double holds, and one division by an exact
+// power of ten rounds correctly, to the value from_chars gives.
+const char* ReadShortDecimalPrefix(const char* p, const char* end, double& value)
 {
     const bool negative = p < end && *p == '-';
     p += negative;
@@ -58,14 +58,12 @@ bool ReadShortDecimal(const char* p, const char* end, double& value)
         for (++p; p < end && *p >= '0' && *p <= '9'; ++p, ++count, ++decimals)
             digits = digits * 10 + uint64_t(*p - '0');
     }
-    if (p != end || count == 0 || count > 15 || decimals > 22)
-        return false;
+    if (count == 0 || count > 15)
+        return nullptr;
     const double v = double(digits) / kExactPowersOfTen[decimals];
     value = negative ? -v : v;
-    return true;
+    return p;
 }
-
-}  // namespace
 
 StringSeparator::StringSeparator()
 {
@@ -286,7 +284,7 @@ double TokenToFloat(const char* begin, const char* end)
     const char* p = begin;
     while (p < end && IsCSpace(static_cast<unsigned char>(*p)))
         ++p;
-    if (double v; ReadShortDecimal(p, end, v))
+    if (double v; p < end && ReadShortDecimalPrefix(p, end, v) == end)
         return v;
     const char* q = p;
     bool negative = false;

@@ -16,6 +16,10 @@
 // for text that is not a number.
 int TokenToInt(const char* begin, const char* end);
 double TokenToFloat(const char* begin, const char* end);
+// The common [-]digits[.digits] form of at most 15 digits from p on, read
+// without from_chars to the value TokenToFloat gives a token of just that
+// text: returns where the form ends, or null when there is none at p.
+const char* ReadShortDecimalPrefix(const char* p, const char* end, double& value);
 
 class StringSeparator {
 public:

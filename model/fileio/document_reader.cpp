@@ -170,6 +170,7 @@ MDocument* LoaderZRO::LoadStream(FILE* stream, int chunkMask)
     }
     tokenizer.reset();
     file = nullptr;
+    blockRoom.Release();
     if (errorCode != kZroOk) {
         document.reset();
         missingImages.clear();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/point.h"
+#include "model/fileio/zro_block_reader.h"
 #include "model/fileio/zro_format.h"
 
 class AsciiFileString;
@@ -91,6 +92,8 @@ private:
     int64_t fileEnd = 0;
     // The depth of the object read last, -1 before the first.
     int lastDepth = -1;
+    // The room the blocks of this load read into, given back when it ends.
+    ZroBlockBytes blockRoom;
 };
 
 // Reads a document or, with chunkMask kZroChunkMaterial, a material file; the

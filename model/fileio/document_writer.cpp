@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdio>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -28,11 +29,34 @@ namespace {
 constexpr size_t kBytesPerChunk = size_t(2) << 20;
 constexpr int kChunksPerThread = 4;
 
+// Where a save puts its bytes as they are ready: the chunks of a big block
+// go to the file in order while later ones are still being formatted.
+class SaveSink {
+public:
+    explicit SaveSink(FILE* stream) : stream_(stream) {}
+
+    // Writes the bytes of out so far and empties it, keeping its room.
+    void Take(ZROWriteStream& out)
+    {
+        for (const std::string_view piece : out.Pieces())
+            ok_ = ok_ && std::fwrite(piece.data(), 1, piece.size(), stream_) == piece.size();
+        out.Clear();
+    }
+    bool ok() const { return ok_; }
+
+private:
+    FILE* stream_;
+    bool ok_ = true;
+};
+
 // line(i, out) for every i in [0, count), in order into out. Large blocks are
 // formatted in chunks on the shared pool into pieces of their own, which out
-// then takes over in order.
+// then takes over in order. With a sink, each piece is written as soon as
+// those before it are, and its room goes to a chunk not yet begun: fresh
+// pages, whose first touch on many threads at once costs more than the
+// formatting, are then needed for the chunks in flight only.
 template <typename Line>
-void WriteLines(int count, size_t bytesPerLine, ZROWriteStream& out, const Line& line)
+void WriteLines(int count, size_t bytesPerLine, ZROWriteStream& out, SaveSink* sink, const Line& line)
 {
     FThreadPool& pool = SharedThreadPool();
     const int threads = pool.ThreadCount();
@@ -43,16 +67,40 @@ void WriteLines(int count, size_t bytesPerLine, ZROWriteStream& out, const Line&
             line(i, out);
         return;
     }
+    if (sink)
+        sink->Take(out);
     std::vector<ZROWriteStream> pieces(static_cast<size_t>(chunks));
+    std::mutex order;
+    std::vector<uint8_t> done(static_cast<size_t>(chunks));
+    std::vector<ZROWriteStream> spare;
+    size_t written = 0;
     auto first = [&](int c) { return int(int64_t(c) * count / chunks); };
     pool.Run(chunks, [&](int c) {
         ZROWriteStream& piece = pieces[size_t(c)];
+        if (sink) {
+            const std::lock_guard<std::mutex> lock(order);
+            if (!spare.empty()) {
+                piece = std::move(spare.back());
+                spare.pop_back();
+            }
+        }
         piece.Reserve(size_t(first(c + 1) - first(c)) * bytesPerLine);
         for (int i = first(c); i < first(c + 1); ++i)
             line(i, piece);
+        if (!sink)
+            return;
+        const std::lock_guard<std::mutex> lock(order);
+        done[size_t(c)] = 1;
+        for (; written < pieces.size() && done[written]; ++written) {
+            sink->Take(pieces[written]);
+            spare.push_back(std::move(pieces[written]));
+            pieces[written] = ZROWriteStream();
+        }
     });
-    for (ZROWriteStream& piece : pieces)
-        out.Append(std::move(piece));
+    if (!sink) {
+        for (ZROWriteStream& piece : pieces)
+            out.Append(std::move(piece));
+    }
 }
 
 // The slot of each valid material in the written list, -1 for the others:
@@ -213,7 +261,7 @@ void WritePlacement(const MObject* object, ZROWriteStream& out)
     }
 }
 
-void WriteVertices(const MObject* object, int liveVertices, ZROWriteStream& out)
+void WriteVertices(const MObject* object, int liveVertices, ZROWriteStream& out, SaveSink* sink)
 {
     const MVertex* v = object->vertices.GetItems();
     if (gIniInfo.ZROFormat == kZroBinaryVertices) {
@@ -232,7 +280,7 @@ void WriteVertices(const MObject* object, int liveVertices, ZROWriteStream& out)
         // Other values of the setting are taken as text: writing no block
         // would make a file whose faces name vertices it lacks.
         out.Text("\tvertex ").Int(liveVertices).Text(" {").EndLine();
-        WriteLines(object->vertexSlots, 40, out, [v](int i, ZROWriteStream& lines) {
+        WriteLines(object->vertexSlots, 40, out, sink, [v](int i, ZROWriteStream& lines) {
             if (v[i].refCount == 0)
                 return;
             const MPoint& p = v[i].pos;
@@ -302,7 +350,7 @@ void WriteFace(const MFace& f, const int* vertexNumbers, const std::vector<int>*
 }
 
 void WriteObjectBody(const MObject* object, ZROWriteStream& out, int flags,
-                     const std::vector<int>* materialNumbers)
+                     const std::vector<int>* materialNumbers, SaveSink* sink)
 {
     const bool compatible = (flags & kZroCompatible) != 0;
     out.Text("Object ").Quoted(object->name).Text(" {").EndLine();
@@ -346,7 +394,7 @@ void WriteObjectBody(const MObject* object, ZROWriteStream& out, int flags,
                 numbers[size_t(i)] = next++;
         }
     }
-    WriteVertices(object, liveVertices, out);
+    WriteVertices(object, liveVertices, out, sink);
     if (flags & kZroWriteIdentifiers)
         WriteVertexUids(object, out);
 
@@ -356,7 +404,7 @@ void WriteObjectBody(const MObject* object, ZROWriteStream& out, int flags,
         liveFaces += f[i].numVertex >= 1 && f[i].numVertex <= 4;
     out.Text("\tface ").Int(liveFaces).Text(" {").EndLine();
     const int* vertexNumbers = numbers.empty() ? nullptr : numbers.data();
-    WriteLines(object->faceSlots, 48, out, [&](int i, ZROWriteStream& lines) {
+    WriteLines(object->faceSlots, 48, out, sink, [&](int i, ZROWriteStream& lines) {
         if (f[i].numVertex >= 1 && f[i].numVertex <= 4)
             WriteFace(f[i], vertexNumbers, materialNumbers, flags, lines);
     });
@@ -396,7 +444,7 @@ bool WriteObjectChunk(const MObject* object, ZROWriteStream& out, int flags)
     std::vector<int> materialNumbers;
     if (object->document)
         materialNumbers = MaterialNumbers(object->document);
-    WriteObjectBody(object, out, flags, object->document ? &materialNumbers : nullptr);
+    WriteObjectBody(object, out, flags, object->document ? &materialNumbers : nullptr, nullptr);
     return true;
 }
 
@@ -424,7 +472,11 @@ bool WriteBlobShape(const MBlob* primitive, ZROWriteStream& out)
     return true;
 }
 
-void WriteDocument(const MDocument* document, int flags, const std::wstring* xmlName, ZROWriteStream& out)
+namespace {
+
+// The whole file into out, or through out into sink when there is one.
+void WriteDocumentTo(const MDocument* document, int flags, const std::wstring* xmlName, ZROWriteStream& out,
+                     SaveSink* sink)
 {
     if (flags & kZroWriteObject)
         out.Reserve(EstimateSize(document));
@@ -445,12 +497,19 @@ void WriteDocument(const MDocument* document, int flags, const std::wstring* xml
         const std::vector<int> materialNumbers = MaterialNumbers(document);
         for (int i = 0; i < document->objectCount; ++i) {
             if (const MObject* object = document->objects[i])
-                WriteObjectBody(object, out, flags, &materialNumbers);
+                WriteObjectBody(object, out, flags, &materialNumbers, sink);
         }
     }
     if (flags & kZroWriteBlob)
         WriteBlobs(document, out);
     out.Text("Eof").EndLine();
+}
+
+} // namespace
+
+void WriteDocument(const MDocument* document, int flags, const std::wstring* xmlName, ZROWriteStream& out)
+{
+    WriteDocumentTo(document, flags, xmlName, out, nullptr);
 }
 
 bool SaveDocumentFile(const std::wstring& path, const MDocument* document, int flags,
@@ -459,17 +518,15 @@ bool SaveDocumentFile(const std::wstring& path, const MDocument* document, int f
     if (!document)
         return false;
     try {
-        ZROWriteStream out;
-        WriteDocument(document, flags, xmlName, out);
         ReplacingFile file;
         FILE* stream = file.Open(path);
         if (!stream)
             return false;
-        for (const std::string_view piece : out.Pieces()) {
-            if (std::fwrite(piece.data(), 1, piece.size(), stream) != piece.size())
-                return false;
-        }
-        return file.Commit();
+        SaveSink sink(stream);
+        ZROWriteStream out;
+        WriteDocumentTo(document, flags, xmlName, out, &sink);
+        sink.Take(out);
+        return sink.ok() && file.Commit();
     } catch (const std::bad_alloc&) {
         return false;
     }

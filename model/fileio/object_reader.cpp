@@ -126,7 +126,7 @@ bool LoaderZRO::ReadObject(MObject* object)
 void LoaderZRO::ReadVertex(MObject* object)
 {
     if (fileEnd > 0) {
-        if (const int code = ReadZroVertexLines(file, fileEnd, object); code != kZroOk)
+        if (const int code = ReadZroVertexLines(file, fileEnd, object, blockRoom); code != kZroOk)
             Raise(code);
         NextTokens();  // the closing line
         return;
@@ -171,7 +171,7 @@ bool LoaderZRO::ReadBVertex(MObject* object)
 void LoaderZRO::ReadVertexBlock(MObject* object, int count)
 {
     if (fileEnd > 0) {
-        if (const int code = ReadZroVertexRecords(file, fileEnd, object, count); code != kZroOk)
+        if (const int code = ReadZroVertexRecords(file, fileEnd, object, count, blockRoom); code != kZroOk)
             Raise(code);
         return;
     }
@@ -247,7 +247,8 @@ void LoaderZRO::ReadFace(MObject* object)
 {
     bool anyUid = false;
     if (fileEnd > 0) {
-        if (const int code = ReadZroFaceLines(file, fileEnd, object, document->materialCount, anyUid); code != kZroOk)
+        const int code = ReadZroFaceLines(file, fileEnd, object, document->materialCount, anyUid, blockRoom);
+        if (code != kZroOk)
             Raise(code);
         NextTokens();  // the closing line
     } else {

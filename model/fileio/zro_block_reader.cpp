@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <emmintrin.h>
+
 #include "foundation/line_tokens.h"
 #include "foundation/thread_pool.h"
 #include "foundation/tokenizer.h"
@@ -59,39 +61,21 @@ bool ClosesBlock(const char* s, const char* e)
     return tokens.Separate(line.c_str()) >= 1 && std::strcmp(tokens.Token(0), "}") == 0;
 }
 
-// Bytes of a block read whole, in whole pages: a big block gets the
-// huge-page hint, so the read fills it without a page fault for every 4 KB,
-// which cost more than the parse on a 1M-face document.
-class BlockBytes {
-public:
-    BlockBytes() = default;
-    BlockBytes(const BlockBytes&) = delete;
-    BlockBytes& operator=(const BlockBytes&) = delete;
-    ~BlockBytes() { VirtualFreePages(data_, room_); }
-
-    void Swap(BlockBytes& other)
+// Hands the room of a block's bytes back to spare once the block is done,
+// when it is the bigger of the two.
+struct KeepRoom {
+    ZroBlockBytes& spare;
+    ZroBlockBytes& bytes;
+    ~KeepRoom()
     {
-        std::swap(data_, other.data_);
-        std::swap(room_, other.room_);
+        if (bytes.room() > spare.room())
+            spare.Swap(bytes);
     }
-
-    // False when the memory cannot be had.
-    bool Allocate(size_t bytes)
-    {
-        data_ = static_cast<char*>(VirtualAllocPages(bytes));
-        room_ = data_ ? bytes : 0;
-        return data_ != nullptr;
-    }
-    char* get() const { return data_; }
-
-private:
-    char* data_ = nullptr;
-    size_t room_ = 0;
 };
 
 // A block's lines in memory.
 struct BlockText {
-    BlockBytes bytes;
+    ZroBlockBytes bytes;
     // The bytes of the lines before the closing one.
     size_t size = 0;
     bool closed = false;
@@ -127,8 +111,9 @@ const char* FindClosingLine(const char* begin, const char* from, const char* end
 }
 
 // Reads up to the closing line and leaves the stream at its start; false
-// when the memory for the lines cannot be had.
-bool ReadBlockText(FILE* file, int64_t fileEnd, BlockText& block)
+// when the memory for the lines cannot be had. The block reads into the room
+// of spare when that is big enough.
+bool ReadBlockText(FILE* file, int64_t fileEnd, ZroBlockBytes& spare, BlockText& block)
 {
     const long start = std::ftell(file);
     const int64_t left = start < 0 ? 0 : std::max<int64_t>(0, fileEnd - start);
@@ -140,8 +125,12 @@ bool ReadBlockText(FILE* file, int64_t fileEnd, BlockText& block)
     // moves to room for the whole rest of the file, whose pages not read
     // into are never touched.
     size_t room = std::min(size_t(left) + 1, kFirstPiece);
-    if (!block.bytes.Allocate(room))
+    if (spare.room() >= room) {
+        block.bytes.Swap(spare);
+        room = block.bytes.room();
+    } else if (!block.bytes.Allocate(room)) {
         return false;
+    }
     char* bytes = block.bytes.get();
     size_t have = 0;
     size_t scanned = 0;
@@ -150,7 +139,7 @@ bool ReadBlockText(FILE* file, int64_t fileEnd, BlockText& block)
         if (!end) {
             const size_t want = std::min(piece, size_t(left) - have);
             if (have + want > room) {
-                BlockBytes grown;
+                ZroBlockBytes grown;
                 if (!grown.Allocate(size_t(left) + 1))
                     return false;
                 std::memcpy(grown.get(), bytes, have);
@@ -187,17 +176,95 @@ bool ReadBlockText(FILE* file, int64_t fileEnd, BlockText& block)
 // may lack its end.
 int64_t CountLines(const char* begin, const char* end)
 {
+    // Every LF ends a line, and so does a CR that no LF follows. Looking for
+    // each line end apart cost more than the parse of its line, so the bytes
+    // are taken 16 at a time, each lane counting up to 255 line ends.
+    const size_t size = size_t(end - begin);
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
     int64_t lines = 0;
-    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p))));) {
-        ++lines;
-        ++p;
+    size_t at = 0;
+    while (at + 16 < size) {
+        __m128i counts = _mm_setzero_si128();
+        for (int run = 0; run < 255 && at + 16 < size; ++run, at += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + at));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin + at + 1));
+            const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(bytes, lf),
+                                              _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(bytes, cr)));
+            counts = _mm_sub_epi8(counts, ends);
+        }
+        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+        lines += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
     }
-    // A CR ends a line of its own unless an LF follows.
-    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\r', size_t(end - p))));) {
-        ++p;
-        lines += p == end || *p != '\n';
-    }
+    for (; at < size; ++at)
+        lines += begin[at] == '\n' || (begin[at] == '\r' && (at + 1 == size || begin[at + 1] != '\n'));
     return lines + (end > begin && end[-1] != '\n' && end[-1] != '\r');
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+const char* SkipBlanks(const char* s, const char* end)
+{
+    while (s < end && IsBlank(*s))
+        ++s;
+    return s;
+}
+
+// The lines the writer gives are read in one pass here, without the split
+// into tokens; any other line makes these return null and goes through the
+// split, which gives a line of these forms the same result.
+
+// A vertex line of three plain decimals, more tokens after a blank ignored
+// as the split ignores them. Returns where the line ends.
+const char* ReadPlainVertexLine(const char* s, const char* end, MPoint& p)
+{
+    double xyz[3];
+    for (double& v : xyz) {
+        s = ReadShortDecimalPrefix(SkipBlanks(s, end), end, v);
+        if (!s || (s < end && !IsBlank(*s) && *s != '\r' && *s != '\n'))
+            return nullptr;
+    }
+    p = {float(xyz[0]), float(xyz[1]), float(xyz[2])};
+    return s < end && IsBlank(*s) ? LineEnd(s, end) : s;
+}
+
+// A face line "n V(i ...)" of one to four corners given as plain decimals of
+// at most nine digits and nothing after it. Returns where the line ends.
+const char* ReadPlainFaceLine(const char* s, const char* end, ZroFaceLine& line)
+{
+    s = SkipBlanks(s, end);
+    if (end - s < 2 || *s < '1' || *s > '4' || !IsBlank(s[1]))
+        return nullptr;
+    const int corners = *s - '0';
+    s = SkipBlanks(s + 2, end);
+    if (s == end || (*s != 'V' && *s != 'v'))
+        return nullptr;
+    s = SkipBlanks(s + 1, end);
+    if (s == end || *s != '(')
+        return nullptr;
+    ++s;
+    for (int k = 0; k < corners; ++k) {
+        s = SkipBlanks(s, end);
+        const char* digits = s;
+        int index = 0;
+        for (; s < end && *s >= '0' && *s <= '9' && s - digits < 9; ++s)
+            index = index * 10 + (*s - '0');
+        if (s == digits || s == end || (!IsBlank(*s) && *s != ')'))
+            return nullptr;
+        line.index[k] = index;
+    }
+    s = SkipBlanks(s, end);
+    if (s == end || *s != ')')
+        return nullptr;
+    s = SkipBlanks(s + 1, end);
+    if (s < end && *s != '\r' && *s != '\n')
+        return nullptr;
+    line.corners = corners;
+    line.hasMaterial = line.hasUid = line.hasUv = line.hasColor = false;
+    return s;
 }
 
 // Chunk c of a block: its bytes and the number of its first line.
@@ -324,15 +391,37 @@ void ClearTail(T* slots, int64_t from, int64_t to)
 
 } // namespace
 
+void ZroBlockBytes::Swap(ZroBlockBytes& other)
+{
+    std::swap(data_, other.data_);
+    std::swap(room_, other.room_);
+}
+
+bool ZroBlockBytes::Allocate(size_t bytes)
+{
+    Release();
+    data_ = static_cast<char*>(VirtualAllocPages(bytes));
+    room_ = data_ ? bytes : 0;
+    return data_ != nullptr;
+}
+
+void ZroBlockBytes::Release()
+{
+    VirtualFreePages(data_, room_);
+    data_ = nullptr;
+    room_ = 0;
+}
+
 void SetZroChunkLines(int lines)
 {
     gChunkLines = std::max(lines, 1);
 }
 
-int ReadZroVertexLines(FILE* file, int64_t fileEnd, MObject* object)
+int ReadZroVertexLines(FILE* file, int64_t fileEnd, MObject* object, ZroBlockBytes& spare)
 {
     BlockText block;
-    if (!ReadBlockText(file, fileEnd, block))
+    const KeepRoom keep{spare, block.bytes};
+    if (!ReadBlockText(file, fileEnd, spare, block))
         return kZroCannotAdd;
     int64_t lines = 0;
     std::vector<Chunk> chunks = CutBlock(block, lines);
@@ -345,9 +434,16 @@ int ReadZroVertexLines(FILE* file, int64_t fileEnd, MObject* object)
         LineTokens tokens;
         int slot = first + int(chunk.firstLine);
         for (const char* s = chunk.begin; s < chunk.end;) {
-            const char* e = tokens.SplitLine(s, chunk.end, 3);
-            if (tokens.Count() >= 3) {
-                const MPoint p{float(tokens.GetFloat(0)), float(tokens.GetFloat(1)), float(tokens.GetFloat(2))};
+            MPoint p;
+            const char* e = ReadPlainVertexLine(s, chunk.end, p);
+            bool vertex = e != nullptr;
+            if (!vertex) {
+                e = tokens.SplitLine(s, chunk.end, 3);
+                vertex = tokens.Count() >= 3;
+                if (vertex)
+                    p = {float(tokens.GetFloat(0)), float(tokens.GetFloat(1)), float(tokens.GetFloat(2))};
+            }
+            if (vertex) {
                 object->InitVertexSlot(slot, p, uid + uint32_t(slot - first));
                 ++slot;
                 ++chunk.made;
@@ -369,10 +465,12 @@ int ReadZroVertexLines(FILE* file, int64_t fileEnd, MObject* object)
     return block.closed ? kZroOk : kZroUnexpectedEnd;
 }
 
-int ReadZroFaceLines(FILE* file, int64_t fileEnd, MObject* object, int materialCount, bool& anyUid)
+int ReadZroFaceLines(FILE* file, int64_t fileEnd, MObject* object, int materialCount, bool& anyUid,
+                     ZroBlockBytes& spare)
 {
     BlockText block;
-    if (!ReadBlockText(file, fileEnd, block))
+    const KeepRoom keep{spare, block.bytes};
+    if (!ReadBlockText(file, fileEnd, spare, block))
         return kZroCannotAdd;
     int64_t lines = 0;
     std::vector<Chunk> chunks = CutBlock(block, lines);
@@ -390,15 +488,18 @@ int ReadZroFaceLines(FILE* file, int64_t fileEnd, MObject* object, int materialC
         const int vertexSlots = object->vertexSlots;
         int slot = first + int(chunk.firstLine);
         for (const char* s = chunk.begin; s < chunk.end;) {
-            const char* next = NextLine(tokens.SplitLine(s, chunk.end), chunk.end);
-            if (tokens.Count() == 0) {
-                s = next;
-                continue;
+            const char* e = ReadPlainFaceLine(s, chunk.end, line);
+            if (!e) {
+                e = tokens.SplitLine(s, chunk.end);
+                if (tokens.Count() == 0) {
+                    s = NextLine(e, chunk.end);
+                    continue;
+                }
+                chunk.error = ReadZroFaceLine(tokens, line);
+                if (chunk.error != kZroOk)
+                    return;
             }
-            chunk.error = ReadZroFaceLine(tokens, line);
-            if (chunk.error != kZroOk)
-                return;
-            s = next;
+            s = NextLine(e, chunk.end);
             if (line.corners == 0)
                 continue;
             for (int k = 0; k < line.corners; ++k) {
@@ -449,7 +550,7 @@ int ReadZroFaceLines(FILE* file, int64_t fileEnd, MObject* object, int materialC
     return block.closed ? kZroOk : kZroUnexpectedEnd;
 }
 
-int ReadZroVertexRecords(FILE* file, int64_t fileEnd, MObject* object, int count)
+int ReadZroVertexRecords(FILE* file, int64_t fileEnd, MObject* object, int count, ZroBlockBytes& spare)
 {
     const long at = std::ftell(file);
     const int64_t bytes = int64_t(count) * 12;
@@ -457,8 +558,11 @@ int ReadZroVertexRecords(FILE* file, int64_t fileEnd, MObject* object, int count
         return kZroUnexpectedEnd;
     if (!RoomForVertices(object, count))
         return kZroCannotAdd;
-    BlockBytes records;
-    if (bytes > 0 && !records.Allocate(size_t(bytes)))
+    ZroBlockBytes records;
+    const KeepRoom keep{spare, records};
+    if (spare.room() >= size_t(bytes))
+        records.Swap(spare);
+    else if (bytes > 0 && !records.Allocate(size_t(bytes)))
         return kZroCannotAdd;
     if (std::fread(records.get(), 1, size_t(bytes), file) != size_t(bytes))
         return kZroUnexpectedEnd;

@@ -249,6 +249,34 @@ TEST(StringSeparator, PlainDecimalsReadToTheBitsOfStrtod)
     }
 }
 
+// The prefix reader stops where the plain form ends, with the value of that
+// text alone, and finds nothing where the form does not start.
+TEST(StringSeparator, PlainDecimalPrefixStopsWhereTheFormEnds)
+{
+    const struct {
+        const char* text;
+        int length;  // -1: no plain decimal there
+    } cases[] = {
+        {"1.5 x", 3},  {"-0.25)", 5}, {"12.", 3},  {".5", 2},   {"-.5\r\n", 3},     {"0.1.2", 3},
+        {"1e5", 1},    {"7", 1},      {"-0", 2},   {"-", -1},   {"", -1},           {".", -1},
+        {"-.", -1},    {"+1", -1},    {" 1", -1},  {"x1", -1},  {"123456789012345", 15},
+        {"1234567890123456", -1},     {"0.00000000000001", 16}, {"0.000000000000001", -1},
+    };
+    for (const auto& c : cases) {
+        const char* end = c.text + std::strlen(c.text);
+        double value = 42.0;
+        const char* stop = ReadShortDecimalPrefix(c.text, end, value);
+        if (c.length < 0) {
+            EXPECT_EQ(stop, nullptr) << c.text;
+            continue;
+        }
+        ASSERT_EQ(stop, c.text + c.length) << c.text;
+        const std::string prefix(c.text, size_t(c.length));
+        const double expected = std::strtod(prefix.c_str(), nullptr);
+        EXPECT_EQ(std::memcmp(&expected, &value, sizeof value), 0) << c.text;
+    }
+}
+
 TEST(StringSeparator, NumbersIgnoreACommaLocale)
 {
     const char* candidates[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "de_DE", "fr_FR"};

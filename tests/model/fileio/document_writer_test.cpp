@@ -14,6 +14,7 @@
 #include "model/material.h"
 #include "model/object.h"
 #include "model/scene.h"
+#include "platform/memory.h"
 #include "tests/model/fileio/zro_test_support.h"
 
 namespace {
@@ -349,6 +350,40 @@ TEST_F(DocumentWriterTest, LargeBlocksWriteTheSameBytesOnAnyThreadCount)
         ASSERT_TRUE(back) << loader.errorCode;
         EXPECT_EQ(back->getObject(0)->faceSlots, o->liveFaceCount);
     }
+}
+
+
+// A big block is written to the file while its later chunks are formatted:
+// running short of memory part way still leaves the old file whole and no
+// temporary file beside it.
+TEST_F(DocumentWriterTest, ASaveShortOfMemoryPartWayKeepsTheOldFile)
+{
+    std::unique_ptr<MDocument> document = zro_test::GridDocument(400, 500);
+    gIniInfo.ZROFormat = kZroTextVertices;
+    SetSharedThreadCount(1);
+    const std::string expected = Save(document.get(), kZroDocumentFlags);
+    ASSERT_FALSE(expected.empty());
+    const auto target = folder / "keep.zro";
+    WriteBytes(target, "old contents");
+    SetSharedThreadCount(8);
+    int failures = 0;
+    bool saved = false;
+    for (long after = 0; !saved; ++after) {
+        FailAllocationsAfter(after, 1);
+        saved = SaveDocumentFile(target.wstring(), document.get(), kZroDocumentFlags, nullptr);
+        StopFailingAllocations();
+        if (saved)
+            break;
+        ++failures;
+        ASSERT_EQ(ReadBytes(target), "old contents") << "failure after " << after;
+        int entries = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
+            ++entries;
+        ASSERT_EQ(entries, 2) << "failure after " << after;
+    }
+    SetSharedThreadCount(0);
+    EXPECT_GT(failures, 2);
+    EXPECT_TRUE(ReadBytes(target) == expected);
 }
 
 } // namespace

@@ -198,6 +198,45 @@ TEST_F(ZroBlockReaderTest, UnusualLinesReadAsTheLineReaderReadsThem)
               kZroOk);
 }
 
+TEST_F(ZroBlockReaderTest, LinesCloseToTheWrittenFormReadAsTheLineReaderReadsThem)
+{
+    // Each line between two lines of the form the writer gives, with each
+    // line end: the lines of the written form are read in one pass, and
+    // anything that differs in a byte must read as the full split reads it.
+    const std::string vertexLines[] = {
+        "1.5 2.5 3.5", "1.5 2.5 3.5 ", "1.5 2.5 3.5 9 x", "1.5 2.5 3.5 \"q", "1.5 2.5 3.5\"q\"", "1.5 2.5 3.5(",
+        "1.5 2.5 3.5x", "1.5 2.5", "1.5 2.5 ", "1.5", "-1.5 -.5 -0", "1. .5 5.", "- 1 2", "1.2.3 4 5",
+        "123456789012345 1234567890123456 0.000000000000001", "0.1234567890123456 1 2", "1.5 2.5 3.5e1",
+        "+1 2 3", "1 2 3\x82\xa0", "1\t2\t3", std::string("1 2 3\0 4", 8), std::string("1 2\0 3", 6), "1,2 3 4",
+        "1 (2) 3", "\v1 2 3", "1 2 -", "0x10 2 3",
+    };
+    const std::string faceLines[] = {
+        "4 V(0 1 2 3)", "4 V(0 1 2 3) ", "4 V(0 1 2 3)x", "4V(0 1 2 3)", "4 V (0 1 2 3)", "4 V( 0 1 2 3 )",
+        "4 v(0 1 2 3)", "4 Vx(0 1 2 3)", "4 V(0 1 2)", "3 V(0 1 2 3)", "4 V(0 1 2 3", "4 V(0 1 2 3)(",
+        "5 V(0 1 2 3 4)", "0 V()", "+4 V(0 1 2 3)", "04 V(0 1 2 3)", "4 V(0 1 2 000000003)",
+        "4 V(0 1 2 0000000003)", "4 V(0 1 2 9999999999)", "4 V(0 1 2 3x)", "4 V(0 1 2 -3)", "4 V(0 1 2 +3)",
+        std::string("4 V(0 1 2 3)\0 x", 15), std::string("4 V(0 1\0 2 3)", 13), "4\tV(0\t1\t2\t3)", "1 V(2)",
+        "2 V(1 2) M(0)", "4 V(0 1 2 3)\"", "4 V(0 1 2 \x82\xa0)", "4 V(0 1 2 11)", "3 V(0 1 2 3) UID(9)",
+        "4 V(0,1 2 3)", "4 \"V\"(0 1 2 3)",
+    };
+    std::string plainVertices;
+    for (int k = 0; k < 12; ++k)
+        plainVertices += "\t\t" + std::to_string(k) + ".25 1 -" + std::to_string(k) + "\r\n";
+    for (const char* end : {"\r\n", "\n", "\r"}) {
+        for (const std::string& line : vertexLines) {
+            const std::string bytes = kHeader + "Object \"o\" {\r\n\tvertex 14 {\r\n\t\t1 2 3\r\n\t\t" + line + end +
+                                      plainVertices + "\t}\r\n\tface 1 {\r\n\t\t3 V(0 1 2)\r\n\t}\r\n}\r\n";
+            ExpectSameLoads(bytes, "vertex line \"" + line + "\"");
+        }
+        for (const std::string& line : faceLines) {
+            const std::string bytes = kHeader + "Object \"o\" {\r\n\tvertex 12 {\r\n" + plainVertices +
+                                      "\t}\r\n\tface 3 {\r\n\t\t4 V(4 5 6 7)\r\n\t\t" + line + end +
+                                      "\t\t3 V(8 9 10)\r\n\t}\r\n}\r\n";
+            ExpectSameLoads(bytes, "face line \"" + line + "\"");
+        }
+    }
+}
+
 TEST_F(ZroBlockReaderTest, TheFirstDamagedLineInFileOrderDecides)
 {
     const std::string bytes = GridDocument(200, 100, kZroTextVertices);
@@ -266,6 +305,22 @@ TEST_F(ZroBlockReaderTest, BlocksThatNeverCloseEndUnexpectedly)
     const std::string binary = GridDocument(30, 30, kZroBinaryVertices);
     EXPECT_EQ(ExpectSameLoads(binary.substr(0, binary.find("]\r\n") + 100), "cut in the records"),
               kZroUnexpectedEnd);
+}
+
+TEST_F(ZroBlockReaderTest, ABlockReadsNoBytesLeftInItsRoomByTheBlockBefore)
+{
+    // The face block reads into the room of the vertex block, which read the
+    // file from its own start: past the face bytes the room still holds
+    // vertex lines and the vertex block's closing line, which must neither
+    // close the face block nor be read as its lines.
+    const std::string vertices =
+        "Object \"o\" {\r\n\tvertex 4 {\r\n\t\t0 0 0\r\n\t\t1 0 0\r\n\t\t0 1 0\r\n\t\t1 1 0\r\n\t}\r\n";
+    const std::string faces = "\tface 2 {\r\n\t\t3 V(0 1 2)\r\n";
+    EXPECT_EQ(ExpectSameLoads(kHeader + vertices + faces, "faces cut at the end of the file"), kZroUnexpectedEnd);
+    EXPECT_EQ(ExpectSameLoads(kHeader + vertices + faces + "\t\t3 V(1 3 2)\r\n\t}\r\n}\r\n" + vertices +
+                                  "\tface 1 {\r\n\t\t3 V(0 1 2)\r\n\t}\r\n}\r\n",
+                              "two objects"),
+              kZroOk);
 }
 
 } // namespace
