@@ -36,10 +36,45 @@ D3D9WindowTransform::D3D9WindowTransform(const float worldView[16], const float 
         m_[r][0] = clip[0] + shift[0] * clip[3];
         m_[r][1] = clip[1] - shift[1] * clip[3];
         m_[r][2] = clip[3];
-        bound_[r][0] = magnitude[0] + std::fabs(shift[0]) * magnitude[3];
-        bound_[r][1] = magnitude[1] + std::fabs(shift[1]) * magnitude[3];
-        bound_[r][2] = magnitude[3];
+        const double bound[3] = {magnitude[0] + std::fabs(shift[0]) * magnitude[3],
+                                 magnitude[1] + std::fabs(shift[1]) * magnitude[3], magnitude[3]};
+        // Rows 0 to 2 take the position's coordinates, whose magnitudes
+        // together times the greatest of the rows bound their terms.
+        for (int c = 0; c < 3; ++c)
+            bound_[r == 3 ? 3 : 0][c] = r == 0 || r == 3 ? bound[c] : std::max(bound_[0][c], bound[c]);
     }
+}
+
+inline bool D3D9WindowTransform::Project(const float position[3], float out[2]) const
+{
+    const double x = position[0], y = position[1], z = position[2];
+    // The magnitudes bound each clip coordinate's terms.
+    const double size = std::fabs(x) + std::fabs(y) + std::fabs(z);
+    const double w = x * m_[0][2] + y * m_[1][2] + z * m_[2][2] + m_[3][2];
+    const double bw = size * bound_[0][2] + bound_[3][2];
+    // Behind the eye or too near it to tell; not a number fails here too.
+    if (!(w > 4.0 * kRoundOff * bw && w > 1e-30))
+        return false;
+    // With w at least four times its error, 1 / (w - error) < 4 / 3w.
+    const double inverse = 1.0 / w;
+    const double half[2] = {halfWidth_, halfHeight_};
+    bool known = true;
+    for (int c = 0; c < 2; ++c) {
+        const double clip = x * m_[0][c] + y * m_[1][c] + z * m_[2][c] + m_[3][c];
+        const double bound = size * bound_[0][c] + bound_[3][c];
+        const double ndc = clip * inverse, magnitude = std::fabs(ndc);
+        const double error = half[c] * kRoundOff * ((4.0 / 3.0) * (bound + magnitude * bw) * inverse + magnitude + 1.0);
+        const double window = (ndc + 1.0) * half[c];
+        // Beyond 2^15 the float's own rounding nears the margin.
+        known = known && error <= kWindowError && std::fabs(window) < 32768.0;
+        out[c] = static_cast<float>(window);
+    }
+    return known;
+}
+
+bool D3D9WindowTransform::ToWindow(const float position[3], float out[2]) const
+{
+    return Project(position, out);
 }
 
 void D3D9WindowTransform::ToWindow(const uint8_t* positions, size_t stride, size_t count, float* out) const
@@ -47,35 +82,9 @@ void D3D9WindowTransform::ToWindow(const uint8_t* positions, size_t stride, size
     for (size_t i = 0; i < count; ++i, positions += stride, out += 2) {
         float position[3];
         std::memcpy(position, positions, sizeof position);
-        if (!ToWindow(position, out))
+        if (!Project(position, out))
             out[0] = std::numeric_limits<float>::quiet_NaN();
     }
-}
-
-bool D3D9WindowTransform::ToWindow(const float position[3], float out[2]) const
-{
-    const double x = position[0], y = position[1], z = position[2];
-    const double ax = std::fabs(x), ay = std::fabs(y), az = std::fabs(z);
-    const double w = x * m_[0][2] + y * m_[1][2] + z * m_[2][2] + m_[3][2];
-    const double bw = ax * bound_[0][2] + ay * bound_[1][2] + az * bound_[2][2] + bound_[3][2];
-    // Behind the eye or too near it to tell; not a number fails here too.
-    if (!(w > 4.0 * kRoundOff * bw && w > 1e-30))
-        return false;
-    // With w at least four times its error, 1 / (w - error) < 4 / 3w.
-    const double inverse = 1.0 / w;
-    const double half[2] = {halfWidth_, halfHeight_};
-    for (int c = 0; c < 2; ++c) {
-        const double clip = x * m_[0][c] + y * m_[1][c] + z * m_[2][c] + m_[3][c];
-        const double bound = ax * bound_[0][c] + ay * bound_[1][c] + az * bound_[2][c] + bound_[3][c];
-        const double ndc = clip * inverse, size = std::fabs(ndc);
-        const double error = half[c] * kRoundOff * ((4.0 / 3.0) * (bound + size * bw) * inverse + size + 1.0);
-        const double window = (ndc + 1.0) * half[c];
-        // Beyond 2^15 the float's own rounding nears the margin.
-        if (!(error <= kWindowError && std::fabs(window) < 32768.0))
-            return false;
-        out[c] = static_cast<float>(window);
-    }
-    return true;
 }
 
 namespace {
@@ -96,7 +105,7 @@ bool MayCover(const float a[2], const float b[2], const float c[2])
         return true;
     // The centres i + 0.5 that the box, widened by the margin, holds.
     const int i1 = Floor(x1 - 0.5f + kMargin), j1 = Floor(y1 - 0.5f + kMargin);
-    if (static_cast<float>(i1) + 0.5f < x0 - kMargin || static_cast<float>(j1) + 0.5f < y0 - kMargin)
+    if ((static_cast<float>(i1) + 0.5f < x0 - kMargin) | (static_cast<float>(j1) + 0.5f < y0 - kMargin))
         return false;
     const int i0 = i1 - (static_cast<float>(i1) - 0.5f >= x0 - kMargin) - (static_cast<float>(i1) - 1.5f >= x0 - kMargin);
     const int j0 = j1 - (static_cast<float>(j1) - 0.5f >= y0 - kMargin) - (static_cast<float>(j1) - 1.5f >= y0 - kMargin);
@@ -141,10 +150,10 @@ size_t D3D9KeepCovering(const float* window, uint32_t* indices, size_t count)
     size_t kept = 0;
     for (size_t t = 0; t + 3 <= count; t += 3) {
         const uint32_t a = indices[t], b = indices[t + 1], c = indices[t + 2];
-        if (!MayCover(window + size_t(a) * 2, window + size_t(b) * 2, window + size_t(c) * 2))
-            continue;
+        // Written in any case and kept by the count, which a guess of the
+        // outcome would miss half the time.
         indices[kept] = a, indices[kept + 1] = b, indices[kept + 2] = c;
-        kept += 3;
+        kept += 3 * size_t(MayCover(window + size_t(a) * 2, window + size_t(b) * 2, window + size_t(c) * 2));
     }
     return kept;
 }

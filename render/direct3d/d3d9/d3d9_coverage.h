@@ -25,9 +25,12 @@ public:
     void ToWindow(const uint8_t* positions, size_t stride, size_t count, float* out) const;
 
 private:
-    // Clip x, y and w as columns, and the same of the magnitudes, which
-    // bound the vertex stage's rounding.
-    double m_[4][3], bound_[4][3];
+    bool Project(const float position[3], float out[2]) const;
+
+    // Clip x, y and w as columns; of the same of the magnitudes, which bound
+    // the vertex stage's rounding, row 0 the greatest of rows 0 to 2 and
+    // row 3 the constant terms.
+    double m_[4][3], bound_[4][3] = {};
     double halfWidth_, halfHeight_;
 };
 
