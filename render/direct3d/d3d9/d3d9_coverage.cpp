@@ -11,16 +11,17 @@ namespace {
 // rounding (bounded below to a sixty-fourth) and the rasterizer's snapping of
 // vertices to its sub-pixel grid (an eighth of that or less) fit well inside.
 constexpr float kMargin = 1.0f / 32.0f;
-constexpr double kWindowError = 1.0 / 64.0;
+constexpr float kWindowError = 1.0f / 64.0f;
 // Float's unit round-off, times the roundings of two four-term dot products,
-// the pixel shift and some to spare.
-constexpr double kRoundOff = 16.0 / 16777216.0;
+// the pixel shift and some to spare, for the vertex stage and again for the
+// same sums here, which are no finer.
+constexpr float kRoundOff = 32.0f / 16777216.0f;
 
 } // namespace
 
 D3D9WindowTransform::D3D9WindowTransform(const float worldView[16], const float projection[16],
                                          const float shift[2], int width, int height)
-    : halfWidth_(width * 0.5), halfHeight_(height * 0.5)
+    : halfWidth_(static_cast<float>(width) * 0.5f), halfHeight_(static_cast<float>(height) * 0.5f)
 {
     // Clip x, y and w of row vectors: column c of worldView x projection,
     // with the shift the vertex stage adds (x += sx w, y -= sy w).
@@ -33,11 +34,12 @@ D3D9WindowTransform::D3D9WindowTransform(const float worldView[16], const float 
                 magnitude[c] += std::fabs(double(worldView[r * 4 + k])) * std::fabs(double(projection[k * 4 + c]));
             }
         }
-        m_[r][0] = clip[0] + shift[0] * clip[3];
-        m_[r][1] = clip[1] - shift[1] * clip[3];
-        m_[r][2] = clip[3];
-        const double bound[3] = {magnitude[0] + std::fabs(shift[0]) * magnitude[3],
-                                 magnitude[1] + std::fabs(shift[1]) * magnitude[3], magnitude[3]};
+        m_[r][0] = static_cast<float>(clip[0] + shift[0] * clip[3]);
+        m_[r][1] = static_cast<float>(clip[1] - shift[1] * clip[3]);
+        m_[r][2] = static_cast<float>(clip[3]);
+        const float bound[3] = {static_cast<float>(magnitude[0] + std::fabs(shift[0]) * magnitude[3]),
+                                static_cast<float>(magnitude[1] + std::fabs(shift[1]) * magnitude[3]),
+                                static_cast<float>(magnitude[3])};
         // Rows 0 to 2 take the position's coordinates, whose magnitudes
         // together times the greatest of the rows bound their terms.
         for (int c = 0; c < 3; ++c)
@@ -47,27 +49,27 @@ D3D9WindowTransform::D3D9WindowTransform(const float worldView[16], const float 
 
 inline bool D3D9WindowTransform::Project(const float position[3], float out[2]) const
 {
-    const double x = position[0], y = position[1], z = position[2];
+    const float x = position[0], y = position[1], z = position[2];
     // The magnitudes bound each clip coordinate's terms.
-    const double size = std::fabs(x) + std::fabs(y) + std::fabs(z);
-    const double w = x * m_[0][2] + y * m_[1][2] + z * m_[2][2] + m_[3][2];
-    const double bw = size * bound_[0][2] + bound_[3][2];
+    const float size = std::fabs(x) + std::fabs(y) + std::fabs(z);
+    const float w = x * m_[0][2] + y * m_[1][2] + z * m_[2][2] + m_[3][2];
+    const float bw = size * bound_[0][2] + bound_[3][2];
     // Behind the eye or too near it to tell; not a number fails here too.
-    if (!(w > 4.0 * kRoundOff * bw && w > 1e-30))
+    if (!(w > 4.0f * kRoundOff * bw && w > 1e-30f))
         return false;
     // With w at least four times its error, 1 / (w - error) < 4 / 3w.
-    const double inverse = 1.0 / w;
-    const double half[2] = {halfWidth_, halfHeight_};
+    const float inverse = 1.0f / w;
     bool known = true;
     for (int c = 0; c < 2; ++c) {
-        const double clip = x * m_[0][c] + y * m_[1][c] + z * m_[2][c] + m_[3][c];
-        const double bound = size * bound_[0][c] + bound_[3][c];
-        const double ndc = clip * inverse, magnitude = std::fabs(ndc);
-        const double error = half[c] * kRoundOff * ((4.0 / 3.0) * (bound + magnitude * bw) * inverse + magnitude + 1.0);
-        const double window = (ndc + 1.0) * half[c];
+        const float half = c ? halfHeight_ : halfWidth_;
+        const float clip = x * m_[0][c] + y * m_[1][c] + z * m_[2][c] + m_[3][c];
+        const float bound = size * bound_[0][c] + bound_[3][c];
+        const float ndc = clip * inverse, magnitude = std::fabs(ndc);
+        const float error = half * kRoundOff * ((4.0f / 3.0f) * (bound + magnitude * bw) * inverse + magnitude + 1.0f);
+        const float window = (ndc + 1.0f) * half;
         // Beyond 2^15 the float's own rounding nears the margin.
-        known = known && error <= kWindowError && std::fabs(window) < 32768.0;
-        out[c] = static_cast<float>(window);
+        known = known && error <= kWindowError && std::fabs(window) < 32768.0f;
+        out[c] = window;
     }
     return known;
 }
@@ -123,18 +125,23 @@ bool MayCover(const float a[2], const float b[2], const float c[2])
     if (!(area2 * area2 > 12.0f * m2 * (squared[0] + squared[1] + squared[2])))
         return true;
     const float winding = area2 > 0.0f ? 1.0f : -1.0f;
-    for (int j = j0; j <= j1; ++j)
-        for (int i = i0; i <= i1; ++i) {
-            const float s[2] = {static_cast<float>(i) + 0.5f - a[0], static_cast<float>(j) + 0.5f - a[1]};
-            bool outside = false;
-            for (int k = 0; k < 3 && !outside; ++k) {
-                // Beyond the side's line by more than the margin.
-                const float cross = winding * (e[k][0] * (s[1] - from[k][1]) - e[k][1] * (s[0] - from[k][0]));
-                outside = cross < 0.0f && cross * cross > m2 * squared[k];
-            }
-            if (!outside)
-                return true;
+    // Beyond a side's line by more than the margin.
+    const auto outside = [&](int i, int j) {
+        const float s[2] = {static_cast<float>(i) + 0.5f - a[0], static_cast<float>(j) + 0.5f - a[1]};
+        bool beyond = false;
+        for (int k = 0; k < 3; ++k) {
+            const float cross = winding * (e[k][0] * (s[1] - from[k][1]) - e[k][1] * (s[0] - from[k][0]));
+            beyond |= (cross < 0.0f) & (cross * cross > m2 * squared[k]);
         }
+        return beyond;
+    };
+    // Under a pixel, one centre at most.
+    if ((i0 == i1) & (j0 == j1))
+        return !outside(i0, j0);
+    for (int j = j0; j <= j1; ++j)
+        for (int i = i0; i <= i1; ++i)
+            if (!outside(i, j))
+                return true;
     return false;
 }
 

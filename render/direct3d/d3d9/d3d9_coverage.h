@@ -30,8 +30,8 @@ private:
     // Clip x, y and w as columns; of the same of the magnitudes, which bound
     // the vertex stage's rounding, row 0 the greatest of rows 0 to 2 and
     // row 3 the constant terms.
-    double m_[4][3], bound_[4][3] = {};
-    double halfWidth_, halfHeight_;
+    float m_[4][3], bound_[4][3] = {};
+    float halfWidth_, halfHeight_;
 };
 
 // False only when the triangle a, b, c in window pixels stays clear of every
