@@ -7,11 +7,11 @@
 
 namespace {
 
-// How far a pixel centre must stay from a triangle: the vertex stage's
-// rounding (bounded below to a sixty-fourth) and the rasterizer's snapping of
-// vertices to its sub-pixel grid (an eighth of that or less) fit well inside.
-constexpr float kMargin = 1.0f / 32.0f;
-constexpr float kWindowError = 1.0f / 64.0f;
+// How far a pixel centre must stay from a triangle: the window positions'
+// rounding (bounded below to half of it) and the rasterizer's snapping of
+// vertices to a sub-pixel grid of 8 bits (a quarter of it) fit inside.
+constexpr float kMargin = 1.0f / 64.0f;
+constexpr float kWindowError = 1.0f / 128.0f;
 // Float's unit round-off, times the roundings of two four-term dot products,
 // the pixel shift and some to spare, for the vertex stage and again for the
 // same sums here, which are no finer.

@@ -279,7 +279,7 @@ void D3D9GLBackend::BeginScene()
     GLint samples = 0, subpixelBits = 0;
     gl_.glGetIntegerv(GL_SAMPLES, &samples);
     gl_.glGetIntegerv(GL_SUBPIXEL_BITS, &subpixelBits);
-    singleSample_ = samples <= 1 && subpixelBits >= 6;
+    singleSample_ = samples <= 1 && subpixelBits >= 8;
     lastUniforms_.clear();
     lastLayout_ = nullptr;
 }

@@ -151,7 +151,7 @@ private:
     std::optional<D3D9WindowTransform> pendingWindow_;
     D3D9Room<float> pendingWindowPositions_;
     // Sampling of the frame's target: centres are tested only when each
-    // pixel has one sample and the sub-pixel grid is fine enough.
+    // pixel has one sample and the sub-pixel grid has 8 bits or more.
     bool singleSample_ = false;
     const void* lastLayout_ = nullptr;
     UINT lastStride_ = 0;

@@ -27,7 +27,8 @@ TEST(D3D9CoverageTest, ATriangleIsDroppedOnlyClearOfEveryPixelCentre)
         {"holding a centre", {0.4f, 0.4f}, {0.7f, 0.4f}, {0.4f, 0.7f}, true},
         {"a centre on a side", {0.5f, 0.3f}, {0.5f, 0.9f}, {0.2f, 0.6f}, true},
         {"a centre just beyond a side", {0.51f, 0.3f}, {0.51f, 0.9f}, {0.9f, 0.6f}, true},
-        {"a centre just beyond the box", {0.52f, 0.52f}, {0.9f, 0.52f}, {0.52f, 0.9f}, true},
+        {"a centre beyond a side by more", {0.52f, 0.3f}, {0.52f, 0.9f}, {0.9f, 0.6f}, false},
+        {"a centre just beyond the box", {0.51f, 0.51f}, {0.9f, 0.51f}, {0.51f, 0.9f}, true},
         {"the other winding", {0.6f, 0.6f}, {0.6f, 0.9f}, {0.9f, 0.6f}, false},
         {"far from the origin", {1000.6f, 700.6f}, {1000.9f, 700.6f}, {1000.6f, 700.9f}, false},
         {"below zero", {-0.4f, -0.4f}, {-0.1f, -0.4f}, {-0.4f, -0.1f}, false},
@@ -67,8 +68,8 @@ bool Holds(const double a[2], const double b[2], const double c[2], const double
 TEST(D3D9CoverageTest, NoTriangleMovedWithinTheRoundingsCoversACentreOnceDropped)
 {
     // Corners moved by the window positions' error and the rasterizer's
-    // snapping to its sub-pixel grid, in every direction.
-    const double moved = 1.0 / 64.0 + 1.0 / 512.0;
+    // snapping to its sub-pixel grid of 8 bits, in every direction.
+    const double moved = 1.0 / 128.0 + 1.0 / 512.0;
     std::mt19937 random(21);
     std::uniform_real_distribution<float> where(-3.0f, 3.0f), size(-0.8f, 0.8f);
     int dropped = 0;
