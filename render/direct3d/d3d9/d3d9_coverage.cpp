@@ -9,7 +9,7 @@ namespace {
 
 // How far a pixel centre must stay from a triangle: the window positions'
 // rounding (bounded below to half of it) and the rasterizer's snapping of
-// vertices to a sub-pixel grid of 8 bits (a quarter of it) fit inside.
+// vertices to a sub-pixel grid of 8 bits (an eighth of it) fit inside.
 constexpr float kMargin = 1.0f / 64.0f;
 constexpr float kWindowError = 1.0f / 128.0f;
 // Float's unit round-off, times the roundings of two four-term dot products,

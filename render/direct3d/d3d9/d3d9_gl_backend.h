@@ -72,9 +72,9 @@ private:
     // Room for count more vertices of stride bytes in the pending draw;
     // false when it cannot be had.
     bool ReservePending(size_t count, UINT stride);
-    // The window transform of a pending triangle list that drops the
-    // triangles covering no pixel centre: with the fixed-function vertex
-    // stage, whose positions are known here, and single-sample pixels.
+    // Whether a triangle list of the state leaves out its triangles that
+    // cover no pixel centre: with the fixed-function vertex stage, whose
+    // positions are known here, and single-sample pixels.
     bool DropsUncovered(const D3D9DeviceState& s) const;
     // Of count indices from first, the triangles that may cover a pixel
     // centre moved to the front; vertices from `fresh` on are new to the

@@ -86,10 +86,6 @@ inline void CopyVertex(uint8_t* to, const uint8_t* from, UINT stride)
         to[i] = from[i];
 }
 
-} // namespace
-
-namespace {
-
 // kStride 0: the stride given; otherwise that one, known to the compiler,
 // which then compares and copies the few words of a vertex unrolled.
 template <UINT kStride>
