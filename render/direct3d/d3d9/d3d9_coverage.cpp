@@ -105,12 +105,15 @@ bool MayCover(const float a[2], const float b[2], const float c[2])
     // Also true for coordinates that are not numbers.
     if (!(x1 - x0 <= 2.0f && y1 - y0 <= 2.0f))
         return true;
-    // The centres i + 0.5 that the box, widened by the margin, holds.
+    // The centres i + 0.5 that the box, widened by the margin, holds: the
+    // last one in each direction, then up to two before it.
+    const float left = x0 - kMargin, bottom = y0 - kMargin;
     const int i1 = Floor(x1 - 0.5f + kMargin), j1 = Floor(y1 - 0.5f + kMargin);
-    if ((static_cast<float>(i1) + 0.5f < x0 - kMargin) | (static_cast<float>(j1) + 0.5f < y0 - kMargin))
+    const float ci = static_cast<float>(i1), cj = static_cast<float>(j1);
+    if ((ci + 0.5f < left) | (cj + 0.5f < bottom))
         return false;
-    const int i0 = i1 - (static_cast<float>(i1) - 0.5f >= x0 - kMargin) - (static_cast<float>(i1) - 1.5f >= x0 - kMargin);
-    const int j0 = j1 - (static_cast<float>(j1) - 0.5f >= y0 - kMargin) - (static_cast<float>(j1) - 1.5f >= y0 - kMargin);
+    const int i0 = i1 - (ci - 0.5f >= left) - (ci - 1.5f >= left);
+    const int j0 = j1 - (cj - 0.5f >= bottom) - (cj - 1.5f >= bottom);
     // Relative to the first corner, where the floats are finest.
     const float e[3][2] = {{b[0] - a[0], b[1] - a[1]}, {c[0] - b[0], c[1] - b[1]}, {a[0] - c[0], a[1] - c[1]}};
     const float from[3][2] = {{0.0f, 0.0f}, {e[0][0], e[0][1]}, {-e[2][0], -e[2][1]}};
