@@ -275,6 +275,10 @@ void D3D9GLBackend::BeginScene()
     gl_.glBindBuffer(GL_ARRAY_BUFFER, buffer_);
     gl_.glEnable(GL_PROGRAM_POINT_SIZE);
     gl_.glFrontFace(GL_CCW);
+    GLint samples = 0, subpixelBits = 0;
+    gl_.glGetIntegerv(GL_SAMPLES, &samples);
+    gl_.glGetIntegerv(GL_SUBPIXEL_BITS, &subpixelBits);
+    singleSample_ = samples <= 1 && subpixelBits >= 8;
     lastUniforms_.clear();
     lastLayout_ = nullptr;
 }
@@ -530,10 +534,34 @@ void D3D9GLBackend::FlushPending()
     if (!pending_)
         return;
     pending_ = false;
+    if (pendingIndexCount_ == 0) {
+        pendingUnique_ = 0;
+        return;
+    }
     Submit(pendingState_, pendingType_, pendingUnique_, pendingVertices_.Items(), pendingStride_,
            static_cast<UINT>(pendingIndexCount_), pendingIndices_.Items());
     pendingUnique_ = 0;
     pendingIndexCount_ = 0;
+}
+
+bool D3D9GLBackend::DropsUncovered(const D3D9DeviceState& s) const
+{
+    const bool user = s.vertexShader && s.pixelShader && s.vertexShader->handle && s.pixelShader->handle;
+    return singleSample_ && !user && s.declaration && s.declaration->position >= 0;
+}
+
+size_t D3D9GLBackend::KeepCovering(size_t first, size_t count, uint32_t fresh)
+{
+    // Short of room, the rest of the pending draw keeps all its triangles.
+    if (!pendingWindowPositions_.Reserve(size_t(pendingUnique_) * 2, size_t(fresh) * 2)) {
+        pendingWindow_.reset();
+        return count;
+    }
+    float* window = pendingWindowPositions_.Items();
+    pendingWindow_->ToWindow(pendingVertices_.Items() + size_t(fresh) * pendingStride_ +
+                                 pendingState_.declaration->position,
+                             pendingStride_, pendingUnique_ - fresh, window + size_t(fresh) * 2);
+    return D3D9KeepCovering(window, pendingIndices_.Items() + first, count);
 }
 
 bool D3D9GLBackend::ReservePending(size_t count, UINT stride)
@@ -561,11 +589,20 @@ void D3D9GLBackend::Draw(const D3D9DeviceState& s, D3DPRIMITIVETYPE type, UINT v
         Keep(s);
         pendingType_ = type;
         pendingStride_ = stride;
+        pendingWindow_.reset();
+        if (type == D3DPT_TRIANGLELIST && DropsUncovered(s)) {
+            float worldView[16], shift[2];
+            Multiply(s.world, s.view, worldView);
+            PixelShift(s, shift);
+            pendingWindow_.emplace(worldView, s.projection.m, shift, static_cast<int>(s.backBufferWidth),
+                                   static_cast<int>(s.backBufferHeight));
+        }
     }
+    const uint32_t fresh = pendingUnique_;
     pendingUnique_ = D3D9IndexVertices(static_cast<const uint8_t*>(vertices), vertexCount, stride,
                                        pendingVertices_.Items(), pendingUnique_,
                                        pendingIndices_.Items() + pendingIndexCount_);
-    pendingIndexCount_ += vertexCount;
+    pendingIndexCount_ += pendingWindow_ ? KeepCovering(pendingIndexCount_, vertexCount, fresh) : vertexCount;
 }
 
 void D3D9GLBackend::Stream(GLenum target, GLuint buffer, GLsizeiptr& size, GLsizeiptr bytes, const void* data)

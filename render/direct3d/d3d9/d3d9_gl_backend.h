@@ -8,12 +8,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "render/direct3d/d3d9/d3d9.h"
 #include "render/direct3d/d3d9/d3d9_backend.h"
+#include "render/direct3d/d3d9/d3d9_coverage.h"
 #include "render/direct3d/d3d9/d3d9_gl_entries.h"
 #include "render/direct3d/d3d9/d3d9_gl_shaders.h"
 
@@ -70,6 +72,14 @@ private:
     // Room for count more vertices of stride bytes in the pending draw;
     // false when it cannot be had.
     bool ReservePending(size_t count, UINT stride);
+    // Whether a triangle list of the state leaves out its triangles that
+    // cover no pixel centre: with the fixed-function vertex stage, whose
+    // positions are known here, and single-sample pixels.
+    bool DropsUncovered(const D3D9DeviceState& s) const;
+    // Of count indices from first, the triangles that may cover a pixel
+    // centre moved to the front; vertices from `fresh` on are new to the
+    // pending draw. How many indices are kept.
+    size_t KeepCovering(size_t first, size_t count, uint32_t fresh);
     // indexCount indices when indices is given, else the vertices in order.
     void Submit(const D3D9DeviceState& s, D3DPRIMITIVETYPE type, UINT vertexCount, const void* vertices,
                 UINT stride, UINT indexCount = 0, const uint32_t* indices = nullptr);
@@ -136,6 +146,13 @@ private:
     D3D9Room<uint32_t> pendingIndices_;
     uint32_t pendingUnique_ = 0;
     size_t pendingIndexCount_ = 0;
+    // Window positions of the pending vertices when its triangles are
+    // tested, two floats each; a not-a-number x for one that cannot be told.
+    std::optional<D3D9WindowTransform> pendingWindow_;
+    D3D9Room<float> pendingWindowPositions_;
+    // Sampling of the frame's target: centres are tested only when each
+    // pixel has one sample and the sub-pixel grid has 8 bits or more.
+    bool singleSample_ = false;
     const void* lastLayout_ = nullptr;
     UINT lastStride_ = 0;
 };

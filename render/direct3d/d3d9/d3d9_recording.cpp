@@ -65,7 +65,7 @@ uint64_t Word(const uint8_t* at)
 
 // A word at a time, the position's x and y first, which tell most vertices
 // apart: a library call per vertex would cost more than the rest.
-bool SameVertex(const uint8_t* a, const uint8_t* b, UINT stride)
+inline bool SameVertex(const uint8_t* a, const uint8_t* b, UINT stride)
 {
     UINT i = 0;
     for (; i + 8 <= stride; i += 8)
@@ -77,7 +77,7 @@ bool SameVertex(const uint8_t* a, const uint8_t* b, UINT stride)
     return true;
 }
 
-void CopyVertex(uint8_t* to, const uint8_t* from, UINT stride)
+inline void CopyVertex(uint8_t* to, const uint8_t* from, UINT stride)
 {
     UINT i = 0;
     for (; i + 8 <= stride; i += 8)
@@ -86,24 +86,59 @@ void CopyVertex(uint8_t* to, const uint8_t* from, UINT stride)
         to[i] = from[i];
 }
 
+// kStride 0: the stride given; otherwise that one, known to the compiler,
+// which then compares and copies the few words of a vertex unrolled.
+template <UINT kStride>
+uint32_t IndexVerticesOf(const uint8_t* from, UINT count, UINT givenStride, uint8_t* run, uint32_t unique,
+                         uint32_t* indices)
+{
+    const UINT stride = kStride ? kStride : givenStride;
+    const auto same = [stride](const uint8_t* a, const uint8_t* b) {
+        if constexpr (kStride == 0)
+            return SameVertex(a, b, stride);
+        // The position's x and y first; the rest compared at its known size.
+        return Word(a) == Word(b) && std::memcmp(a + 8, b + 8, kStride - 8) == 0;
+    };
+    constexpr uint32_t kWindow = 4;
+    for (UINT i = 0; i < count; ++i, from += stride) {
+        uint32_t index = unique;
+        for (uint32_t back = 1; back <= kWindow && back <= unique; ++back)
+            if (same(run + size_t(unique - back) * stride, from)) {
+                index = unique - back;
+                break;
+            }
+        if (index == unique) {
+            if constexpr (kStride == 0)
+                CopyVertex(run + size_t(unique) * stride, from, stride);
+            else
+                std::memcpy(run + size_t(unique) * stride, from, kStride);
+            ++unique;
+        }
+        indices[i] = index;
+    }
+    return unique;
+}
+
 } // namespace
 
 uint32_t D3D9IndexVertices(const uint8_t* from, UINT count, UINT stride, uint8_t* run, uint32_t unique,
                            uint32_t* indices)
 {
-    constexpr uint32_t kWindow = 4;
-    for (UINT i = 0; i < count; ++i, from += stride) {
-        uint32_t index = unique;
-        for (uint32_t back = 1; back <= kWindow && back <= unique; ++back)
-            if (SameVertex(run + size_t(unique - back) * stride, from, stride)) {
-                index = unique - back;
-                break;
-            }
-        if (index == unique)
-            CopyVertex(run + size_t(unique++) * stride, from, stride);
-        indices[i] = index;
+    // The strides of the batch's formats.
+    switch (stride) {
+    case 16:
+        return IndexVerticesOf<16>(from, count, stride, run, unique, indices);
+    case 24:
+        return IndexVerticesOf<24>(from, count, stride, run, unique, indices);
+    case 28:
+        return IndexVerticesOf<28>(from, count, stride, run, unique, indices);
+    case 32:
+        return IndexVerticesOf<32>(from, count, stride, run, unique, indices);
+    case 36:
+        return IndexVerticesOf<36>(from, count, stride, run, unique, indices);
+    default:
+        return IndexVerticesOf<0>(from, count, stride, run, unique, indices);
     }
-    return unique;
 }
 
 uintptr_t D3D9Backend::KeepVertices(const uint8_t* vertices, size_t bytes, const uint32_t* indices,

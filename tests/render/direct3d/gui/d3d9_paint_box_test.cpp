@@ -344,4 +344,47 @@ TEST_F(D3D9PaintBoxTest, UnchangedObjectsReplayedShowTheSamePixelsAsDrawn)
     map->ReleaseDeviceTextures();
 }
 
+TEST_F(D3D9PaintBoxTest, AMeshFinerThanThePixelsDrawsTheSamePixelsAsItsReplay)
+{
+    // 150 x 150 smooth quads of two thirds of a pixel on a wave; most of its
+    // triangles hold no pixel centre and are not drawn, which the replay of
+    // every recorded triangle must show.
+    auto* o = new MObject(&doc);
+    const int n = 150;
+    const float step = 100.0f / n / doc.currentScene->scale3D;
+    for (int y = 0; y <= n; ++y)
+        for (int x = 0; x <= n; ++x) {
+            const float px = (x - n / 2) * step, py = (y - n / 2) * step;
+            o->AddVertex({px, py, 0.3f * std::sin(x * 0.3f) * std::cos(y * 0.2f) / doc.currentScene->scale3D});
+        }
+    const int material = AddMaterial(MMaterial::kPhong, 0.9f, 0.5f, 0.2f);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const int v = y * (n + 1) + x;
+            o->faces[o->AddFace4(4, v, v + n + 1, v + n + 2, v + 1)].material = material;
+        }
+    o->shading = 1;
+    doc.addObject(o, nullptr, false);
+    o->SetCurrentView(doc.currentView);
+    // Lit by the fixed-function stage, whose positions the layer knows, and
+    // by the material's shaders in precise view.
+    for (const int lit : {kDrawFace | kDrawSmooth, kDrawFace | kDrawSmooth | kDrawPrecise}) {
+        flags = lit;
+        // The first frame brings the normals up; the next two draw and record.
+        Grab();
+        const QImage drawn = Grab();
+        const QImage recorded = Grab();
+        ASSERT_EQ(box->Replay().KeptRecordings(), 1);
+        const QImage replayed = Grab();
+        SaveWhenAsked(drawn, lit & kDrawPrecise ? "fine_mesh_shaders" : "fine_mesh_fixed");
+        int shown = 0;
+        for (int y = kH / 2 - 40; y < kH / 2 + 40; ++y)
+            for (int x = kW / 2 - 40; x < kW / 2 + 40; ++x)
+                shown += drawn.pixel(x, y) != background;
+        EXPECT_EQ(shown, 80 * 80) << "the mesh fills its square";
+        EXPECT_TRUE(recorded == drawn) << lit;
+        EXPECT_TRUE(replayed == drawn) << lit;
+    }
+}
+
 } // namespace
