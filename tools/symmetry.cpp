@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/thread_pool.h"
 #include "model/mesh_records.h"
 #include "model/object.h"
 #include "settings/settings_record.h"
@@ -244,70 +245,164 @@ int FindSymmetryVertices(MObject* object, SymmetryTable* table, const unsigned c
     return pairs;
 }
 
+namespace {
+
+// Faces per task of the pairing's parallel pass; a smaller object is done on
+// the calling thread.
+constexpr int kFacesPerTask = 16384;
+
+// The record of a face between the two passes of FindSymmetryFaces: the
+// side, the first later face that mirrors it (partner, offset) and whether
+// another later face does too. Kinds 2 and 3 are final and mean taken.
+constexpr int kWanted = 16;
+constexpr int kMoreMatches = 32;
+
+bool Taken(const SymmetryFaceTable& t) { return t.kind == 2 || t.kind == 3; }
+
+// The mirrors of face's corners into m; the side of its first corner off
+// the plane, 0 when the face cannot pair.
+int MirrorCorners(const MFace& face, const SymmetryTable* vertexTable, int* m)
+{
+    const int n = face.numVertex;
+    if (n < 1 || n > 4)
+        return 0;
+    int side = 0;
+    for (int j = 0; j < n; ++j) {
+        const SymmetryTable& v = vertexTable[face.index[j]];
+        if (v.kind == 0)
+            return 0;
+        if (v.kind == 1) {
+            m[j] = face.index[j];
+            continue;
+        }
+        m[j] = v.partner;
+        if (m[j] < 0)
+            return 0;
+        if (side == 0)
+            side = v.kind;
+    }
+    return side;
+}
+
+// Whether later face q mirrors face f of corners m: its corner offset, or -1.
+int LaterMirror(const MFace* faces, const unsigned char* selectedFaces, int f, int q, const int* m, int n)
+{
+    if (q <= f)
+        return -1;
+    const MFace& other = faces[q];
+    if (other.numVertex != n)
+        return -1;
+    if (selectedFaces && !selectedFaces[f] && !selectedFaces[q])
+        return -1;
+    return MatchReversed(other, m, n);
+}
+
+} // namespace
+
 int FindSymmetryFaces(MObject* object, SymmetryFaceTable* table, const unsigned char* selectedFaces,
                       const SymmetryTable* vertexTable, float)
 {
     const int faceCount = object->faceSlots;
-    for (int f = 0; f < faceCount; ++f)
-        table[f] = SymmetryFaceTable{0, -1, 0};
-    // The faces of a vertex list the candidates; without current lists
-    // every later face is one.
-    const bool lists = object->faceLists.GetCount() >= object->vertexSlots;
+    const MFace* faces = object->faces.GetItems();
     int pairs = 0;
-    for (int f = 0; f < faceCount; ++f) {
-        const MFace& face = object->faces[f];
-        const int n = face.numVertex;
-        if (n < 1 || n > 4 || table[f].kind != 0)
-            continue;
-        int m[4];
-        int side = 0;
-        bool pairable = true;
-        for (int j = 0; j < n && pairable; ++j) {
-            const SymmetryTable& v = vertexTable[face.index[j]];
-            if (v.kind == 0) {
-                pairable = false;
-            } else if (v.kind == 1) {
-                m[j] = face.index[j];
-            } else {
-                m[j] = v.partner;
-                pairable = m[j] >= 0;
-                if (side == 0)
-                    side = v.kind;
+    // The first later face that mirrors f and is still free takes it; later
+    // duplicates stay free, so every pair is one to one.
+    const auto pair = [&](int f, int side, int q, int offset) {
+        table[f] = SymmetryFaceTable{side, q, offset};
+        table[q] = SymmetryFaceTable{5 - side, f, offset};
+        ++pairs;
+    };
+    if (object->faceLists.GetCount() < object->vertexSlots) {
+        // Without current face lists every later face is a candidate.
+        for (int f = 0; f < faceCount; ++f)
+            table[f] = SymmetryFaceTable{0, -1, 0};
+        for (int f = 0; f < faceCount; ++f) {
+            int m[4];
+            const int side = table[f].kind == 0 ? MirrorCorners(faces[f], vertexTable, m) : 0;
+            if (side == 0)
+                continue;
+            const int n = faces[f].numVertex;
+            for (int q = f + 1; q < faceCount; ++q) {
+                const int e = table[q].kind == 0 ? LaterMirror(faces, selectedFaces, f, q, m, n) : -1;
+                if (e >= 0) {
+                    pair(f, side, q, e);
+                    break;
+                }
             }
         }
-        if (!pairable || side == 0)
+        return pairs;
+    }
+
+    // Every candidate uses the mirror of corner 0, so its face list names
+    // them all. First, for every face on its own and in parallel, the lowest
+    // later face that mirrors it; then, in face order, which of them are
+    // still free. Only a face whose first match was taken and that has
+    // another looks again.
+    const MRelateFaceForVertex* lists = object->faceLists.GetItems();
+    const auto firstMatches = [&](int task) {
+        const int end = std::min(faceCount, (task + 1) * kFacesPerTask);
+        for (int f = task * kFacesPerTask; f < end; ++f) {
+            int m[4];
+            const int side = MirrorCorners(faces[f], vertexTable, m);
+            SymmetryFaceTable t{0, -1, 0};
+            if (side != 0) {
+                const MRelateFaceForVertex& list = lists[m[0]];
+                const int32_t* candidates = list.faces();
+                const int n = faces[f].numVertex;
+                bool more = false;
+                for (int k = 0; k < list.count; ++k) {
+                    const int q = candidates[k];
+                    if (q == t.partner)
+                        continue;
+                    const int e = LaterMirror(faces, selectedFaces, f, q, m, n);
+                    if (e < 0)
+                        continue;
+                    if (t.partner < 0) {
+                        t = SymmetryFaceTable{kWanted | side, q, e};
+                        continue;
+                    }
+                    more = true;
+                    if (q < t.partner)
+                        t = SymmetryFaceTable{kWanted | side, q, e};
+                }
+                if (more)
+                    t.kind |= kMoreMatches;
+            }
+            table[f] = t;
+        }
+    };
+    const int tasks = (faceCount + kFacesPerTask - 1) / kFacesPerTask;
+    SharedThreadPool().Run(tasks, firstMatches);
+
+    for (int f = 0; f < faceCount; ++f) {
+        const SymmetryFaceTable t = table[f];
+        if (t.kind < kWanted)
             continue;
-        // The first later face that mirrors f takes it; later duplicates
-        // stay free, so every pair is one to one.
+        const int side = t.kind & 15;
+        if (!Taken(table[t.partner])) {
+            pair(f, side, t.partner, t.offset);
+            continue;
+        }
+        table[f] = SymmetryFaceTable{0, -1, 0};
+        if (!(t.kind & kMoreMatches))
+            continue;
+        int m[4];
+        MirrorCorners(faces[f], vertexTable, m);
+        const MRelateFaceForVertex& list = lists[m[0]];
+        const int32_t* candidates = list.faces();
         int best = -1, bestOffset = 0;
-        const auto consider = [&](int q) {
-            if (q <= f || (best >= 0 && q >= best))
-                return;
-            const MFace& other = object->faces[q];
-            if (other.numVertex != n || table[q].kind != 0)
-                return;
-            if (selectedFaces && !selectedFaces[f] && !selectedFaces[q])
-                return;
-            const int e = MatchReversed(other, m, n);
+        for (int k = 0; k < list.count; ++k) {
+            const int q = candidates[k];
+            if ((best >= 0 && q >= best) || Taken(table[q]))
+                continue;
+            const int e = LaterMirror(faces, selectedFaces, f, q, m, faces[f].numVertex);
             if (e >= 0) {
                 best = q;
                 bestOffset = e;
             }
-        };
-        if (lists) {
-            const MRelateFaceForVertex& list = object->faceLists[m[0]];
-            const int32_t* faces = list.faces();
-            for (int k = 0; k < list.count; ++k)
-                consider(faces[k]);
-        } else {
-            for (int q = f + 1; q < faceCount && best < 0; ++q)
-                consider(q);
         }
-        if (best < 0)
-            continue;
-        table[f] = SymmetryFaceTable{side, best, bestOffset};
-        table[best] = SymmetryFaceTable{5 - side, f, bestOffset};
-        ++pairs;
+        if (best >= 0)
+            pair(f, side, best, bestOffset);
     }
     return pairs;
 }
