@@ -19,11 +19,15 @@ float Tolerance(float tol) { return tol < 0.0f ? gIniInfo.SymmetryDistance : tol
 // grid.
 constexpr int kMaxCellsPerAxis = 1024;
 
+// Vertices per task of the whole-object pass's parallel search; fewer are
+// searched on the calling thread.
+constexpr int kVerticesPerTask = 16384;
+
 } // namespace
 
 // --- MSym -------------------------------------------------------------------------
 
-MSym::MSym(const MBoundingBox& box, float f, int vertexCount, float tol)
+void MSym::Reset(const MBoundingBox& box, float f, int vertexCount, float tol)
 {
     // The x axis is keyed by |x|, so it runs over [0, f].
     low[0] = 0.0f;
@@ -32,17 +36,33 @@ MSym::MSym(const MBoundingBox& box, float f, int vertexCount, float tol)
     const float extent[3] = {f, box.max.y - box.min.y, box.max.z - box.min.z};
     // A cell edge s with about one vertex per cell: the product of the
     // extents over s to the power of the axes that have one is the count.
-    double volume = 1.0;
-    int axes = 0;
-    for (float e : extent)
-        if (e > 0.0f) {
-            volume *= double(e);
-            ++axes;
-        }
-    double s = axes > 0 ? std::pow(volume / std::max(1, vertexCount), 1.0 / axes) : 1.0;
+    // An axis thinner than a cell (a flat or thin mesh) has one cell and
+    // takes no share of the count, so the others are cut finer.
+    bool divided[3];
+    for (int a = 0; a < 3; ++a)
+        divided[a] = extent[a] > 0.0f;
+    double s = 1.0;
+    for (int pass = 0; pass < 3; ++pass) {
+        double volume = 1.0;
+        int axes = 0;
+        for (int a = 0; a < 3; ++a)
+            if (divided[a]) {
+                volume *= double(extent[a]);
+                ++axes;
+            }
+        s = axes > 0 ? std::pow(volume / std::max(1, vertexCount), 1.0 / axes) : 1.0;
+        bool thin = false;
+        for (int a = 0; a < 3; ++a)
+            if (divided[a] && double(extent[a]) < s) {
+                divided[a] = false;
+                thin = true;
+            }
+        if (!thin)
+            break;
+    }
     s = std::max(s, double(tol));
     for (int a = 0; a < 3; ++a) {
-        if (!(extent[a] > 0.0f) || !(s > 0.0) || !std::isfinite(s)) {
+        if (!divided[a] || !(s > 0.0) || !std::isfinite(s)) {
             cells[a] = 1;
             size[a] = 0.0f;
             continue;
@@ -68,24 +88,29 @@ void MSym::Fill(const MVertex* vertices, const std::vector<int>& members)
     // from start[c + 1] leaves it at the cell's end, the next cell's
     // beginning, so no copy of the starts is needed. It keeps the members'
     // order within each cell.
+    // The cells (twice the cell, plus one for x < 0) are worked out in
+    // parallel.
     const size_t total = size_t(cells[0]) * size_t(cells[1]) * size_t(cells[2]);
-    std::vector<int> cellOf(members.size());
+    cellOf.resize(members.size());
+    RunOverRanges(int(members.size()), kVerticesPerTask, [&](int from, int to) {
+        for (int k = from; k < to; ++k) {
+            const MPoint& p = vertices[members[size_t(k)]].pos;
+            const int c = Index(CellOf(std::fabs(p.x), low[0], 0), CellOf(p.y, low[1], 1), CellOf(p.z, low[2], 2));
+            cellOf[size_t(k)] = 2 * c + (p.x > 0.0f ? 0 : 1);
+        }
+    });
     for (Side& side : sides)
         side.start.assign(total + 2, 0);
-    for (size_t k = 0; k < members.size(); ++k) {
-        const MPoint& p = vertices[members[k]].pos;
-        const int c = Index(CellOf(std::fabs(p.x), low[0], 0), CellOf(p.y, low[1], 1), CellOf(p.z, low[2], 2));
-        cellOf[k] = c;
-        ++sides[p.x > 0.0f ? 0 : 1].start[size_t(c) + 2];
-    }
+    for (const int c : cellOf)
+        ++sides[c & 1].start[size_t(c >> 1) + 2];
     for (Side& side : sides) {
         for (size_t c = 2; c <= total + 1; ++c)
             side.start[c] += side.start[c - 1];
         side.entries.resize(size_t(side.start[total + 1]));
     }
     for (size_t k = 0; k < members.size(); ++k) {
-        Side& side = sides[vertices[members[k]].pos.x > 0.0f ? 0 : 1];
-        side.entries[size_t(side.start[size_t(cellOf[k]) + 1]++)] = members[k];
+        Side& side = sides[cellOf[k] & 1];
+        side.entries[size_t(side.start[size_t(cellOf[k] >> 1) + 1]++)] = members[k];
     }
 }
 
@@ -206,38 +231,84 @@ int FindSymmetryVertices(MObject* object, SymmetryTable* table, const unsigned c
     // found is decided at the search: without a selection anyone unpaired;
     // with one the unselected vertices, and the selected ones that have
     // already looked and found nobody (those before i in slot order).
-    std::vector<int> members;
+    // Kept for this thread's next pass; the parallel search below reads
+    // them through these names, not its own threads' copies.
+    thread_local std::vector<int> memberStore, nearestStore;
+    thread_local MSym gridStore;
+    std::vector<int>& members = memberStore;
+    MSym& grid = gridStore;
+    members.clear();
     members.reserve(size_t(count));
     for (int i = 0; i < count; ++i)
         if (table[i].kind >= 2)
             members.push_back(i);
-    MSym grid(box, f, int(members.size()), tol);
+    grid.Reset(box, f, int(members.size()), tol);
     grid.Fill(vertices, members);
 
+    // First, for every member on its own and in parallel, the nearest
+    // vertex it may take (inclusive of tol; of equal distances the lowest
+    // slot) and whether it has another; then, in slot order, which of them
+    // are still free. Only a member whose nearest was taken and that has
+    // another looks again, among the free ones.
     const float r2 = tol * tol;
-    int pairs = 0;
-    for (int i : members) {
-        if (table[i].partner >= 0 || (selected && !selected[i]))
-            continue;
-        const MPoint p = vertices[i].pos;
-        const MPoint mirror{-p.x, p.y, p.z};
-        int best = -1;
-        float bestD2 = r2;
-        grid.ForEachNearMirror(p, tol, [&](int j) {
-            if (table[j].partner >= 0 || j == i)
-                return;
-            if (selected && selected[j] && j > i)
-                return;
-            const MPoint d = vertices[j].pos - mirror;
-            const float d2 = d.x * d.x + d.y * d.y + d.z * d.z;
-            // Inclusive of tol; of equal distances the lowest slot.
-            if (d2 < bestD2 || (d2 == bestD2 && (best < 0 || j < best))) {
-                bestD2 = d2;
-                best = j;
+    const auto mayTake = [&](int i, int j) { return j != i && !(selected && selected[j] && j > i); };
+    const auto distance2 = [&](int j, const MPoint& mirror) {
+        const MPoint d = vertices[j].pos - mirror;
+        return d.x * d.x + d.y * d.y + d.z * d.z;
+    };
+    // 2 * nearest + (another), or -1 for none.
+    std::vector<int>& nearest = nearestStore;
+    nearest.resize(members.size());
+    RunOverRanges(int(members.size()), kVerticesPerTask, [&](int from, int to) {
+        for (int k = from; k < to; ++k) {
+            const int i = members[size_t(k)];
+            int best = -1, within = 0;
+            if (!selected || selected[i]) {
+                const MPoint p = vertices[i].pos;
+                const MPoint mirror{-p.x, p.y, p.z};
+                float bestD2 = r2;
+                grid.ForEachNearMirror(p, tol, [&](int j) {
+                    if (!mayTake(i, j))
+                        return;
+                    const float d2 = distance2(j, mirror);
+                    if (!(d2 <= r2))
+                        return;
+                    ++within;
+                    if (d2 < bestD2 || (d2 == bestD2 && (best < 0 || j < best))) {
+                        bestD2 = d2;
+                        best = j;
+                    }
+                });
             }
-        });
-        if (best < 0)
+            nearest[size_t(k)] = best < 0 ? -1 : 2 * best + (within > 1 ? 1 : 0);
+        }
+    });
+    int pairs = 0;
+    for (size_t k = 0; k < members.size(); ++k) {
+        const int i = members[k];
+        const int wanted = nearest[k];
+        if (table[i].partner >= 0 || wanted < 0)
             continue;
+        int best = wanted >> 1;
+        if (table[best].partner >= 0) {
+            if (!(wanted & 1))
+                continue;
+            const MPoint p = vertices[i].pos;
+            const MPoint mirror{-p.x, p.y, p.z};
+            best = -1;
+            float bestD2 = r2;
+            grid.ForEachNearMirror(p, tol, [&](int j) {
+                if (table[j].partner >= 0 || !mayTake(i, j))
+                    return;
+                const float d2 = distance2(j, mirror);
+                if (d2 < bestD2 || (d2 == bestD2 && (best < 0 || j < best))) {
+                    bestD2 = d2;
+                    best = j;
+                }
+            });
+            if (best < 0)
+                continue;
+        }
         table[i].partner = best;
         table[best].partner = i;
         ++pairs;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <random>
 #include <vector>
 
@@ -325,6 +326,113 @@ TEST(Symmetry, FacePairsOfAMessyMeshEqualThePlainRuleInParallel)
     EXPECT_GT(pairs[0], n * n);
     EXPECT_GT(pairs[1], 0);
     EXPECT_LT(pairs[1], pairs[0]);
+    SetSharedThreadCount(0);
+}
+
+// The whole-object vertex pass by its plain rule: in slot order, each
+// unpaired live vertex off the plane that may look takes the nearest free
+// vertex across the plane it may take, within tol inclusive, of equal
+// distances the lowest slot.
+std::vector<int> PlainVertexPartners(const MObject& o, const unsigned char* selected, float tol)
+{
+    const auto side = [&](int i) {
+        const MVertex& v = o.vertices[i];
+        return v.refCount == 0 ? 0 : v.pos.x > 0.0f ? 2 : v.pos.x < 0.0f ? 3 : 1;
+    };
+    const auto cell = [&](const MPoint& p) {
+        return std::make_tuple(int(std::floor(p.x / tol)), int(std::floor(p.y / tol)), int(std::floor(p.z / tol)));
+    };
+    std::map<std::tuple<int, int, int>, std::vector<int>> buckets;
+    for (int i = 0; i < o.vertexSlots; ++i)
+        if (side(i) >= 2)
+            buckets[cell(o.vertices[i].pos)].push_back(i);
+    std::vector<int> partner(size_t(o.vertexSlots), -1);
+    for (int i = 0; i < o.vertexSlots; ++i) {
+        if (side(i) < 2 || partner[size_t(i)] >= 0 || (selected && !selected[i]))
+            continue;
+        const MPoint p = o.vertices[i].pos;
+        const MPoint mirror{-p.x, p.y, p.z};
+        const auto [cx, cy, cz] = cell(mirror);
+        int best = -1;
+        float bestD2 = tol * tol;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dz = -1; dz <= 1; ++dz) {
+                    const auto found = buckets.find(std::make_tuple(cx + dx, cy + dy, cz + dz));
+                    if (found == buckets.end())
+                        continue;
+                    for (int j : found->second) {
+                        if (side(j) == side(i) || partner[size_t(j)] >= 0 || j == i ||
+                            (selected && selected[j] && j > i))
+                            continue;
+                        const MPoint d = o.vertices[j].pos - mirror;
+                        const float d2 = d.x * d.x + d.y * d.y + d.z * d.z;
+                        if (d2 < bestD2 || (d2 == bestD2 && (best < 0 || j < best))) {
+                            bestD2 = d2;
+                            best = j;
+                        }
+                    }
+                }
+        if (best >= 0) {
+            partner[size_t(i)] = best;
+            partner[size_t(best)] = i;
+        }
+    }
+    return partner;
+}
+
+// A jittered mirrored grid flat in z, large enough to be searched in
+// several parallel parts, with near copies of vertices on both sides (so a
+// nearest one is often taken first), exact ties, vertices on the plane and
+// deleted ones, with and without a selection.
+TEST(Symmetry, VertexPairsOfACrowdedMeshEqualThePlainRuleInParallel)
+{
+    SetSharedThreadCount(4);
+    const float tol = 0.3f;
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> jitter(-0.05f, 0.05f);
+    MObject o;
+    const int n = 128;
+    for (int side : {1, -1})
+        for (int j = 0; j <= n; ++j)
+            for (int i = 0; i <= n; ++i)
+                o.AddVertex({side * (0.5f + float(i)) + jitter(random), float(j) + jitter(random), 0.0f});
+    std::uniform_int_distribution<int> any(0, o.vertexSlots - 1);
+    for (int k = 0; k < 3000; ++k) {
+        const MPoint p = o.vertices[any(random)].pos;
+        o.AddVertex({p.x + jitter(random), p.y + jitter(random), 0.0f});
+    }
+    for (int k = 0; k < 200; ++k) {
+        // Two vertices exactly as far from the mirror of a third.
+        const float y = float(k % n), x = 0.5f + float(k % 7);
+        o.AddVertex({x, y + 0.5f, 0.0f});
+        o.AddVertex({-x, y + 0.5f + 0.125f, 0.0f});
+        o.AddVertex({-x, y + 0.5f - 0.125f, 0.0f});
+    }
+    for (int j = 0; j <= n; ++j)
+        o.AddVertex({0.0f, float(j), 0.0f});
+    for (int k = 0; k < 100; ++k)
+        o.DeleteVertex(any(random), false);
+    ASSERT_GT(o.vertexSlots, 2 * 16384);
+    std::vector<unsigned char> selected(size_t(o.vertexSlots));
+    for (unsigned char& s : selected)
+        s = random() % 2;
+    const unsigned char* const selections[2] = {nullptr, selected.data()};
+    for (const unsigned char* sel : selections) {
+        const std::vector<int> expected = PlainVertexPartners(o, sel, tol);
+        std::vector<SymmetryTable> table(size_t(o.vertexSlots), SymmetryTable{9, 9});
+        const int pairs = FindSymmetryVertices(&o, table.data(), sel, tol);
+        int mismatches = 0, expectedPairs = 0;
+        for (int i = 0; i < o.vertexSlots; ++i) {
+            expectedPairs += expected[size_t(i)] > i;
+            if (table[size_t(i)].partner != expected[size_t(i)] && ++mismatches <= 5)
+                ADD_FAILURE() << "vertex " << i << ": " << table[size_t(i)].partner << ", plainly "
+                              << expected[size_t(i)];
+        }
+        EXPECT_EQ(mismatches, 0);
+        EXPECT_EQ(pairs, expectedPairs);
+        EXPECT_GT(pairs, (n + 1) * (n + 1) / 2);
+    }
     SetSharedThreadCount(0);
 }
 
