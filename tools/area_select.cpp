@@ -264,7 +264,8 @@ public:
         int64_t entries = 0;
         for (int cy = vy0; cy <= vy1; ++cy)
             entries += std::max(0, rowEnd(cy) - rowBegin(cy));
-        const int leastRows = int(std::max<int64_t>(1, int64_t(rows) * kElementsPerTask / std::max<int64_t>(1, entries)));
+        const int leastRows =
+            int(std::max<int64_t>(1, int64_t(rows) * kElementsPerTask / std::max<int64_t>(1, entries)));
         RunOverRanges(rows, leastRows, [&](int from, int to) {
             int any = 0;
             for (int cy = vy0 + from; cy < vy0 + to; ++cy)
@@ -339,8 +340,8 @@ void ApplyToObject(MDocument* document, MObject* object, int objectIndex, const 
     // four), from which a second pass tells every edge's turn.
     const bool twins = edges && rule.rope && !rule.deselect && object->relationValid;
     const auto corners = [&](int f) { return std::clamp(int(faces[f].numVertex), 0, 4); };
-    // Whether the edge named by link is the edge s of face f names back,
-    // or is none or checks no twin of its own.
+    // Whether the edge that link names links back to edge s of face f, or
+    // is none, or checks no twin of its own.
     const auto mutual = [&](int f, int s, const MEdgeLink& link) {
         if (link.face < 0 || link.face >= faceSlots || link.edge < 0 || link.edge >= corners(link.face) ||
             faces[link.face].numVertex <= 2)

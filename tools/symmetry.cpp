@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "foundation/thread_pool.h"
 #include "model/mesh_records.h"
@@ -233,7 +234,8 @@ int FindSymmetryVertices(MObject* object, SymmetryTable* table, const unsigned c
     // already looked and found nobody (those before i in slot order).
     // Kept for this thread's next pass; the parallel search below reads
     // them through these names, not its own threads' copies.
-    thread_local std::vector<int> memberStore, nearestStore;
+    thread_local std::vector<int> memberStore;
+    thread_local std::vector<uint32_t> nearestStore;
     thread_local MSym gridStore;
     std::vector<int>& members = memberStore;
     MSym& grid = gridStore;
@@ -256,8 +258,9 @@ int FindSymmetryVertices(MObject* object, SymmetryTable* table, const unsigned c
         const MPoint d = vertices[j].pos - mirror;
         return d.x * d.x + d.y * d.y + d.z * d.z;
     };
-    // 2 * nearest + (another), or -1 for none.
-    std::vector<int>& nearest = nearestStore;
+    // The nearest, with the top bit for another; all bits for none.
+    constexpr uint32_t kNone = ~0u, kAnother = 1u << 31;
+    std::vector<uint32_t>& nearest = nearestStore;
     nearest.resize(members.size());
     RunOverRanges(int(members.size()), kVerticesPerTask, [&](int from, int to) {
         for (int k = from; k < to; ++k) {
@@ -280,18 +283,18 @@ int FindSymmetryVertices(MObject* object, SymmetryTable* table, const unsigned c
                     }
                 });
             }
-            nearest[size_t(k)] = best < 0 ? -1 : 2 * best + (within > 1 ? 1 : 0);
+            nearest[size_t(k)] = best < 0 ? kNone : uint32_t(best) | (within > 1 ? kAnother : 0u);
         }
     });
     int pairs = 0;
     for (size_t k = 0; k < members.size(); ++k) {
         const int i = members[k];
-        const int wanted = nearest[k];
-        if (table[i].partner >= 0 || wanted < 0)
+        const uint32_t wanted = nearest[k];
+        if (table[i].partner >= 0 || wanted == kNone)
             continue;
-        int best = wanted >> 1;
+        int best = int(wanted & ~kAnother);
         if (table[best].partner >= 0) {
-            if (!(wanted & 1))
+            if (!(wanted & kAnother))
                 continue;
             const MPoint p = vertices[i].pos;
             const MPoint mirror{-p.x, p.y, p.z};
