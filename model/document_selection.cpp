@@ -36,7 +36,7 @@ constexpr int kAcrossEdges = 16;
 
 // Records per task of the whole-object passes; an object of fewer than two
 // tasks' worth is done on the calling thread.
-constexpr int kSlotsPerTask = 32768;
+constexpr int kSlotsPerTask = 65536;
 
 bool IsLive(const MVertex& v)
 {

@@ -20,7 +20,7 @@ namespace {
 
 // Records per task of the selection's copy into the snapshot; an object of
 // fewer than two tasks' worth is done on the calling thread.
-constexpr int kSlotsPerTask = 32768;
+constexpr int kSlotsPerTask = 65536;
 
 // Uids are unsigned 32-bit, so -1 can stand for none.
 int64_t UidOf(const MObject* object)

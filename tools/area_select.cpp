@@ -124,8 +124,10 @@ constexpr unsigned char kExcluded = 2;
 constexpr unsigned char kUnknown = 3;
 
 // Elements per task of the selection's passes over an object; fewer go on
-// the calling thread.
-constexpr int kElementsPerTask = 16384;
+// the calling thread. The face passes write what the clearing and the undo
+// update read next: up to some 100k faces that stays in one core's cache.
+constexpr int kVerticesPerTask = 16384;
+constexpr int kFacesPerTask = 65536;
 
 // The vertex marks of one object: those of the vertices near the area are
 // kept by a first pass, each slot by one thread; any other is worked out
@@ -234,10 +236,13 @@ public:
         const int fy1 = std::min(index->rows - 1, index->CellY(area.max.y + index->maxHalfY) + 1);
         store.assign(size_t(faceSlots), 0);
         wanted = store.data();
-        for (int cy = fy0; cy <= fy1; ++cy)
-            for (int c = index->Cell(fx0, cy), end = index->Cell(fx1, cy); c <= end; ++c)
-                for (int k = index->faceStart[c]; k < index->faceStart[c + 1]; ++k)
-                    wanted[index->faceEntries[k]] = 1;
+        // Rows of cells in parallel: a face lies in one cell.
+        const auto rowBegin = [&](int cy) { return index->faceStart[index->Cell(fx0, cy)]; };
+        const auto rowEnd = [&](int cy) { return index->faceStart[index->Cell(fx1, cy) + 1]; };
+        ForRowRanges(fy0, fy1, rowBegin, rowEnd, [&](int k) {
+            wanted[index->faceEntries[k]] = 1;
+            return 0;
+        });
         for (int k = 0; k < index->alwaysCount; ++k)
             wanted[index->always[k]] = 1;
     }
@@ -249,7 +254,7 @@ public:
     {
         std::atomic<int> all{0};
         if (!index) {
-            RunOverRanges(slots, kElementsPerTask, [&](int from, int to) {
+            RunOverRanges(slots, kVerticesPerTask, [&](int from, int to) {
                 int any = 0;
                 for (int i = from; i < to; ++i)
                     any |= visit(i);
@@ -257,23 +262,9 @@ public:
             });
             return all.load(std::memory_order_relaxed);
         }
-        // Each row of cells holds its entries in one run.
         const auto rowBegin = [&](int cy) { return index->vertexStart[index->Cell(vx0, cy)]; };
         const auto rowEnd = [&](int cy) { return index->vertexStart[index->Cell(vx1, cy) + 1]; };
-        const int rows = vy1 - vy0 + 1;
-        int64_t entries = 0;
-        for (int cy = vy0; cy <= vy1; ++cy)
-            entries += std::max(0, rowEnd(cy) - rowBegin(cy));
-        const int leastRows =
-            int(std::max<int64_t>(1, int64_t(rows) * kElementsPerTask / std::max<int64_t>(1, entries)));
-        RunOverRanges(rows, leastRows, [&](int from, int to) {
-            int any = 0;
-            for (int cy = vy0 + from; cy < vy0 + to; ++cy)
-                for (int k = rowBegin(cy), end = rowEnd(cy); k < end; ++k)
-                    any |= visit(index->vertexEntries[k]);
-            all.fetch_or(any, std::memory_order_relaxed);
-        });
-        return all.load(std::memory_order_relaxed);
+        return ForRowRanges(vy0, vy1, rowBegin, rowEnd, [&](int k) { return visit(index->vertexEntries[k]); });
     }
 
     // Whether face f may have a corner in the area.
@@ -284,6 +275,29 @@ public:
     unsigned char Kept(int f) const { return wanted[f]; }
 
 private:
+    // each(k) for the entries rowBegin(cy) .. rowEnd(cy) of the rows of
+    // cells from y0 to y1 (each row holds its cells' entries in one run),
+    // in ranges of rows on the shared pool; the bits each returns, joined.
+    template <typename Begin, typename End, typename Each>
+    static int ForRowRanges(int y0, int y1, const Begin& rowBegin, const End& rowEnd, const Each& each)
+    {
+        const int rows = y1 - y0 + 1;
+        int64_t entries = 0;
+        for (int cy = y0; cy <= y1; ++cy)
+            entries += std::max(0, rowEnd(cy) - rowBegin(cy));
+        const int leastRows =
+            int(std::max<int64_t>(1, int64_t(rows) * kVerticesPerTask / std::max<int64_t>(1, entries)));
+        std::atomic<int> all{0};
+        RunOverRanges(rows, leastRows, [&](int from, int to) {
+            int any = 0;
+            for (int cy = y0 + from; cy < y0 + to; ++cy)
+                for (int k = rowBegin(cy), end = rowEnd(cy); k < end; ++k)
+                    any |= each(k);
+            all.fetch_or(any, std::memory_order_relaxed);
+        });
+        return all.load(std::memory_order_relaxed);
+    }
+
     const MScreenIndex* index;
     int vx0 = 0, vx1 = -1, vy0 = 0, vy1 = -1;
     unsigned char* wanted = nullptr;
@@ -353,7 +367,7 @@ void ApplyToObject(MDocument* document, MObject* object, int objectIndex, const 
     std::atomic<bool> oneWay{false};
     // With vertices alone no face is visited.
     const int visited = edges || option.editFace ? faceSlots : 0;
-    RunOverRanges(visited, kElementsPerTask, [&](int from, int to) {
+    RunOverRanges(visited, kFacesPerTask, [&](int from, int to) {
         int any = 0;
         bool oneWayHere = false;
         for (int f = from; f < to; ++f) {
@@ -413,7 +427,7 @@ void ApplyToObject(MDocument* document, MObject* object, int objectIndex, const 
             return faces[g].numVertex <= 2 || before(g, u) || !before(f, e);
         };
         std::atomic<int> twinChanges{0};
-        RunOverRanges(faceSlots, kElementsPerTask, [&](int from, int to) {
+        RunOverRanges(faceSlots, kFacesPerTask, [&](int from, int to) {
             int any = 0;
             for (int f = from; f < to; ++f) {
                 const unsigned counting = candidates.Kept(f) & 15u;

@@ -491,7 +491,7 @@ TEST_F(DocumentSelectionTest, ClearingAndTheSnapshotUpdateOfLargeObjectsKeepTheP
     SetSharedThreadCount(4);
     MDocument doc;
     std::vector<MObject*> objects{doc.objects[0], NewObject(doc)};
-    const int side = 280;
+    const int side = 370;
     for (MObject* o : objects) {
         for (int y = 0; y <= side; ++y)
             for (int x = 0; x <= side; ++x)
@@ -504,7 +504,7 @@ TEST_F(DocumentSelectionTest, ClearingAndTheSnapshotUpdateOfLargeObjectsKeepTheP
                 else
                     o->AddFace4(4, v, v + 1, v + side + 2, v + side + 1);
             }
-        ASSERT_GT(o->faceSlots, 2 * 32768);
+        ASSERT_GT(o->faceSlots, 2 * 65536);
     }
     ASSERT_TRUE(doc.UpdateUndo(L"grid"));
     std::mt19937 random(3);

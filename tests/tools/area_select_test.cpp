@@ -268,7 +268,7 @@ Selection PlainRules(const MObject* o, Selection s, const std::vector<int>& mark
 // small quads, big triangles across it, lines and point faces, corners
 // behind the camera, hidden elements and a selection to start from. Each
 // rectangle and rope, with every modifier and element kind, leaves what the
-// plain rules leave. The last rounds make the first object a grid of 40,000
+// plain rules leave. The last rounds make the first object a grid of 136,900
 // vertices alone, which the selection cuts into ranges on several threads.
 TEST(AreaSelectRandom, EverySelectionMatchesThePlainRulesOverEverySlot)
 {
@@ -276,7 +276,7 @@ TEST(AreaSelectRandom, EverySelectionMatchesThePlainRulesOverEverySlot)
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     int selectedSomething = 0;
     SetSharedThreadCount(4);
-    for (int round = 0; round < 52; ++round) {
+    for (int round = 0; round < 51; ++round) {
         const bool perspective = round % 3 == 2;
         const bool large = round >= 48;
         ToolScene scene(perspective ? 0 : 2);
@@ -288,8 +288,8 @@ TEST(AreaSelectRandom, EverySelectionMatchesThePlainRulesOverEverySlot)
         ASSERT_EQ(scene.document->addObject(objects[1], nullptr, false), 1);
         for (MObject* o : objects) {
             const bool plain = large && o == objects[0];
-            const int side = plain ? 200 : 6 + int(unit(random) * 10);
-            const float spacing = plain ? 1.5f : 12.0f;
+            const int side = plain ? 370 : 6 + int(unit(random) * 10);
+            const float spacing = plain ? 0.8f : 12.0f;
             for (int y = 0; y < side; ++y)
                 for (int x = 0; x < side; ++x)
                     o->AddVertex(centre + MPoint{(x - side / 2.0f + unit(random) * 0.6f) * spacing,
