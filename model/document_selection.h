@@ -23,7 +23,8 @@ enum MSelectChange : int {
     // refused a deselect).
     kSelectDocumentChanged = 2,
 };
-// A dead vertex or face is never selected; a deselect leaves a fixed one.
+// A dead vertex or face is never selected (the line's index is the
+// caller's to check); a deselect leaves a fixed element.
 int SelectVertexRecord(MVertex& vertex, bool deselect);
 int SelectLineRecord(MFace& face, int line, bool deselect);
 int SelectFaceRecord(MFace& face, bool deselect);
