@@ -4,6 +4,7 @@
 // the workers and the calling thread and returns when every task is done.
 // A Run that finds the pool busy (another thread's Run, or a task that
 // itself calls Run) does its tasks on the calling thread, in order.
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -48,3 +49,19 @@ FThreadPool& SharedThreadPool();
 // Replaces the shared pool by one of threads (at least 1); 0 restores one per
 // core. Only while no Run of the shared pool is under way.
 void SetSharedThreadCount(int threads);
+
+// task(from, to) over [0, count) in ranges of at least least items on the
+// shared pool, on the calling thread alone when count is below two ranges.
+template <typename Task>
+void RunOverRanges(int count, int least, const Task& task)
+{
+    FThreadPool& pool = SharedThreadPool();
+    const int ranges = std::max(1, std::min(count / std::max(least, 1), pool.ThreadCount() * 4));
+    if (ranges == 1) {
+        task(0, count);
+        return;
+    }
+    pool.Run(ranges, [&](int r) {
+        task(int(int64_t(count) * r / ranges), int(int64_t(count) * (r + 1) / ranges));
+    });
+}

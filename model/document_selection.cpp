@@ -6,12 +6,14 @@
 #include "model/document_selection.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "foundation/thread_pool.h"
 #include "model/document.h"
 #include "model/material.h"
 #include "model/object.h"
@@ -31,6 +33,10 @@ constexpr int kKeepFixed = 8;
 constexpr int kVisibleOnly = 8;
 constexpr int kUVs = 16;
 constexpr int kAcrossEdges = 16;
+
+// Records per task of the whole-object passes; an object of fewer than two
+// tasks' worth is done on the calling thread.
+constexpr int kSlotsPerTask = 65536;
 
 bool IsLive(const MVertex& v)
 {
@@ -236,37 +242,50 @@ bool MDocument::clearSelect(int flags)
         MObject* o = objects[n];
         if (!o)
             continue;
-        bool changed = false;
+        // Each range clears its own records; any change marks the object.
+        std::atomic<bool> changed{false};
         if (flags & kVertices) {
-            for (int i = 0; i < o->vertexSlots; ++i) {
-                MVertex& v = o->vertices[i];
-                if (ClearsByte(v.select, keepFixed)) {
-                    v.select = 0;
-                    changed = true;
-                }
-            }
-        }
-        if (flags & (kEdges | kFaces | kUVs)) {
-            for (int i = 0; i < o->faceSlots; ++i) {
-                MFace& f = o->faces[i];
-                if (flags & kEdges) {
-                    for (uint8_t& edge : f.edgeSelect) {
-                        if (ClearsByte(edge, keepFixed)) {
-                            edge = 0;
-                            changed = true;
-                        }
+            MVertex* vertices = o->vertices.GetItems();
+            RunOverRanges(o->vertexSlots, kSlotsPerTask, [&](int from, int to) {
+                bool any = false;
+                for (int i = from; i < to; ++i) {
+                    MVertex& v = vertices[i];
+                    if (ClearsByte(v.select, keepFixed)) {
+                        v.select = 0;
+                        any = true;
                     }
                 }
-                if ((flags & kFaces) && ClearsByte(f.select, keepFixed)) {
-                    f.select = 0;
-                    changed = true;
-                }
-                // UV bits alone do not mark the object.
-                if ((flags & kUVs) && !(keepFixed && (f.select & kSelectFixed)))
-                    f.uvSelect &= uint8_t(~((1u << Corners(f)) - 1));
-            }
+                if (any)
+                    changed.store(true, std::memory_order_relaxed);
+            });
         }
-        if (changed)
+        if (flags & (kEdges | kFaces | kUVs)) {
+            MFace* faces = o->faces.GetItems();
+            RunOverRanges(o->faceSlots, kSlotsPerTask, [&](int from, int to) {
+                bool any = false;
+                for (int i = from; i < to; ++i) {
+                    MFace& f = faces[i];
+                    if (flags & kEdges) {
+                        for (uint8_t& edge : f.edgeSelect) {
+                            if (ClearsByte(edge, keepFixed)) {
+                                edge = 0;
+                                any = true;
+                            }
+                        }
+                    }
+                    if ((flags & kFaces) && ClearsByte(f.select, keepFixed)) {
+                        f.select = 0;
+                        any = true;
+                    }
+                    // UV bits alone do not mark the object.
+                    if ((flags & kUVs) && !(keepFixed && (f.select & kSelectFixed)))
+                        f.uvSelect &= uint8_t(~((1u << Corners(f)) - 1));
+                }
+                if (any)
+                    changed.store(true, std::memory_order_relaxed);
+            });
+        }
+        if (changed.load(std::memory_order_relaxed))
             o->SetSelectionChanged();
     }
     selectionChanged = true;
@@ -455,15 +474,62 @@ bool MDocument::isSelectVertex(const MSelectVertex& v) const
     return o && v.vertex >= 0 && v.vertex < o->vertexSlots && IsSelected(o->vertices[v.vertex]);
 }
 
+int SelectVertexRecord(MVertex& vertex, bool deselect)
+{
+    if (deselect) {
+        if (!IsSelected(vertex))
+            return 0;
+        if (vertex.select & kSelectFixed)
+            return kSelectDocumentChanged;
+        vertex.select = 0;
+        return kSelectRecordChanged | kSelectDocumentChanged;
+    }
+    if (!IsLive(vertex) || vertex.select)
+        return 0;
+    vertex.select |= kSelected;
+    return kSelectRecordChanged | kSelectDocumentChanged;
+}
+
+int SelectLineRecord(MFace& face, int line, bool deselect)
+{
+    uint8_t& edge = face.edgeSelect[line];
+    if (deselect) {
+        if (!edge)
+            return 0;
+        if (edge & kSelectFixed)
+            return kSelectDocumentChanged;
+        edge = 0;
+        return kSelectRecordChanged | kSelectDocumentChanged;
+    }
+    if (edge)
+        return 0;
+    edge |= kSelected;
+    return kSelectRecordChanged | kSelectDocumentChanged;
+}
+
+int SelectFaceRecord(MFace& face, bool deselect)
+{
+    if (deselect) {
+        if (!IsSelected(face))
+            return 0;
+        if (face.select & kSelectFixed)
+            return kSelectDocumentChanged;
+        face.select = 0;
+        return kSelectRecordChanged | kSelectDocumentChanged;
+    }
+    if (!IsLive(face) || face.select)
+        return 0;
+    face.select |= kSelected;
+    return kSelectRecordChanged | kSelectDocumentChanged;
+}
+
 bool MDocument::addSelectVertex(const MSelectVertex& v, bool updateUndo)
 {
     MObject* o = getObject(v.object);
     if (!o || v.vertex < 0 || v.vertex >= o->vertexSlots || !IsLive(o->vertices[v.vertex]))
         return false;
-    MVertex& record = o->vertices[v.vertex];
-    if (record.select)
+    if (SelectVertexRecord(o->vertices[v.vertex], false) == 0)
         return true;
-    record.select |= kSelected;
     o->SetSelectionChanged();
     if (updateUndo) {
         if (MObject* entry = SnapshotWithVertices(*this, v.object, o))
@@ -476,18 +542,18 @@ bool MDocument::addSelectVertex(const MSelectVertex& v, bool updateUndo)
 bool MDocument::deleteSelectVertex(const MSelectVertex& v, bool updateUndo)
 {
     MObject* o = getObject(v.object);
-    if (!o || v.vertex < 0 || v.vertex >= o->vertexSlots || !IsSelected(o->vertices[v.vertex]))
+    if (!o || v.vertex < 0 || v.vertex >= o->vertexSlots)
         return true;
-    MVertex& record = o->vertices[v.vertex];
-    if (!(record.select & kSelectFixed)) {
-        record.select = 0;
+    const int change = SelectVertexRecord(o->vertices[v.vertex], true);
+    if (change & kSelectRecordChanged) {
         o->SetSelectionChanged();
         if (updateUndo) {
             if (MObject* entry = SnapshotWithVertices(*this, v.object, o))
                 entry->vertices[v.vertex].select = 0;
         }
     }
-    selectionChanged = true;
+    if (change & kSelectDocumentChanged)
+        selectionChanged = true;
     return true;
 }
 
@@ -503,10 +569,8 @@ bool MDocument::addSelectLine(const MSelectLine& l, bool updateUndo)
     MObject* o = getObject(l.object);
     if (!o || l.face < 0 || l.face >= o->faceSlots || l.line < 0 || l.line >= Corners(o->faces[l.face]))
         return false;
-    uint8_t& edge = o->faces[l.face].edgeSelect[l.line];
-    if (edge)
+    if (SelectLineRecord(o->faces[l.face], l.line, false) == 0)
         return true;
-    edge |= kSelected;
     o->SetSelectionChanged();
     if (updateUndo) {
         if (MObject* entry = SnapshotWithFaces(*this, l.object, o))
@@ -521,9 +585,7 @@ bool MDocument::deleteSelectLine(const MSelectLine& l, bool updateUndo)
     if (!isSelectLine(l))
         return true;
     MObject* o = objects[l.object];
-    uint8_t& edge = o->faces[l.face].edgeSelect[l.line];
-    if (!(edge & kSelectFixed)) {
-        edge = 0;
+    if (SelectLineRecord(o->faces[l.face], l.line, true) & kSelectRecordChanged) {
         o->SetSelectionChanged();
         if (updateUndo) {
             if (MObject* entry = SnapshotWithFaces(*this, l.object, o))
@@ -545,10 +607,8 @@ bool MDocument::addSelectFace(const MSelectFace& f, bool updateUndo)
     MObject* o = getObject(f.object);
     if (!o || f.face < 0 || f.face >= o->faceSlots || !IsLive(o->faces[f.face]))
         return false;
-    MFace& record = o->faces[f.face];
-    if (record.select)
+    if (SelectFaceRecord(o->faces[f.face], false) == 0)
         return true;
-    record.select |= kSelected;
     o->SetSelectionChanged();
     if (updateUndo) {
         if (MObject* entry = SnapshotWithFaces(*this, f.object, o))
@@ -563,9 +623,7 @@ bool MDocument::deleteSelectFace(const MSelectFace& f, bool updateUndo)
     if (!isSelectFace(f))
         return true;
     MObject* o = objects[f.object];
-    MFace& record = o->faces[f.face];
-    if (!(record.select & kSelectFixed)) {
-        record.select = 0;
+    if (SelectFaceRecord(o->faces[f.face], true) & kSelectRecordChanged) {
         o->SetSelectionChanged();
         if (updateUndo) {
             if (MObject* entry = SnapshotWithFaces(*this, f.object, o))

@@ -10,6 +10,24 @@
 class MDocument;
 class MMaterial;
 class MObject;
+struct MFace;
+struct MVertex;
+
+// What selecting or deselecting one element did to its record, for passes
+// over many elements that mark their object and the document once, as the
+// single-element operations of MDocument mark them each time.
+enum MSelectChange : int {
+    // The record changed: the object's selection changed.
+    kSelectRecordChanged = 1,
+    // The document's selection counts as changed (also when a fixed element
+    // refused a deselect).
+    kSelectDocumentChanged = 2,
+};
+// A dead vertex or face is never selected (the line's index is the
+// caller's to check); a deselect leaves a fixed element.
+int SelectVertexRecord(MVertex& vertex, bool deselect);
+int SelectLineRecord(MFace& face, int line, bool deselect);
+int SelectFaceRecord(MFace& face, bool deselect);
 
 // Filter bits of the object walks.
 enum MIteratorFilter : int {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "foundation/debug_print.h"
+#include "foundation/thread_pool.h"
 #include "model/blob.h"
 #include "model/document.h"
 #include "model/material.h"
@@ -16,6 +17,10 @@
 #include "platform/memory.h"
 
 namespace {
+
+// Records per task of the selection's copy into the snapshot; an object of
+// fewer than two tasks' worth is done on the calling thread.
+constexpr int kSlotsPerTask = 65536;
 
 // Uids are unsigned 32-bit, so -1 can stand for none.
 int64_t UidOf(const MObject* object)
@@ -322,27 +327,31 @@ void MDocument::UpdateCurrentUndoSelection(int objectIndex)
     if (entry->vertexSlots == object->vertexSlots) {
         MVertex* to = entry->vertices.GetItems();
         const MVertex* from = object->vertices.GetItems();
-        for (int i = 0; i < object->vertexSlots; ++i)
-            if (to[i].select != from[i].select)
-                to[i].select = from[i].select;
+        RunOverRanges(object->vertexSlots, kSlotsPerTask, [&](int begin, int end) {
+            for (int i = begin; i < end; ++i)
+                if (to[i].select != from[i].select)
+                    to[i].select = from[i].select;
+        });
     } else {
         OutputDebugStringW(L"MDocument::UpdateCurrentUndoSelection() : Different number of vertices.\r\n");
     }
     if (entry->faceSlots == object->faceSlots) {
         MFace* toFaces = entry->faces.GetItems();
         const MFace* fromFaces = object->faces.GetItems();
-        for (int i = 0; i < object->faceSlots; ++i) {
-            MFace& to = toFaces[i];
-            const MFace& from = fromFaces[i];
-            if (to.select == from.select && to.uvSelect == from.uvSelect && to.edgeSelect[0] == from.edgeSelect[0] &&
-                to.edgeSelect[1] == from.edgeSelect[1] && to.edgeSelect[2] == from.edgeSelect[2] &&
-                to.edgeSelect[3] == from.edgeSelect[3])
-                continue;
-            to.select = from.select;
-            to.uvSelect = from.uvSelect;
-            for (int e = 0; e < 4; ++e)
-                to.edgeSelect[e] = from.edgeSelect[e];
-        }
+        RunOverRanges(object->faceSlots, kSlotsPerTask, [&](int begin, int end) {
+            for (int i = begin; i < end; ++i) {
+                MFace& to = toFaces[i];
+                const MFace& from = fromFaces[i];
+                if (to.select == from.select && to.uvSelect == from.uvSelect &&
+                    to.edgeSelect[0] == from.edgeSelect[0] && to.edgeSelect[1] == from.edgeSelect[1] &&
+                    to.edgeSelect[2] == from.edgeSelect[2] && to.edgeSelect[3] == from.edgeSelect[3])
+                    continue;
+                to.select = from.select;
+                to.uvSelect = from.uvSelect;
+                for (int e = 0; e < 4; ++e)
+                    to.edgeSelect[e] = from.edgeSelect[e];
+            }
+        });
     } else {
         OutputDebugStringW(L"MDocument::UpdateCurrentUndoSelection() : Different number of faces.\r\n");
     }

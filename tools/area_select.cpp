@@ -1,10 +1,13 @@
 // The rubber band and the rectangle and rope selections of CommandProcess.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "foundation/bounding_box.h"
+#include "foundation/thread_pool.h"
 #include "model/document.h"
 #include "model/document_selection.h"
 #include "model/geometry.h"
@@ -120,9 +123,15 @@ constexpr unsigned char kExcluded = 2;
 // Not yet worked out.
 constexpr unsigned char kUnknown = 3;
 
-// The vertex marks of one object, each worked out the first time it is
-// asked for, so a selection through the screen index looks only at the
-// vertices near the area and the corners of the faces near it.
+// Elements per task of the selection's passes over an object; fewer go on
+// the calling thread. The face passes write what the clearing and the undo
+// update read next: up to some 100k faces that stays in one core's cache.
+constexpr int kVerticesPerTask = 16384;
+constexpr int kFacesPerTask = 65536;
+
+// The vertex marks of one object: those of the vertices near the area are
+// kept by a first pass, each slot by one thread; any other is worked out
+// when asked for, so the face passes only read the store.
 template <typename Inside>
 class VertexMarks {
 public:
@@ -136,16 +145,21 @@ public:
         marks = store.data();
     }
 
-    unsigned char operator()(int i)
+    unsigned char Keep(int i)
+    {
+        if (uint32_t(i) >= uint32_t(slots))
+            return kExcluded;
+        return marks[i] = Test(i);
+    }
+
+    unsigned char operator()(int i) const
     {
         // A corner naming no slot keeps its face out, as the screen index
         // leaves such a face out.
         if (uint32_t(i) >= uint32_t(slots))
             return kExcluded;
-        unsigned char& m = marks[i];
-        if (m == kUnknown)
-            m = Test(i);
-        return m;
+        const unsigned char m = marks[i];
+        return m == kUnknown ? Test(i) : m;
     }
 
 private:
@@ -178,7 +192,7 @@ struct CornerMarks {
 // n is 1 to 4. Without a loop: corners past n repeat corner 0 and are
 // masked off.
 template <typename Marks>
-CornerMarks MarksOf(const MFace& face, int n, Marks& marks)
+CornerMarks MarksOf(const MFace& face, int n, const Marks& marks)
 {
     const int* index = face.index;
     const unsigned m0 = marks(index[0]);
@@ -206,8 +220,11 @@ public:
                    std::vector<unsigned char>& store)
         : index(index)
     {
-        if (!index)
+        if (!index) {
+            store.assign(size_t(faceSlots), 1);
+            wanted = store.data();
             return;
+        }
         vx0 = index->CellX(area.min.x);
         vx1 = index->CellX(area.max.x);
         vy0 = index->CellY(area.min.y);
@@ -219,125 +236,233 @@ public:
         const int fy1 = std::min(index->rows - 1, index->CellY(area.max.y + index->maxHalfY) + 1);
         store.assign(size_t(faceSlots), 0);
         wanted = store.data();
-        for (int cy = fy0; cy <= fy1; ++cy)
-            for (int c = index->Cell(fx0, cy), end = index->Cell(fx1, cy); c <= end; ++c)
-                for (int k = index->faceStart[c]; k < index->faceStart[c + 1]; ++k)
-                    wanted[index->faceEntries[k]] = 1;
+        // Rows of cells in parallel: a face lies in one cell.
+        const auto rowBegin = [&](int cy) { return index->faceStart[index->Cell(fx0, cy)]; };
+        const auto rowEnd = [&](int cy) { return index->faceStart[index->Cell(fx1, cy) + 1]; };
+        ForRowRanges(fy0, fy1, rowBegin, rowEnd, [&](int k) {
+            wanted[index->faceEntries[k]] = 1;
+            return 0;
+        });
         for (int k = 0; k < index->alwaysCount; ++k)
             wanted[index->always[k]] = 1;
     }
 
-    // Calls visit(i) for every vertex slot that may lie in the area.
+    // visit(i) for every vertex slot that may lie in the area, on several
+    // threads, each slot once; the bits visit returns, joined.
     template <typename Visit>
-    void ForEachVertex(int slots, const Visit& visit) const
+    int ForEachVertex(int slots, const Visit& visit) const
     {
+        std::atomic<int> all{0};
         if (!index) {
-            for (int i = 0; i < slots; ++i)
-                visit(i);
-            return;
+            RunOverRanges(slots, kVerticesPerTask, [&](int from, int to) {
+                int any = 0;
+                for (int i = from; i < to; ++i)
+                    any |= visit(i);
+                all.fetch_or(any, std::memory_order_relaxed);
+            });
+            return all.load(std::memory_order_relaxed);
         }
-        for (int cy = vy0; cy <= vy1; ++cy)
-            for (int c = index->Cell(vx0, cy), end = index->Cell(vx1, cy); c <= end; ++c)
-                for (int k = index->vertexStart[c]; k < index->vertexStart[c + 1]; ++k)
-                    visit(index->vertexEntries[k]);
+        const auto rowBegin = [&](int cy) { return index->vertexStart[index->Cell(vx0, cy)]; };
+        const auto rowEnd = [&](int cy) { return index->vertexStart[index->Cell(vx1, cy) + 1]; };
+        return ForRowRanges(vy0, vy1, rowBegin, rowEnd, [&](int k) { return visit(index->vertexEntries[k]); });
     }
 
     // Whether face f may have a corner in the area.
-    bool MayHold(int f) const { return !index || wanted[f]; }
+    bool MayHold(int f) const { return wanted[f] != 0; }
+    // Replaces the candidate byte of face f by what applies to it; each
+    // face by the one thread of its range.
+    void Keep(int f, unsigned char bits) { wanted[f] = bits; }
+    unsigned char Kept(int f) const { return wanted[f]; }
 
 private:
+    // each(k) for the entries rowBegin(cy) .. rowEnd(cy) of the rows of
+    // cells from y0 to y1 (each row holds its cells' entries in one run),
+    // in ranges of rows on the shared pool; the bits each returns, joined.
+    template <typename Begin, typename End, typename Each>
+    static int ForRowRanges(int y0, int y1, const Begin& rowBegin, const End& rowEnd, const Each& each)
+    {
+        const int rows = y1 - y0 + 1;
+        int64_t entries = 0;
+        for (int cy = y0; cy <= y1; ++cy)
+            entries += std::max(0, rowEnd(cy) - rowBegin(cy));
+        const int leastRows =
+            int(std::max<int64_t>(1, int64_t(rows) * kVerticesPerTask / std::max<int64_t>(1, entries)));
+        std::atomic<int> all{0};
+        RunOverRanges(rows, leastRows, [&](int from, int to) {
+            int any = 0;
+            for (int cy = y0 + from; cy < y0 + to; ++cy)
+                for (int k = rowBegin(cy), end = rowEnd(cy); k < end; ++k)
+                    any |= each(k);
+            all.fetch_or(any, std::memory_order_relaxed);
+        });
+        return all.load(std::memory_order_relaxed);
+    }
+
     const MScreenIndex* index;
     int vx0 = 0, vx1 = -1, vy0 = 0, vy1 = -1;
     unsigned char* wanted = nullptr;
 };
 
-// Selects or deselects the elements of one object by its vertex marks. The
-// current undo level takes the whole selection once at the end, so the
-// elements do not update it one by one.
+// The edges of a face that a rule counts, bit s for the edge from corner s;
+// 0 when none.
+template <typename Marks>
+unsigned CountedEdges(const MFace& face, const Marks& marks, const AreaRule& rule)
+{
+    const int n = face.numVertex;
+    if (n < 2 || n > 4)
+        return 0;
+    const CornerMarks m = MarksOf(face, n, marks);
+    // Bit s of the next masks: corner s + 1, the last edge's back to 0.
+    const unsigned inNext = (m.in >> 1) | ((m.in & 1u) << (n - 1));
+    const unsigned exNext = (m.excluded >> 1) | ((m.excluded & 1u) << (n - 1));
+    const unsigned sides = n == 2 ? 1u : (1u << n) - 1u;
+    const unsigned counting = (rule.include ? m.in | inNext : m.in & inNext) & ~(m.excluded | exNext) & sides;
+    return face.hidden ? 0u : counting;
+}
+
+// Selects or deselects the elements of one object by its vertex marks, the
+// passes over vertices and faces cut into ranges on the shared pool. The
+// object and the document are marked once at the end, and the current undo
+// level takes the whole selection after every object.
 template <typename Marks>
 void ApplyToObject(MDocument* document, MObject* object, int objectIndex, const EditOption& option, Marks& marks,
-                   const AreaCandidates& candidates, const AreaRule& rule)
+                   AreaCandidates& candidates, const AreaRule& rule)
 {
+    if (!option.editVertex && !option.editEdge && !option.editFace)
+        return;
     const MGeometry* g = object->GetCurrentGeometry();
     const bool frontOnly = option.frontOnly != 0;
-    if (option.editVertex) {
-        // Selecting and deselecting vertices do not depend on their order.
-        candidates.ForEachVertex(object->vertexSlots, [&](int i) {
-            if (marks(i) != kInside)
-                return;
-            const MSelectVertex v{objectIndex, i};
-            if (rule.deselect)
-                document->deleteSelectVertex(v, false);
-            else
-                document->addSelectVertex(v, false);
-        });
-    }
-    const MFace* faces = object->faces.GetItems();
+    MVertex* vertices = object->vertices.GetItems();
+    // The marks near the area first; selecting and deselecting vertices do
+    // not depend on their order.
+    int changes = candidates.ForEachVertex(object->vertexSlots, [&](int i) {
+        if (marks.Keep(i) != kInside || !option.editVertex)
+            return 0;
+        return SelectVertexRecord(vertices[i], rule.deselect);
+    });
+    MFace* faces = object->faces.GetItems();
     const int faceSlots = object->faceSlots;
     const MGeomFace* faceFlags = g->faceFlags.GetItems();
     // A face the projection does not reach (the object grew since) is not
     // known to face the viewer.
     const int flagged = std::min(g->allocatedFaces, g->faceFlags.GetCount());
     const auto back = [&](int f) { return frontOnly && !(f < flagged && (faceFlags[f] & MGEOM_FACE_FRONT)); };
-    // Faces in slot order: a rope's edge gives way to its twin selected
-    // before it.
-    if (option.editEdge && !option.editFace) {
-        for (int f = 0; f < faceSlots; ++f) {
+    const bool edges = option.editEdge && !option.editFace;
+    // A rope's edge gives way to its twin when that is selected before it
+    // in face order. The ranges then only keep each face's counted edges
+    // (low four bits) and which of its edges were selected before (high
+    // four), from which a second pass tells every edge's turn.
+    const bool twins = edges && rule.rope && !rule.deselect && object->relationValid;
+    const auto corners = [&](int f) { return std::clamp(int(faces[f].numVertex), 0, 4); };
+    // Whether the edge that link names links back to edge s of face f, or
+    // is none, or checks no twin of its own.
+    const auto mutual = [&](int f, int s, const MEdgeLink& link) {
+        if (link.face < 0 || link.face >= faceSlots || link.edge < 0 || link.edge >= corners(link.face) ||
+            faces[link.face].numVertex <= 2)
+            return true;
+        const MEdgeLink back = faces[link.face].edgeLink[link.edge];
+        return back.face == f && back.edge == s;
+    };
+    std::atomic<int> faceChanges{0};
+    std::atomic<bool> oneWay{false};
+    // With vertices alone no face is visited.
+    const int visited = edges || option.editFace ? faceSlots : 0;
+    RunOverRanges(visited, kFacesPerTask, [&](int from, int to) {
+        int any = 0;
+        bool oneWayHere = false;
+        for (int f = from; f < to; ++f) {
             if (!candidates.MayHold(f))
                 continue;
-            const MFace& face = faces[f];
+            MFace& face = faces[f];
             const int n = face.numVertex;
-            if (n < 2 || n > 4)
-                continue;
-            const CornerMarks m = MarksOf(face, n, marks);
-            // Bit s of the next masks: corner s + 1, the last edge's back to 0.
-            const unsigned inNext = (m.in >> 1) | ((m.in & 1u) << (n - 1));
-            const unsigned exNext = (m.excluded >> 1) | ((m.excluded & 1u) << (n - 1));
-            const unsigned sides = n == 2 ? 1u : (1u << n) - 1u;
-            const unsigned counting =
-                (rule.include ? m.in | inNext : m.in & inNext) & ~(m.excluded | exNext) & sides;
-            if (!counting || face.hidden)
-                continue;
-            if (n > 2 && back(f))
-                continue;
-            for (int s = 0; s < 4; ++s) {
-                if (!(counting & (1u << s)))
-                    continue;
-                const MSelectLine line{objectIndex, f, s};
-                if (rule.deselect) {
-                    document->deleteSelectLine(line, false);
+            if (edges) {
+                unsigned counting = CountedEdges(face, marks, rule);
+                if (counting && n > 2 && back(f))
+                    counting = 0;
+                if (twins) {
+                    unsigned before = 0;
+                    for (int e = 0; counting && e < n; ++e) {
+                        before |= unsigned(face.edgeSelect[e] != 0) << e;
+                        if (n > 2 && (counting & (1u << e)) && !mutual(f, e, face.edgeLink[e]))
+                            oneWayHere = true;
+                    }
+                    candidates.Keep(f, (unsigned char)(counting | before << 4));
                     continue;
                 }
-                if (rule.rope && n > 2 && object->relationValid) {
-                    const MEdgeLink link = face.edgeLink[s];
-                    if (link.face >= 0 && document->isSelectLine(MSelectLine{objectIndex, link.face, link.edge}))
-                        continue;
-                }
-                document->addSelectLine(line, false);
+                for (int e = 0; e < 4; ++e)
+                    if (counting & (1u << e))
+                        any |= SelectLineRecord(face, e, rule.deselect);
+                continue;
             }
-        }
-    }
-    if (option.editFace) {
-        for (int f = 0; f < faceSlots; ++f) {
-            if (!candidates.MayHold(f))
-                continue;
-            const MFace& face = faces[f];
-            const int n = face.numVertex;
             if (n < 1 || n > 4)
                 continue;
             const CornerMarks m = MarksOf(face, n, marks);
             const bool all = m.in == (1u << n) - 1u;
-            if (m.excluded || !(rule.include ? m.in != 0 : all) || face.hidden)
+            if (m.excluded || !(rule.include ? m.in != 0 : all) || face.hidden || back(f))
                 continue;
-            if (back(f))
+            any |= SelectFaceRecord(face, rule.deselect);
+        }
+        faceChanges.fetch_or(any, std::memory_order_relaxed);
+        if (oneWayHere)
+            oneWay.store(true, std::memory_order_relaxed);
+    });
+    changes |= faceChanges.load(std::memory_order_relaxed);
+    if (twins && !oneWay.load(std::memory_order_relaxed)) {
+        // Every twin names its edge back, so an edge's turn needs only what
+        // was selected before: a twin after it in face order is as it was;
+        // one before it was selected then, or counted and did not give way
+        // to this edge, which it does only when this edge was selected
+        // before. No range reads what another writes.
+        const auto before = [&](int f, int e) {
+            const unsigned kept = candidates.Kept(f);
+            return (kept & 15u) ? ((kept >> (4 + e)) & 1u) != 0 : faces[f].edgeSelect[e] != 0;
+        };
+        const auto givesWay = [&](int f, int e) {
+            const MEdgeLink link = faces[f].edgeLink[e];
+            const int g = link.face, u = link.edge;
+            if (g < 0 || g >= faceSlots || u < 0 || u >= corners(g))
+                return false;
+            if (g > f || (g == f && u >= e) || !((candidates.Kept(g) >> u) & 1u))
+                return before(g, u);
+            return faces[g].numVertex <= 2 || before(g, u) || !before(f, e);
+        };
+        std::atomic<int> twinChanges{0};
+        RunOverRanges(faceSlots, kFacesPerTask, [&](int from, int to) {
+            int any = 0;
+            for (int f = from; f < to; ++f) {
+                const unsigned counting = candidates.Kept(f) & 15u;
+                if (!counting)
+                    continue;
+                MFace& face = faces[f];
+                for (int e = 0; e < 4; ++e)
+                    if ((counting & (1u << e)) && !(face.numVertex > 2 && givesWay(f, e)))
+                        any |= SelectLineRecord(face, e, false);
+            }
+            twinChanges.fetch_or(any, std::memory_order_relaxed);
+        });
+        changes |= twinChanges.load(std::memory_order_relaxed);
+    } else if (twins) {
+        for (int f = 0; f < faceSlots; ++f) {
+            const unsigned counting = candidates.Kept(f) & 15u;
+            if (!counting)
                 continue;
-            const MSelectFace sf{objectIndex, f};
-            if (rule.deselect)
-                document->deleteSelectFace(sf, false);
-            else
-                document->addSelectFace(sf, false);
+            MFace& face = faces[f];
+            for (int e = 0; e < 4; ++e) {
+                if (!(counting & (1u << e)))
+                    continue;
+                if (face.numVertex > 2) {
+                    const MEdgeLink link = face.edgeLink[e];
+                    if (link.face >= 0 && document->isSelectLine(MSelectLine{objectIndex, link.face, link.edge}))
+                        continue;
+                }
+                changes |= SelectLineRecord(face, e, false);
+            }
         }
     }
+    if (changes & kSelectRecordChanged)
+        object->SetSelectionChanged();
+    if (changes & kSelectDocumentChanged)
+        document->selectionChanged = true;
 }
 
 // A corner clipped nearer than the camera's near plane has no screen point
@@ -495,7 +620,7 @@ void SelectArea(CommandProcess& tool, const MBoundingBox2& area, const Inside& i
             object->UpdateRelation(false);
         const MGeometry* g = object->GetCurrentGeometry();
         const MScreenIndex* index = IndexCovers(object, g) ? GetScreenIndex(object) : nullptr;
-        const AreaCandidates candidates(index, area, object->faceSlots, tool.areaFaces);
+        AreaCandidates candidates(index, area, object->faceSlots, tool.areaFaces);
         VertexMarks<Inside> marks(object, g, option.frontOnly != 0, inside, tool.areaMarks);
         ApplyToObject(document, object, it.index, option, marks, candidates, rule);
     }

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
+#include "foundation/thread_pool.h"
 #include "model/mesh_records.h"
 #include "model/object.h"
 #include "settings/settings_record.h"
@@ -18,11 +20,15 @@ float Tolerance(float tol) { return tol < 0.0f ? gIniInfo.SymmetryDistance : tol
 // grid.
 constexpr int kMaxCellsPerAxis = 1024;
 
+// Vertices per task of the whole-object pass's parallel search; fewer are
+// searched on the calling thread.
+constexpr int kVerticesPerTask = 16384;
+
 } // namespace
 
 // --- MSym -------------------------------------------------------------------------
 
-MSym::MSym(const MBoundingBox& box, float f, int vertexCount, float tol)
+void MSym::Reset(const MBoundingBox& box, float f, int vertexCount, float tol)
 {
     // The x axis is keyed by |x|, so it runs over [0, f].
     low[0] = 0.0f;
@@ -31,17 +37,33 @@ MSym::MSym(const MBoundingBox& box, float f, int vertexCount, float tol)
     const float extent[3] = {f, box.max.y - box.min.y, box.max.z - box.min.z};
     // A cell edge s with about one vertex per cell: the product of the
     // extents over s to the power of the axes that have one is the count.
-    double volume = 1.0;
-    int axes = 0;
-    for (float e : extent)
-        if (e > 0.0f) {
-            volume *= double(e);
-            ++axes;
-        }
-    double s = axes > 0 ? std::pow(volume / std::max(1, vertexCount), 1.0 / axes) : 1.0;
+    // An axis thinner than a cell (a flat or thin mesh) has one cell and
+    // takes no share of the count, so the others are cut finer.
+    bool divided[3];
+    for (int a = 0; a < 3; ++a)
+        divided[a] = extent[a] > 0.0f;
+    double s = 1.0;
+    for (int pass = 0; pass < 3; ++pass) {
+        double volume = 1.0;
+        int axes = 0;
+        for (int a = 0; a < 3; ++a)
+            if (divided[a]) {
+                volume *= double(extent[a]);
+                ++axes;
+            }
+        s = axes > 0 ? std::pow(volume / std::max(1, vertexCount), 1.0 / axes) : 1.0;
+        bool thin = false;
+        for (int a = 0; a < 3; ++a)
+            if (divided[a] && double(extent[a]) < s) {
+                divided[a] = false;
+                thin = true;
+            }
+        if (!thin)
+            break;
+    }
     s = std::max(s, double(tol));
     for (int a = 0; a < 3; ++a) {
-        if (!(extent[a] > 0.0f) || !(s > 0.0) || !std::isfinite(s)) {
+        if (!divided[a] || !(s > 0.0) || !std::isfinite(s)) {
             cells[a] = 1;
             size[a] = 0.0f;
             continue;
@@ -67,24 +89,29 @@ void MSym::Fill(const MVertex* vertices, const std::vector<int>& members)
     // from start[c + 1] leaves it at the cell's end, the next cell's
     // beginning, so no copy of the starts is needed. It keeps the members'
     // order within each cell.
+    // The cells (twice the cell, plus one for x < 0) are worked out in
+    // parallel.
     const size_t total = size_t(cells[0]) * size_t(cells[1]) * size_t(cells[2]);
-    std::vector<int> cellOf(members.size());
+    cellOf.resize(members.size());
+    RunOverRanges(int(members.size()), kVerticesPerTask, [&](int from, int to) {
+        for (int k = from; k < to; ++k) {
+            const MPoint& p = vertices[members[size_t(k)]].pos;
+            const int c = Index(CellOf(std::fabs(p.x), low[0], 0), CellOf(p.y, low[1], 1), CellOf(p.z, low[2], 2));
+            cellOf[size_t(k)] = 2 * c + (p.x > 0.0f ? 0 : 1);
+        }
+    });
     for (Side& side : sides)
         side.start.assign(total + 2, 0);
-    for (size_t k = 0; k < members.size(); ++k) {
-        const MPoint& p = vertices[members[k]].pos;
-        const int c = Index(CellOf(std::fabs(p.x), low[0], 0), CellOf(p.y, low[1], 1), CellOf(p.z, low[2], 2));
-        cellOf[k] = c;
-        ++sides[p.x > 0.0f ? 0 : 1].start[size_t(c) + 2];
-    }
+    for (const int c : cellOf)
+        ++sides[c & 1].start[size_t(c >> 1) + 2];
     for (Side& side : sides) {
         for (size_t c = 2; c <= total + 1; ++c)
             side.start[c] += side.start[c - 1];
         side.entries.resize(size_t(side.start[total + 1]));
     }
     for (size_t k = 0; k < members.size(); ++k) {
-        Side& side = sides[vertices[members[k]].pos.x > 0.0f ? 0 : 1];
-        side.entries[size_t(side.start[size_t(cellOf[k]) + 1]++)] = members[k];
+        Side& side = sides[cellOf[k] & 1];
+        side.entries[size_t(side.start[size_t(cellOf[k] >> 1) + 1]++)] = members[k];
     }
 }
 
@@ -205,38 +232,86 @@ int FindSymmetryVertices(MObject* object, SymmetryTable* table, const unsigned c
     // found is decided at the search: without a selection anyone unpaired;
     // with one the unselected vertices, and the selected ones that have
     // already looked and found nobody (those before i in slot order).
-    std::vector<int> members;
+    // Kept for this thread's next pass; the parallel search below reads
+    // them through these names, not its own threads' copies.
+    thread_local std::vector<int> memberStore;
+    thread_local std::vector<uint32_t> nearestStore;
+    thread_local MSym gridStore;
+    std::vector<int>& members = memberStore;
+    MSym& grid = gridStore;
+    members.clear();
     members.reserve(size_t(count));
     for (int i = 0; i < count; ++i)
         if (table[i].kind >= 2)
             members.push_back(i);
-    MSym grid(box, f, int(members.size()), tol);
+    grid.Reset(box, f, int(members.size()), tol);
     grid.Fill(vertices, members);
 
+    // First, for every member on its own and in parallel, the nearest
+    // vertex it may take (inclusive of tol; of equal distances the lowest
+    // slot) and whether it has another; then, in slot order, which of them
+    // are still free. Only a member whose nearest was taken and that has
+    // another looks again, among the free ones.
     const float r2 = tol * tol;
-    int pairs = 0;
-    for (int i : members) {
-        if (table[i].partner >= 0 || (selected && !selected[i]))
-            continue;
-        const MPoint p = vertices[i].pos;
-        const MPoint mirror{-p.x, p.y, p.z};
-        int best = -1;
-        float bestD2 = r2;
-        grid.ForEachNearMirror(p, tol, [&](int j) {
-            if (table[j].partner >= 0 || j == i)
-                return;
-            if (selected && selected[j] && j > i)
-                return;
-            const MPoint d = vertices[j].pos - mirror;
-            const float d2 = d.x * d.x + d.y * d.y + d.z * d.z;
-            // Inclusive of tol; of equal distances the lowest slot.
-            if (d2 < bestD2 || (d2 == bestD2 && (best < 0 || j < best))) {
-                bestD2 = d2;
-                best = j;
+    const auto mayTake = [&](int i, int j) { return j != i && !(selected && selected[j] && j > i); };
+    const auto distance2 = [&](int j, const MPoint& mirror) {
+        const MPoint d = vertices[j].pos - mirror;
+        return d.x * d.x + d.y * d.y + d.z * d.z;
+    };
+    // The nearest, with the top bit for another; all bits for none.
+    constexpr uint32_t kNone = ~0u, kAnother = 1u << 31;
+    std::vector<uint32_t>& nearest = nearestStore;
+    nearest.resize(members.size());
+    RunOverRanges(int(members.size()), kVerticesPerTask, [&](int from, int to) {
+        for (int k = from; k < to; ++k) {
+            const int i = members[size_t(k)];
+            int best = -1, within = 0;
+            if (!selected || selected[i]) {
+                const MPoint p = vertices[i].pos;
+                const MPoint mirror{-p.x, p.y, p.z};
+                float bestD2 = r2;
+                grid.ForEachNearMirror(p, tol, [&](int j) {
+                    if (!mayTake(i, j))
+                        return;
+                    const float d2 = distance2(j, mirror);
+                    if (!(d2 <= r2))
+                        return;
+                    ++within;
+                    if (d2 < bestD2 || (d2 == bestD2 && (best < 0 || j < best))) {
+                        bestD2 = d2;
+                        best = j;
+                    }
+                });
             }
-        });
-        if (best < 0)
+            nearest[size_t(k)] = best < 0 ? kNone : uint32_t(best) | (within > 1 ? kAnother : 0u);
+        }
+    });
+    int pairs = 0;
+    for (size_t k = 0; k < members.size(); ++k) {
+        const int i = members[k];
+        const uint32_t wanted = nearest[k];
+        if (table[i].partner >= 0 || wanted == kNone)
             continue;
+        int best = int(wanted & ~kAnother);
+        if (table[best].partner >= 0) {
+            if (!(wanted & kAnother))
+                continue;
+            const MPoint p = vertices[i].pos;
+            const MPoint mirror{-p.x, p.y, p.z};
+            best = -1;
+            float bestD2 = r2;
+            grid.ForEachNearMirror(p, tol, [&](int j) {
+                if (table[j].partner >= 0 || !mayTake(i, j))
+                    return;
+                const float d2 = distance2(j, mirror);
+                if (d2 < bestD2 || (d2 == bestD2 && (best < 0 || j < best))) {
+                    bestD2 = d2;
+                    best = j;
+                }
+            });
+            if (best < 0)
+                continue;
+        }
         table[i].partner = best;
         table[best].partner = i;
         ++pairs;
@@ -244,70 +319,164 @@ int FindSymmetryVertices(MObject* object, SymmetryTable* table, const unsigned c
     return pairs;
 }
 
+namespace {
+
+// Faces per task of the pairing's parallel pass; a smaller object is done on
+// the calling thread.
+constexpr int kFacesPerTask = 16384;
+
+// The record of a face between the two passes of FindSymmetryFaces: the
+// side, the first later face that mirrors it (partner, offset) and whether
+// another later face does too. Kinds 2 and 3 are final and mean taken.
+constexpr int kWanted = 16;
+constexpr int kMoreMatches = 32;
+
+bool Taken(const SymmetryFaceTable& t) { return t.kind == 2 || t.kind == 3; }
+
+// The mirrors of face's corners into m; the side of its first corner off
+// the plane, 0 when the face cannot pair.
+int MirrorCorners(const MFace& face, const SymmetryTable* vertexTable, int* m)
+{
+    const int n = face.numVertex;
+    if (n < 1 || n > 4)
+        return 0;
+    int side = 0;
+    for (int j = 0; j < n; ++j) {
+        const SymmetryTable& v = vertexTable[face.index[j]];
+        if (v.kind == 0)
+            return 0;
+        if (v.kind == 1) {
+            m[j] = face.index[j];
+            continue;
+        }
+        m[j] = v.partner;
+        if (m[j] < 0)
+            return 0;
+        if (side == 0)
+            side = v.kind;
+    }
+    return side;
+}
+
+// Whether later face q mirrors face f of corners m: its corner offset, or -1.
+int LaterMirror(const MFace* faces, const unsigned char* selectedFaces, int f, int q, const int* m, int n)
+{
+    if (q <= f)
+        return -1;
+    const MFace& other = faces[q];
+    if (other.numVertex != n)
+        return -1;
+    if (selectedFaces && !selectedFaces[f] && !selectedFaces[q])
+        return -1;
+    return MatchReversed(other, m, n);
+}
+
+} // namespace
+
 int FindSymmetryFaces(MObject* object, SymmetryFaceTable* table, const unsigned char* selectedFaces,
                       const SymmetryTable* vertexTable, float)
 {
     const int faceCount = object->faceSlots;
-    for (int f = 0; f < faceCount; ++f)
-        table[f] = SymmetryFaceTable{0, -1, 0};
-    // The faces of a vertex list the candidates; without current lists
-    // every later face is one.
-    const bool lists = object->faceLists.GetCount() >= object->vertexSlots;
+    const MFace* faces = object->faces.GetItems();
     int pairs = 0;
-    for (int f = 0; f < faceCount; ++f) {
-        const MFace& face = object->faces[f];
-        const int n = face.numVertex;
-        if (n < 1 || n > 4 || table[f].kind != 0)
-            continue;
-        int m[4];
-        int side = 0;
-        bool pairable = true;
-        for (int j = 0; j < n && pairable; ++j) {
-            const SymmetryTable& v = vertexTable[face.index[j]];
-            if (v.kind == 0) {
-                pairable = false;
-            } else if (v.kind == 1) {
-                m[j] = face.index[j];
-            } else {
-                m[j] = v.partner;
-                pairable = m[j] >= 0;
-                if (side == 0)
-                    side = v.kind;
+    // The first later face that mirrors f and is still free takes it; later
+    // duplicates stay free, so every pair is one to one.
+    const auto pair = [&](int f, int side, int q, int offset) {
+        table[f] = SymmetryFaceTable{side, q, offset};
+        table[q] = SymmetryFaceTable{5 - side, f, offset};
+        ++pairs;
+    };
+    if (object->faceLists.GetCount() < object->vertexSlots) {
+        // Without current face lists every later face is a candidate.
+        for (int f = 0; f < faceCount; ++f)
+            table[f] = SymmetryFaceTable{0, -1, 0};
+        for (int f = 0; f < faceCount; ++f) {
+            int m[4];
+            const int side = table[f].kind == 0 ? MirrorCorners(faces[f], vertexTable, m) : 0;
+            if (side == 0)
+                continue;
+            const int n = faces[f].numVertex;
+            for (int q = f + 1; q < faceCount; ++q) {
+                const int e = table[q].kind == 0 ? LaterMirror(faces, selectedFaces, f, q, m, n) : -1;
+                if (e >= 0) {
+                    pair(f, side, q, e);
+                    break;
+                }
             }
         }
-        if (!pairable || side == 0)
+        return pairs;
+    }
+
+    // Every candidate uses the mirror of corner 0, so its face list names
+    // them all. First, for every face on its own and in parallel, the lowest
+    // later face that mirrors it; then, in face order, which of them are
+    // still free. Only a face whose first match was taken and that has
+    // another looks again.
+    const MRelateFaceForVertex* lists = object->faceLists.GetItems();
+    const auto firstMatches = [&](int task) {
+        const int end = std::min(faceCount, (task + 1) * kFacesPerTask);
+        for (int f = task * kFacesPerTask; f < end; ++f) {
+            int m[4];
+            const int side = MirrorCorners(faces[f], vertexTable, m);
+            SymmetryFaceTable t{0, -1, 0};
+            if (side != 0) {
+                const MRelateFaceForVertex& list = lists[m[0]];
+                const int32_t* candidates = list.faces();
+                const int n = faces[f].numVertex;
+                bool more = false;
+                for (int k = 0; k < list.count; ++k) {
+                    const int q = candidates[k];
+                    if (q == t.partner)
+                        continue;
+                    const int e = LaterMirror(faces, selectedFaces, f, q, m, n);
+                    if (e < 0)
+                        continue;
+                    if (t.partner < 0) {
+                        t = SymmetryFaceTable{kWanted | side, q, e};
+                        continue;
+                    }
+                    more = true;
+                    if (q < t.partner)
+                        t = SymmetryFaceTable{kWanted | side, q, e};
+                }
+                if (more)
+                    t.kind |= kMoreMatches;
+            }
+            table[f] = t;
+        }
+    };
+    const int tasks = (faceCount + kFacesPerTask - 1) / kFacesPerTask;
+    SharedThreadPool().Run(tasks, firstMatches);
+
+    for (int f = 0; f < faceCount; ++f) {
+        const SymmetryFaceTable t = table[f];
+        if (t.kind < kWanted)
             continue;
-        // The first later face that mirrors f takes it; later duplicates
-        // stay free, so every pair is one to one.
+        const int side = t.kind & 15;
+        if (!Taken(table[t.partner])) {
+            pair(f, side, t.partner, t.offset);
+            continue;
+        }
+        table[f] = SymmetryFaceTable{0, -1, 0};
+        if (!(t.kind & kMoreMatches))
+            continue;
+        int m[4];
+        MirrorCorners(faces[f], vertexTable, m);
+        const MRelateFaceForVertex& list = lists[m[0]];
+        const int32_t* candidates = list.faces();
         int best = -1, bestOffset = 0;
-        const auto consider = [&](int q) {
-            if (q <= f || (best >= 0 && q >= best))
-                return;
-            const MFace& other = object->faces[q];
-            if (other.numVertex != n || table[q].kind != 0)
-                return;
-            if (selectedFaces && !selectedFaces[f] && !selectedFaces[q])
-                return;
-            const int e = MatchReversed(other, m, n);
+        for (int k = 0; k < list.count; ++k) {
+            const int q = candidates[k];
+            if ((best >= 0 && q >= best) || Taken(table[q]))
+                continue;
+            const int e = LaterMirror(faces, selectedFaces, f, q, m, faces[f].numVertex);
             if (e >= 0) {
                 best = q;
                 bestOffset = e;
             }
-        };
-        if (lists) {
-            const MRelateFaceForVertex& list = object->faceLists[m[0]];
-            const int32_t* faces = list.faces();
-            for (int k = 0; k < list.count; ++k)
-                consider(faces[k]);
-        } else {
-            for (int q = f + 1; q < faceCount && best < 0; ++q)
-                consider(q);
         }
-        if (best < 0)
-            continue;
-        table[f] = SymmetryFaceTable{side, best, bestOffset};
-        table[best] = SymmetryFaceTable{5 - side, f, bestOffset};
-        ++pairs;
+        if (best >= 0)
+            pair(f, side, best, bestOffset);
     }
     return pairs;
 }

@@ -4,7 +4,8 @@
 // keyed by |x|, y and z, with cells sized to the vertex count (and never
 // smaller than the tolerance), so a search visits a few cells holding a few
 // vertices each however large the object. The buckets are one array in
-// cell order, built once.
+// cell order. One grid serves a thread's passes one after the other and
+// keeps its arrays' memory: a fresh page costs more to touch than to fill.
 #include <vector>
 
 #include "foundation/bounding_box.h"
@@ -15,8 +16,8 @@ struct MVertex;
 class MSym {
 public:
     // Cells for the box [-f, f] x [min.y, max.y] x [min.z, max.z] and about
-    // vertexCount vertices.
-    MSym(const MBoundingBox& box, float f, int vertexCount, float tol);
+    // vertexCount vertices; the grid is empty until Fill.
+    void Reset(const MBoundingBox& box, float f, int vertexCount, float tol);
 
     // Puts the listed vertices into the grid of their side (x > 0 or x < 0).
     void Fill(const MVertex* vertices, const std::vector<int>& members);
@@ -33,10 +34,12 @@ private:
     int CellOf(float value, float low, int axis) const;
     int Index(int cx, int cy, int cz) const { return (cz * cells[1] + cy) * cells[0] + cx; }
 
-    float low[3];
-    float size[3];
-    int cells[3];
+    float low[3] = {};
+    float size[3] = {};
+    int cells[3] = {1, 1, 1};
     Side sides[2];
+    // Fill's cell of each member.
+    std::vector<int> cellOf;
 };
 
 template <typename Visit>

@@ -81,4 +81,40 @@ TEST(FThreadPool, SharedPoolFollowsTheSetting)
     EXPECT_EQ(SharedThreadPool().ThreadCount(), int(std::max(1u, std::thread::hardware_concurrency())));
 }
 
+// Ranges cover [0, count) once, with no range under the least size, and a
+// count under two of them stays on the calling thread in one range.
+TEST(FThreadPool, RangesCoverTheCountOnceAndSmallCountsStayOnTheCaller)
+{
+    SetSharedThreadCount(4);
+    struct Case {
+        int count, least;
+        bool oneRange;
+    };
+    for (const Case c : {Case{0, 16, true}, Case{31, 16, true}, Case{32, 16, false}, Case{1000, 7, false},
+                         Case{100000, 1000, false}}) {
+        std::vector<std::atomic<int>> runs(static_cast<size_t>(c.count));
+        std::mutex lock;
+        std::vector<std::pair<int, int>> ranges;
+        std::set<std::thread::id> threads;
+        RunOverRanges(c.count, c.least, [&](int from, int to) {
+            for (int i = from; i < to; ++i)
+                runs[size_t(i)].fetch_add(1);
+            std::lock_guard guard(lock);
+            ranges.emplace_back(from, to);
+            threads.insert(std::this_thread::get_id());
+        });
+        for (int i = 0; i < c.count; ++i)
+            ASSERT_EQ(runs[size_t(i)].load(), 1) << c.count << " " << i;
+        EXPECT_EQ(ranges.size() == 1, c.oneRange) << c.count;
+        if (c.oneRange) {
+            EXPECT_EQ(*threads.begin(), std::this_thread::get_id());
+        }
+        for (const auto& [from, to] : ranges)
+            EXPECT_GE(to - from, std::min(c.count, c.least)) << c.count;
+        // At most four ranges a thread.
+        EXPECT_LE(ranges.size(), 16u);
+    }
+    SetSharedThreadCount(0);
+}
+
 } // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/debug_print.h"
+#include "foundation/thread_pool.h"
 #include "model/document.h"
 #include "model/document_selection.h"
 #include "model/material.h"
@@ -479,6 +480,107 @@ TEST_F(DocumentSelectionTest, ClearSelectKeepsFixedSelectionsWithFlag8AndMarksOn
     // A face whose selection is fixed keeps its UV bits.
     EXPECT_EQ(o->faces[quad].uvSelect, 0xFF);
     EXPECT_EQ(other->faces[tri].uvSelect, 0xF8);
+}
+
+// Objects large enough that the clearing and the snapshot's update run in
+// several ranges on threads: every record as the plain rule leaves it, an
+// object marked only when some range cleared something, and the snapshot
+// holding the object's selection afterwards.
+TEST_F(DocumentSelectionTest, ClearingAndTheSnapshotUpdateOfLargeObjectsKeepThePlainRule)
+{
+    SetSharedThreadCount(4);
+    MDocument doc;
+    std::vector<MObject*> objects{doc.objects[0], NewObject(doc)};
+    const int side = 370;
+    for (MObject* o : objects) {
+        for (int y = 0; y <= side; ++y)
+            for (int x = 0; x <= side; ++x)
+                o->AddVertex({float(x), float(y), 0.0f});
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const int v = y * (side + 1) + x;
+                if ((x + y) % 5 == 0)
+                    o->AddFace4(3, v, v + 1, v + side + 1, -1);
+                else
+                    o->AddFace4(4, v, v + 1, v + side + 2, v + side + 1);
+            }
+        ASSERT_GT(o->faceSlots, 2 * 65536);
+    }
+    ASSERT_TRUE(doc.UpdateUndo(L"grid"));
+    std::mt19937 random(3);
+    const uint8_t values[4] = {0, 1, 2, 3};
+    for (int flags : {15, 7, 2 | 16, 1 | 4 | 8 | 16}) {
+        // Object 0 random bits; object 1 fixed ones alone but for one
+        // clearable edge in its last face, so only its last range clears
+        // anything when fixed bits stay.
+        for (MObject* o : objects) {
+            const bool fixedOnly = o == objects[1];
+            for (int i = 0; i < o->vertexSlots; ++i)
+                o->vertices[i].select = fixedOnly ? 2 : values[random() % 4];
+            for (int f = 0; f < o->faceSlots; ++f) {
+                MFace& face = o->faces[f];
+                face.select = fixedOnly ? 2 : values[random() % 4];
+                for (uint8_t& e : face.edgeSelect)
+                    e = fixedOnly ? 2 : values[random() % 4];
+                face.uvSelect = uint8_t(random());
+            }
+        }
+        objects[1]->faces[objects[1]->faceSlots - 1].edgeSelect[0] = 1;
+        doc.clearModified();
+        // Vertex bytes, then per face the four edges, the face and the UV bits.
+        std::vector<std::vector<uint8_t>> before;
+        for (MObject* o : objects) {
+            o->selectionChanged = 0;
+            std::vector<uint8_t> bytes;
+            for (int i = 0; i < o->vertexSlots; ++i)
+                bytes.push_back(o->vertices[i].select);
+            for (int f = 0; f < o->faceSlots; ++f) {
+                bytes.insert(bytes.end(), o->faces[f].edgeSelect, o->faces[f].edgeSelect + 4);
+                bytes.push_back(o->faces[f].select);
+                bytes.push_back(o->faces[f].uvSelect);
+            }
+            before.push_back(bytes);
+        }
+        ASSERT_TRUE(doc.clearSelect(flags));
+        const bool keepFixed = flags & 8;
+        for (size_t k = 0; k < objects.size(); ++k) {
+            const MObject* o = objects[k];
+            const uint8_t* b = before[k].data();
+            bool changed = false;
+            const auto rule = [&](uint8_t was, bool asked) {
+                const uint8_t now = asked && was && !(keepFixed && (was & 2)) ? 0 : was;
+                changed = changed || now != was;
+                return now;
+            };
+            for (int i = 0; i < o->vertexSlots; ++i)
+                ASSERT_EQ(o->vertices[i].select, rule(b[i], flags & 1)) << flags << " " << i;
+            for (int f = 0; f < o->faceSlots; ++f) {
+                const uint8_t* was = b + o->vertexSlots + 6 * f;
+                for (int e = 0; e < 4; ++e)
+                    ASSERT_EQ(o->faces[f].edgeSelect[e], rule(was[e], flags & 2)) << flags << " " << f;
+                ASSERT_EQ(o->faces[f].select, rule(was[4], flags & 4)) << flags << " " << f;
+                const int corners = std::clamp(int(o->faces[f].numVertex), 0, 4);
+                const bool clearsUV = (flags & 16) && !(keepFixed && (was[4] & 2));
+                const uint8_t uv = clearsUV ? uint8_t(was[5] & ~((1u << corners) - 1)) : was[5];
+                ASSERT_EQ(o->faces[f].uvSelect, uv) << flags << " " << f;
+            }
+            EXPECT_EQ(o->selectionChanged != 0, changed) << flags << " " << k;
+        }
+        // The snapshot takes the selection as it now is.
+        doc.UpdateCurrentUndo(true);
+        for (size_t k = 0; k < objects.size(); ++k) {
+            const MObject* entry = doc.undoBuffer->GetCurrent()->GetObjectClone(int(k));
+            ASSERT_NE(entry, nullptr);
+            for (int i = 0; i < objects[k]->vertexSlots; ++i)
+                ASSERT_EQ(entry->vertices[i].select, objects[k]->vertices[i].select) << i;
+            for (int f = 0; f < objects[k]->faceSlots; ++f) {
+                ASSERT_EQ(entry->faces[f].select, objects[k]->faces[f].select) << f;
+                ASSERT_EQ(entry->faces[f].uvSelect, objects[k]->faces[f].uvSelect) << f;
+                ASSERT_EQ(std::memcmp(entry->faces[f].edgeSelect, objects[k]->faces[f].edgeSelect, 4), 0) << f;
+            }
+        }
+    }
+    SetSharedThreadCount(0);
 }
 
 // --- single elements and the undo snapshot ------------------------------------------

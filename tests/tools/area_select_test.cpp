@@ -3,6 +3,7 @@
 #include <random>
 #include <set>
 
+#include "foundation/thread_pool.h"
 #include "model/document.h"
 #include "model/geometry.h"
 #include "model/picking.h"
@@ -267,14 +268,17 @@ Selection PlainRules(const MObject* o, Selection s, const std::vector<int>& mark
 // small quads, big triangles across it, lines and point faces, corners
 // behind the camera, hidden elements and a selection to start from. Each
 // rectangle and rope, with every modifier and element kind, leaves what the
-// plain rules leave.
+// plain rules leave. The last rounds make the first object a grid of 136,900
+// vertices alone, which the selection cuts into ranges on several threads.
 TEST(AreaSelectRandom, EverySelectionMatchesThePlainRulesOverEverySlot)
 {
     std::mt19937 random(11);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     int selectedSomething = 0;
-    for (int round = 0; round < 48; ++round) {
+    SetSharedThreadCount(4);
+    for (int round = 0; round < 51; ++round) {
         const bool perspective = round % 3 == 2;
+        const bool large = round >= 48;
         ToolScene scene(perspective ? 0 : 2);
         CommandProcess tool;
         scene.Attach(tool);
@@ -283,11 +287,13 @@ TEST(AreaSelectRandom, EverySelectionMatchesThePlainRulesOverEverySlot)
         std::vector<MObject*> objects{scene.document->getObject(0), new MObject(scene.document.get())};
         ASSERT_EQ(scene.document->addObject(objects[1], nullptr, false), 1);
         for (MObject* o : objects) {
-            const int side = 6 + int(unit(random) * 10);
+            const bool plain = large && o == objects[0];
+            const int side = plain ? 370 : 6 + int(unit(random) * 10);
+            const float spacing = plain ? 0.8f : 12.0f;
             for (int y = 0; y < side; ++y)
                 for (int x = 0; x < side; ++x)
-                    o->AddVertex(centre + MPoint{(x - side / 2.0f + unit(random) * 0.6f) * 12.0f,
-                                                 (y - side / 2.0f + unit(random) * 0.6f) * 12.0f,
+                    o->AddVertex(centre + MPoint{(x - side / 2.0f + unit(random) * 0.6f) * spacing,
+                                                 (y - side / 2.0f + unit(random) * 0.6f) * spacing,
                                                  (unit(random) - 0.5f) * 20.0f});
             if (perspective) {
                 const MPoint eye = view->GetCameraPos();
@@ -301,7 +307,7 @@ TEST(AreaSelectRandom, EverySelectionMatchesThePlainRulesOverEverySlot)
                     o->AddFace4(4, a, a + side, a + side + 1, a + 1);
                 }
             const auto any = [&] { return int(unit(random) * float(count)) % count; };
-            for (int k = 0; k < 6; ++k) {
+            for (int k = 0; k < (plain ? 0 : 6); ++k) {
                 o->AddFace4(3, any(), any(), any(), 0);
                 o->AddFace4(2, any(), any(), 0, 0);
                 o->AddFace4(1, any(), 0, 0, 0);
@@ -316,7 +322,18 @@ TEST(AreaSelectRandom, EverySelectionMatchesThePlainRulesOverEverySlot)
                 for (int e = 0; e < o->faces[f].numVertex && e < 4; ++e)
                     o->faces[f].edgeSelect[e] = unit(random) < 0.1f;
             }
+            // Links that do not name their edge back, as after an edit that
+            // left the relation unrefreshed, in every other round: the
+            // object counts as unmodified, so the selection keeps them.
+            const bool oneWay = !plain && round % 2 == 0;
+            if (oneWay)
+                o->ClearModified();
             o->UpdateRelation(false);
+            for (int k = 0; k < (oneWay ? 4 : 0); ++k) {
+                const int f = int(unit(random) * float(o->faceSlots)) % o->faceSlots;
+                const int g = int(unit(random) * float(o->faceSlots)) % o->faceSlots;
+                o->faces[f].edgeLink[k % 4] = MEdgeLink{g, int(unit(random) * 4.0f) % 4};
+            }
         }
         for (int trial = 0; trial < 6; ++trial) {
             const int kind = trial % 3;
@@ -393,8 +410,10 @@ TEST(AreaSelectRandom, EverySelectionMatchesThePlainRulesOverEverySlot)
             }
         }
     }
+    SetSharedThreadCount(0);
     // The areas did reach the objects.
     EXPECT_GT(selectedSomething, 100);
 }
 
 } // namespace
+
