@@ -85,22 +85,6 @@ uint32_t Ranges(uint32_t count, uint32_t least)
     return std::clamp<uint32_t>(count / least, 1, uint32_t(SharedThreadPool().ThreadCount()) * 4);
 }
 
-// task(from, to) over [0, count) in ranges of at least `least` items, on the
-// shared pool's threads.
-template <typename Task>
-void RunInRanges(uint32_t count, uint32_t least, const Task& task)
-{
-    FThreadPool& pool = SharedThreadPool();
-    const uint32_t ranges = Ranges(count, least);
-    if (ranges == 1) {
-        task(0, count);
-        return;
-    }
-    pool.Run(int(ranges), [&](int r) {
-        task(uint32_t(uint64_t(count) * uint32_t(r) / ranges), uint32_t(uint64_t(count) * uint32_t(r + 1) / ranges));
-    });
-}
-
 float Finite(float v)
 {
     return std::isfinite(v) ? v : 0.0f;
@@ -332,8 +316,8 @@ void LoaderCOB::ReadVertices(uint32_t count, const float rows[3][4])
         Seek(start + batch * 12);
         const uint32_t uid = object.nextVertexUID;
         const unsigned char* bytes = block.GetItems();
-        RunInRanges(batch, kVerticesPerTask, [&](uint32_t from, uint32_t to) {
-            for (uint32_t k = from; k < to; ++k) {
+        RunOverRanges(int(batch), int(kVerticesPerTask), [&](int from, int to) {
+            for (uint32_t k = uint32_t(from); k < uint32_t(to); ++k) {
                 const unsigned char* b = bytes + size_t(k) * 12;
                 object.InitVertexSlot(first + int(k), place(DecodeF4(b), DecodeF4(b + 4), DecodeF4(b + 8)),
                                       uid + k);
@@ -608,8 +592,8 @@ bool LoaderCOB::ReadMat1()
     const int faces = std::min(currentObject->faceSlots, faceMaterialNumbers.GetCount());
     const uint16_t* numbers = faceMaterialNumbers.GetItems();
     MFace* slots = currentObject->faces.GetItems();
-    RunInRanges(uint32_t(faces), kFacesPerTask, [&](uint32_t from, uint32_t to) {
-        for (uint32_t f = from; f < to; ++f) {
+    RunOverRanges(faces, kFacesPerTask, [&](int from, int to) {
+        for (int f = from; f < to; ++f) {
             if (numbers[f] != number)
                 continue;
             MFace& face = slots[f];
