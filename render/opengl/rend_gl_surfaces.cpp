@@ -184,6 +184,8 @@ class PixelCentres {
 public:
     bool Prepare(const MObject* object)
     {
+        if (object->vertexSlots <= 0)
+            return false;
         const GLEntries& gl = GL();
         GLint list = 1, mode = 0, samples = 1, buffers = 1, bits = 0, smooth = 1, viewport[4] = {};
         GLint polygon[2] = {};
