@@ -15,9 +15,9 @@
 
 #include "render/direct3d/d3d9/d3d9.h"
 #include "render/direct3d/d3d9/d3d9_backend.h"
-#include "render/pixel_coverage.h"
 #include "render/direct3d/d3d9/d3d9_gl_entries.h"
 #include "render/direct3d/d3d9/d3d9_gl_shaders.h"
+#include "render/pixel_coverage.h"
 
 class D3D9GLBackend : public D3D9Backend {
 public:
