@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "operations/page_allocator.h"
 #include "render/opengl/gl_entries.h"
 
 class RendGLReplay;
@@ -115,6 +116,9 @@ public:
     // The renderer's display lists of unchanged objects in this context;
     // made by the first frame.
     std::unique_ptr<RendGLReplay> replay;
+    // The window positions of the vertices of the object being filled, kept
+    // between frames so a large mesh does not touch fresh pages each frame.
+    std::vector<float, PageAllocator<float>> windowPositions;
 
 private:
     void Bind(GLProcSource& source);

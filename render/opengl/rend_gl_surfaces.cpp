@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "foundation/debug_print.h"
 #include "foundation/geometry_queries.h"
@@ -17,6 +18,7 @@
 #include "render/draw_flags.h"
 #include "render/opengl/gl_lib.h"
 #include "render/opengl/rend_gl_internal.h"
+#include "render/pixel_coverage.h"
 #include "settings/settings_record.h"
 
 namespace RendGLTL {
@@ -172,6 +174,59 @@ void SelectedFaceOverlay(MObject* object, int selected)
     gl.glDepthFunc(depth);
 }
 
+// Window positions of an object's vertices, so that triangles which cover
+// no pixel centre can be left out of a fill: they change no pixel and no
+// depth on a single-sample target, but the driver lights and sets up each
+// one.
+// Never while a display list is compiled (it replays under other views) nor
+// in selection or feedback, which report every primitive.
+class PixelCentres {
+public:
+    bool Prepare(const MObject* object)
+    {
+        if (object->vertexSlots <= 0)
+            return false;
+        const GLEntries& gl = GL();
+        GLint list = 1, mode = 0, samples = 1, buffers = 1, bits = 0, smooth = 1, viewport[4] = {};
+        GLint polygon[2] = {};
+        gl.glGetIntegerv(GL_LIST_INDEX, &list);
+        gl.glGetIntegerv(GL_RENDER_MODE, &mode);
+        gl.glGetIntegerv(GL_SAMPLES, &samples);
+        gl.glGetIntegerv(GL_SAMPLE_BUFFERS, &buffers);
+        gl.glGetIntegerv(GL_SUBPIXEL_BITS, &bits);
+        gl.glGetIntegerv(GL_POLYGON_SMOOTH, &smooth);
+        gl.glGetIntegerv(GL_POLYGON_MODE, polygon);
+        gl.glGetIntegerv(GL_VIEWPORT, viewport);
+        if (list != 0 || mode != GL_RENDER || samples > 1 || buffers != 0 || bits < 8 || smooth != 0 ||
+            polygon[0] != GL_FILL || polygon[1] != GL_FILL || viewport[0] != 0 || viewport[1] != 0 ||
+            viewport[2] <= 0 || viewport[3] <= 0)
+            return false;
+        float modelView[16], projection[16];
+        gl.glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+        gl.glGetFloatv(GL_PROJECTION_MATRIX, projection);
+        const float none[2] = {0.0f, 0.0f};
+        const PixelWindowTransform transform(modelView, projection, none, viewport[2], viewport[3]);
+        std::vector<float, PageAllocator<float>>& room = gRenderGLInfo.lib->windowPositions;
+        try {
+            if (room.size() < size_t(object->vertexSlots) * 2)
+                room.resize(size_t(object->vertexSlots) * 2);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        window_ = room.data();
+        transform.ToWindow(reinterpret_cast<const uint8_t*>(&object->vertices.GetItems()->pos), sizeof(MVertex),
+                           size_t(object->vertexSlots), window_);
+        return true;
+    }
+    bool MayCover(int a, int b, int c) const
+    {
+        return MayCoverPixelCentre(window_ + size_t(a) * 2, window_ + size_t(b) * 2, window_ + size_t(c) * 2);
+    }
+
+private:
+    float* window_ = nullptr;
+};
+
 } // namespace
 
 void RenderObjectFlat(MObject* object, int flags)
@@ -219,6 +274,11 @@ void RenderObjectFlat(MObject* object, int flags)
     const auto vertex = info.glVertex3f;
     const auto normal = info.glNormal3f;
     const auto texCoord = info.glTexCoord2f;
+    PixelCentres centres;
+    const bool cull = centres.Prepare(object);
+    // The face whose last triangle was left out, whose last corner's
+    // attributes are sent before the end so the current ones are as drawn.
+    int skippedLast = -1;
     buckets.ForEach(
         [&](int material) {
             BeginMaterial(material, flags);
@@ -226,9 +286,18 @@ void RenderObjectFlat(MObject* object, int flags)
         },
         [&](int i) {
             const MFace& face = faces[i];
-            if (!smooth)
-                normal(normals[i].x, normals[i].y, normals[i].z);
+            bool normalSent = smooth;
+            skippedLast = -1;
             for (int k = 2; k < face.numVertex; ++k) {
+                if (cull && !centres.MayCover(face.index[0], face.index[k - 1], face.index[k])) {
+                    skippedLast = i;
+                    continue;
+                }
+                skippedLast = -1;
+                if (!normalSent) {
+                    normal(normals[i].x, normals[i].y, normals[i].z);
+                    normalSent = true;
+                }
                 const int corner[3] = {0, k - 1, k};
                 for (int c : corner) {
                     texCoord(face.uv[c].u, face.uv[c].v);
@@ -241,7 +310,17 @@ void RenderObjectFlat(MObject* object, int flags)
                 }
             }
         },
-        [&] { gl.glEnd(); });
+        [&] {
+            if (skippedLast >= 0) {
+                const MFace& face = faces[skippedLast];
+                const int c = face.numVertex - 1;
+                texCoord(face.uv[c].u, face.uv[c].v);
+                const MPoint& n = smooth ? corners[skippedLast].normal[c] : normals[skippedLast];
+                normal(n.x, n.y, n.z);
+                skippedLast = -1;
+            }
+            gl.glEnd();
+        });
     SelectedFaceOverlay(object, selected);
     if (flags & kDrawFaceNoDepth)
         gl.glDepthFunc(depth);

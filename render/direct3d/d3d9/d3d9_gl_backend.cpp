@@ -561,7 +561,7 @@ size_t D3D9GLBackend::KeepCovering(size_t first, size_t count, uint32_t fresh)
     pendingWindow_->ToWindow(pendingVertices_.Items() + size_t(fresh) * pendingStride_ +
                                  pendingState_.declaration->position,
                              pendingStride_, pendingUnique_ - fresh, window + size_t(fresh) * 2);
-    return D3D9KeepCovering(window, pendingIndices_.Items() + first, count);
+    return KeepCoveringTriangles(window, pendingIndices_.Items() + first, count);
 }
 
 bool D3D9GLBackend::ReservePending(size_t count, UINT stride)

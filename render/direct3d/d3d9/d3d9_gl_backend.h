@@ -15,9 +15,9 @@
 
 #include "render/direct3d/d3d9/d3d9.h"
 #include "render/direct3d/d3d9/d3d9_backend.h"
-#include "render/direct3d/d3d9/d3d9_coverage.h"
 #include "render/direct3d/d3d9/d3d9_gl_entries.h"
 #include "render/direct3d/d3d9/d3d9_gl_shaders.h"
+#include "render/pixel_coverage.h"
 
 class D3D9GLBackend : public D3D9Backend {
 public:
@@ -148,7 +148,7 @@ private:
     size_t pendingIndexCount_ = 0;
     // Window positions of the pending vertices when its triangles are
     // tested, two floats each; a not-a-number x for one that cannot be told.
-    std::optional<D3D9WindowTransform> pendingWindow_;
+    std::optional<PixelWindowTransform> pendingWindow_;
     D3D9Room<float> pendingWindowPositions_;
     // Sampling of the frame's target: centres are tested only when each
     // pixel has one sample and the sub-pixel grid has 8 bits or more.

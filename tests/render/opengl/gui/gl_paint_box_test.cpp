@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include <QImage>
 #include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
 #include <QTest>
 #include <QWidget>
 
@@ -71,7 +73,19 @@ protected:
                 renderer = reinterpret_cast<const char*>(box->FGLLib->gl.glGetString(GL_RENDERER));
                 profile = box->context()->format().profile();
             }
+            // The triangles the frame sent, when asked.
+            QOpenGLExtraFunctions* f = box->context()->extraFunctions();
+            GLuint query = 0;
+            if (countPrimitives) {
+                f->glGenQueries(1, &query);
+                f->glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+            }
             drawn = RendGLTL::Render(box->FGLLib, &doc, flags);
+            if (countPrimitives) {
+                f->glEndQuery(GL_PRIMITIVES_GENERATED);
+                f->glGetQueryObjectuiv(query, GL_QUERY_RESULT, &primitives);
+                f->glDeleteQueries(1, &query);
+            }
         };
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -122,6 +136,8 @@ protected:
     int flags = 0;
     int paints = 0;
     bool drawn = false;
+    bool countPrimitives = false;
+    GLuint primitives = 0;
     std::string renderer;
     QSurfaceFormat::OpenGLContextProfile profile = QSurfaceFormat::NoProfile;
     const QRgb background = qRgb(0x1E, 0x41, 0x5A);
@@ -244,6 +260,55 @@ TEST_F(GLPaintBoxTest, ReplayedObjectsGiveTheSamePixels)
 
 // A line of 20 pixels: every pixel inside in the line colour within the
 // driver's rounding; of the two end pixels the rasterizer may leave one.
+TEST_F(GLPaintBoxTest, AMeshFinerThanThePixelsDrawsTheSamePixelsAsItsRecording)
+{
+    // 60 x 60 quads of two thirds of a pixel on a wave: a frame after an
+    // edit leaves out the triangles that hold no pixel centre, the recording
+    // (replayed under any view) keeps them all, and the pixels are the same.
+    auto* o = new MObject(&doc);
+    const int n = 60;
+    const float step = 40.0f / n / doc.currentScene->scale3D;
+    for (int y = 0; y <= n; ++y)
+        for (int x = 0; x <= n; ++x) {
+            const float px = (x - n / 2) * step, py = (y - n / 2) * step;
+            o->AddVertex({px, py, 0.3f * std::sin(x * 0.3f) * std::cos(y * 0.2f) / doc.currentScene->scale3D});
+        }
+    auto* m = new MMaterial;
+    m->shader = MMaterial::kPhong;
+    m->specular = 0.6f;
+    m->color[0] = 0.9f, m->color[1] = 0.5f, m->color[2] = 0.2f;
+    const int material = doc.addMaterial(m);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const int v = y * (n + 1) + x;
+            o->faces[o->AddFace4(4, v, v + n + 1, v + n + 2, v + 1)].material = material;
+        }
+    doc.addObject(o, nullptr, false);
+    o->SetCurrentView(doc.currentView);
+    flags = kDrawFace | kDrawSmooth | kDrawPrecise;
+    countPrimitives = true;
+    // Smooth corners, then one normal a face.
+    for (const int shading : {1, 0}) {
+        o->shading = shading;
+        o->SetModified();
+        const QImage drawn = Grab();
+        const GLuint sent = primitives;
+        const QImage recorded = Grab();
+        const GLuint all = primitives;
+        ASSERT_EQ(box->FGLLib->replay->KeptLists(), 2) << shading;
+        const QImage replayed = Grab();
+        EXPECT_EQ(all, 2u * n * n) << shading;
+        EXPECT_LT(sent, all / 2) << shading;
+        int shown = 0;
+        for (int y = kH / 2 - 18; y < kH / 2 + 18; ++y)
+            for (int x = kW / 2 - 18; x < kW / 2 + 18; ++x)
+                shown += drawn.pixel(x, y) != background;
+        EXPECT_EQ(shown, 36 * 36) << "the mesh fills its square";
+        EXPECT_EQ(recorded, drawn) << shading;
+        EXPECT_EQ(replayed, drawn) << shading;
+    }
+}
+
 TEST_F(GLPaintBoxTest, LineEndsWithinRounding)
 {
     auto* o = new MObject(&doc);

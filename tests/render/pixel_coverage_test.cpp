@@ -1,7 +1,7 @@
 // Which triangles may cover a pixel centre: never false for one that any
 // rounding within the margin could make cover a centre, and false for most
 // of a mesh finer than the pixels.
-#include "render/direct3d/d3d9/d3d9_coverage.h"
+#include "render/pixel_coverage.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-TEST(D3D9CoverageTest, ATriangleIsDroppedOnlyClearOfEveryPixelCentre)
+TEST(PixelCoverageTest, ATriangleIsDroppedOnlyClearOfEveryPixelCentre)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
@@ -37,7 +37,7 @@ TEST(D3D9CoverageTest, ATriangleIsDroppedOnlyClearOfEveryPixelCentre)
         {"not a number", {nan, 0.6f}, {0.9f, 0.6f}, {0.6f, 0.9f}, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(D3D9MayCoverPixelCentre(c.a, c.b, c.c), c.mayCover) << c.name;
+        EXPECT_EQ(MayCoverPixelCentre(c.a, c.b, c.c), c.mayCover) << c.name;
 
     // The same through the index list, which keeps the order of the kept.
     std::vector<float> window;
@@ -51,7 +51,7 @@ TEST(D3D9CoverageTest, ATriangleIsDroppedOnlyClearOfEveryPixelCentre)
         if (c.mayCover)
             want.insert(want.end(), {base, base + 1, base + 2});
     }
-    indices.resize(D3D9KeepCovering(window.data(), indices.data(), indices.size()));
+    indices.resize(KeepCoveringTriangles(window.data(), indices.data(), indices.size()));
     EXPECT_EQ(indices, want);
 }
 
@@ -65,7 +65,7 @@ bool Holds(const double a[2], const double b[2], const double c[2], const double
     return (x >= 0 && y >= 0 && z >= 0) || (x <= 0 && y <= 0 && z <= 0);
 }
 
-TEST(D3D9CoverageTest, NoTriangleMovedWithinTheRoundingsCoversACentreOnceDropped)
+TEST(PixelCoverageTest, NoTriangleMovedWithinTheRoundingsCoversACentreOnceDropped)
 {
     // Corners moved by the window positions' error and the rasterizer's
     // snapping to its sub-pixel grid of 8 bits, in every direction.
@@ -77,7 +77,7 @@ TEST(D3D9CoverageTest, NoTriangleMovedWithinTheRoundingsCoversACentreOnceDropped
         const float a[2] = {where(random), where(random)};
         const float b[2] = {a[0] + size(random), a[1] + size(random)};
         const float c[2] = {a[0] + size(random), a[1] + size(random)};
-        if (D3D9MayCoverPixelCentre(a, b, c))
+        if (MayCoverPixelCentre(a, b, c))
             continue;
         ++dropped;
         for (int k = 0; k < 27; ++k) {
@@ -98,14 +98,14 @@ TEST(D3D9CoverageTest, NoTriangleMovedWithinTheRoundingsCoversACentreOnceDropped
     EXPECT_GT(dropped, 20000 / 4);
 }
 
-TEST(D3D9CoverageTest, WindowPositionsFollowTheTransformAndShiftAndRefuseWhatTheyCannotTell)
+TEST(PixelCoverageTest, WindowPositionsFollowTheTransformAndShiftAndRefuseWhatTheyCannotTell)
 {
     // Row vectors: x and y scaled to clip space over a 200 x 100 window,
     // moved by (10, 20) pixels, the pixel shift half a pixel.
     const float worldView[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 20, 0, 1};
     const float projection[16] = {0.01f, 0, 0, 0, 0, 0.02f, 0, 0, 0, 0, 0.001f, 0, 0, 0, 0.5f, 1};
     const float shift[2] = {0.005f, 0.01f};
-    const D3D9WindowTransform transform(worldView, projection, shift, 200, 100);
+    const PixelWindowTransform transform(worldView, projection, shift, 200, 100);
     float out[2];
     const float origin[3] = {0, 0, 0};
     ASSERT_TRUE(transform.ToWindow(origin, out));
@@ -117,7 +117,7 @@ TEST(D3D9CoverageTest, WindowPositionsFollowTheTransformAndShiftAndRefuseWhatThe
     const float perspective[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0};
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const float none[2] = {0, 0};
-    const D3D9WindowTransform eye(identity, perspective, none, 200, 100);
+    const PixelWindowTransform eye(identity, perspective, none, 200, 100);
     const float ahead[3] = {1, 0.5f, 2}, behind[3] = {1, 0.5f, -2}, atEye[3] = {1, 0.5f, 0};
     ASSERT_TRUE(eye.ToWindow(ahead, out));
     EXPECT_NEAR(out[0], 150.0f, 1e-3f);

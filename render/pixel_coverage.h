@@ -11,12 +11,13 @@
 #include <cstddef>
 #include <cstdint>
 
-class D3D9WindowTransform {
+class PixelWindowTransform {
 public:
-    // worldView and projection as the vertex stage has them (row vectors),
-    // shift the clip-space pixel shift it adds in x and subtracts in y.
-    D3D9WindowTransform(const float worldView[16], const float projection[16], const float shift[2], int width,
-                        int height);
+    // worldView and projection as the vertex stage has them (row vectors,
+    // which are OpenGL's column-major matrices as they lie in memory), shift
+    // the clip-space pixel shift it adds in x and subtracts in y.
+    PixelWindowTransform(const float worldView[16], const float projection[16], const float shift[2], int width,
+                         int height);
     // The window position of a position; false when it cannot be told to
     // well within the margin (behind the eye, or too far out for floats).
     bool ToWindow(const float position[3], float out[2]) const;
@@ -37,8 +38,8 @@ private:
 // False only when the triangle a, b, c in window pixels stays clear of every
 // pixel centre by the margin; true for any triangle wider or taller than two
 // pixels, which is drawn untested.
-bool D3D9MayCoverPixelCentre(const float a[2], const float b[2], const float c[2]);
+bool MayCoverPixelCentre(const float a[2], const float b[2], const float c[2]);
 // Of the count / 3 triangles at indices into window positions (two floats
 // each, x not a number for one unknown), those that may cover a pixel centre
 // moved to the front in their order; returns how many indices they keep.
-size_t D3D9KeepCovering(const float* window, uint32_t* indices, size_t count);
+size_t KeepCoveringTriangles(const float* window, uint32_t* indices, size_t count);

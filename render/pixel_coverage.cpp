@@ -1,4 +1,4 @@
-#include "render/direct3d/d3d9/d3d9_coverage.h"
+#include "render/pixel_coverage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,8 +19,8 @@ constexpr float kRoundOff = 32.0f / 16777216.0f;
 
 } // namespace
 
-D3D9WindowTransform::D3D9WindowTransform(const float worldView[16], const float projection[16],
-                                         const float shift[2], int width, int height)
+PixelWindowTransform::PixelWindowTransform(const float worldView[16], const float projection[16],
+                                           const float shift[2], int width, int height)
     : halfWidth_(static_cast<float>(width) * 0.5f), halfHeight_(static_cast<float>(height) * 0.5f)
 {
     // Clip x, y and w of row vectors: column c of worldView x projection,
@@ -47,7 +47,7 @@ D3D9WindowTransform::D3D9WindowTransform(const float worldView[16], const float 
     }
 }
 
-inline bool D3D9WindowTransform::Project(const float position[3], float out[2]) const
+inline bool PixelWindowTransform::Project(const float position[3], float out[2]) const
 {
     const float x = position[0], y = position[1], z = position[2];
     // The magnitudes bound each clip coordinate's terms.
@@ -74,12 +74,12 @@ inline bool D3D9WindowTransform::Project(const float position[3], float out[2]) 
     return known;
 }
 
-bool D3D9WindowTransform::ToWindow(const float position[3], float out[2]) const
+bool PixelWindowTransform::ToWindow(const float position[3], float out[2]) const
 {
     return Project(position, out);
 }
 
-void D3D9WindowTransform::ToWindow(const uint8_t* positions, size_t stride, size_t count, float* out) const
+void PixelWindowTransform::ToWindow(const uint8_t* positions, size_t stride, size_t count, float* out) const
 {
     for (size_t i = 0; i < count; ++i, positions += stride, out += 2) {
         float position[3];
@@ -150,12 +150,12 @@ bool MayCover(const float a[2], const float b[2], const float c[2])
 
 } // namespace
 
-bool D3D9MayCoverPixelCentre(const float a[2], const float b[2], const float c[2])
+bool MayCoverPixelCentre(const float a[2], const float b[2], const float c[2])
 {
     return MayCover(a, b, c);
 }
 
-size_t D3D9KeepCovering(const float* window, uint32_t* indices, size_t count)
+size_t KeepCoveringTriangles(const float* window, uint32_t* indices, size_t count)
 {
     size_t kept = 0;
     for (size_t t = 0; t + 3 <= count; t += 3) {
