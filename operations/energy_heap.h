@@ -20,9 +20,9 @@
 #include <memory>
 #include <vector>
 
-#include "operations/page_allocator.h"
 #include "operations/reduce_polygon.h"
 #include "platform/memory.h"
+#include "platform/page_allocator.h"
 
 class MEnergyHeap : public MEnergyQueue {
 public:

@@ -15,7 +15,7 @@
 #include "model/smooth_normals.h"
 #include "operations/bezier_mesh.h"
 #include "operations/operation_support.h"
-#include "operations/page_allocator.h"
+#include "platform/page_allocator.h"
 #include "platform/ui_services.h"
 #include "tools/edit_callback_info.h"
 

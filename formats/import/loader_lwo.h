@@ -17,7 +17,7 @@
 #include "formats/import/import_entries.h"
 #include "formats/import/pending_faces.h"
 #include "foundation/point.h"
-#include "operations/page_allocator.h"
+#include "platform/page_allocator.h"
 
 class MDocument;
 class MMaterial;

@@ -24,8 +24,8 @@
 #include "model/document.h"
 #include "model/material.h"
 #include "model/object.h"
-#include "operations/page_allocator.h"
 #include "platform/files.h"
+#include "platform/page_allocator.h"
 
 namespace {
 

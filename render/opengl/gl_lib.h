@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "operations/page_allocator.h"
+#include "platform/page_allocator.h"
 #include "render/opengl/gl_entries.h"
 
 class RendGLReplay;

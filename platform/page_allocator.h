@@ -1,8 +1,7 @@
 #pragma once
 // An allocator for the standard containers that puts large arrays in whole
-// pages, which the system backs with huge pages: the operations' arrays are
-// filled once, and in small pages the first touch of each page cost more
-// than filling it.
+// pages, which the system backs with huge pages: such arrays are filled once,
+// and in small pages the first touch of each page cost more than filling it.
 #include <cstddef>
 #include <new>
 
