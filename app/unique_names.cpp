@@ -1,14 +1,80 @@
 #include "app/unique_names.h"
 
 #include <cstring>
+#include <functional>
 
 #include "platform/codepage.h"
 
-std::string MUniqueNamer::Key(const char* name)
+uint32_t MUniqueNamer::KeySet::Hash(std::string_view key)
+{
+    return uint32_t(std::hash<std::string_view>{}(key));
+}
+
+size_t MUniqueNamer::KeySet::Probe(std::string_view key, uint32_t hash) const
+{
+    const size_t mask = slots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = slots[i];
+        if (slot.entry == 0)
+            return i;
+        if (slot.hash != hash)
+            continue;
+        uint32_t length;
+        std::memcpy(&length, &text[slot.entry - 1], sizeof length);
+        if (length == key.size() && std::memcmp(&text[slot.entry - 1 + sizeof length], key.data(), length) == 0)
+            return i;
+    }
+}
+
+void MUniqueNamer::KeySet::Grow(size_t slotCount)
+{
+    std::vector<Slot> old(slotCount, Slot{0, 0});
+    old.swap(slots);
+    const size_t mask = slots.size() - 1;
+    for (const Slot& slot : old) {
+        if (slot.entry == 0)
+            continue;
+        size_t i = slot.hash & mask;
+        while (slots[i].entry != 0)
+            i = (i + 1) & mask;
+        slots[i] = slot;
+    }
+}
+
+void MUniqueNamer::KeySet::Reserve(size_t keys)
+{
+    // At most 7 of every 10 slots in use.
+    size_t slotCount = 16;
+    while (slotCount * 7 < keys * 10)
+        slotCount *= 2;
+    if (slotCount > slots.size()) {
+        Grow(slotCount);
+        // A length and a short name each.
+        text.reserve(keys * 16);
+    }
+}
+
+bool MUniqueNamer::KeySet::Insert(std::string_view key)
+{
+    Reserve(count + 1);
+    const uint32_t hash = Hash(key);
+    const size_t i = Probe(key, hash);
+    if (slots[i].entry != 0)
+        return false;
+    const uint32_t length = uint32_t(key.size());
+    slots[i] = Slot{hash, uint32_t(text.size() + 1)};
+    const char* bytes = reinterpret_cast<const char*>(&length);
+    text.insert(text.end(), bytes, bytes + sizeof length);
+    text.insert(text.end(), key.begin(), key.end());
+    ++count;
+    return true;
+}
+
+std::string_view MUniqueNamer::Key(const char* name)
 {
     // EqualNoCaseA's rule: ASCII letters without case, the trail byte of a
     // double-byte character exactly.
-    std::string key;
+    key.clear();
     for (auto* p = reinterpret_cast<const unsigned char*>(name); *p; ++p) {
         const unsigned char c = *p;
         key.push_back(char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
@@ -18,15 +84,15 @@ std::string MUniqueNamer::Key(const char* name)
     return key;
 }
 
-void MUniqueNamer::Take(const char* name)
+void MUniqueNamer::Reserve(int names)
 {
-    if (name && *name)
-        taken.insert(Key(name));
+    if (names > 0)
+        taken.Reserve(size_t(names));
 }
 
-bool MUniqueNamer::IsTaken(const char* name) const
+bool MUniqueNamer::Take(const char* name)
 {
-    return name && *name && taken.count(Key(name)) > 0;
+    return name && *name && taken.Insert(Key(name));
 }
 
 std::string MUniqueNamer::Make(const char* base, const char* fallback, int size)
@@ -60,7 +126,7 @@ std::string MUniqueNamer::Make(const char* base, const char* fallback, int size)
         // Numbers below the one remembered for this prefix are taken already.
         if (candidate != lastPrefix) {
             lastPrefix = candidate;
-            auto memo = nextNumber.find(Key(candidate.c_str()));
+            auto memo = nextNumber.find(std::string(Key(candidate.c_str())));
             if (memo != nextNumber.end() && memo->second > number) {
                 number = memo->second;
                 --number;
@@ -68,10 +134,8 @@ std::string MUniqueNamer::Make(const char* base, const char* fallback, int size)
             }
         }
         candidate += suffix;
-        const std::string key = Key(candidate.c_str());
-        if (!taken.count(key)) {
-            taken.insert(key);
-            nextNumber[Key(lastPrefix.c_str())] = number + 1;
+        if (taken.Insert(Key(candidate.c_str()))) {
+            nextNumber[std::string(Key(lastPrefix.c_str()))] = number + 1;
             return candidate;
         }
     }

@@ -14,6 +14,7 @@
 #include "model/application_hooks.h"
 #include "model/document.h"
 #include "model/geometry.h"
+#include "model/object_pool.h"
 #include "model/subdiv_object.h"
 #include "platform/codepage.h"
 #include "platform/debug_output.h"
@@ -147,6 +148,20 @@ MObject::MObject(MDocument* owner)
     faceNormals.SetPageBytes(kMeshPageBytes);
     cornerNormals.SetPageBytes(kMeshPageBytes);
     InitDefault();
+}
+
+void* MObject::operator new(size_t bytes)
+{
+    // A derived class has a size of its own.
+    return bytes == sizeof(MObject) ? ObjectBlockPool().Allocate() : ::operator new(bytes);
+}
+
+void MObject::operator delete(void* block, size_t bytes)
+{
+    if (bytes == sizeof(MObject))
+        ObjectBlockPool().Free(block);
+    else
+        ::operator delete(block);
 }
 
 MObject::~MObject()

@@ -54,6 +54,9 @@ public:
     MObject(const MObject&) = delete;
     MObject& operator=(const MObject&) = delete;
     ~MObject() override;
+    // Objects of exactly this class come from ObjectBlockPool.
+    static void* operator new(size_t bytes);
+    static void operator delete(void* block, size_t bytes);
 
     void InitDefault();
 
@@ -400,6 +403,9 @@ private:
     bool DeleteFaceExcept(int f, bool deleteVertices, int keepListOf);
     void DeleteCaches();
     bool GrowFaceLists(int target);
+    // RecountVertexReference of a big object, pieces of pieceRecords records
+    // on the shared pool.
+    void RecountVertexReferenceInPieces(int pieceRecords);
     // Compact's pass through the two maps, keeping room for at least the
     // given slots (object_edit.cpp).
     void CompactSlots(bool removeUnused, int32_t* vertexMap, int32_t* faceMap, int keepVertices, int keepFaces);

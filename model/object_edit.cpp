@@ -1,6 +1,7 @@
 // Whole-object edits of MObject: appending another object, compacting the
 // slot arrays, recounting references and moving one face corner.
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,7 @@
 
 #include "foundation/debug_print.h"
 #include "foundation/octree.h"
+#include "foundation/thread_pool.h"
 #include "model/geometry.h"
 #include "model/object.h"
 #include "platform/debug_output.h"
@@ -359,6 +361,11 @@ bool MObject::MergeObject(MObject* other)
 void MObject::RecountVertexReference()
 {
     RaiseChangeCount();
+    constexpr int kPieceRecords = 1 << 16;
+    if (vertexSlots + faceSlots > 2 * kPieceRecords) {
+        RecountVertexReferenceInPieces(kPieceRecords);
+        return;
+    }
     liveVertexCount = 0;
     liveFaceCount = 0;
     MVertex* v = vertices.GetItems();
@@ -384,6 +391,62 @@ void MObject::RecountVertexReference()
             ++liveVertexCount;
         }
     }
+}
+
+void MObject::RecountVertexReferenceInPieces(int pieceRecords)
+{
+    // A document just read runs the recount over every face before its first
+    // undo level is taken: the same passes in pieces on the shared pool, the
+    // corner counts added atomically since two pieces' faces share vertices.
+    MVertex* v = vertices.GetItems();
+    const MFace* f = faces.GetItems();
+    const int vertexCount = vertexSlots;
+    const int faceCount = faceSlots;
+    const int vertexPieces = (vertexCount + pieceRecords - 1) / pieceRecords;
+    const int facePieces = (faceCount + pieceRecords - 1) / pieceRecords;
+    FThreadPool& pool = SharedThreadPool();
+    pool.Run(vertexPieces, [&](int p) {
+        const int end = std::min(vertexCount, (p + 1) * pieceRecords);
+        for (int i = p * pieceRecords; i < end; ++i)
+            v[i].refCount = 1;
+    });
+    std::vector<int> liveFaces(size_t(facePieces), 0);
+    pool.Run(facePieces, [&](int p) {
+        const int end = std::min(faceCount, (p + 1) * pieceRecords);
+        int live = 0;
+        for (int k = p * pieceRecords; k < end; ++k) {
+            if (f[k].numVertex <= 0)
+                continue;
+            ++live;
+            const int corners = std::min(f[k].numVertex, 4);
+            for (int c = 0; c < corners; ++c) {
+                const int i = f[k].index[c];
+                if (i >= 0 && i < vertexCount)
+                    std::atomic_ref<int32_t>(v[i].refCount).fetch_add(1, std::memory_order_relaxed);
+            }
+        }
+        liveFaces[size_t(p)] = live;
+    });
+    std::vector<int> liveVertices(size_t(vertexPieces), 0);
+    pool.Run(vertexPieces, [&](int p) {
+        const int end = std::min(vertexCount, (p + 1) * pieceRecords);
+        int live = 0;
+        for (int i = p * pieceRecords; i < end; ++i) {
+            if (v[i].refCount < 2)
+                v[i].refCount = 0;
+            else
+                ++live;
+        }
+        liveVertices[size_t(p)] = live;
+    });
+    liveFaceCount = 0;
+    for (int live : liveFaces)
+        liveFaceCount += live;
+    liveVertexCount = 0;
+    for (int live : liveVertices)
+        liveVertexCount += live;
+    if (liveVertexCount < vertexCount)
+        vertexUIDMapDirty = 1;
 }
 
 bool MObject::ReplaceFaceVertex(int f, int corner, int vertex, bool deleteUnused)
