@@ -1,9 +1,62 @@
 #include "app/unique_names.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <new>
+#include <utility>
 
 #include "platform/codepage.h"
+#include "platform/memory.h"
+
+namespace {
+
+// Tables from this size on take whole huge pages: a fresh 4 KB page costs
+// more to fault in than its slots cost to fill.
+constexpr size_t kPagedBytes = size_t(256) << 10;
+constexpr size_t kHugePageBytes = size_t(2) << 20;
+
+} // namespace
+
+MUniqueNamer::KeySet::Block::Block(size_t size)
+{
+    if (size >= kPagedBytes) {
+        size = (size + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+        data = static_cast<char*>(VirtualAllocPoolPages(size));
+        paged = true;
+    } else {
+        data = static_cast<char*>(std::calloc(size, 1));
+    }
+    if (!data)
+        throw std::bad_alloc();
+    bytes = size;
+}
+
+MUniqueNamer::KeySet::Block::Block(Block&& other) noexcept
+    : data(std::exchange(other.data, nullptr)), bytes(std::exchange(other.bytes, 0)), paged(other.paged)
+{
+}
+
+MUniqueNamer::KeySet::Block& MUniqueNamer::KeySet::Block::operator=(Block&& other) noexcept
+{
+    if (this != &other) {
+        this->~Block();
+        data = std::exchange(other.data, nullptr);
+        bytes = std::exchange(other.bytes, 0);
+        paged = other.paged;
+    }
+    return *this;
+}
+
+MUniqueNamer::KeySet::Block::~Block()
+{
+    if (paged)
+        VirtualFreePages(data, bytes);
+    else
+        std::free(data);
+    data = nullptr;
+}
 
 uint32_t MUniqueNamer::KeySet::Hash(std::string_view key)
 {
@@ -12,7 +65,9 @@ uint32_t MUniqueNamer::KeySet::Hash(std::string_view key)
 
 size_t MUniqueNamer::KeySet::Probe(std::string_view key, uint32_t hash) const
 {
-    const size_t mask = slots.size() - 1;
+    const Slot* slots = Slots();
+    const char* bytes = text.Data();
+    const size_t mask = slotCount - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& slot = slots[i];
         if (slot.entry == 0)
@@ -20,37 +75,51 @@ size_t MUniqueNamer::KeySet::Probe(std::string_view key, uint32_t hash) const
         if (slot.hash != hash)
             continue;
         uint32_t length;
-        std::memcpy(&length, &text[slot.entry - 1], sizeof length);
-        if (length == key.size() && std::memcmp(&text[slot.entry - 1 + sizeof length], key.data(), length) == 0)
+        std::memcpy(&length, bytes + slot.entry - 1, sizeof length);
+        if (length == key.size() && std::memcmp(bytes + slot.entry - 1 + sizeof length, key.data(), length) == 0)
             return i;
     }
 }
 
-void MUniqueNamer::KeySet::Grow(size_t slotCount)
+void MUniqueNamer::KeySet::Grow(size_t newCount)
 {
-    std::vector<Slot> old(slotCount, Slot{0, 0});
-    old.swap(slots);
-    const size_t mask = slots.size() - 1;
-    for (const Slot& slot : old) {
+    Block grown(newCount * sizeof(Slot));
+    auto* to = reinterpret_cast<Slot*>(grown.Data());
+    const Slot* from = Slots();
+    const size_t mask = newCount - 1;
+    for (size_t k = 0; k < slotCount; ++k) {
+        const Slot& slot = from[k];
         if (slot.entry == 0)
             continue;
         size_t i = slot.hash & mask;
-        while (slots[i].entry != 0)
+        while (to[i].entry != 0)
             i = (i + 1) & mask;
-        slots[i] = slot;
+        to[i] = slot;
     }
+    slotBlock = std::move(grown);
+    slotCount = newCount;
+}
+
+void MUniqueNamer::KeySet::ReserveText(size_t bytes)
+{
+    if (bytes <= text.Size())
+        return;
+    Block grown(std::max(bytes, 2 * text.Size()));
+    if (textSize > 0)
+        std::memcpy(grown.Data(), text.Data(), textSize);
+    text = std::move(grown);
 }
 
 void MUniqueNamer::KeySet::Reserve(size_t keys)
 {
     // At most 7 of every 10 slots in use.
-    size_t slotCount = 16;
-    while (slotCount * 7 < keys * 10)
-        slotCount *= 2;
-    if (slotCount > slots.size()) {
-        Grow(slotCount);
+    size_t newCount = 16;
+    while (newCount * 7 < keys * 10)
+        newCount *= 2;
+    if (newCount > slotCount) {
+        Grow(newCount);
         // A length and a short name each.
-        text.reserve(keys * 16);
+        ReserveText(keys * 16);
     }
 }
 
@@ -59,13 +128,16 @@ bool MUniqueNamer::KeySet::Insert(std::string_view key)
     Reserve(count + 1);
     const uint32_t hash = Hash(key);
     const size_t i = Probe(key, hash);
-    if (slots[i].entry != 0)
+    Slot& slot = Slots()[i];
+    if (slot.entry != 0)
         return false;
     const uint32_t length = uint32_t(key.size());
-    slots[i] = Slot{hash, uint32_t(text.size() + 1)};
-    const char* bytes = reinterpret_cast<const char*>(&length);
-    text.insert(text.end(), bytes, bytes + sizeof length);
-    text.insert(text.end(), key.begin(), key.end());
+    ReserveText(textSize + sizeof length + length);
+    char* end = text.Data() + textSize;
+    std::memcpy(end, &length, sizeof length);
+    std::memcpy(end + sizeof length, key.data(), length);
+    slot = Slot{hash, uint32_t(textSize + 1)};
+    textSize += sizeof length + length;
     ++count;
     return true;
 }

@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 class MUniqueNamer {
 public:
@@ -27,7 +26,7 @@ private:
     // Folded keys, packed in one buffer and found through an open-addressed
     // table: a node per name made the lookups miss the cache and the
     // allocations touch fresh pages, so twice the names took well over twice
-    // the time.
+    // the time. Big tables sit in huge pages, which one fault maps.
     class KeySet {
     public:
         void Reserve(size_t keys);
@@ -40,13 +39,34 @@ private:
             // 1 + the offset of the key's length in text; 0 = empty.
             uint32_t entry;
         };
+        // Zero-filled memory; throws std::bad_alloc.
+        class Block {
+        public:
+            Block() = default;
+            explicit Block(size_t bytes);
+            Block(Block&& other) noexcept;
+            Block& operator=(Block&& other) noexcept;
+            ~Block();
+            char* Data() const { return data; }
+            size_t Size() const { return bytes; }
+
+        private:
+            char* data = nullptr;
+            size_t bytes = 0;
+            bool paged = false;
+        };
+
         static uint32_t Hash(std::string_view key);
+        Slot* Slots() const { return reinterpret_cast<Slot*>(slotBlock.Data()); }
         // The slot holding key, else the empty one where it would go.
         size_t Probe(std::string_view key, uint32_t hash) const;
         void Grow(size_t slotCount);
+        void ReserveText(size_t bytes);
 
-        std::vector<Slot> slots;
-        std::vector<char> text;
+        Block slotBlock;
+        size_t slotCount = 0;
+        Block text;
+        size_t textSize = 0;
         size_t count = 0;
     };
 

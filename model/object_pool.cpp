@@ -1,5 +1,6 @@
 #include "model/object_pool.h"
 
+#include <chrono>
 #include <cstdint>
 #include <new>
 
@@ -27,7 +28,16 @@ namespace {
 
 // Aligned to their size, so a block finds its region by masking.
 constexpr size_t kRegionBytes = size_t(2) << 20;
-constexpr size_t kHeaderBytes = 64;
+constexpr size_t kHeaderBytes = 128;
+// Long enough for the steps of an edit, an undo or an open to reuse what the
+// last one dropped.
+constexpr double kKeepSeconds = 5.0;
+
+int64_t Now()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 } // namespace
 
@@ -40,11 +50,14 @@ struct MBlockPool::Region {
     void* freeList;
     int live;
     bool linked;
+    // In the open list, or in the kept list since emptySince.
     Region* previous;
     Region* next;
+    int64_t emptySince;
 };
 
-MBlockPool::MBlockPool(size_t bytes) : blockBytes(bytes < 16 ? 16 : (bytes + 15) / 16 * 16)
+MBlockPool::MBlockPool(size_t bytes, double keepSeconds)
+    : blockBytes(bytes < 16 ? 16 : (bytes + 15) / 16 * 16), keepNanoseconds(int64_t(keepSeconds * 1e9))
 {
     static_assert(sizeof(Region) <= kHeaderBytes && kHeaderBytes % 16 == 0);
 }
@@ -71,6 +84,7 @@ MBlockPool::Region* MBlockPool::MapRegion()
     region->live = 0;
     region->linked = false;
     region->previous = region->next = nullptr;
+    region->emptySince = 0;
     ZR_POOL_ROOT(region, kRegionBytes);
     ZR_POOL_POISON(region->bump, size_t(region->end - region->bump));
     ++regionCount;
@@ -111,10 +125,18 @@ void* MBlockPool::Allocate()
     std::lock_guard guard(lock);
     Region* region = open;
     if (!region) {
-        region = spare;
-        spare = nullptr;
-        if (!region)
+        region = keptNewest;
+        if (region) {
+            keptNewest = region->next;
+            if (keptNewest)
+                keptNewest->previous = nullptr;
+            else
+                keptOldest = nullptr;
+            region->next = nullptr;
+            TrimKept(Now());
+        } else {
             region = MapRegion();
+        }
         if (!region)
             throw std::bad_alloc();
         Link(region);
@@ -150,16 +172,30 @@ void MBlockPool::Free(void* block)
     }
     if (region->linked)
         Unlink(region);
-    if (spare) {
-        --regionCount;
-        UnmapRegion(region);
-        return;
-    }
-    // Kept as fresh: its pages stay mapped for the next object.
+    // Kept as fresh: its pages stay mapped for the next objects.
     region->freeList = nullptr;
     region->bump = reinterpret_cast<char*>(region) + kHeaderBytes;
     ZR_POOL_POISON(region->bump, size_t(region->end - region->bump));
-    spare = region;
+    region->emptySince = Now();
+    region->previous = nullptr;
+    region->next = keptNewest;
+    if (keptNewest)
+        keptNewest->previous = region;
+    else
+        keptOldest = region;
+    keptNewest = region;
+    TrimKept(region->emptySince);
+}
+
+void MBlockPool::TrimKept(int64_t now)
+{
+    while (keptOldest && keptOldest != keptNewest && now - keptOldest->emptySince > keepNanoseconds) {
+        Region* old = keptOldest;
+        keptOldest = old->previous;
+        keptOldest->next = nullptr;
+        --regionCount;
+        UnmapRegion(old);
+    }
 }
 
 int MBlockPool::GetRegionCount() const
@@ -175,12 +211,12 @@ int MBlockPool::GetBlocksPerRegion() const
 
 MBlockPool& ObjectBlockPool()
 {
-    static MBlockPool* pool = new MBlockPool(sizeof(MObject));
+    static MBlockPool* pool = new MBlockPool(sizeof(MObject), kKeepSeconds);
     return *pool;
 }
 
 MBlockPool& GeometryBlockPool()
 {
-    static MBlockPool* pool = new MBlockPool(sizeof(MGeometry));
+    static MBlockPool* pool = new MBlockPool(sizeof(MGeometry), kKeepSeconds);
     return *pool;
 }

@@ -16,7 +16,7 @@
 
 TEST(MBlockPool, BlocksStayApartAcrossRegionsAndRegionsGoBack)
 {
-    MBlockPool pool(1000);
+    MBlockPool pool(1000, 0.0);
     const int perRegion = pool.GetBlocksPerRegion();
     ASSERT_GT(perRegion, 100);
     const int total = 2 * perRegion + 5;
@@ -39,7 +39,7 @@ TEST(MBlockPool, BlocksStayApartAcrossRegionsAndRegionsGoBack)
     std::shuffle(blocks.begin(), blocks.end(), std::mt19937(7));
     for (unsigned char* block : blocks)
         pool.Free(block);
-    // Only the one kept for the next request stays mapped.
+    // Without a keep time only the newest empty region stays mapped.
     EXPECT_EQ(pool.GetRegionCount(), 1);
 
     // A freed block is handed out before fresh ones.
@@ -53,9 +53,28 @@ TEST(MBlockPool, BlocksStayApartAcrossRegionsAndRegionsGoBack)
     EXPECT_EQ(pool.GetRegionCount(), 1);
 }
 
+TEST(MBlockPool, EmptyRegionsAreKeptForTheKeepTime)
+{
+    MBlockPool pool(1000, 3600.0);
+    const int total = 2 * pool.GetBlocksPerRegion() + 5;
+    std::vector<void*> blocks;
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < total; ++i)
+            blocks.push_back(pool.Allocate());
+        EXPECT_EQ(pool.GetRegionCount(), 3) << round;
+        std::set<void*> distinct(blocks.begin(), blocks.end());
+        EXPECT_EQ(distinct.size(), blocks.size());
+        for (void* block : blocks)
+            pool.Free(block);
+        blocks.clear();
+        // Kept: the second round maps nothing new.
+        EXPECT_EQ(pool.GetRegionCount(), 3) << round;
+    }
+}
+
 TEST(MBlockPool, ThreadsGetDistinctBlocks)
 {
-    MBlockPool pool(288);
+    MBlockPool pool(288, 0.0);
     constexpr int kThreads = 4;
     constexpr int kBlocks = 5000;
     std::vector<std::vector<void*>> taken(kThreads);
@@ -108,9 +127,11 @@ TEST(MBlockPool, ObjectsAndGeometriesComeFromTheirPools)
         made.emplace_back(new MObject);
     EXPECT_GT(objects.GetRegionCount(), objectRegions);
     EXPECT_GT(geometries.GetRegionCount(), geometryRegions);
+    const int objectPeak = objects.GetRegionCount();
+    const int geometryPeak = geometries.GetRegionCount();
     made.clear();
-    EXPECT_LE(objects.GetRegionCount(), std::max(objectRegions, 1));
-    EXPECT_LE(geometries.GetRegionCount(), std::max(geometryRegions, 1));
+    EXPECT_LE(objects.GetRegionCount(), objectPeak);
+    EXPECT_LE(geometries.GetRegionCount(), geometryPeak);
 
     const int before = objects.GetRegionCount();
     for (int i = 0; i < objects.GetBlocksPerRegion() + 1; ++i)
