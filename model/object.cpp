@@ -1054,7 +1054,8 @@ uint64_t MObject::GetMemorySize() const
 void MObject::ClearAll()
 {
     MRelateFaceForVertex* lists = faceLists.GetItems();
-    for (int i = 0; i < vertexSlots; ++i)
+    const int listCount = std::min(vertexSlots, faceLists.GetCount());
+    for (int i = 0; i < listCount; ++i)
         FreeFaceList(lists[i]);
     vertices.SetCount(0);
     faces.SetCount(0);
