@@ -129,7 +129,9 @@ bool MUidMap::Build(int slots, int live, GetUid uidOf)
 
 MObject::MObject() : MObject(nullptr) {}
 
-MObject::MObject(MDocument* owner)
+MObject::MObject(MDocument* owner) : MObject(owner, true) {}
+
+MObject::MObject(MDocument* owner, bool withGeometry)
     : document(owner),
       vertexUIDMap(this),
       faceUIDMap(this),
@@ -148,6 +150,9 @@ MObject::MObject(MDocument* owner)
     faceNormals.SetPageBytes(kMeshPageBytes);
     cornerNormals.SetPageBytes(kMeshPageBytes);
     InitDefault();
+    if (withGeometry)
+        for (MGeometry*& g : geometry)
+            g = new MGeometry(this);
 }
 
 void* MObject::operator new(size_t bytes)
@@ -202,8 +207,6 @@ void MObject::InitDefault()
     liveVertexCount = 0;
     liveFaceCount = 0;
     currentView = 0;
-    for (MGeometry*& g : geometry)
-        g = new MGeometry(this);
     relationValid = 0;
     shading = 1;
     patchType = 0;
@@ -1041,7 +1044,8 @@ uint64_t MObject::GetMemorySize() const
     size += uint64_t(faceNormals.GetCapacity()) * 12;
     size += uint64_t(cornerNormals.GetCapacity()) * 48;
     for (const MGeometry* g : geometry)
-        size += g->GetMemorySize();
+        if (g)
+            size += g->GetMemorySize();
     if (companion)
         size += companion->GetMemorySize();
     if (subdivision)

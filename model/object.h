@@ -315,7 +315,8 @@ public:
     bool AllocGeometry();
     // view 0 to 3, on this object and its companion mesh.
     void SetCurrentView(int view);
-    MGeometry* GetCurrentGeometry() const { return geometry[currentView]; }
+    // Made on first use in a clone.
+    MGeometry* GetCurrentGeometry() const;
     // State 0 for the current view's geometry here and in the companion.
     void InvalidateGeometry();
     // state |= bits on the current geometry, which is returned.
@@ -350,7 +351,9 @@ public:
     MVector<MFace> faces;
     int liveVertexCount, liveFaceCount;
     int currentView;
-    MGeometry* geometry[4];
+    // Null in a clone until first used (GetCurrentGeometry): undo levels
+    // hold clones of every object and never draw them.
+    MGeometry* geometry[4] = {};
     uint8_t relationValid;
     // Parallel to vertices.
     MVector<MRelateFaceForVertex> faceLists;
@@ -388,6 +391,8 @@ public:
     int latheSegment;
 
 private:
+    // Without its view geometries: a clone's.
+    MObject(MDocument* document, bool withGeometry);
     // Clone's copy of everything into a new object or an earlier clone.
     bool CopyInto(MObject* clone) const;
     // Marks vertex i deleted (refCount 0) and takes it out of the octree.

@@ -49,7 +49,7 @@ void CopyMarkedChanged(T* to, const T* from, int count)
 
 MObject* MObject::Clone() const
 {
-    std::unique_ptr<MObject> clone(new MObject(document));
+    std::unique_ptr<MObject> clone(new MObject(document, false));
     return CopyInto(clone.get()) ? clone.release() : nullptr;
 }
 
