@@ -396,8 +396,10 @@ void MObject::RecountVertexReference()
 void MObject::RecountVertexReferenceInPieces(int pieceRecords)
 {
     // A document just read runs the recount over every face before its first
-    // undo level is taken: the same passes in pieces on the shared pool, the
-    // corner counts added atomically since two pieces' faces share vertices.
+    // undo level is taken: the same passes in pieces on the shared pool. When
+    // only neighbouring pieces of faces share vertices, as in a mesh read in
+    // order, the even pieces and then the odd ones count on their own;
+    // otherwise the corner counts are added atomically.
     MVertex* v = vertices.GetItems();
     const MFace* f = faces.GetItems();
     const int vertexCount = vertexSlots;
@@ -410,10 +412,15 @@ void MObject::RecountVertexReferenceInPieces(int pieceRecords)
         for (int i = p * pieceRecords; i < end; ++i)
             v[i].refCount = 1;
     });
+    // Per piece: its live faces and the lowest and highest vertex they name.
     std::vector<int> liveFaces(size_t(facePieces), 0);
+    std::vector<int> lowest(size_t(facePieces), INT_MAX);
+    std::vector<int> highest(size_t(facePieces), -1);
     pool.Run(facePieces, [&](int p) {
         const int end = std::min(faceCount, (p + 1) * pieceRecords);
         int live = 0;
+        int low = INT_MAX;
+        int high = -1;
         for (int k = p * pieceRecords; k < end; ++k) {
             if (f[k].numVertex <= 0)
                 continue;
@@ -421,12 +428,46 @@ void MObject::RecountVertexReferenceInPieces(int pieceRecords)
             const int corners = std::min(f[k].numVertex, 4);
             for (int c = 0; c < corners; ++c) {
                 const int i = f[k].index[c];
-                if (i >= 0 && i < vertexCount)
-                    std::atomic_ref<int32_t>(v[i].refCount).fetch_add(1, std::memory_order_relaxed);
+                if (i >= 0 && i < vertexCount) {
+                    low = std::min(low, i);
+                    high = std::max(high, i);
+                }
             }
         }
         liveFaces[size_t(p)] = live;
+        lowest[size_t(p)] = low;
+        highest[size_t(p)] = high;
     });
+    // Each piece below every vertex of the pieces from two on.
+    bool apart = true;
+    int laterLowest = INT_MAX;
+    for (int p = facePieces - 3; p >= 0 && apart; --p) {
+        laterLowest = std::min(laterLowest, lowest[size_t(p + 2)]);
+        apart = highest[size_t(p)] < laterLowest;
+    }
+    const auto count = [&](int p, bool atomic) {
+        const int end = std::min(faceCount, (p + 1) * pieceRecords);
+        for (int k = p * pieceRecords; k < end; ++k) {
+            if (f[k].numVertex <= 0)
+                continue;
+            const int corners = std::min(f[k].numVertex, 4);
+            for (int c = 0; c < corners; ++c) {
+                const int i = f[k].index[c];
+                if (i < 0 || i >= vertexCount)
+                    continue;
+                if (atomic)
+                    std::atomic_ref<int32_t>(v[i].refCount).fetch_add(1, std::memory_order_relaxed);
+                else
+                    ++v[i].refCount;
+            }
+        }
+    };
+    if (apart) {
+        for (int parity = 0; parity < 2; ++parity)
+            pool.Run((facePieces - parity + 1) / 2, [&](int q) { count(2 * q + parity, false); });
+    } else {
+        pool.Run(facePieces, [&](int p) { count(p, true); });
+    }
     std::vector<int> liveVertices(size_t(vertexPieces), 0);
     pool.Run(vertexPieces, [&](int p) {
         const int end = std::min(vertexCount, (p + 1) * pieceRecords);

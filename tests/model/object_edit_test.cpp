@@ -501,58 +501,60 @@ TEST_F(ObjectEditTest, RecountVertexReference)
 }
 
 // Big enough to be recounted in pieces on the pool: the counts are those of
-// one pass over the faces.
+// one pass over the faces, whether the faces name vertices in order (pieces
+// counted apart) or all over the mesh (counts added atomically).
 TEST_F(ObjectEditTest, RecountOfABigObjectCountsEveryCornerOnce)
 {
-    constexpr int kVertices = 90000;
-    constexpr int kFaces = 90000;
-    MObject o;
-    ASSERT_TRUE(o.ResizeVertexBuffer(kVertices, true));
-    ASSERT_TRUE(o.ResizeFaceBuffer(kFaces, true));
-    for (int i = 0; i < kVertices; ++i)
-        ASSERT_GE(o.AddVertex({float(i), 0, 0}), 0);
-    std::mt19937 rng(11);
-    // Corners of neighbouring faces meet across the pieces, and a few are
-    // far apart.
-    for (int f = 0; f < kFaces; ++f) {
-        const int base = f % 5 == 0 ? int(rng() % (kVertices - 4)) : (f * 3) % (kVertices - 80);
-        ASSERT_GE(o.AddFace4(f % 3 == 0 ? 3 : 4, base, base + 1, base + 2, f % 3 == 0 ? -1 : base + 3), 0);
-    }
-    for (int f = 0; f < kFaces; f += 97)
-        o.faces[f].numVertex = 0;
-    for (int f = 5; f < kFaces; f += 101)
-        o.faces[f].index[1] = kVertices + f;
-    for (int i = 0; i < kVertices; i += 13)
-        o.vertices[i].refCount = 77;
+    constexpr int kVertices = 140000;
+    constexpr int kFaces = 140000;
+    for (const bool scattered : {false, true}) {
+        SCOPED_TRACE(scattered ? "scattered" : "in order");
+        MObject o;
+        ASSERT_TRUE(o.ResizeVertexBuffer(kVertices, true));
+        ASSERT_TRUE(o.ResizeFaceBuffer(kFaces, true));
+        for (int i = 0; i < kVertices; ++i)
+            ASSERT_GE(o.AddVertex({float(i), 0, 0}), 0);
+        std::mt19937 rng(11);
+        for (int f = 0; f < kFaces; ++f) {
+            const int base = scattered && f % 5 == 0 ? int(rng() % (kVertices - 4)) : std::min(f, kVertices - 4);
+            ASSERT_GE(o.AddFace4(f % 3 == 0 ? 3 : 4, base, base + 1, base + 2, f % 3 == 0 ? -1 : base + 3), 0);
+        }
+        for (int f = 0; f < kFaces; f += 97)
+            o.faces[f].numVertex = 0;
+        for (int f = 5; f < kFaces; f += 101)
+            o.faces[f].index[1] = kVertices + f;
+        for (int i = 0; i < kVertices; i += 13)
+            o.vertices[i].refCount = 77;
 
-    std::vector<int> expected(kVertices, 1);
-    int liveFaces = 0;
-    for (int f = 0; f < kFaces; ++f) {
-        const MFace& face = o.faces[f];
-        if (face.numVertex <= 0)
-            continue;
-        ++liveFaces;
-        for (int c = 0; c < std::min(face.numVertex, 4); ++c)
-            if (face.index[c] >= 0 && face.index[c] < kVertices)
-                ++expected[size_t(face.index[c])];
-    }
-    int liveVertices = 0;
-    for (int& count : expected) {
-        if (count < 2)
-            count = 0;
-        else
-            ++liveVertices;
-    }
-    ASSERT_LT(liveVertices, kVertices);
+        std::vector<int> expected(kVertices, 1);
+        int liveFaces = 0;
+        for (int f = 0; f < kFaces; ++f) {
+            const MFace& face = o.faces[f];
+            if (face.numVertex <= 0)
+                continue;
+            ++liveFaces;
+            for (int c = 0; c < std::min(face.numVertex, 4); ++c)
+                if (face.index[c] >= 0 && face.index[c] < kVertices)
+                    ++expected[size_t(face.index[c])];
+        }
+        int liveVertices = 0;
+        for (int& count : expected) {
+            if (count < 2)
+                count = 0;
+            else
+                ++liveVertices;
+        }
+        ASSERT_LT(liveVertices, kVertices);
 
-    o.RecountVertexReference();
-    int wrong = 0;
-    for (int i = 0; i < kVertices; ++i)
-        wrong += o.vertices[i].refCount != expected[size_t(i)];
-    EXPECT_EQ(wrong, 0);
-    EXPECT_EQ(o.liveVertexCount, liveVertices);
-    EXPECT_EQ(o.liveFaceCount, liveFaces);
-    EXPECT_EQ(o.vertexUIDMapDirty, 1);
+        o.RecountVertexReference();
+        int wrong = 0;
+        for (int i = 0; i < kVertices; ++i)
+            wrong += o.vertices[i].refCount != expected[size_t(i)];
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(o.liveVertexCount, liveVertices);
+        EXPECT_EQ(o.liveFaceCount, liveFaces);
+        EXPECT_EQ(o.vertexUIDMapDirty, 1);
+    }
 }
 
 } // namespace
