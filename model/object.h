@@ -355,6 +355,10 @@ public:
     // hold clones of every object and never draw them.
     MGeometry* geometry[4] = {};
     uint8_t relationValid;
+    // Set once a view geometry may hold arrays or states: a pointer to one
+    // was handed out. Compact clears the geometries only then, so it leaves
+    // the untouched ones of a document just read in memory unread.
+    uint8_t geometryUsed = 0;
     // Parallel to vertices.
     MVector<MRelateFaceForVertex> faceLists;
     MVector<MPoint> faceNormals;

@@ -162,9 +162,12 @@ void MObject::ReleaseSpareSlots(int keepVertices, int keepFaces)
         faceNormals.SetCount(faceSlots);
     if (cornerNormals.GetCount() > faceSlots)
         cornerNormals.SetCount(faceSlots);
-    for (MGeometry* g : geometry)
-        if (g)
-            g->Clear();
+    if (geometryUsed) {
+        for (MGeometry* g : geometry)
+            if (g)
+                g->Clear();
+        geometryUsed = 0;
+    }
     SetModified();
 }
 

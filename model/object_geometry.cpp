@@ -12,6 +12,9 @@
 
 MGeometry* MObject::GetCurrentGeometry() const
 {
+    std::atomic_ref<uint8_t> used(const_cast<uint8_t&>(geometryUsed));
+    if (!used.load(std::memory_order_relaxed))
+        used.store(1, std::memory_order_relaxed);
     // Objects are drawn on several threads: the first to make a clone's
     // geometry stores it.
     std::atomic_ref<MGeometry*> slot(const_cast<MGeometry*&>(geometry[currentView]));

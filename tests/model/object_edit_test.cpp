@@ -311,6 +311,28 @@ TEST_F(ObjectEditTest, CompactCarriesNormalsAndOctreeAndClearsViewGeometry)
     EXPECT_TRUE(o.modified);
 }
 
+// Compact skips the view geometries only while none was handed out.
+TEST_F(ObjectEditTest, CompactClearsEveryGeometryHandedOut)
+{
+    for (const int view : {0, 3}) {
+        MObject o;
+        o.AddVertex({0, 0, 0});
+        o.AddVertex({1, 0, 0});
+        o.AddVertex({0, 1, 0});
+        o.AddFace4(3, 0, 1, 2, -1);
+        o.SetCurrentView(view);
+        o.GetCurrentGeometry()->state = 5;
+        ASSERT_TRUE(o.GetCurrentGeometry()->points.SetCount(3));
+        ASSERT_TRUE(o.Compact(true));
+        EXPECT_EQ(o.geometry[view]->state, 0) << view;
+        EXPECT_EQ(o.geometry[view]->points.GetCount(), 0) << view;
+        // And again after the first compaction.
+        o.AddGeometryState(MGEOM_ALLOC_GEOMETRY);
+        ASSERT_TRUE(o.Compact(false));
+        EXPECT_EQ(o.geometry[view]->state, 0) << view;
+    }
+}
+
 TEST_F(ObjectEditTest, RandomEditsCompactionsAndMergesKeepMeshesConsistent)
 {
     std::mt19937 rng(2024);
