@@ -1,7 +1,8 @@
 #include "app/document_open.h"
 
+#include <cstdint>
 #include <string>
-#include <unordered_set>
+#include <vector>
 
 #include "app/file_kind.h"
 #include "app/load_progress.h"
@@ -43,28 +44,24 @@ bool ReportProgress(float fraction, void* user)
     return UpdateLoadProgress(fraction, static_cast<MProgress*>(user));
 }
 
-// Names in list order: the first carrier of a name keeps it.
+// Names in list order: the first carrier of a name keeps it. A made name is
+// one no item carried, so the first carriers are known from the first pass.
 template <class Item, class Rename>
 void NameUniquely(Item* const* items, int count, const char* fallback, int size, Rename rename)
 {
     MUniqueNamer namer;
+    namer.Reserve(count);
+    std::vector<uint8_t> first(size_t(count > 0 ? count : 0));
     for (int i = 0; i < count; ++i)
         if (items[i])
-            namer.Take(items[i]->name);
-    MUniqueNamer seen;
+            first[i] = namer.Take(items[i]->name);
     for (int i = 0; i < count; ++i) {
         Item* item = items[i];
-        if (!item)
+        if (!item || first[i])
             continue;
-        if (item->name[0] && !seen.IsTaken(item->name)) {
-            seen.Take(item->name);
-            continue;
-        }
         const std::string name = namer.Make(item->name, fallback, size);
-        if (!name.empty()) {
+        if (!name.empty())
             rename(item, name);
-            seen.Take(item->name);
-        }
     }
 }
 

@@ -1,13 +1,16 @@
 // The document's material list. Faces name their material by its slot, so
 // every operation that empties or moves slots renumbers the face material
 // indices of every object in the same step.
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <string>
 #include <vector>
 
 #include "foundation/debug_print.h"
+#include "foundation/thread_pool.h"
 #include "model/document.h"
 #include "model/material.h"
 #include "model/object.h"
@@ -38,17 +41,36 @@ void ReportIndexPair(const wchar_t* format, int a, int b)
 template <typename Renumber>
 void RenumberFaces(MDocument& doc, bool allFaces, Renumber renumber)
 {
+    // A big object's faces in pieces on the shared pool: renumber only
+    // rewrites the index it is given.
+    constexpr int kPieceFaces = 1 << 16;
     for (int i = 0; i < doc.objectCount; ++i) {
         MObject* object = doc.objects[i];
         if (!object)
             continue;
-        bool changed = false;
-        for (int f = 0; f < object->faceSlots; ++f) {
-            MFace& face = object->faces[f];
-            if (allFaces || face.numVertex >= 1)
-                changed |= renumber(face.material);
+        MFace* faces = object->faces.GetItems();
+        const int faceCount = object->faceSlots;
+        const int pieces = (faceCount + kPieceFaces - 1) / kPieceFaces;
+        std::vector<uint8_t> changed(size_t(pieces > 1 ? pieces : 0), 0);
+        const auto piece = [&](int p) {
+            bool any = false;
+            const int end = std::min(faceCount, (p + 1) * kPieceFaces);
+            for (int f = p * kPieceFaces; f < end; ++f) {
+                MFace& face = faces[f];
+                if (allFaces || face.numVertex >= 1)
+                    any |= renumber(face.material);
+            }
+            return any;
+        };
+        bool anyChanged = false;
+        if (pieces <= 1) {
+            anyChanged = pieces == 1 && piece(0);
+        } else {
+            SharedThreadPool().Run(pieces, [&](int p) { changed[size_t(p)] = piece(p); });
+            for (uint8_t c : changed)
+                anyChanged |= c != 0;
         }
-        if (changed)
+        if (anyChanged)
             object->SetModified();
     }
 }

@@ -265,7 +265,7 @@ bool MDocument::RefreshUndoObject(MUndoObject& level)
         if (!fresh)
             return false;
         fresh->uid = objects[i]->uid;
-        delete clone;
+        MUndoObject::DeleteClone(clone);
         clone = fresh;
         level.size += clone->GetMemorySize();
     }

@@ -4,6 +4,7 @@
 
 #include "foundation/debug_print.h"
 #include "model/object.h"
+#include "model/object_pool.h"
 #include "model/screen_index.h"
 
 namespace {
@@ -22,6 +23,19 @@ MGeometry::MGeometry(MObject* owner)
 }
 
 MGeometry::~MGeometry() = default;
+
+void* MGeometry::operator new(size_t bytes)
+{
+    return bytes == sizeof(MGeometry) ? GeometryBlockPool().Allocate() : ::operator new(bytes);
+}
+
+void MGeometry::operator delete(void* block, size_t bytes)
+{
+    if (bytes == sizeof(MGeometry))
+        GeometryBlockPool().Free(block);
+    else
+        ::operator delete(block);
+}
 
 void MGeometry::Clear()
 {

@@ -49,6 +49,9 @@ public:
     MGeometry(const MGeometry&) = delete;
     MGeometry& operator=(const MGeometry&) = delete;
     ~MGeometry();
+    // From GeometryBlockPool.
+    static void* operator new(size_t bytes);
+    static void operator delete(void* block, size_t bytes);
 
     // Frees the arrays; counts and state 0.
     void Clear();

@@ -14,6 +14,7 @@
 #include "model/application_hooks.h"
 #include "model/document.h"
 #include "model/geometry.h"
+#include "model/object_pool.h"
 #include "model/subdiv_object.h"
 #include "platform/codepage.h"
 #include "platform/debug_output.h"
@@ -128,7 +129,9 @@ bool MUidMap::Build(int slots, int live, GetUid uidOf)
 
 MObject::MObject() : MObject(nullptr) {}
 
-MObject::MObject(MDocument* owner)
+MObject::MObject(MDocument* owner) : MObject(owner, true) {}
+
+MObject::MObject(MDocument* owner, bool withGeometry)
     : document(owner),
       vertexUIDMap(this),
       faceUIDMap(this),
@@ -147,6 +150,23 @@ MObject::MObject(MDocument* owner)
     faceNormals.SetPageBytes(kMeshPageBytes);
     cornerNormals.SetPageBytes(kMeshPageBytes);
     InitDefault();
+    if (withGeometry)
+        for (MGeometry*& g : geometry)
+            g = new MGeometry(this);
+}
+
+void* MObject::operator new(size_t bytes)
+{
+    // A derived class has a size of its own.
+    return bytes == sizeof(MObject) ? ObjectBlockPool().Allocate() : ::operator new(bytes);
+}
+
+void MObject::operator delete(void* block, size_t bytes)
+{
+    if (bytes == sizeof(MObject))
+        ObjectBlockPool().Free(block);
+    else
+        ::operator delete(block);
 }
 
 MObject::~MObject()
@@ -187,8 +207,6 @@ void MObject::InitDefault()
     liveVertexCount = 0;
     liveFaceCount = 0;
     currentView = 0;
-    for (MGeometry*& g : geometry)
-        g = new MGeometry(this);
     relationValid = 0;
     shading = 1;
     patchType = 0;
@@ -1026,7 +1044,8 @@ uint64_t MObject::GetMemorySize() const
     size += uint64_t(faceNormals.GetCapacity()) * 12;
     size += uint64_t(cornerNormals.GetCapacity()) * 48;
     for (const MGeometry* g : geometry)
-        size += g->GetMemorySize();
+        if (g)
+            size += g->GetMemorySize();
     if (companion)
         size += companion->GetMemorySize();
     if (subdivision)
@@ -1039,7 +1058,8 @@ uint64_t MObject::GetMemorySize() const
 void MObject::ClearAll()
 {
     MRelateFaceForVertex* lists = faceLists.GetItems();
-    for (int i = 0; i < vertexSlots; ++i)
+    const int listCount = std::min(vertexSlots, faceLists.GetCount());
+    for (int i = 0; i < listCount; ++i)
         FreeFaceList(lists[i]);
     vertices.SetCount(0);
     faces.SetCount(0);

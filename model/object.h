@@ -54,6 +54,9 @@ public:
     MObject(const MObject&) = delete;
     MObject& operator=(const MObject&) = delete;
     ~MObject() override;
+    // Objects of exactly this class come from ObjectBlockPool.
+    static void* operator new(size_t bytes);
+    static void operator delete(void* block, size_t bytes);
 
     void InitDefault();
 
@@ -312,7 +315,8 @@ public:
     bool AllocGeometry();
     // view 0 to 3, on this object and its companion mesh.
     void SetCurrentView(int view);
-    MGeometry* GetCurrentGeometry() const { return geometry[currentView]; }
+    // Made on first use in a clone.
+    MGeometry* GetCurrentGeometry() const;
     // State 0 for the current view's geometry here and in the companion.
     void InvalidateGeometry();
     // state |= bits on the current geometry, which is returned.
@@ -347,8 +351,14 @@ public:
     MVector<MFace> faces;
     int liveVertexCount, liveFaceCount;
     int currentView;
-    MGeometry* geometry[4];
+    // Null in a clone until first used (GetCurrentGeometry): undo levels
+    // hold clones of every object and never draw them.
+    MGeometry* geometry[4] = {};
     uint8_t relationValid;
+    // Set once a view geometry may hold arrays or states: a pointer to one
+    // was handed out. Compact clears the geometries only then, so it leaves
+    // the untouched ones of a document just read in memory unread.
+    uint8_t geometryUsed = 0;
     // Parallel to vertices.
     MVector<MRelateFaceForVertex> faceLists;
     MVector<MPoint> faceNormals;
@@ -385,6 +395,8 @@ public:
     int latheSegment;
 
 private:
+    // Without its view geometries: a clone's.
+    MObject(MDocument* document, bool withGeometry);
     // Clone's copy of everything into a new object or an earlier clone.
     bool CopyInto(MObject* clone) const;
     // Marks vertex i deleted (refCount 0) and takes it out of the octree.
@@ -400,6 +412,9 @@ private:
     bool DeleteFaceExcept(int f, bool deleteVertices, int keepListOf);
     void DeleteCaches();
     bool GrowFaceLists(int target);
+    // RecountVertexReference of a big object, pieces of pieceRecords records
+    // on the shared pool.
+    void RecountVertexReferenceInPieces(int pieceRecords);
     // Compact's pass through the two maps, keeping room for at least the
     // given slots (object_edit.cpp).
     void CompactSlots(bool removeUnused, int32_t* vertexMap, int32_t* faceMap, int keepVertices, int keepFaces);

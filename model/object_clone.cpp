@@ -28,11 +28,16 @@ void CopyMarkedChanged(T* to, const T* from, int count)
     constexpr int kPieceRecords = 1 << 15;
     const int pieces = int((int64_t(count) + kPieceRecords - 1) / kPieceRecords);
     auto copy = [&](int p) {
-        const int begin = p * kPieceRecords;
-        const int end = std::min(count, begin + kPieceRecords);
-        std::memcpy(static_cast<void*>(to + begin), from + begin, size_t(end - begin) * sizeof(T));
-        for (int i = begin; i < end; ++i)
-            to[i].changed = 1;
+        // Marked in runs that are still in the first-level cache after the
+        // copy, so the copy's memory is written once.
+        constexpr int kRunRecords = 256;
+        const int end = std::min(count, (p + 1) * kPieceRecords);
+        for (int begin = p * kPieceRecords; begin < end; begin += kRunRecords) {
+            const int runEnd = std::min(end, begin + kRunRecords);
+            std::memcpy(static_cast<void*>(to + begin), from + begin, size_t(runEnd - begin) * sizeof(T));
+            for (int i = begin; i < runEnd; ++i)
+                to[i].changed = 1;
+        }
     };
     if (pieces == 1)
         copy(0);
@@ -44,7 +49,7 @@ void CopyMarkedChanged(T* to, const T* from, int count)
 
 MObject* MObject::Clone() const
 {
-    std::unique_ptr<MObject> clone(new MObject(document));
+    std::unique_ptr<MObject> clone(new MObject(document, false));
     return CopyInto(clone.get()) ? clone.release() : nullptr;
 }
 

@@ -1,6 +1,7 @@
 // Whole-object edits of MObject: appending another object, compacting the
 // slot arrays, recounting references and moving one face corner.
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,7 @@
 
 #include "foundation/debug_print.h"
 #include "foundation/octree.h"
+#include "foundation/thread_pool.h"
 #include "model/geometry.h"
 #include "model/object.h"
 #include "platform/debug_output.h"
@@ -160,9 +162,12 @@ void MObject::ReleaseSpareSlots(int keepVertices, int keepFaces)
         faceNormals.SetCount(faceSlots);
     if (cornerNormals.GetCount() > faceSlots)
         cornerNormals.SetCount(faceSlots);
-    for (MGeometry* g : geometry)
-        if (g)
-            g->Clear();
+    if (geometryUsed) {
+        for (MGeometry* g : geometry)
+            if (g)
+                g->Clear();
+        geometryUsed = 0;
+    }
     SetModified();
 }
 
@@ -359,6 +364,11 @@ bool MObject::MergeObject(MObject* other)
 void MObject::RecountVertexReference()
 {
     RaiseChangeCount();
+    constexpr int kPieceRecords = 1 << 16;
+    if (vertexSlots + faceSlots > 2 * kPieceRecords) {
+        RecountVertexReferenceInPieces(kPieceRecords);
+        return;
+    }
     liveVertexCount = 0;
     liveFaceCount = 0;
     MVertex* v = vertices.GetItems();
@@ -384,6 +394,103 @@ void MObject::RecountVertexReference()
             ++liveVertexCount;
         }
     }
+}
+
+void MObject::RecountVertexReferenceInPieces(int pieceRecords)
+{
+    // A document just read runs the recount over every face before its first
+    // undo level is taken: the same passes in pieces on the shared pool. When
+    // only neighbouring pieces of faces share vertices, as in a mesh read in
+    // order, the even pieces and then the odd ones count on their own;
+    // otherwise the corner counts are added atomically.
+    MVertex* v = vertices.GetItems();
+    const MFace* f = faces.GetItems();
+    const int vertexCount = vertexSlots;
+    const int faceCount = faceSlots;
+    const int vertexPieces = (vertexCount + pieceRecords - 1) / pieceRecords;
+    const int facePieces = (faceCount + pieceRecords - 1) / pieceRecords;
+    FThreadPool& pool = SharedThreadPool();
+    pool.Run(vertexPieces, [&](int p) {
+        const int end = std::min(vertexCount, (p + 1) * pieceRecords);
+        for (int i = p * pieceRecords; i < end; ++i)
+            v[i].refCount = 1;
+    });
+    // Per piece: its live faces and the lowest and highest vertex they name.
+    std::vector<int> liveFaces(size_t(facePieces), 0);
+    std::vector<int> lowest(size_t(facePieces), INT_MAX);
+    std::vector<int> highest(size_t(facePieces), -1);
+    pool.Run(facePieces, [&](int p) {
+        const int end = std::min(faceCount, (p + 1) * pieceRecords);
+        int live = 0;
+        int low = INT_MAX;
+        int high = -1;
+        for (int k = p * pieceRecords; k < end; ++k) {
+            if (f[k].numVertex <= 0)
+                continue;
+            ++live;
+            const int corners = std::min(f[k].numVertex, 4);
+            for (int c = 0; c < corners; ++c) {
+                const int i = f[k].index[c];
+                if (i >= 0 && i < vertexCount) {
+                    low = std::min(low, i);
+                    high = std::max(high, i);
+                }
+            }
+        }
+        liveFaces[size_t(p)] = live;
+        lowest[size_t(p)] = low;
+        highest[size_t(p)] = high;
+    });
+    // Each piece below every vertex of the pieces from two on.
+    bool apart = true;
+    int laterLowest = INT_MAX;
+    for (int p = facePieces - 3; p >= 0 && apart; --p) {
+        laterLowest = std::min(laterLowest, lowest[size_t(p + 2)]);
+        apart = highest[size_t(p)] < laterLowest;
+    }
+    const auto count = [&](int p, bool atomic) {
+        const int end = std::min(faceCount, (p + 1) * pieceRecords);
+        for (int k = p * pieceRecords; k < end; ++k) {
+            if (f[k].numVertex <= 0)
+                continue;
+            const int corners = std::min(f[k].numVertex, 4);
+            for (int c = 0; c < corners; ++c) {
+                const int i = f[k].index[c];
+                if (i < 0 || i >= vertexCount)
+                    continue;
+                if (atomic)
+                    std::atomic_ref<int32_t>(v[i].refCount).fetch_add(1, std::memory_order_relaxed);
+                else
+                    ++v[i].refCount;
+            }
+        }
+    };
+    if (apart) {
+        for (int parity = 0; parity < 2; ++parity)
+            pool.Run((facePieces - parity + 1) / 2, [&](int q) { count(2 * q + parity, false); });
+    } else {
+        pool.Run(facePieces, [&](int p) { count(p, true); });
+    }
+    std::vector<int> liveVertices(size_t(vertexPieces), 0);
+    pool.Run(vertexPieces, [&](int p) {
+        const int end = std::min(vertexCount, (p + 1) * pieceRecords);
+        int live = 0;
+        for (int i = p * pieceRecords; i < end; ++i) {
+            if (v[i].refCount < 2)
+                v[i].refCount = 0;
+            else
+                ++live;
+        }
+        liveVertices[size_t(p)] = live;
+    });
+    liveFaceCount = 0;
+    for (int live : liveFaces)
+        liveFaceCount += live;
+    liveVertexCount = 0;
+    for (int live : liveVertices)
+        liveVertexCount += live;
+    if (liveVertexCount < vertexCount)
+        vertexUIDMapDirty = 1;
 }
 
 bool MObject::ReplaceFaceVertex(int f, int corner, int vertex, bool deleteUnused)

@@ -1,6 +1,7 @@
 // The object's side of the per-pane projected geometry: sizing the current
 // view's cache, switching views, dropping states, and the hidden vertices the
 // projection starts from.
+#include <atomic>
 #include <cstdio>
 #include <cwchar>
 
@@ -9,9 +10,27 @@
 #include "model/object.h"
 #include "platform/debug_output.h"
 
+MGeometry* MObject::GetCurrentGeometry() const
+{
+    std::atomic_ref<uint8_t> used(const_cast<uint8_t&>(geometryUsed));
+    if (!used.load(std::memory_order_relaxed))
+        used.store(1, std::memory_order_relaxed);
+    // Objects are drawn on several threads: the first to make a clone's
+    // geometry stores it.
+    std::atomic_ref<MGeometry*> slot(const_cast<MGeometry*&>(geometry[currentView]));
+    MGeometry* g = slot.load(std::memory_order_acquire);
+    if (g)
+        return g;
+    auto* made = new MGeometry(const_cast<MObject*>(this));
+    if (slot.compare_exchange_strong(g, made, std::memory_order_acq_rel))
+        return made;
+    delete made;
+    return g;
+}
+
 bool MObject::AllocGeometry()
 {
-    MGeometry* g = geometry[currentView];
+    MGeometry* g = GetCurrentGeometry();
     if (!g->Alloc(faceSlots, vertexSlots))
         return false;
     SetCurrentView(currentView);
@@ -34,14 +53,16 @@ void MObject::SetCurrentView(int view)
 
 void MObject::InvalidateGeometry()
 {
-    geometry[currentView]->state = 0;
-    if (companion)
+    // A geometry not made yet has state 0.
+    if (MGeometry* g = geometry[currentView])
+        g->state = 0;
+    if (companion && companion->geometry[currentView])
         companion->geometry[currentView]->state = 0;
 }
 
 MGeometry* MObject::AddGeometryState(int bits)
 {
-    MGeometry* g = geometry[currentView];
+    MGeometry* g = GetCurrentGeometry();
     g->state |= bits;
     return g;
 }

@@ -23,7 +23,21 @@ void MUndoObject::TakeNewSerial()
 
 MUndoObject::~MUndoObject()
 {
+    for (MObject*& clone : objects) {
+        DeleteClone(clone);
+        clone = nullptr;
+    }
     delete blobs;
+}
+
+void MUndoObject::DeleteClone(MObject* clone)
+{
+    // A snapshot never builds its face lists, so their array goes without
+    // the walk that frees them: on a big mesh the walk faulted in pages that
+    // nothing had touched.
+    if (clone)
+        clone->faceLists.SetCount(0);
+    delete clone;
 }
 
 bool MUndoObject::AddObjectClone(MObject* clone)

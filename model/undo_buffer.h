@@ -25,10 +25,12 @@ public:
     MUndoObject& operator=(const MUndoObject&) = delete;
     ~MUndoObject();
 
-    // Appends a clone, or an empty entry for null, and adds its estimate to
-    // size; false when the list cannot grow, the caller then still owning
-    // the clone.
+    // Appends a clone (MObject::Clone, face lists never built), or an empty
+    // entry for null, and adds its estimate to size; false when the list
+    // cannot grow, the caller then still owning the clone.
     bool AddObjectClone(MObject* clone);
+    // Deletes a clone of a level.
+    static void DeleteClone(MObject* clone);
     // Null outside the list and for an empty entry.
     MObject* GetObjectClone(int i) const;
     // Deletes the held list and takes over blobs, or a new empty list for

@@ -44,7 +44,12 @@ void HeapFreeBytes(void* block)
 
 void* VirtualAllocPages(size_t bytes)
 {
-    if (bytes == 0 || ShouldFail())
+    return bytes == 0 || ShouldFail() ? nullptr : VirtualAllocPoolPages(bytes);
+}
+
+void* VirtualAllocPoolPages(size_t bytes)
+{
+    if (bytes == 0)
         return nullptr;
     void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED)

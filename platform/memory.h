@@ -12,6 +12,10 @@ void HeapFreeBytes(void* block);
 // Read/write pages (never executable), zero-filled; release with the same size.
 void* VirtualAllocPages(size_t bytes);
 void VirtualFreePages(void* block, size_t bytes);
+// The same pages for the pools that hand out single records in place of
+// operator new: the failure hook never covered those, so it leaves these
+// alone too.
+void* VirtualAllocPoolPages(size_t bytes);
 // The size of a page, which VirtualAllocPages blocks are aligned to.
 size_t PageBytes();
 // Has the system map whole pages of a page buffer now (block page-aligned),

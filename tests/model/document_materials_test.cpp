@@ -390,6 +390,34 @@ TEST_F(DocumentMaterialsTest, ValidateClearsFacesThatNameNoMaterial)
     EXPECT_EQ(clean->modified, 0);
 }
 
+// Objects with enough faces to be checked in pieces on the pool.
+TEST_F(DocumentMaterialsTest, ValidateClearsBadFacesOfBigObjects)
+{
+    MDocument doc;
+    Add(doc, "A");
+    Add(doc, "B");
+    ASSERT_TRUE(doc.deleteMaterial(1));
+    std::vector<int> materials(200000);
+    for (size_t f = 0; f < materials.size(); ++f)
+        materials[f] = f % 1000 == 999 ? (f % 3 == 0 ? 1 : int(f)) : (f % 2 ? 0 : -1);
+    MObject* bad = AddObjectWithFaces(doc, materials);
+    // A deleted face keeps its index.
+    bad->faces[1999].numVertex = 0;
+    MObject* clean = AddObjectWithFaces(doc, std::vector<int>(140000, 0));
+    doc.clearModified();
+
+    doc.validateFaceMaterial();
+    int wrong = 0;
+    for (size_t f = 0; f < materials.size(); ++f) {
+        const int expected = f == 1999 ? materials[f] : materials[f] == 0 ? 0 : -1;
+        wrong += bad->faces[int(f)].material != expected;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(bad->modified, 1);
+    EXPECT_EQ(clean->modified, 0);
+    EXPECT_EQ(FaceMaterials(clean), std::vector<int>(140000, 0));
+}
+
 TEST_F(DocumentMaterialsTest, CountsOfMaterialsAndTheirUse)
 {
     MDocument doc;

@@ -9,6 +9,7 @@
 #include "foundation/debug_print.h"
 #include "model/application_hooks.h"
 #include "model/document.h"
+#include "model/geometry.h"
 #include "model/object.h"
 #include "platform/memory.h"
 #include "undo_checks.h"
@@ -236,6 +237,41 @@ TEST_F(ObjectCloneTest, ShortageLeavesNoPartialCloneAndIsReported)
     std::unique_ptr<MObject> clone(o.Clone());
     StopFailingAllocations();
     EXPECT_NE(clone, nullptr) << "three allocations make a clone";
+}
+
+// Undo levels hold a clone of every object and never draw it: a clone makes
+// its view geometries on first use, and weighs what its source weighs.
+TEST_F(ObjectCloneTest, CloneMakesItsViewGeometriesWhenFirstUsed)
+{
+    MDocument doc;
+    MObject* source = doc.getObject(0);
+    source->AddVertex({0, 0, 0});
+    source->AddVertex({1, 0, 0});
+    source->AddVertex({0, 1, 0});
+    ASSERT_GE(source->AddFace4(3, 0, 1, 2, -1), 0);
+    std::unique_ptr<MObject> clone(source->Clone());
+    ASSERT_NE(clone, nullptr);
+    for (const MGeometry* g : clone->geometry)
+        EXPECT_EQ(g, nullptr);
+    EXPECT_EQ(clone->GetMemorySize(), source->GetMemorySize());
+    clone->InvalidateGeometry();
+
+    clone->SetCurrentView(2);
+    MGeometry* made = clone->GetCurrentGeometry();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(clone->geometry[2], made);
+    EXPECT_EQ(clone->GetCurrentGeometry(), made);
+    EXPECT_EQ(clone->geometry[0], nullptr);
+    ASSERT_TRUE(clone->AllocGeometry());
+    EXPECT_EQ(made->state, MGEOM_ALLOC_BUFFER);
+    EXPECT_EQ(made->allocatedFaces, 1);
+    EXPECT_EQ(clone->AddGeometryState(MGEOM_ALLOC_GEOMETRY), made);
+    clone->InvalidateGeometry();
+    EXPECT_EQ(made->state, 0);
+    // A fresh object has all four from the start.
+    MObject fresh;
+    for (const MGeometry* g : fresh.geometry)
+        EXPECT_NE(g, nullptr);
 }
 
 } // namespace

@@ -311,6 +311,28 @@ TEST_F(ObjectEditTest, CompactCarriesNormalsAndOctreeAndClearsViewGeometry)
     EXPECT_TRUE(o.modified);
 }
 
+// Compact skips the view geometries only while none was handed out.
+TEST_F(ObjectEditTest, CompactClearsEveryGeometryHandedOut)
+{
+    for (const int view : {0, 3}) {
+        MObject o;
+        o.AddVertex({0, 0, 0});
+        o.AddVertex({1, 0, 0});
+        o.AddVertex({0, 1, 0});
+        o.AddFace4(3, 0, 1, 2, -1);
+        o.SetCurrentView(view);
+        o.GetCurrentGeometry()->state = 5;
+        ASSERT_TRUE(o.GetCurrentGeometry()->points.SetCount(3));
+        ASSERT_TRUE(o.Compact(true));
+        EXPECT_EQ(o.geometry[view]->state, 0) << view;
+        EXPECT_EQ(o.geometry[view]->points.GetCount(), 0) << view;
+        // And again after the first compaction.
+        o.AddGeometryState(MGEOM_ALLOC_GEOMETRY);
+        ASSERT_TRUE(o.Compact(false));
+        EXPECT_EQ(o.geometry[view]->state, 0) << view;
+    }
+}
+
 TEST_F(ObjectEditTest, RandomEditsCompactionsAndMergesKeepMeshesConsistent)
 {
     std::mt19937 rng(2024);
@@ -498,6 +520,63 @@ TEST_F(ObjectEditTest, RecountVertexReference)
     EXPECT_EQ(o.liveFaceCount, 2);
     EXPECT_EQ(o.getVertexIndexByID(5), -1);
     EXPECT_TRUE(mesh_checks::IsConsistent(o));
+}
+
+// Big enough to be recounted in pieces on the pool: the counts are those of
+// one pass over the faces, whether the faces name vertices in order (pieces
+// counted apart) or all over the mesh (counts added atomically).
+TEST_F(ObjectEditTest, RecountOfABigObjectCountsEveryCornerOnce)
+{
+    constexpr int kVertices = 140000;
+    constexpr int kFaces = 140000;
+    for (const bool scattered : {false, true}) {
+        SCOPED_TRACE(scattered ? "scattered" : "in order");
+        MObject o;
+        ASSERT_TRUE(o.ResizeVertexBuffer(kVertices, true));
+        ASSERT_TRUE(o.ResizeFaceBuffer(kFaces, true));
+        for (int i = 0; i < kVertices; ++i)
+            ASSERT_GE(o.AddVertex({float(i), 0, 0}), 0);
+        std::mt19937 rng(11);
+        for (int f = 0; f < kFaces; ++f) {
+            const int base = scattered && f % 5 == 0 ? int(rng() % (kVertices - 4)) : std::min(f, kVertices - 4);
+            ASSERT_GE(o.AddFace4(f % 3 == 0 ? 3 : 4, base, base + 1, base + 2, f % 3 == 0 ? -1 : base + 3), 0);
+        }
+        for (int f = 0; f < kFaces; f += 97)
+            o.faces[f].numVertex = 0;
+        for (int f = 5; f < kFaces; f += 101)
+            o.faces[f].index[1] = kVertices + f;
+        for (int i = 0; i < kVertices; i += 13)
+            o.vertices[i].refCount = 77;
+
+        std::vector<int> expected(kVertices, 1);
+        int liveFaces = 0;
+        for (int f = 0; f < kFaces; ++f) {
+            const MFace& face = o.faces[f];
+            if (face.numVertex <= 0)
+                continue;
+            ++liveFaces;
+            for (int c = 0; c < std::min(face.numVertex, 4); ++c)
+                if (face.index[c] >= 0 && face.index[c] < kVertices)
+                    ++expected[size_t(face.index[c])];
+        }
+        int liveVertices = 0;
+        for (int& count : expected) {
+            if (count < 2)
+                count = 0;
+            else
+                ++liveVertices;
+        }
+        ASSERT_LT(liveVertices, kVertices);
+
+        o.RecountVertexReference();
+        int wrong = 0;
+        for (int i = 0; i < kVertices; ++i)
+            wrong += o.vertices[i].refCount != expected[size_t(i)];
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(o.liveVertexCount, liveVertices);
+        EXPECT_EQ(o.liveFaceCount, liveFaces);
+        EXPECT_EQ(o.vertexUIDMapDirty, 1);
+    }
 }
 
 } // namespace
