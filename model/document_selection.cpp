@@ -474,20 +474,32 @@ bool MDocument::isSelectVertex(const MSelectVertex& v) const
     return o && v.vertex >= 0 && v.vertex < o->vertexSlots && IsSelected(o->vertices[v.vertex]);
 }
 
-int SelectVertexRecord(MVertex& vertex, bool deselect)
+namespace {
+
+// A vertex or face record: a fixed selection stays, a dead record is never
+// selected.
+template <typename Record>
+int SelectRecord(Record& record, bool deselect)
 {
     if (deselect) {
-        if (!IsSelected(vertex))
+        if (!IsSelected(record))
             return 0;
-        if (vertex.select & kSelectFixed)
+        if (record.select & kSelectFixed)
             return kSelectDocumentChanged;
-        vertex.select = 0;
+        record.select = 0;
         return kSelectRecordChanged | kSelectDocumentChanged;
     }
-    if (!IsLive(vertex) || vertex.select)
+    if (!IsLive(record) || record.select)
         return 0;
-    vertex.select |= kSelected;
+    record.select |= kSelected;
     return kSelectRecordChanged | kSelectDocumentChanged;
+}
+
+} // namespace
+
+int SelectVertexRecord(MVertex& vertex, bool deselect)
+{
+    return SelectRecord(vertex, deselect);
 }
 
 int SelectLineRecord(MFace& face, int line, bool deselect)
@@ -509,18 +521,7 @@ int SelectLineRecord(MFace& face, int line, bool deselect)
 
 int SelectFaceRecord(MFace& face, bool deselect)
 {
-    if (deselect) {
-        if (!IsSelected(face))
-            return 0;
-        if (face.select & kSelectFixed)
-            return kSelectDocumentChanged;
-        face.select = 0;
-        return kSelectRecordChanged | kSelectDocumentChanged;
-    }
-    if (!IsLive(face) || face.select)
-        return 0;
-    face.select |= kSelected;
-    return kSelectRecordChanged | kSelectDocumentChanged;
+    return SelectRecord(face, deselect);
 }
 
 bool MDocument::addSelectVertex(const MSelectVertex& v, bool updateUndo)
