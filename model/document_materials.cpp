@@ -2,6 +2,7 @@
 // every operation that empties or moves slots renumbers the face material
 // indices of every object in the same step.
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -50,26 +51,17 @@ void RenumberFaces(MDocument& doc, bool allFaces, Renumber renumber)
             continue;
         MFace* faces = object->faces.GetItems();
         const int faceCount = object->faceSlots;
-        const int pieces = (faceCount + kPieceFaces - 1) / kPieceFaces;
-        std::vector<uint8_t> changed(size_t(pieces > 1 ? pieces : 0), 0);
-        const auto piece = [&](int p) {
+        std::atomic<bool> anyChanged{false};
+        RunOverRanges(faceCount, kPieceFaces, [&](int from, int to) {
             bool any = false;
-            const int end = std::min(faceCount, (p + 1) * kPieceFaces);
-            for (int f = p * kPieceFaces; f < end; ++f) {
+            for (int f = from; f < to; ++f) {
                 MFace& face = faces[f];
                 if (allFaces || face.numVertex >= 1)
                     any |= renumber(face.material);
             }
-            return any;
-        };
-        bool anyChanged = false;
-        if (pieces <= 1) {
-            anyChanged = pieces == 1 && piece(0);
-        } else {
-            SharedThreadPool().Run(pieces, [&](int p) { changed[size_t(p)] = piece(p); });
-            for (uint8_t c : changed)
-                anyChanged |= c != 0;
-        }
+            if (any)
+                anyChanged.store(true, std::memory_order_relaxed);
+        });
         if (anyChanged)
             object->SetModified();
     }

@@ -87,7 +87,7 @@ MUndoObject* MDocument::CreateUndoObject(const std::wstring& name)
         }
         clone->uid = objects[i]->uid;
         if (!level->AddObjectClone(clone)) {
-            delete clone;
+            MUndoObject::DeleteClone(clone);
             built = false;
         }
     }

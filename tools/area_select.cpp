@@ -129,6 +129,16 @@ constexpr unsigned char kUnknown = 3;
 constexpr int kVerticesPerTask = 16384;
 constexpr int kFacesPerTask = 65536;
 
+// range(from, to) over [0, count) as RunOverRanges runs it; the change bits
+// the ranges return, joined.
+template <typename Range>
+int JoinOverRanges(int count, int least, const Range& range)
+{
+    std::atomic<int> all{0};
+    RunOverRanges(count, least, [&](int from, int to) { all.fetch_or(range(from, to), std::memory_order_relaxed); });
+    return all.load(std::memory_order_relaxed);
+}
+
 // The vertex marks of one object: those of the vertices near the area are
 // kept by a first pass, each slot by one thread; any other is worked out
 // when asked for, so the face passes only read the store.
@@ -252,16 +262,13 @@ public:
     template <typename Visit>
     int ForEachVertex(int slots, const Visit& visit) const
     {
-        std::atomic<int> all{0};
-        if (!index) {
-            RunOverRanges(slots, kVerticesPerTask, [&](int from, int to) {
+        if (!index)
+            return JoinOverRanges(slots, kVerticesPerTask, [&](int from, int to) {
                 int any = 0;
                 for (int i = from; i < to; ++i)
                     any |= visit(i);
-                all.fetch_or(any, std::memory_order_relaxed);
+                return any;
             });
-            return all.load(std::memory_order_relaxed);
-        }
         const auto rowBegin = [&](int cy) { return index->vertexStart[index->Cell(vx0, cy)]; };
         const auto rowEnd = [&](int cy) { return index->vertexStart[index->Cell(vx1, cy) + 1]; };
         return ForRowRanges(vy0, vy1, rowBegin, rowEnd, [&](int k) { return visit(index->vertexEntries[k]); });
@@ -287,15 +294,13 @@ private:
             entries += std::max(0, rowEnd(cy) - rowBegin(cy));
         const int leastRows =
             int(std::max<int64_t>(1, int64_t(rows) * kVerticesPerTask / std::max<int64_t>(1, entries)));
-        std::atomic<int> all{0};
-        RunOverRanges(rows, leastRows, [&](int from, int to) {
+        return JoinOverRanges(rows, leastRows, [&](int from, int to) {
             int any = 0;
             for (int cy = y0 + from; cy < y0 + to; ++cy)
                 for (int k = rowBegin(cy), end = rowEnd(cy); k < end; ++k)
                     any |= each(k);
-            all.fetch_or(any, std::memory_order_relaxed);
+            return any;
         });
-        return all.load(std::memory_order_relaxed);
     }
 
     const MScreenIndex* index;
@@ -363,11 +368,10 @@ void ApplyToObject(MDocument* document, MObject* object, int objectIndex, const 
         const MEdgeLink back = faces[link.face].edgeLink[link.edge];
         return back.face == f && back.edge == s;
     };
-    std::atomic<int> faceChanges{0};
     std::atomic<bool> oneWay{false};
     // With vertices alone no face is visited.
     const int visited = edges || option.editFace ? faceSlots : 0;
-    RunOverRanges(visited, kFacesPerTask, [&](int from, int to) {
+    changes |= JoinOverRanges(visited, kFacesPerTask, [&](int from, int to) {
         int any = 0;
         bool oneWayHere = false;
         for (int f = from; f < to; ++f) {
@@ -402,11 +406,10 @@ void ApplyToObject(MDocument* document, MObject* object, int objectIndex, const 
                 continue;
             any |= SelectFaceRecord(face, rule.deselect);
         }
-        faceChanges.fetch_or(any, std::memory_order_relaxed);
         if (oneWayHere)
             oneWay.store(true, std::memory_order_relaxed);
+        return any;
     });
-    changes |= faceChanges.load(std::memory_order_relaxed);
     if (twins && !oneWay.load(std::memory_order_relaxed)) {
         // Every twin names its edge back, so an edge's turn needs only what
         // was selected before: a twin after it in face order is as it was;
@@ -426,8 +429,7 @@ void ApplyToObject(MDocument* document, MObject* object, int objectIndex, const 
                 return before(g, u);
             return faces[g].numVertex <= 2 || before(g, u) || !before(f, e);
         };
-        std::atomic<int> twinChanges{0};
-        RunOverRanges(faceSlots, kFacesPerTask, [&](int from, int to) {
+        changes |= JoinOverRanges(faceSlots, kFacesPerTask, [&](int from, int to) {
             int any = 0;
             for (int f = from; f < to; ++f) {
                 const unsigned counting = candidates.Kept(f) & 15u;
@@ -438,9 +440,8 @@ void ApplyToObject(MDocument* document, MObject* object, int objectIndex, const 
                     if ((counting & (1u << e)) && !(face.numVertex > 2 && givesWay(f, e)))
                         any |= SelectLineRecord(face, e, false);
             }
-            twinChanges.fetch_or(any, std::memory_order_relaxed);
+            return any;
         });
-        changes |= twinChanges.load(std::memory_order_relaxed);
     } else if (twins) {
         for (int f = 0; f < faceSlots; ++f) {
             const unsigned counting = candidates.Kept(f) & 15u;

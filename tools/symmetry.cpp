@@ -413,9 +413,8 @@ int FindSymmetryFaces(MObject* object, SymmetryFaceTable* table, const unsigned 
     // still free. Only a face whose first match was taken and that has
     // another looks again.
     const MRelateFaceForVertex* lists = object->faceLists.GetItems();
-    const auto firstMatches = [&](int task) {
-        const int end = std::min(faceCount, (task + 1) * kFacesPerTask);
-        for (int f = task * kFacesPerTask; f < end; ++f) {
+    RunOverRanges(faceCount, kFacesPerTask, [&](int from, int to) {
+        for (int f = from; f < to; ++f) {
             int m[4];
             const int side = MirrorCorners(faces[f], vertexTable, m);
             SymmetryFaceTable t{0, -1, 0};
@@ -444,9 +443,7 @@ int FindSymmetryFaces(MObject* object, SymmetryFaceTable* table, const unsigned 
             }
             table[f] = t;
         }
-    };
-    const int tasks = (faceCount + kFacesPerTask - 1) / kFacesPerTask;
-    SharedThreadPool().Run(tasks, firstMatches);
+    });
 
     for (int f = 0; f < faceCount; ++f) {
         const SymmetryFaceTable t = table[f];

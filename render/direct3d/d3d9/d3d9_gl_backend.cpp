@@ -9,6 +9,13 @@
 
 namespace {
 
+// A vertex and pixel shader pair of the program's own replaces the fixed
+// stages.
+bool UsesShaders(const D3D9DeviceState& s)
+{
+    return s.vertexShader && s.pixelShader && s.vertexShader->handle && s.pixelShader->handle;
+}
+
 // The uniforms of the fixed-function program, in the order of the block the
 // back end compares from draw to draw.
 struct FixedUniform {
@@ -546,8 +553,7 @@ void D3D9GLBackend::FlushPending()
 
 bool D3D9GLBackend::DropsUncovered(const D3D9DeviceState& s) const
 {
-    const bool user = s.vertexShader && s.pixelShader && s.vertexShader->handle && s.pixelShader->handle;
-    return singleSample_ && !user && s.declaration && s.declaration->position >= 0;
+    return singleSample_ && !UsesShaders(s) && s.declaration && s.declaration->position >= 0;
 }
 
 size_t D3D9GLBackend::KeepCovering(size_t first, size_t count, uint32_t fresh)
@@ -709,7 +715,7 @@ bool D3D9GLBackend::Apply(const D3D9DeviceState& s)
     if (!EnsureReady())
         return false;
     ApplyFixedStates(s);
-    const bool user = s.vertexShader && s.pixelShader && s.vertexShader->handle && s.pixelShader->handle;
+    const bool user = UsesShaders(s);
     Program* program = user ? UserProgram(s) : nullptr;
     if (program) {
         gl_.glUseProgram(program->name);
