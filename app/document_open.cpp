@@ -52,10 +52,24 @@ void NameUniquely(Item* const* items, int count, const char* fallback, int size,
     MUniqueNamer namer;
     namer.Reserve(count);
     std::vector<uint8_t> first(size_t(count > 0 ? count : 0));
-    for (int i = 0; i < count; ++i)
+    // The items lie far apart in memory, so the lines each pass reads (the
+    // name) and writes (the name and the modified mark at the start) are
+    // fetched a few items ahead: a document of too many objects for the
+    // cache otherwise waited on memory for every one.
+    constexpr int kAhead = 8;
+    for (int i = 0; i < count; ++i) {
+        if (i + kAhead < count && items[i + kAhead])
+            __builtin_prefetch(items[i + kAhead]->name);
         if (items[i])
             first[i] = namer.Take(items[i]->name);
+    }
     for (int i = 0; i < count; ++i) {
+        if (i + kAhead < count && items[i + kAhead]) {
+            const Item* ahead = items[i + kAhead];
+            __builtin_prefetch(ahead, 1);
+            __builtin_prefetch(ahead->name, 1);
+            __builtin_prefetch(ahead->name + sizeof ahead->name - 1, 1);
+        }
         Item* item = items[i];
         if (!item || first[i])
             continue;

@@ -142,6 +142,41 @@ public:
         return true;
     }
 
+    // Makes an empty vector hold n elements of undefined contents, for a
+    // caller that writes every one before it reads any: a page buffer may
+    // reuse pages freed by FreeToReuse a moment ago, which saves their
+    // clearing. A vector that holds a buffer already is resized as by
+    // SetCount.
+    bool SetCountToOverwrite(int n)
+    {
+        const uint64_t bytes = uint64_t(n) * sizeof(T);
+        const bool pages = n >= kPageElements || (pageShift_ != 0 && bytes >= uint64_t(1) << pageShift_);
+        if (capacity_ != 0 || !pages || bytes > uint64_t(PTRDIFF_MAX))
+            return SetCount(n);
+        void* block = Retry([&] { return VirtualAllocPagesToOverwrite(MappedBytes(n)); });
+        if (!block)
+            return false;
+        items_ = static_cast<T*>(block);
+        virtual_ = true;
+        capacity_ = n;
+        count_ = n;
+        return true;
+    }
+
+    // Empties the vector; a page buffer's pages may be kept a few seconds for
+    // the next SetCountToOverwrite.
+    void FreeToReuse()
+    {
+        if (virtual_) {
+            VirtualFreePagesToReuse(items_, MappedBytes(capacity_));
+            items_ = nullptr;
+            virtual_ = false;
+            capacity_ = 0;
+        }
+        FreeBuffer();
+        count_ = 0;
+    }
+
     // Ensures room for n elements without shrinking.
     bool Reserve(int n) { return n <= capacity_ || ResizeBuffer(n); }
 

@@ -76,6 +76,14 @@ MUndoObject* MDocument::CreateUndoObject(const std::wstring& name)
     level->name = name;
     bool built = level->objects.Reserve(objectCount);
     for (int i = 0; built && i < objectCount; ++i) {
+        // Objects lie apart in memory: a document of many small ones waited
+        // on memory for each, so the ones a few places on are fetched while
+        // this one is copied.
+        if (i + 4 < objectCount && objects[i + 4]) {
+            const char* ahead = reinterpret_cast<const char*>(objects[i + 4]);
+            for (size_t b = 0; b < sizeof(MObject); b += 64)
+                __builtin_prefetch(ahead + b);
+        }
         if (!objects[i]) {
             built = level->AddObjectClone(nullptr);
             continue;

@@ -95,9 +95,10 @@ bool MObject::CopyInto(MObject* clone) const
     clone->type = type;
 
     // Exact reservations: an undo level is never edited, so spare slots would
-    // only eat the budget.
+    // only eat the budget. Every record is copied, so a fresh clone's arrays
+    // may reuse the pages of an undo level dropped a moment ago.
     if (vertexSlots > 0) {
-        if (!clone->ResizeVertexBuffer(vertexSlots, true)) {
+        if (!clone->vertices.SetCountToOverwrite(vertexSlots) || !clone->ResizeVertexBuffer(vertexSlots, true)) {
             ReportShortage(L"MObject::Clone() : not enough memory for vertices.");
             return false;
         }
@@ -107,7 +108,7 @@ bool MObject::CopyInto(MObject* clone) const
     clone->liveVertexCount = liveVertexCount;
 
     if (faceSlots > 0) {
-        if (!clone->ResizeFaceBuffer(faceSlots, true)) {
+        if (!clone->faces.SetCountToOverwrite(faceSlots) || !clone->ResizeFaceBuffer(faceSlots, true)) {
             ReportShortage(L"MObject::Clone() : not enough memory for faces.");
             return false;
         }

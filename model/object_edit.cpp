@@ -176,9 +176,19 @@ bool MObject::Compact(bool removeUnused)
     // Nothing to renumber when every slot holds a record that stays, as in a
     // document just read: only the spare room goes.
     bool allStay = liveVertexCount == vertexSlots && liveFaceCount == faceSlots;
-    const MVertex* v = vertices.GetItems();
-    for (int i = 0; i < vertexSlots && allStay; ++i)
-        allStay = v[i].refCount > (removeUnused ? 1 : 0);
+    if (allStay) {
+        const MVertex* v = vertices.GetItems();
+        const int least = removeUnused ? 2 : 1;
+        std::atomic<bool> stay{true};
+        RunOverRanges(vertexSlots, 1 << 16, [&](int from, int to) {
+            bool all = true;
+            for (int i = from; i < to && all; ++i)
+                all = v[i].refCount >= least;
+            if (!all)
+                stay.store(false, std::memory_order_relaxed);
+        });
+        allStay = stay.load(std::memory_order_relaxed);
+    }
     if (allStay) {
         ReleaseSpareSlots(0, 0);
         return true;

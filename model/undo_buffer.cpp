@@ -34,9 +34,13 @@ void MUndoObject::DeleteClone(MObject* clone)
 {
     // A snapshot never builds its face lists, so their array goes without
     // the walk that frees them: on a big mesh the walk faulted in pages that
-    // nothing had touched.
-    if (clone)
+    // nothing had touched. Its records go where the next snapshot's copy
+    // finds them.
+    if (clone) {
         clone->faceLists.SetCount(0);
+        clone->vertices.FreeToReuse();
+        clone->faces.FreeToReuse();
+    }
     delete clone;
 }
 

@@ -12,6 +12,16 @@ void HeapFreeBytes(void* block);
 // Read/write pages (never executable), zero-filled; release with the same size.
 void* VirtualAllocPages(size_t bytes);
 void VirtualFreePages(void* block, size_t bytes);
+// Frees a block whose pages a VirtualAllocPagesToOverwrite is likely to want
+// soon: from 2 MB on it stays mapped for a few seconds, or until an
+// allocation finds the system short.
+void VirtualFreePagesToReuse(void* block, size_t bytes);
+// Pages as VirtualAllocPages gives them, for a caller that writes every byte
+// before it reads one: they may be a block freed for reuse a moment ago, its
+// old contents still in place.
+void* VirtualAllocPagesToOverwrite(size_t bytes);
+// Gives the kept blocks back to the system now.
+void ReleaseKeptPages();
 // The same pages for the pools that hand out single records in place of
 // operator new: the failure hook never covered those, so it leaves these
 // alone too.

@@ -224,6 +224,40 @@ TEST(MVector, HugeCountsNeverWrapToASmallBuffer)
     }
 }
 
+TEST(MVector, OverwriteCountsTakeThePagesAnEmptiedVectorGaveForReuse)
+{
+    ReleaseKeptPages();
+    constexpr int kCount = 1 << 20;
+    MVector<int32_t> dropped;
+    ASSERT_TRUE(dropped.SetCount(kCount));
+    dropped[kCount - 1] = 5;
+    const int32_t* pages = dropped.GetItems();
+    dropped.FreeToReuse();
+    EXPECT_EQ(dropped.GetCount(), 0);
+    EXPECT_EQ(dropped.GetCapacity(), 0);
+
+    MVector<int32_t> copy;
+    ASSERT_TRUE(copy.SetCountToOverwrite(kCount));
+    EXPECT_EQ(copy.GetItems(), pages);
+    EXPECT_TRUE(copy.IsVirtualMemory());
+    EXPECT_EQ(copy.GetCount(), kCount);
+    EXPECT_EQ(copy.GetCapacity(), kCount);
+    ASSERT_TRUE(copy.SetCount(kCount + 1)) << "grows like any page buffer";
+    EXPECT_EQ(copy[kCount - 1], 5);
+    EXPECT_EQ(copy[kCount], 0);
+
+    // A vector that holds a buffer is resized as SetCount does it, and a
+    // small one stays on the heap.
+    MVector<int32_t> small;
+    ASSERT_TRUE(small.Add(3));
+    ASSERT_TRUE(small.SetCountToOverwrite(4));
+    EXPECT_EQ(small[0], 3);
+    EXPECT_EQ(small.GetCount(), 4);
+    EXPECT_FALSE(small.IsVirtualMemory());
+    small.FreeToReuse();
+    EXPECT_EQ(small.GetItems(), nullptr);
+}
+
 TEST(MVector, RemoveAtAndCopyFrom)
 {
     MVector<int> v;

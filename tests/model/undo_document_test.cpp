@@ -170,6 +170,45 @@ TEST_F(UndoDocumentTest, LevelLimitDropsTheOldestLevel)
     EXPECT_EQ(doc.editCount, 1);
 }
 
+TEST_F(UndoDocumentTest, SnapshotsInThePagesOfDroppedLevelsHoldExactlyTheirState)
+{
+    // Arrays of several MB, so that every dropped level leaves pages that the
+    // next snapshot copies into; the object grows and shrinks between edits,
+    // so a kept block is cut for a smaller array or passed over for a bigger.
+    ReleaseKeptPages();
+    MDocument doc;
+    ASSERT_TRUE(doc.undoBuffer->SetMaxLevel(2));
+    doc.undoBuffer->SetMaxSize(~0ull >> 1);
+    MObject* o = doc.getObject(0);
+    for (int i = 0; i < 30000; ++i)
+        AddUndoQuad(o, float(i));
+    ASSERT_TRUE(doc.UpdateUndo(L"quads"));
+    std::vector<DocState> states{SaveCopy(doc)};
+    for (int edit = 0; edit < 5; ++edit) {
+        if (edit % 2 == 0) {
+            for (int i = 0; i < 8000; ++i)
+                AddUndoQuad(o, float(-i - edit * 10000));
+        } else {
+            for (int f = 0; f < 12000; ++f)
+                o->DeleteFace(f * 2, true);
+            o->Compact(true);
+        }
+        o->SetVertexPos(edit, {0, float(edit), 7});
+        ASSERT_TRUE(doc.UpdateUndo(L"edit"));
+        states.push_back(SaveCopy(doc));
+    }
+    for (int back = int(states.size()) - 2; back >= int(states.size()) - 3; --back) {
+        ASSERT_TRUE(doc.Undo());
+        EXPECT_TRUE(SameDocument(states[size_t(back)], SaveCopy(doc))) << "undo to state " << back;
+    }
+    EXPECT_FALSE(doc.Undo()) << "two levels";
+    for (size_t forward = states.size() - 2; forward < states.size(); ++forward) {
+        ASSERT_TRUE(doc.Redo());
+        EXPECT_TRUE(SameDocument(states[forward], SaveCopy(doc))) << "redo to state " << forward;
+    }
+    ReleaseKeptPages();
+}
+
 TEST_F(UndoDocumentTest, ByteBudgetKeepsTheLevelsThatFitBesideThePresentDocument)
 {
     // The budget example in units of a third of this document's estimate:
