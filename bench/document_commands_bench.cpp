@@ -188,8 +188,12 @@ void BM_ClashingNames(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_BareRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_OpenFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+// Five runs of each: on a virtual machine the first runs of a process touch
+// memory that the host hands out slowly, and the open touches more of it
+// (its undo snapshot) than the bare reader does, so three runs could leave
+// the open's best still waiting on the host.
+BENCHMARK(BM_BareRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_AssimpObj)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_BareWrite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SaveFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
