@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <new>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
@@ -37,7 +38,12 @@ public:
         std::lock_guard guard(lock_);
         const int64_t now = Now();
         Trim(now, Limit() - bytes);
-        blocks_.push_back({static_cast<char*>(block), bytes, now});
+        try {
+            blocks_.push_back({static_cast<char*>(block), bytes, now});
+        } catch (const std::bad_alloc&) {
+            // Frees come from destructors: the block simply goes back.
+            return false;
+        }
         total_ += bytes;
         return true;
     }
