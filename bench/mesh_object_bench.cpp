@@ -2,6 +2,7 @@
 // A 1000 x 1000 quad grid built through MObject's interface, and half of its
 // faces deleted in random order, each against the same bookkeeping (records,
 // reference counts, per-vertex face lists) done on plain std::vector records.
+// Then the faces of a fan round one vertex deleted in order, at two sizes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -177,11 +178,37 @@ void BM_PlainDeleteHalfFaces(benchmark::State& state)
     TimeDeletions<PlainMeshCounted>(state, [](PlainMeshCounted& m, int f) { m.DeleteFace(f); });
 }
 
+// A fan of state.range(0) triangles round one hub, every face deleted in
+// order: the hub's list loses its first entry each time, so twice the fan
+// must take about twice the time.
+void BM_ObjectDeleteFan(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    for (auto _ : state) {
+        ObjectMesh o;
+        const int hub = o.AddVertex({0, 0, 0});
+        int previous = o.AddVertex({1, 0, 0});
+        for (int i = 0; i < n; ++i) {
+            const int next = o.AddVertex({float(i), 1, 0});
+            o.AddFace4(3, hub, previous, next, -1);
+            previous = next;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        for (int f = 0; f < n; ++f)
+            o.DeleteFace(f, true);
+        const auto stop = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+        benchmark::DoNotOptimize(o.liveFaces());
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(n));
+}
+
 } // namespace
 
 BENCHMARK(BM_ObjectBuildGrid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainBuildGrid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ObjectDeleteHalfFaces)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainDeleteHalfFaces)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ObjectDeleteFan)->Arg(1 << 17)->Arg(1 << 18)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -89,11 +89,16 @@ struct MRelateFaceForVertex {
     static constexpr int kInlineFaces = 16;
 
     int32_t count;
-    // Entries the heap block holds; 0 while the list is inline.
+    // Entries the heap block holds from heapFaces on; 0 while the list is
+    // inline.
     int32_t capacity;
     int32_t* heapFaces;
     uint8_t onHeap;
     int32_t inlineFaces[kInlineFaces];
+    // Entries of the heap block before heapFaces, left by removals near the
+    // front: the faces round a vertex of very many of them, deleted one by
+    // one in order, then move nothing.
+    int32_t front;
 
     int32_t* faces() { return onHeap ? heapFaces : inlineFaces; }
     const int32_t* faces() const { return onHeap ? heapFaces : inlineFaces; }

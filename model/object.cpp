@@ -506,9 +506,22 @@ bool MObject::ResizeFaceBuffer(int size, bool exact)
 
 bool MObject::GrowListBlock(MRelateFaceForVertex& list, int needed, MMemoryAllocator* releaser)
 {
-    const int room = list.onHeap ? list.capacity : MRelateFaceForVertex::kInlineFaces;
+    int room = list.onHeap ? list.capacity : MRelateFaceForVertex::kInlineFaces;
     if (needed <= room)
         return true;
+    if (list.onHeap && list.front > 0) {
+        // The room left at the front comes back first; it serves on its own
+        // when the block is then at least half free, so the move is paid
+        // for by the appends it makes room for.
+        int32_t* block = list.heapFaces - list.front;
+        std::memmove(block, list.heapFaces, size_t(list.count) * sizeof(int32_t));
+        list.heapFaces = block;
+        list.capacity += list.front;
+        list.front = 0;
+        room = list.capacity;
+        if (needed <= room && room >= 2 * list.count)
+            return true;
+    }
     // Doubling keeps appends at high-valence vertices (fans, poles) amortised.
     const int64_t grown = std::max<int64_t>(needed, int64_t(room) * 2);
     if (grown > INT_MAX / int(sizeof(int32_t)))
@@ -545,22 +558,32 @@ void MObject::RemoveFaceFromList(MRelateFaceForVertex& list, int face)
 {
     int32_t* items = list.faces();
     for (int k = 0; k < list.count; ++k) {
-        if (items[k] == face) {
+        if (items[k] != face)
+            continue;
+        // The shorter side moves, in order; in a heap block the entries
+        // before k move up and the list then starts one later.
+        if (list.onHeap && k < list.count - 1 - k) {
+            std::memmove(items + 1, items, size_t(k) * sizeof(int32_t));
+            ++list.heapFaces;
+            ++list.front;
+            --list.capacity;
+        } else {
             std::memmove(items + k, items + k + 1, size_t(list.count - k - 1) * sizeof(int32_t));
-            --list.count;
-            return;
         }
+        --list.count;
+        return;
     }
 }
 
 void MObject::FreeFaceList(MRelateFaceForVertex& list)
 {
     if (list.onHeap)
-        HeapFreeBytes(list.heapFaces);
+        HeapFreeBytes(list.heapFaces - list.front);
     list.heapFaces = nullptr;
     list.onHeap = 0;
     list.capacity = 0;
     list.count = 0;
+    list.front = 0;
 }
 
 bool MObject::RebuildFaceLists()
@@ -768,6 +791,7 @@ void MObject::InitVertexSlot(int i, const MPoint& p, uint32_t uid)
     list.capacity = 0;
     list.heapFaces = nullptr;
     list.onHeap = 0;
+    list.front = 0;
 }
 
 void MObject::InitFaceSlot(int f, int n, const int* v, uint32_t uid)

@@ -339,6 +339,7 @@ bool MObject::MergeObject(MObject* other)
         list.heapFaces = b.faces;
         list.capacity = b.capacity;
         list.onHeap = 1;
+        list.front = 0;
     }
     for (int k = 0; k < source.faceSlots; ++k) {
         if (sf[k].numVertex <= 0)

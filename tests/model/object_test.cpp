@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -282,6 +283,54 @@ TEST_F(ObjectTest, DeleteFaceAndItsUnusedVertices)
     debugOut.clear();
     EXPECT_FALSE(o.DeleteFace(0, true));
     EXPECT_EQ(debugOut, L"MObject::DeleteFace() : Invalid index (0).\r\n");
+}
+
+TEST_F(ObjectTest, AHubsFaceListKeepsItsOrderThroughRemovalsAtEitherEndAndAppends)
+{
+    // Removals near the front leave room before the list, removals near the
+    // back after it; appends then reuse it. The list must read as the plain
+    // ordered model at every step, and the block must be freed whole.
+    MObject o;
+    const int hub = o.AddVertex({0, 0, 0});
+    std::vector<int> model;
+    int rim = o.AddVertex({1, 0, 0});
+    const auto add = [&] {
+        const int next = o.AddVertex({float(rim), 1, 0});
+        const int f = o.AddFace4(3, hub, rim, next, -1);
+        ASSERT_GE(f, 0);
+        model.push_back(f);
+        rim = next;
+    };
+    const auto remove = [&](size_t at) {
+        const int f = model[at];
+        model.erase(model.begin() + std::ptrdiff_t(at));
+        // The rim vertices stay for the faces added later.
+        ASSERT_TRUE(o.DeleteFace(f, false));
+    };
+    // A full block, so the first appends after removals at the front must
+    // take the room back.
+    for (int i = 0; i < 256; ++i)
+        add();
+    ASSERT_EQ(o.faceLists[hub].capacity, 256);
+    std::mt19937 random(7);
+    for (int round = 0; round < 40; ++round) {
+        for (int k = 0; k < 12 && !model.empty(); ++k) {
+            switch (random() % 4) {
+            case 0: remove(0); break;
+            case 1: remove(model.size() - 1); break;
+            case 2: remove(model.size() / 3); break;
+            default: remove(random() % model.size()); break;
+            }
+        }
+        for (int k = 0; k < int(random() % 30); ++k)
+            add();
+        ASSERT_EQ(FaceList(o, hub), model) << "round " << round;
+        ASSERT_EQ(o.vertices[hub].refCount, int(model.size()) + 1);
+    }
+    while (model.size() > 2)
+        remove(0);
+    EXPECT_EQ(FaceList(o, hub), model);
+    o.ClearAll();
 }
 
 TEST_F(ObjectTest, DeleteVertexImmediateOnlyForUnusedVertices)
