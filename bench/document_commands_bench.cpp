@@ -5,7 +5,8 @@
 // the current undo level and the UV projections. assimp's OBJ reader of
 // the same mesh runs for comparison. Then the naming of documents whose
 // 20,000 and 40,000 objects all carry clashing names, which must grow
-// linearly. A summary of the ratios of this run follows the table.
+// linearly. Each pair compared runs in turns, and its best runs are
+// compared: a summary of the ratios of this run follows the table.
 #include <benchmark/benchmark.h>
 
 #include <assimp/Importer.hpp>
@@ -112,92 +113,113 @@ MDocument* Clashing(int objects)
 
 std::map<std::string, double> gBest;
 
+// One run of body, its seconds kept in best when lower; -1 when it failed.
 template <typename Body>
-void Measure(benchmark::State& state, const std::string& name, const Body& body)
+double TimeOnce(double& best, const Body& body)
 {
-    double& best = gBest[name];
+    const auto start = std::chrono::steady_clock::now();
+    const bool done = body();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (best == 0.0 || seconds < best)
+        best = seconds;
+    return done ? seconds : -1.0;
+}
+
+// The bare read and the open take turns, so that each meets the memory the
+// other has just given back: run one after the other, the open's first runs
+// met fresh memory that a virtual machine's host hands out slowly (its undo
+// snapshot needs more than the bare read) and its best was still waiting on
+// the host. The time of the table is the open's.
+void BM_BareReadAndOpen(benchmark::State& state)
+{
+    const std::wstring path = GridFile().wstring();
+    double& bareBest = gBest["bare read"];
+    double& openBest = gBest["open"];
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        if (!body()) {
+        const double bare = TimeOnce(bareBest, [&] {
+            std::unique_ptr<MDocument> d(LoadDocumentFile(path, kZroAllChunks, nullptr));
+            return d != nullptr;
+        });
+        const double open = TimeOnce(openBest, [&] {
+            int kind = kFileKindBySuffix;
+            std::unique_ptr<MDocument> d(LoadModelFile(path, kind, nullptr));
+            if (!d)
+                return false;
+            PrepareOpenedDocument(*d);
+            return true;
+        });
+        if (bare < 0.0 || open < 0.0) {
             state.SkipWithError("failed");
             return;
         }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        if (best == 0.0 || seconds < best)
-            best = seconds;
+        state.SetIterationTime(open);
     }
-}
-
-void BM_BareRead(benchmark::State& state)
-{
-    const std::wstring path = GridFile().wstring();
-    Measure(state, "bare read", [&] {
-        std::unique_ptr<MDocument> d(LoadDocumentFile(path, kZroAllChunks, nullptr));
-        return d != nullptr;
-    });
-}
-
-void BM_OpenFile(benchmark::State& state)
-{
-    const std::wstring path = GridFile().wstring();
-    Measure(state, "open", [&] {
-        int kind = kFileKindBySuffix;
-        std::unique_ptr<MDocument> d(LoadModelFile(path, kind, nullptr));
-        if (!d)
-            return false;
-        PrepareOpenedDocument(*d);
-        return true;
-    });
+    state.counters["bare_read_ms"] = bareBest * 1e3;
+    state.counters["open_ms"] = openBest * 1e3;
 }
 
 void BM_AssimpObj(benchmark::State& state)
 {
     const std::string path = ObjFile().string();
-    Measure(state, "assimp OBJ", [&] {
-        Assimp::Importer importer;
-        return importer.ReadFile(path, 0) != nullptr;
-    });
-}
-
-void BM_BareWrite(benchmark::State& state)
-{
-    const std::wstring path = (Folder() / "bare.zro").wstring();
-    Measure(state, "bare write", [&] { return SaveDocumentFile(path, Grid(), kZroDocumentFlags, nullptr); });
-}
-
-void BM_SaveFile(benchmark::State& state)
-{
-    const std::wstring path = (Folder() / "saved.zro").wstring();
-    Measure(state, "save", [&] { return WriteNativeDocument(*Grid(), path, false, false, L""); });
-}
-
-void BM_ClashingNames(benchmark::State& state)
-{
-    const int objects = int(state.range(0));
     for (auto _ : state) {
-        state.PauseTiming();
-        std::unique_ptr<MDocument> d(Clashing(objects));
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        PrepareOpenedDocument(*d);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        double& best = gBest["names " + std::to_string(objects)];
-        if (best == 0.0 || seconds < best)
-            best = seconds;
+        const double seconds = TimeOnce(gBest["assimp OBJ"], [&] {
+            Assimp::Importer importer;
+            return importer.ReadFile(path, 0) != nullptr;
+        });
+        if (seconds < 0.0) {
+            state.SkipWithError("failed");
+            return;
+        }
+        state.SetIterationTime(seconds);
     }
 }
 
-// Five runs of each: on a virtual machine the first runs of a process touch
-// memory that the host hands out slowly, and the open touches more of it
-// (its undo snapshot) than the bare reader does, so three runs could leave
-// the open's best still waiting on the host.
-BENCHMARK(BM_BareRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_OpenFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+// The bare write and the save take turns too: both end in a flush to the
+// disk, whose time varies from one moment to the next.
+void BM_BareWriteAndSave(benchmark::State& state)
+{
+    const std::wstring barePath = (Folder() / "bare.zro").wstring();
+    const std::wstring savePath = (Folder() / "saved.zro").wstring();
+    double& bareBest = gBest["bare write"];
+    double& saveBest = gBest["save"];
+    for (auto _ : state) {
+        const double bare =
+            TimeOnce(bareBest, [&] { return SaveDocumentFile(barePath, Grid(), kZroDocumentFlags, nullptr); });
+        const double save =
+            TimeOnce(saveBest, [&] { return WriteNativeDocument(*Grid(), savePath, false, false, L""); });
+        if (bare < 0.0 || save < 0.0) {
+            state.SkipWithError("failed");
+            return;
+        }
+        state.SetIterationTime(save);
+    }
+    state.counters["bare_write_ms"] = bareBest * 1e3;
+    state.counters["save_ms"] = saveBest * 1e3;
+}
+
+// 20,000 and 40,000 objects take turns, for the same reason as the read and
+// the open: the bigger document's first runs met fresh memory.
+void BM_ClashingNames(benchmark::State& state)
+{
+    for (auto _ : state) {
+        for (const int objects : {20000, 40000}) {
+            state.PauseTiming();
+            std::unique_ptr<MDocument> d(Clashing(objects));
+            state.ResumeTiming();
+            TimeOnce(gBest["names " + std::to_string(objects)], [&] {
+                PrepareOpenedDocument(*d);
+                return true;
+            });
+        }
+    }
+    state.counters["names_20000_ms"] = gBest["names 20000"] * 1e3;
+    state.counters["names_40000_ms"] = gBest["names 40000"] * 1e3;
+}
+
+BENCHMARK(BM_BareReadAndOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_AssimpObj)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_BareWrite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SaveFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ClashingNames)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BareWriteAndSave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ClashingNames)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
