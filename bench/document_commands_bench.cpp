@@ -125,22 +125,41 @@ double TimeOnce(double& best, const Body& body)
     return done ? seconds : -1.0;
 }
 
-// The bare read and the open take turns, so that each meets the memory the
-// other has just given back: run one after the other, the open's first runs
-// met fresh memory that a virtual machine's host hands out slowly (its undo
-// snapshot needs more than the bare read) and its best was still waiting on
-// the host. The time of the table is the open's.
+// Two sides of a comparison in turns, so that each meets the memory the other
+// has just given back: run one after the other, the bigger side's first runs
+// met fresh memory that a virtual machine's host hands out slowly, and its
+// best was still waiting on the host. The time of the table is the second's.
+template <typename First, typename Second>
+void RunInTurns(benchmark::State& state, const std::string& firstName, const First& first,
+                const std::string& secondName, const Second& second)
+{
+    double& firstBest = gBest[firstName];
+    double& secondBest = gBest[secondName];
+    for (auto _ : state) {
+        const double a = TimeOnce(firstBest, first);
+        const double b = TimeOnce(secondBest, second);
+        if (a < 0.0 || b < 0.0) {
+            state.SkipWithError("failed");
+            return;
+        }
+        state.SetIterationTime(b);
+    }
+    state.counters[firstName + " ms"] = firstBest * 1e3;
+    state.counters[secondName + " ms"] = secondBest * 1e3;
+}
+
+// The open needs more memory than the bare read: its undo snapshot.
 void BM_BareReadAndOpen(benchmark::State& state)
 {
     const std::wstring path = GridFile().wstring();
-    double& bareBest = gBest["bare read"];
-    double& openBest = gBest["open"];
-    for (auto _ : state) {
-        const double bare = TimeOnce(bareBest, [&] {
+    RunInTurns(
+        state, "bare read",
+        [&] {
             std::unique_ptr<MDocument> d(LoadDocumentFile(path, kZroAllChunks, nullptr));
             return d != nullptr;
-        });
-        const double open = TimeOnce(openBest, [&] {
+        },
+        "open",
+        [&] {
             int kind = kFileKindBySuffix;
             std::unique_ptr<MDocument> d(LoadModelFile(path, kind, nullptr));
             if (!d)
@@ -148,14 +167,6 @@ void BM_BareReadAndOpen(benchmark::State& state)
             PrepareOpenedDocument(*d);
             return true;
         });
-        if (bare < 0.0 || open < 0.0) {
-            state.SkipWithError("failed");
-            return;
-        }
-        state.SetIterationTime(open);
-    }
-    state.counters["bare_read_ms"] = bareBest * 1e3;
-    state.counters["open_ms"] = openBest * 1e3;
 }
 
 void BM_AssimpObj(benchmark::State& state)
@@ -174,31 +185,19 @@ void BM_AssimpObj(benchmark::State& state)
     }
 }
 
-// The bare write and the save take turns too: both end in a flush to the
-// disk, whose time varies from one moment to the next.
+// Both end in a flush to the disk, whose time varies from one moment to the
+// next.
 void BM_BareWriteAndSave(benchmark::State& state)
 {
     const std::wstring barePath = (Folder() / "bare.zro").wstring();
     const std::wstring savePath = (Folder() / "saved.zro").wstring();
-    double& bareBest = gBest["bare write"];
-    double& saveBest = gBest["save"];
-    for (auto _ : state) {
-        const double bare =
-            TimeOnce(bareBest, [&] { return SaveDocumentFile(barePath, Grid(), kZroDocumentFlags, nullptr); });
-        const double save =
-            TimeOnce(saveBest, [&] { return WriteNativeDocument(*Grid(), savePath, false, false, L""); });
-        if (bare < 0.0 || save < 0.0) {
-            state.SkipWithError("failed");
-            return;
-        }
-        state.SetIterationTime(save);
-    }
-    state.counters["bare_write_ms"] = bareBest * 1e3;
-    state.counters["save_ms"] = saveBest * 1e3;
+    RunInTurns(
+        state, "bare write", [&] { return SaveDocumentFile(barePath, Grid(), kZroDocumentFlags, nullptr); },
+        "save", [&] { return WriteNativeDocument(*Grid(), savePath, false, false, L""); });
 }
 
-// 20,000 and 40,000 objects take turns, for the same reason as the read and
-// the open: the bigger document's first runs met fresh memory.
+// 20,000 and 40,000 objects take turns as RunInTurns does it, each document
+// made outside the timing.
 void BM_ClashingNames(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -212,8 +211,8 @@ void BM_ClashingNames(benchmark::State& state)
             });
         }
     }
-    state.counters["names_20000_ms"] = gBest["names 20000"] * 1e3;
-    state.counters["names_40000_ms"] = gBest["names 40000"] * 1e3;
+    state.counters["names 20000 ms"] = gBest["names 20000"] * 1e3;
+    state.counters["names 40000 ms"] = gBest["names 40000"] * 1e3;
 }
 
 BENCHMARK(BM_BareReadAndOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
