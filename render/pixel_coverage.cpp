@@ -85,7 +85,7 @@ void PixelWindowTransform::ToWindow(const uint8_t* positions, size_t stride, siz
         float position[3];
         std::memcpy(position, positions, sizeof position);
         if (!Project(position, out))
-            out[0] = std::numeric_limits<float>::quiet_NaN();
+            out[0] = out[1] = std::numeric_limits<float>::quiet_NaN();
     }
 }
 
@@ -100,9 +100,12 @@ int Floor(float v)
 
 bool MayCover(const float a[2], const float b[2], const float c[2])
 {
+    // A corner that cannot be told keeps the triangle: std::min and std::max
+    // pass a NaN on only from the first place.
+    if (std::isnan(a[0] + a[1] + b[0] + b[1] + c[0] + c[1]))
+        return true;
     const float x0 = std::min({a[0], b[0], c[0]}), x1 = std::max({a[0], b[0], c[0]});
     const float y0 = std::min({a[1], b[1], c[1]}), y1 = std::max({a[1], b[1], c[1]});
-    // Also true for coordinates that are not numbers.
     if (!(x1 - x0 <= 2.0f && y1 - y0 <= 2.0f))
         return true;
     // The centres i + 0.5 that the box, widened by the margin, holds: the

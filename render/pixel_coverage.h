@@ -21,7 +21,7 @@ public:
     // The window position of a position; false when it cannot be told to
     // well within the margin (behind the eye, or too far out for floats).
     bool ToWindow(const float position[3], float out[2]) const;
-    // Of count positions stride bytes apart, two floats each into out, x
+    // Of count positions stride bytes apart, two floats each into out, both
     // not a number for one that cannot be told.
     void ToWindow(const uint8_t* positions, size_t stride, size_t count, float* out) const;
 
@@ -40,6 +40,6 @@ private:
 // pixels, which is drawn untested.
 bool MayCoverPixelCentre(const float a[2], const float b[2], const float c[2]);
 // Of the count / 3 triangles at indices into window positions (two floats
-// each, x not a number for one unknown), those that may cover a pixel centre
+// each, not numbers for one unknown), those that may cover a pixel centre
 // moved to the front in their order; returns how many indices they keep.
 size_t KeepCoveringTriangles(const float* window, uint32_t* indices, size_t count);

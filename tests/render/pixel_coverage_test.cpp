@@ -35,6 +35,8 @@ TEST(PixelCoverageTest, ATriangleIsDroppedOnlyClearOfEveryPixelCentre)
         {"a sliver whose box holds a centre", {0.3f, 0.3f}, {0.3f, 0.3f}, {0.7f, 0.6f}, true},
         {"wider than two pixels", {0.6f, 0.6f}, {3.0f, 0.6f}, {0.6f, 0.9f}, true},
         {"not a number", {nan, 0.6f}, {0.9f, 0.6f}, {0.6f, 0.9f}, true},
+        {"not a number second", {0.6f, 0.6f}, {nan, 0.6f}, {0.6f, 0.9f}, true},
+        {"not a number third, in y", {0.6f, 0.6f}, {0.9f, 0.6f}, {0.6f, nan}, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MayCoverPixelCentre(c.a, c.b, c.c), c.mayCover) << c.name;
@@ -129,12 +131,13 @@ TEST(PixelCoverageTest, WindowPositionsFollowTheTransformAndShiftAndRefuseWhatTh
     const float far[3] = {1e9f, 0, 0};
     EXPECT_FALSE(transform.ToWindow(far, out));
 
-    // In a run: x not a number where refused.
+    // In a run: both not numbers where refused.
     const float run[2][4] = {{1, 0.5f, 2, 7}, {1, 0.5f, -2, 7}};
     float windows[4];
     eye.ToWindow(reinterpret_cast<const uint8_t*>(run), sizeof run[0], 2, windows);
     EXPECT_NEAR(windows[0], 150.0f, 1e-3f);
     EXPECT_TRUE(std::isnan(windows[2]));
+    EXPECT_TRUE(std::isnan(windows[3]));
 }
 
 } // namespace
