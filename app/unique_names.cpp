@@ -112,7 +112,9 @@ void MUniqueNamer::KeySet::ReserveText(size_t bytes)
 
 void MUniqueNamer::KeySet::Reserve(size_t keys)
 {
-    // At most 7 of every 10 slots in use.
+    // At most 7 of every 10 slots in use; every insert asks.
+    if (keys * 10 <= slotCount * 7)
+        return;
     size_t newCount = 16;
     while (newCount * 7 < keys * 10)
         newCount *= 2;

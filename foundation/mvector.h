@@ -163,7 +163,7 @@ public:
         return true;
     }
 
-    // Empties the vector; a page buffer's pages may be kept a few seconds for
+    // Empties the vector; a page buffer's pages may stay mapped a while for
     // the next SetCountToOverwrite.
     void FreeToReuse()
     {

@@ -5,6 +5,7 @@
 // A Run that finds the pool busy (another thread's Run, or a task that
 // itself calls Run) does its tasks on the calling thread, in order.
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -64,4 +65,14 @@ void RunOverRanges(int count, int least, const Task& task)
     pool.Run(ranges, [&](int r) {
         task(int(int64_t(count) * r / ranges), int(int64_t(count) * (r + 1) / ranges));
     });
+}
+
+// range(from, to) over [0, count) as RunOverRanges runs it; the bits the
+// ranges return, joined.
+template <typename Range>
+int JoinOverRanges(int count, int least, const Range& range)
+{
+    std::atomic<int> all{0};
+    RunOverRanges(count, least, [&](int from, int to) { all.fetch_or(range(from, to), std::memory_order_relaxed); });
+    return all.load(std::memory_order_relaxed);
 }

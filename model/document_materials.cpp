@@ -1,8 +1,6 @@
 // The document's material list. Faces name their material by its slot, so
 // every operation that empties or moves slots renumbers the face material
 // indices of every object in the same step.
-#include <algorithm>
-#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -51,18 +49,16 @@ void RenumberFaces(MDocument& doc, bool allFaces, Renumber renumber)
             continue;
         MFace* faces = object->faces.GetItems();
         const int faceCount = object->faceSlots;
-        std::atomic<bool> anyChanged{false};
-        RunOverRanges(faceCount, kPieceFaces, [&](int from, int to) {
-            bool any = false;
+        const int changed = JoinOverRanges(faceCount, kPieceFaces, [&](int from, int to) {
+            int any = 0;
             for (int f = from; f < to; ++f) {
                 MFace& face = faces[f];
                 if (allFaces || face.numVertex >= 1)
-                    any |= renumber(face.material);
+                    any |= int(renumber(face.material));
             }
-            if (any)
-                anyChanged.store(true, std::memory_order_relaxed);
+            return any;
         });
-        if (anyChanged)
+        if (changed)
             object->SetModified();
     }
 }

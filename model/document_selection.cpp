@@ -6,7 +6,6 @@
 #include "model/document_selection.h"
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <unordered_map>
@@ -243,49 +242,47 @@ bool MDocument::clearSelect(int flags)
         if (!o)
             continue;
         // Each range clears its own records; any change marks the object.
-        std::atomic<bool> changed{false};
+        int changed = 0;
         if (flags & kVertices) {
             MVertex* vertices = o->vertices.GetItems();
-            RunOverRanges(o->vertexSlots, kSlotsPerTask, [&](int from, int to) {
-                bool any = false;
+            changed |= JoinOverRanges(o->vertexSlots, kSlotsPerTask, [&](int from, int to) {
+                int any = 0;
                 for (int i = from; i < to; ++i) {
                     MVertex& v = vertices[i];
                     if (ClearsByte(v.select, keepFixed)) {
                         v.select = 0;
-                        any = true;
+                        any = 1;
                     }
                 }
-                if (any)
-                    changed.store(true, std::memory_order_relaxed);
+                return any;
             });
         }
         if (flags & (kEdges | kFaces | kUVs)) {
             MFace* faces = o->faces.GetItems();
-            RunOverRanges(o->faceSlots, kSlotsPerTask, [&](int from, int to) {
-                bool any = false;
+            changed |= JoinOverRanges(o->faceSlots, kSlotsPerTask, [&](int from, int to) {
+                int any = 0;
                 for (int i = from; i < to; ++i) {
                     MFace& f = faces[i];
                     if (flags & kEdges) {
                         for (uint8_t& edge : f.edgeSelect) {
                             if (ClearsByte(edge, keepFixed)) {
                                 edge = 0;
-                                any = true;
+                                any = 1;
                             }
                         }
                     }
                     if ((flags & kFaces) && ClearsByte(f.select, keepFixed)) {
                         f.select = 0;
-                        any = true;
+                        any = 1;
                     }
                     // UV bits alone do not mark the object.
                     if ((flags & kUVs) && !(keepFixed && (f.select & kSelectFixed)))
                         f.uvSelect &= uint8_t(~((1u << Corners(f)) - 1));
                 }
-                if (any)
-                    changed.store(true, std::memory_order_relaxed);
+                return any;
             });
         }
-        if (changed.load(std::memory_order_relaxed))
+        if (changed)
             o->SetSelectionChanged();
     }
     selectionChanged = true;

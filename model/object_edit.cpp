@@ -179,15 +179,13 @@ bool MObject::Compact(bool removeUnused)
     if (allStay) {
         const MVertex* v = vertices.GetItems();
         const int least = removeUnused ? 2 : 1;
-        std::atomic<bool> stay{true};
-        RunOverRanges(vertexSlots, 1 << 16, [&](int from, int to) {
-            bool all = true;
-            for (int i = from; i < to && all; ++i)
-                all = v[i].refCount >= least;
-            if (!all)
-                stay.store(false, std::memory_order_relaxed);
+        allStay = !JoinOverRanges(vertexSlots, 1 << 16, [&](int from, int to) {
+            for (int i = from; i < to; ++i) {
+                if (v[i].refCount < least)
+                    return 1;
+            }
+            return 0;
         });
-        allStay = stay.load(std::memory_order_relaxed);
     }
     if (allStay) {
         ReleaseSpareSlots(0, 0);

@@ -7,7 +7,8 @@
 // free is kept for a while, since every undo step and every open builds and
 // drops whole documents of objects: even huge pages cost more to clear than
 // their objects to fill. One kept region always stays; the others go back to
-// the system once they have been empty for the keep time.
+// the system at the first allocation or free after they have been empty for
+// the keep time.
 #include <cstddef>
 #include <cstdint>
 #include <mutex>

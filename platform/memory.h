@@ -13,8 +13,8 @@ void HeapFreeBytes(void* block);
 void* VirtualAllocPages(size_t bytes);
 void VirtualFreePages(void* block, size_t bytes);
 // Frees a block whose pages a VirtualAllocPagesToOverwrite is likely to want
-// soon: from 2 MB on it stays mapped for a few seconds, or until an
-// allocation finds the system short.
+// soon: from 2 MB on it stays mapped until a call of either after a few
+// seconds, or until an allocation finds the system short.
 void VirtualFreePagesToReuse(void* block, size_t bytes);
 // Pages as VirtualAllocPages gives them, for a caller that writes every byte
 // before it reads one: they may be a block freed for reuse a moment ago, its

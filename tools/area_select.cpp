@@ -129,16 +129,6 @@ constexpr unsigned char kUnknown = 3;
 constexpr int kVerticesPerTask = 16384;
 constexpr int kFacesPerTask = 65536;
 
-// range(from, to) over [0, count) as RunOverRanges runs it; the change bits
-// the ranges return, joined.
-template <typename Range>
-int JoinOverRanges(int count, int least, const Range& range)
-{
-    std::atomic<int> all{0};
-    RunOverRanges(count, least, [&](int from, int to) { all.fetch_or(range(from, to), std::memory_order_relaxed); });
-    return all.load(std::memory_order_relaxed);
-}
-
 // The vertex marks of one object: those of the vertices near the area are
 // kept by a first pass, each slot by one thread; any other is worked out
 // when asked for, so the face passes only read the store.
@@ -327,8 +317,9 @@ unsigned CountedEdges(const MFace& face, const Marks& marks, const AreaRule& rul
 
 // Selects or deselects the elements of one object by its vertex marks, the
 // passes over vertices and faces cut into ranges on the shared pool. The
-// object and the document are marked once at the end, and the current undo
-// level takes the whole selection after every object.
+// object and the document are marked once at the end; the current undo
+// level takes the whole selection once after every object is done, so the
+// elements do not update it one by one.
 template <typename Marks>
 void ApplyToObject(MDocument* document, MObject* object, int objectIndex, const EditOption& option, Marks& marks,
                    AreaCandidates& candidates, const AreaRule& rule)

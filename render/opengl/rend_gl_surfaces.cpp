@@ -184,7 +184,10 @@ class PixelCentres {
 public:
     bool Prepare(const MObject* object)
     {
-        if (object->vertexSlots <= 0)
+        // The state queries cost more than the cull saves on a small object,
+        // and a document may hold thousands of them.
+        constexpr int kLeastFaces = 1024;
+        if (object->vertexSlots <= 0 || object->faceSlots < kLeastFaces)
             return false;
         const GLEntries& gl = GL();
         GLint list = 1, mode = 0, samples = 1, buffers = 1, bits = 0, smooth = 1, viewport[4] = {};

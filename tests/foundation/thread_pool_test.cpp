@@ -1,4 +1,5 @@
 #include "foundation/thread_pool.h"
+#include "tests/foundation/shared_thread_count.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,7 @@ TEST(FThreadPool, SharedPoolFollowsTheSetting)
 // count under two of them stays on the calling thread in one range.
 TEST(FThreadPool, RangesCoverTheCountOnceAndSmallCountsStayOnTheCaller)
 {
-    SetSharedThreadCount(4);
+    const SharedThreadCountForScope threads(4);
     struct Case {
         int count, least;
         bool oneRange;
@@ -114,7 +115,6 @@ TEST(FThreadPool, RangesCoverTheCountOnceAndSmallCountsStayOnTheCaller)
         // At most four ranges a thread.
         EXPECT_LE(ranges.size(), 16u);
     }
-    SetSharedThreadCount(0);
 }
 
 } // namespace

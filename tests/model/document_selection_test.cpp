@@ -19,6 +19,7 @@
 #include "model/object.h"
 #include "model/undo_buffer.h"
 #include "platform/debug_output.h"
+#include "tests/foundation/shared_thread_count.h"
 
 // Outside the test namespace, where argument lookup finds them.
 static bool operator==(const MSelectVertex& a, const MSelectVertex& b)
@@ -488,7 +489,7 @@ TEST_F(DocumentSelectionTest, ClearSelectKeepsFixedSelectionsWithFlag8AndMarksOn
 // holding the object's selection afterwards.
 TEST_F(DocumentSelectionTest, ClearingAndTheSnapshotUpdateOfLargeObjectsKeepThePlainRule)
 {
-    SetSharedThreadCount(4);
+    const SharedThreadCountForScope threads(4);
     MDocument doc;
     std::vector<MObject*> objects{doc.objects[0], NewObject(doc)};
     const int side = 370;
@@ -580,7 +581,6 @@ TEST_F(DocumentSelectionTest, ClearingAndTheSnapshotUpdateOfLargeObjectsKeepTheP
             }
         }
     }
-    SetSharedThreadCount(0);
 }
 
 // --- single elements and the undo snapshot ------------------------------------------

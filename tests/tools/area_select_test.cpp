@@ -10,6 +10,7 @@
 #include "model/scene.h"
 #include "tests/tools/tool_scene.h"
 #include "tools/command_process.h"
+#include "tests/foundation/shared_thread_count.h"
 
 namespace {
 
@@ -275,7 +276,7 @@ TEST(AreaSelectRandom, EverySelectionMatchesThePlainRulesOverEverySlot)
     std::mt19937 random(11);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     int selectedSomething = 0;
-    SetSharedThreadCount(4);
+    const SharedThreadCountForScope threads(4);
     for (int round = 0; round < 51; ++round) {
         const bool perspective = round % 3 == 2;
         const bool large = round >= 48;
@@ -410,7 +411,6 @@ TEST(AreaSelectRandom, EverySelectionMatchesThePlainRulesOverEverySlot)
             }
         }
     }
-    SetSharedThreadCount(0);
     // The areas did reach the objects.
     EXPECT_GT(selectedSomething, 100);
 }

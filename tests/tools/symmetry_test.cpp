@@ -12,6 +12,7 @@
 #include "foundation/thread_pool.h"
 #include "model/object.h"
 #include "settings/settings_record.h"
+#include "tests/foundation/shared_thread_count.h"
 
 namespace {
 
@@ -220,7 +221,7 @@ std::vector<SymmetryFaceTable> PlainFacePairs(const MObject& o, const std::vecto
 // deleted faces, and a face selection.
 TEST(Symmetry, FacePairsOfAMessyMeshEqualThePlainRuleInParallel)
 {
-    SetSharedThreadCount(4);
+    const SharedThreadCountForScope threads(4);
     const float tol = 0.5f;
     std::mt19937 random(11);
     std::uniform_real_distribution<float> jitter(-0.02f, 0.02f);
@@ -326,7 +327,6 @@ TEST(Symmetry, FacePairsOfAMessyMeshEqualThePlainRuleInParallel)
     EXPECT_GT(pairs[0], n * n);
     EXPECT_GT(pairs[1], 0);
     EXPECT_LT(pairs[1], pairs[0]);
-    SetSharedThreadCount(0);
 }
 
 // The whole-object vertex pass by its plain rule: in slot order, each
@@ -387,7 +387,7 @@ std::vector<int> PlainVertexPartners(const MObject& o, const unsigned char* sele
 // deleted ones, with and without a selection.
 TEST(Symmetry, VertexPairsOfACrowdedMeshEqualThePlainRuleInParallel)
 {
-    SetSharedThreadCount(4);
+    const SharedThreadCountForScope threads(4);
     const float tol = 0.3f;
     std::mt19937 random(5);
     std::uniform_real_distribution<float> jitter(-0.05f, 0.05f);
@@ -433,7 +433,6 @@ TEST(Symmetry, VertexPairsOfACrowdedMeshEqualThePlainRuleInParallel)
         EXPECT_EQ(pairs, expectedPairs);
         EXPECT_GT(pairs, (n + 1) * (n + 1) / 2);
     }
-    SetSharedThreadCount(0);
 }
 
 } // namespace

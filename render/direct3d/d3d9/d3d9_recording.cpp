@@ -65,7 +65,7 @@ uint64_t Word(const uint8_t* at)
 
 // A word at a time, the position's x and y first, which tell most vertices
 // apart: a library call per vertex would cost more than the rest.
-inline bool SameVertex(const uint8_t* a, const uint8_t* b, UINT stride)
+bool SameVertex(const uint8_t* a, const uint8_t* b, UINT stride)
 {
     UINT i = 0;
     for (; i + 8 <= stride; i += 8)
@@ -77,7 +77,7 @@ inline bool SameVertex(const uint8_t* a, const uint8_t* b, UINT stride)
     return true;
 }
 
-inline void CopyVertex(uint8_t* to, const uint8_t* from, UINT stride)
+void CopyVertex(uint8_t* to, const uint8_t* from, UINT stride)
 {
     UINT i = 0;
     for (; i + 8 <= stride; i += 8)
@@ -96,8 +96,10 @@ uint32_t IndexVerticesOf(const uint8_t* from, UINT count, UINT givenStride, uint
     const auto same = [stride](const uint8_t* a, const uint8_t* b) {
         if constexpr (kStride == 0)
             return SameVertex(a, b, stride);
-        // The position's x and y first; the rest compared at its known size.
-        return Word(a) == Word(b) && std::memcmp(a + 8, b + 8, kStride - 8) == 0;
+        else
+            // The position's x and y first; the rest compared at its known
+            // size.
+            return Word(a) == Word(b) && std::memcmp(a + 8, b + 8, kStride - 8) == 0;
     };
     constexpr uint32_t kWindow = 4;
     for (UINT i = 0; i < count; ++i, from += stride) {

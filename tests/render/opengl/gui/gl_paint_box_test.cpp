@@ -258,8 +258,6 @@ TEST_F(GLPaintBoxTest, ReplayedObjectsGiveTheSamePixels)
     EXPECT_EQ(replayed, drawn);
 }
 
-// A line of 20 pixels: every pixel inside in the line colour within the
-// driver's rounding; of the two end pixels the rasterizer may leave one.
 TEST_F(GLPaintBoxTest, AMeshFinerThanThePixelsDrawsTheSamePixelsAsItsRecording)
 {
     // 60 x 60 quads of two thirds of a pixel on a wave: a frame after an
@@ -309,6 +307,8 @@ TEST_F(GLPaintBoxTest, AMeshFinerThanThePixelsDrawsTheSamePixelsAsItsRecording)
     }
 }
 
+// A line of 20 pixels: every pixel inside in the line colour within the
+// driver's rounding; of the two end pixels the rasterizer may leave one.
 TEST_F(GLPaintBoxTest, LineEndsWithinRounding)
 {
     auto* o = new MObject(&doc);
