@@ -222,9 +222,10 @@ void TFormMain::SetDocument(MDocument* newDocument)
                 kinds[i] = document->scenes[i]->GetSceneType();
         document.reset(newDocument);
         documentRef = document.get();
-        // The panes go on showing their views; pane 0 reads 0 in both
-        // projections, so it comes back in perspective.
+        // The panes go on showing their views; pane 0, which reads 0 in both
+        // projections, shows the one its camera was saved with.
         if (replacing && document) {
+            kinds[0] = document->scenes[0]->ortho ? 1 : 0;
             const int active = activePane;
             for (int i = 0; i < kPaneCount; ++i)
                 SetPaneViewKind(i, kinds[i]);
