@@ -20,6 +20,24 @@ struct Vertex {
     float u, v;
 };
 
+// A colour 0xAARRGGBB as the four channels B, G, R, A of a vertex. One
+// store of all four, so that the edge walk's load of them is served from
+// that store.
+inline void SplitColour(uint32_t c, float out[4])
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bytes = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(c)), zero);
+    _mm_storeu_ps(out, _mm_cvtepi32_ps(_mm_unpacklo_epi16(bytes, zero)));
+}
+
+// The colour whose channels SplitColour gave.
+inline uint32_t JoinColour(const float c[4])
+{
+    const __m128i i = _mm_cvtps_epi32(_mm_loadu_ps(c));
+    const __m128i words = _mm_packs_epi32(i, i);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+}
+
 // The values an edge carries, clipped along with its ends: the colour
 // channels and u, v in the lanes of a register each. The walk is inlined
 // into the triangle call, so whole registers pass from the vertices to the
@@ -53,9 +71,9 @@ struct EdgeValues {
     }
 };
 
-inline void ResetRows(int32_t first, int32_t last)
+inline void ResetRows(const RasterState& st, int32_t first, int32_t last)
 {
-    ScanRow* rows = g_state.scanTable;
+    ScanRow* rows = st.scanTable;
     for (int32_t y = first; y <= last; ++y) {
         rows[y].leftX = kLeftReset;
         rows[y].rightX = kRightReset;
@@ -63,12 +81,15 @@ inline void ResetRows(int32_t first, int32_t last)
 }
 
 // Steps an edge whose ends lie on rows 0..height (yt < yb), writing the rows
-// yt to yb - 1. x moves by adx / (dy + 1) per row plus one pixel whenever
-// the error term wraps, so it lags the exact line on shallow edges. Colour
-// and u, v follow the row; depth follows x on shallow edges.
+// yt to yb - 1 that lie in the band. x moves by adx / (dy + 1) per row plus
+// one pixel whenever the error term wraps, so it lags the exact line on
+// shallow edges. Colour and u, v follow the row; depth follows x on shallow
+// edges. Rows above the band are stepped through without writing, so that
+// every row gets the values of the walk from the top.
 template <bool Z, bool C, bool T>
-__attribute__((always_inline)) inline void StepEdge(int64_t xt, int64_t yt, int64_t xb, int64_t yb,
-                                                    EdgeValues<Z, C, T> top, const EdgeValues<Z, C, T>& bottom)
+__attribute__((always_inline)) inline void StepEdge(const RasterState& st, int64_t xt, int64_t yt, int64_t xb,
+                                                    int64_t yb, EdgeValues<Z, C, T> top,
+                                                    const EdgeValues<Z, C, T>& bottom)
 {
     const int64_t dy = yb - yt;
     if (dy <= 0)
@@ -99,9 +120,29 @@ __attribute__((always_inline)) inline void StepEdge(int64_t xt, int64_t yt, int6
     if constexpr (T)
         uvStep = _mm_div_ps(_mm_sub_ps(bottom.uv, top.uv), _mm_set1_ps(dyF));
 
-    ScanRow* row = g_state.scanTable + yt;
     int64_t x = xt;
-    for (int64_t y = yt; y < yb; ++y, ++row) {
+    const auto next = [&]() __attribute__((always_inline)) {
+        x += xStep;
+        if constexpr (Z)
+            top.z += zRow;
+        err -= rem;
+        if (err < 0) {
+            err += dy;
+            x += s;
+            if constexpr (Z)
+                if (zFollowsX)
+                    top.z += dzdx;
+        }
+        if constexpr (C)
+            top.c = _mm_add_ps(top.c, colourStep);
+        if constexpr (T)
+            top.uv = _mm_add_ps(top.uv, uvStep);
+    };
+    int64_t y = yt;
+    for (; y < yb && y < st.bandTop; ++y)
+        next();
+    const int64_t end = yb < int64_t(st.bandBottom) + 1 ? yb : int64_t(st.bandBottom) + 1;
+    for (ScanRow* row = st.scanTable + y; y < end; ++y, ++row) {
         const int32_t xi = static_cast<int32_t>(x);
         if (xi < row->leftX) {
             row->leftX = xi;
@@ -121,30 +162,16 @@ __attribute__((always_inline)) inline void StepEdge(int64_t xt, int64_t yt, int6
             if constexpr (T)
                 _mm_storel_pi(reinterpret_cast<__m64*>(&row->rightU), top.uv);
         }
-        x += xStep;
-        if constexpr (Z)
-            top.z += zRow;
-        err -= rem;
-        if (err < 0) {
-            err += dy;
-            x += s;
-            if constexpr (Z)
-                if (zFollowsX)
-                    top.z += dzdx;
-        }
-        if constexpr (C)
-            top.c = _mm_add_ps(top.c, colourStep);
-        if constexpr (T)
-            top.uv = _mm_add_ps(top.uv, uvStep);
+        next();
     }
 }
 
 // The integer walk: clips the ends to rows 0 and height, then steps.
 template <bool Z, bool C, bool T>
-__attribute__((always_inline)) inline void WalkEdgeEnds(int64_t xa, int64_t ya, const EdgeValues<Z, C, T>& va,
-                                                        int64_t xb_, int64_t yb_, const EdgeValues<Z, C, T>& vb_)
+__attribute__((always_inline)) inline void WalkEdgeEnds(const RasterState& st, int64_t xa, int64_t ya,
+                                                        const EdgeValues<Z, C, T>& va, int64_t xb_, int64_t yb_,
+                                                        const EdgeValues<Z, C, T>& vb_)
 {
-    const RasterState& st = g_state;
     if (ya == yb_)
         return;
     const bool aTop = ya < yb_;
@@ -163,21 +190,20 @@ __attribute__((always_inline)) inline void WalkEdgeEnds(int64_t xa, int64_t ya, 
         xb = xb + ((h - yb) * (xt - xb)) / (yt - yb);
         yb = h;
     }
-    StepEdge<Z, C, T>(xt, yt, xb, yb, top, bottom);
+    StepEdge<Z, C, T>(st, xt, yt, xb, yb, top, bottom);
 }
 
 template <bool Z, bool C, bool T>
-__attribute__((always_inline)) inline void WalkEdge(const Vertex& a, const Vertex& b)
+__attribute__((always_inline)) inline void WalkEdge(const RasterState& st, const Vertex& a, const Vertex& b)
 {
-    WalkEdgeEnds<Z, C, T>(a.x, a.y, EdgeValues<Z, C, T>(a), b.x, b.y, EdgeValues<Z, C, T>(b));
+    WalkEdgeEnds<Z, C, T>(st, a.x, a.y, EdgeValues<Z, C, T>(a), b.x, b.y, EdgeValues<Z, C, T>(b));
 }
 
 // The float walk of the flat and depth-only calls: clips in floating point
 // at rows 0.0 and heightF, rounds the ends, then steps as the integer walk.
 template <bool Z>
-void WalkEdgeFloat(const Vertex& a, const Vertex& b)
+void WalkEdgeFloat(const RasterState& st, const Vertex& a, const Vertex& b)
 {
-    const RasterState& st = g_state;
     const bool bTop = b.fy < a.fy;
     const Vertex& topV = bTop ? b : a;
     const Vertex& botV = bTop ? a : b;
@@ -210,9 +236,9 @@ void WalkEdgeFloat(const Vertex& a, const Vertex& b)
     if constexpr (Z) {
         if (iyt == iyb)
             return;
-        StepEdge<true, false, false>(ixt, iyt, ixb, iyb, top, bottom);
+        StepEdge<true, false, false>(st, ixt, iyt, ixb, iyb, top, bottom);
     } else {
-        WalkEdgeEnds<false, false, false>(ixt, iyt, top, ixb, iyb, bottom);
+        WalkEdgeEnds<false, false, false>(st, ixt, iyt, top, ixb, iyb, bottom);
     }
 }
 

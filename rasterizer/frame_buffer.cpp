@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "rasterizer/bands.h"
 #include "rasterizer/large_block.h"
 #include "rasterizer/raster_state.h"
 #include "rasterizer/zrrend.h"
@@ -14,12 +15,15 @@ DibStream g_frame;
 
 void DropBuffers()
 {
+    DropKept();
     g_frame.Free();
     std::free(g_state.zBuffer);
     g_state.frameBuffer = nullptr;
     g_state.zBuffer = nullptr;
     g_state.bits = nullptr;
     g_state.zTestActive = 0;
+    g_state.bandTop = 0;
+    g_state.bandBottom = -1;
 }
 
 // The triangle calls walk edges into one row per frame-buffer row.
@@ -51,6 +55,53 @@ void WriteColorCube(uint8_t* table)
 }
 
 }  // namespace
+
+// Whole rows of the frame buffer and Z buffer; the words of a row's end
+// padding are written as well at the depths filled by words.
+void ClearRows(const RasterState& st, int32_t first, int32_t last)
+{
+    if (first > last)
+        return;
+    const size_t rows = static_cast<size_t>(last - first + 1);
+    uint8_t* bits = st.bits + static_cast<size_t>(first) * st.stride;
+    const size_t blockSize = static_cast<size_t>(st.stride) * rows;
+    switch (st.frameBpp) {
+    case 8:
+        std::memset(bits, st.color8, blockSize);
+        break;
+    case 16: {
+        auto* word = reinterpret_cast<uint16_t*>(bits);
+        for (size_t i = 0, n = blockSize / 2; i < n; ++i)
+            word[i] = st.color16;
+        break;
+    }
+    case 24: {
+        const uint8_t b = st.color & 0xFF, g = (st.color >> 8) & 0xFF, r = (st.color >> 16) & 0xFF;
+        for (size_t y = 0; y < rows; ++y) {
+            uint8_t* p = bits + y * st.stride;
+            for (int32_t x = 0; x < st.width; ++x, p += 3) {
+                p[0] = b;
+                p[1] = g;
+                p[2] = r;
+            }
+        }
+        break;
+    }
+    case 32: {
+        auto* word = reinterpret_cast<uint32_t*>(bits);
+        for (size_t i = 0, n = blockSize / 4; i < n; ++i)
+            word[i] = st.color;
+        break;
+    }
+    }
+    if (st.zBufferEnabled && st.zBuffer) {
+        float* z = st.zBuffer + static_cast<size_t>(first) * st.width;
+        const size_t cells = static_cast<size_t>(st.width) * rows;
+        for (size_t i = 0; i < cells; ++i)
+            z[i] = st.zClearValue;
+    }
+}
+
 }  // namespace zrr
 
 using namespace zrr;
@@ -91,6 +142,8 @@ ZRR_API int32_t zrrInitBuffer(int32_t width, int32_t height)
     st.maxYF = static_cast<float>(st.maxY);
     st.centerX = st.widthF * 0.5f;
     st.centerY = st.heightF * 0.5f;
+    st.bandTop = 0;
+    st.bandBottom = st.maxY;
     if (st.frameBpp == 8)
         WriteColorCube(g_frame.ColorTable());
 
@@ -114,50 +167,19 @@ ZRR_API void zrrDestroy(void) { DropBuffers(); }
 
 ZRR_API void zrrClear(void)
 {
-    RasterState& st = g_state;
     if (!HasFrame())
         return;
-    const size_t blockSize = static_cast<size_t>(st.stride) * static_cast<size_t>(st.height);
-    switch (st.frameBpp) {
-    case 8:
-        std::memset(st.bits, st.color8, blockSize);
-        break;
-    case 16: {
-        auto* word = reinterpret_cast<uint16_t*>(st.bits);
-        for (size_t i = 0, n = blockSize / 2; i < n; ++i)
-            word[i] = st.color16;
-        break;
-    }
-    case 24: {
-        const uint8_t b = st.color & 0xFF, g = (st.color >> 8) & 0xFF, r = (st.color >> 16) & 0xFF;
-        for (int32_t y = 0; y < st.height; ++y) {
-            uint8_t* p = st.bits + static_cast<size_t>(y) * st.stride;
-            for (int32_t x = 0; x < st.width; ++x, p += 3) {
-                p[0] = b;
-                p[1] = g;
-                p[2] = r;
-            }
-        }
-        break;
-    }
-    case 32: {
-        auto* word = reinterpret_cast<uint32_t*>(st.bits);
-        for (size_t i = 0, n = blockSize / 4; i < n; ++i)
-            word[i] = st.color;
-        break;
-    }
-    }
-    if (st.zBufferEnabled && st.zBuffer) {
-        const size_t cells = static_cast<size_t>(st.width) * static_cast<size_t>(st.height);
-        for (size_t i = 0; i < cells; ++i)
-            st.zBuffer[i] = st.zClearValue;
-    }
+    if (Keeping())
+        KeepClear();
+    else
+        ClearRows(g_state, 0, g_state.maxY);
 }
 
 ZRR_API int32_t zrrRender(const ZrrBlitTarget* target, int32_t x, int32_t y)
 {
     if (!HasFrame())
         return 0;
+    DrawKept();
     return g_frame.Draw(target, x, y);
 }
 
@@ -170,11 +192,17 @@ ZRR_API int32_t zrrGetDib(const ZrrBitmapInfoHeader** header, uint8_t** bits)
         *bits = nullptr;
         return 0;
     }
+    DrawKept();
     *header = g_frame.Header();
     *bits = g_frame.Bits();
     return 1;
 }
 
-ZRR_API float* zrrGetZBuffer(void) { return g_state.zBuffer; }
+ZRR_API float* zrrGetZBuffer(void)
+{
+    if (HasFrame())
+        DrawKept();
+    return g_state.zBuffer;
+}
 
 }  // extern "C"

@@ -2,6 +2,7 @@
 // right and bottom edges exclusive, with an optional single depth.
 #include <algorithm>
 
+#include "rasterizer/bands.h"
 #include "rasterizer/pixel_write.h"
 #include "rasterizer/zrrend.h"
 
@@ -38,7 +39,7 @@ void Blit(int64_t x1, int64_t y1, int64_t x2, int64_t y2, float z, int64_t width
     y2 = std::min<int64_t>(y2, st.height);
     for (int64_t y = y1; y < y2; ++y) {
         const uint8_t* srcLine = data + row * srcRow;
-        uint8_t* p = PixelAt(x1, y, Bpp / 8);
+        uint8_t* p = PixelAt(st, x1, y, Bpp / 8);
         float* zp = WithDepth ? st.zBuffer + y * st.width + x1 : nullptr;
         int64_t col = col0, acc = colAcc0;
         for (int64_t x = x1; x < x2; ++x, p += Bpp / 8) {
@@ -90,6 +91,9 @@ void DrawImage(int32_t ax1, int32_t ay1, int32_t ax2, int32_t ay2, const float* 
     int64_t y1 = std::min(ay1, ay2), y2 = std::max(ay1, ay2);
     if (x1 == x2 || y1 == y2 || x1 >= st.width || x2 < 0 || y1 >= st.height || y2 < 0)
         return;
+    // The image is the caller's only for this call: drawn now, after the
+    // kept calls.
+    DrawKept();
     const auto* src = static_cast<const uint8_t*>(data);
     // Without a Z buffer the depth call draws untested (the other depth-taking
     // calls do the same).

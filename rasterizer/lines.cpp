@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "rasterizer/bands.h"
+#include "rasterizer/drawing.h"
 #include "rasterizer/pixel_write.h"
 #include "rasterizer/zrrend.h"
 
@@ -52,11 +54,11 @@ bool ClipSegment(Segment<T>& s, T maxX, T maxY)
            ClipEdge(s.y1, s.x1, s.z1, s.y2, s.x2, s.z2, maxY, [maxY](T v) { return v > maxY; });
 }
 
-// Steps a clipped line (both ends inside the frame buffer) from its left end.
-template <int Bpp, bool WithDepth>
-void StepLine(int64_t x1, int64_t y1, float z1, int64_t x2, int64_t y2, float z2)
+// Steps a clipped line (both ends inside the frame buffer) from its left end;
+// with InBand, only its pixels on the band's rows are drawn.
+template <int Bpp, bool WithDepth, bool InBand>
+void StepLine(const RasterState& st, int64_t x1, int64_t y1, float z1, int64_t x2, int64_t y2, float z2)
 {
-    const RasterState& st = g_state;
     if (x2 < x1) {
         std::swap(x1, x2);
         std::swap(y1, y2);
@@ -65,24 +67,28 @@ void StepLine(int64_t x1, int64_t y1, float z1, int64_t x2, int64_t y2, float z2
     const int64_t dx = x2 - x1, dy = y2 >= y1 ? y2 - y1 : y1 - y2;
     const int64_t rowStep = y2 >= y1 ? st.stride : -int64_t(st.stride);
     const int64_t zRowStep = y2 >= y1 ? st.width : -int64_t(st.width);
-    const PackedColor c = PackedColor::Current();
-    uint8_t* p = PixelAt(x1, y1, Bpp / 8);
+    const PackedColor c = PackedColor::Of(st);
+    uint8_t* p = PixelAt(st, x1, y1, Bpp / 8);
     float* zp = WithDepth ? st.zBuffer + y1 * st.width + x1 : nullptr;
     const bool shallow = dx >= dy;
     const int64_t major = shallow ? dx : dy, minor = shallow ? dy : dx;
     const int64_t majorStep = shallow ? Bpp / 8 : rowStep, minorStep = shallow ? rowStep : Bpp / 8;
     const int64_t zMajorStep = shallow ? 1 : zRowStep, zMinorStep = shallow ? zRowStep : 1;
     const float dz = major != 0 ? (z2 - z1) / static_cast<float>(major) : 0.0f;
+    const int64_t rowMajor = shallow ? 0 : (y2 >= y1 ? 1 : -1), rowMinor = shallow ? (y2 >= y1 ? 1 : -1) : 0;
+    int64_t y = y1;
     float z = z1;
     int64_t err = major / 2;
     for (int64_t i = 0;; ++i) {
-        if constexpr (WithDepth) {
-            if (z <= *zp) {
+        if (!InBand || (y >= st.bandTop && y <= st.bandBottom)) {
+            if constexpr (WithDepth) {
+                if (z <= *zp) {
+                    PutPacked<Bpp>(p, c);
+                    *zp = z;
+                }
+            } else {
                 PutPacked<Bpp>(p, c);
-                *zp = z;
             }
-        } else {
-            PutPacked<Bpp>(p, c);
         }
         if (i == major)
             break;
@@ -90,9 +96,13 @@ void StepLine(int64_t x1, int64_t y1, float z1, int64_t x2, int64_t y2, float z2
         if (err < 0) {
             err += major;
             p += minorStep;
+            if constexpr (InBand)
+                y += rowMinor;
             if constexpr (WithDepth)
                 zp += zMinorStep;
         }
+        if constexpr (InBand)
+            y += rowMajor;
         p += majorStep;
         if constexpr (WithDepth) {
             zp += zMajorStep;
@@ -101,17 +111,22 @@ void StepLine(int64_t x1, int64_t y1, float z1, int64_t x2, int64_t y2, float z2
     }
 }
 
-void DrawIntLine(Segment<int64_t> s, bool depth)
+void DrawSegment(const RasterState& st, Segment<int64_t> s, bool depth)
 {
-    const RasterState& st = g_state;
     if (!ClipSegment<int64_t>(s, st.maxX, st.maxY))
         return;
+    const int64_t top = std::min(s.y1, s.y2), bottom = std::max(s.y1, s.y2);
+    if (bottom < st.bandTop || top > st.bandBottom)
+        return;
+    const bool inBand = top < st.bandTop || bottom > st.bandBottom;
     const bool withDepth = depth && st.zTestActive && st.zBuffer;
     ByDepth(st.frameBpp, [&]<int Bpp>() {
         if (withDepth)
-            StepLine<Bpp, true>(s.x1, s.y1, s.z1, s.x2, s.y2, s.z2);
+            inBand ? StepLine<Bpp, true, true>(st, s.x1, s.y1, s.z1, s.x2, s.y2, s.z2)
+                   : StepLine<Bpp, true, false>(st, s.x1, s.y1, s.z1, s.x2, s.y2, s.z2);
         else
-            StepLine<Bpp, false>(s.x1, s.y1, s.z1, s.x2, s.y2, s.z2);
+            inBand ? StepLine<Bpp, false, true>(st, s.x1, s.y1, s.z1, s.x2, s.y2, s.z2)
+                   : StepLine<Bpp, false, false>(st, s.x1, s.y1, s.z1, s.x2, s.y2, s.z2);
     });
 }
 
@@ -157,15 +172,39 @@ bool PreClip(Segment<float>& s)
     return true;
 }
 
-void DrawFloatLine(Segment<float> s, bool depth)
+// The library's own calls, drawn now or kept for the bands.
+void IntLine(int32_t x1, int32_t y1, float z1, int32_t x2, int32_t y2, float z2, bool depth)
 {
-    const RasterState& st = g_state;
-    if (!PreClip(s) || !ClipSegment<float>(s, st.maxXF, st.maxYF))
-        return;
-    DrawIntLine({RoundF(s.x1), RoundF(s.y1), s.z1, RoundF(s.x2), RoundF(s.y2), s.z2}, depth);
+    if (Keeping())
+        KeepIntLine(x1, y1, z1, x2, y2, z2, depth);
+    else
+        DrawIntLine(g_state, x1, y1, z1, x2, y2, z2, depth);
+}
+
+void FloatLine(float x1, float y1, float z1, float x2, float y2, float z2, bool depth)
+{
+    if (Keeping())
+        KeepFloatLine(x1, y1, z1, x2, y2, z2, depth);
+    else
+        DrawFloatLine(g_state, x1, y1, z1, x2, y2, z2, depth);
 }
 
 }  // namespace
+
+void DrawIntLine(const RasterState& st, int32_t x1, int32_t y1, float z1, int32_t x2, int32_t y2, float z2,
+                 bool depth)
+{
+    DrawSegment(st, {x1, y1, z1, x2, y2, z2}, depth);
+}
+
+void DrawFloatLine(const RasterState& st, float x1, float y1, float z1, float x2, float y2, float z2, bool depth)
+{
+    Segment<float> s{x1, y1, z1, x2, y2, z2};
+    if (!PreClip(s) || !ClipSegment<float>(s, st.maxXF, st.maxYF))
+        return;
+    DrawSegment(st, {RoundF(s.x1), RoundF(s.y1), s.z1, RoundF(s.x2), RoundF(s.y2), s.z2}, depth);
+}
+
 }  // namespace zrr
 
 using namespace zrr;
@@ -175,37 +214,37 @@ extern "C" {
 ZRR_API void zrrLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
     if (HasFrame())
-        DrawIntLine({x1, y1, 0.0f, x2, y2, 0.0f}, false);
+        IntLine(x1, y1, 0.0f, x2, y2, 0.0f, false);
 }
 
 ZRR_API void zrrLinef(float x1, float y1, float x2, float y2)
 {
     if (HasFrame())
-        DrawFloatLine({x1, y1, 0.0f, x2, y2, 0.0f}, false);
+        FloatLine(x1, y1, 0.0f, x2, y2, 0.0f, false);
 }
 
 ZRR_API void zrrLinefg(float x1, float y1, float x2, float y2)
 {
     if (HasFrame())
-        DrawFloatLine({CentreX(x1), CentreY(y1), 0.0f, CentreX(x2), CentreY(y2), 0.0f}, false);
+        FloatLine(CentreX(x1), CentreY(y1), 0.0f, CentreX(x2), CentreY(y2), 0.0f, false);
 }
 
 ZRR_API void zrrLine3(int32_t x1, int32_t y1, float z1, int32_t x2, int32_t y2, float z2)
 {
     if (HasFrame())
-        DrawIntLine({x1, y1, z1, x2, y2, z2}, true);
+        IntLine(x1, y1, z1, x2, y2, z2, true);
 }
 
 ZRR_API void zrrLine3f(float x1, float y1, float z1, float x2, float y2, float z2)
 {
     if (HasFrame())
-        DrawFloatLine({x1, y1, z1, x2, y2, z2}, true);
+        FloatLine(x1, y1, z1, x2, y2, z2, true);
 }
 
 ZRR_API void zrrLine3fg(float x1, float y1, float z1, float x2, float y2, float z2)
 {
     if (HasFrame())
-        DrawFloatLine({CentreX(x1), CentreY(y1), z1, CentreX(x2), CentreY(y2), z2}, true);
+        FloatLine(CentreX(x1), CentreY(y1), z1, CentreX(x2), CentreY(y2), z2, true);
 }
 
 }  // extern "C"

@@ -17,9 +17,8 @@ struct PackedColor {
     uint8_t b, g, r;
     uint32_t full;
 
-    static PackedColor Current()
+    static PackedColor Of(const RasterState& st)
     {
-        const RasterState& st = g_state;
         return {st.color8, st.color16, static_cast<uint8_t>(st.color), static_cast<uint8_t>(st.color >> 8),
                 static_cast<uint8_t>(st.color >> 16), st.color};
     }
@@ -69,9 +68,9 @@ inline void FillRun(uint8_t* p, int64_t n, const PackedColor& c)
     }
 }
 
-inline uint8_t* PixelAt(int64_t x, int64_t y, int bytesPerPixel)
+inline uint8_t* PixelAt(const RasterState& st, int64_t x, int64_t y, int bytesPerPixel)
 {
-    return g_state.bits + y * g_state.stride + x * bytesPerPixel;
+    return st.bits + y * st.stride + x * bytesPerPixel;
 }
 
 // Runs a functor templated on the frame buffer's depth.

@@ -2,6 +2,7 @@
 // three enables, texture and alpha map.
 #include "rasterizer/raster_state.h"
 
+#include "rasterizer/bands.h"
 #include "rasterizer/zrrend.h"
 
 namespace zrr {
@@ -33,19 +34,15 @@ constinit RasterState g_state = {
     .alphaMapWrapU = TexelWrap::Of(1), .alphaMapWrapV = TexelWrap::Of(1),
     .scanTable = nullptr,
     .scanCapacity = 0,
+    .bandTop = 0,
+    .bandBottom = -1,
 };
 
 namespace {
 
 // Both packed forms are kept current whatever the depth, so that a depth
 // change can never leave a stale index or word behind.
-void PackColor(uint32_t color)
-{
-    const uint32_t r = (color >> 16) & 0xFF, g = (color >> 8) & 0xFF, b = color & 0xFF;
-    g_state.color = color;
-    g_state.color8 = CubeIndex(r, g, b);
-    g_state.color16 = Pack555(r, g, b);
-}
+void PackColor(uint32_t color) { SetPackedColor(g_state, color); }
 
 // Out-of-range components would spill into the neighbouring channels when
 // OR-ed together, so each byte is clamped; in range this is round(c x 255).
@@ -83,16 +80,25 @@ ZRR_API void zrrSetColor4f(float r, float g, float b, float a)
 
 ZRR_API uint32_t zrrGetColor(void) { return g_state.color; }
 
-ZRR_API void zrrZBufferEnable(int32_t on) { g_state.zBufferEnabled = on != 0; }
+ZRR_API void zrrZBufferEnable(int32_t on)
+{
+    g_state.zBufferEnabled = on != 0;
+    KeptStateChanged();
+}
 
 ZRR_API void zrrZTestEnable(int32_t on)
 {
     g_state.zTestEnabled = on != 0;
     if (g_state.zBuffer)
         g_state.zTestActive = g_state.zTestEnabled;
+    KeptStateChanged();
 }
 
-ZRR_API void zrrAlphaEnable(int32_t on) { g_state.alphaEnabled = on != 0; }
+ZRR_API void zrrAlphaEnable(int32_t on)
+{
+    g_state.alphaEnabled = on != 0;
+    KeptStateChanged();
+}
 
 // A texture or alpha map whose size or stride cannot describe its rows would
 // make the span writers divide by zero or read outside it: such a call
@@ -113,6 +119,7 @@ ZRR_API void zrrSetTexture(const void* data, int32_t width, int32_t height, int3
     g_state.textureStride = stride;
     g_state.textureWrapU = TexelWrap::Of(width);
     g_state.textureWrapV = TexelWrap::Of(height);
+    KeptStateChanged();
 }
 
 ZRR_API void zrrSetAlphaMap(const void* data, int32_t width, int32_t height, int32_t stride)
@@ -130,6 +137,7 @@ ZRR_API void zrrSetAlphaMap(const void* data, int32_t width, int32_t height, int
     g_state.alphaMapStride = stride;
     g_state.alphaMapWrapU = TexelWrap::Of(width);
     g_state.alphaMapWrapV = TexelWrap::Of(height);
+    KeptStateChanged();
 }
 
 }  // extern "C"

@@ -93,6 +93,11 @@ struct RasterState {
     // Sized from the frame buffer by zrrInitBuffer; only grows.
     ScanRow* scanTable;
     size_t scanCapacity;
+
+    // The rows a drawing call may write: the whole frame, or one band of it
+    // when the kept calls are drawn band by band. A call gives every row of
+    // its band the same pixels and depths as drawn over the whole frame.
+    int32_t bandTop, bandBottom;
 };
 
 extern RasterState g_state;
@@ -118,6 +123,15 @@ inline uint8_t CubeIndex(uint32_t r, uint32_t g, uint32_t b)
 inline uint16_t Pack555(uint32_t r, uint32_t g, uint32_t b)
 {
     return static_cast<uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+}
+
+// The colour and its packed forms at 8 and 16 bits, always set together.
+inline void SetPackedColor(RasterState& st, uint32_t color)
+{
+    const uint32_t r = (color >> 16) & 0xFF, g = (color >> 8) & 0xFF, b = color & 0xFF;
+    st.color = color;
+    st.color8 = CubeIndex(r, g, b);
+    st.color16 = Pack555(r, g, b);
 }
 
 // The "fg" calls' centre transform, each sum in single precision.

@@ -78,9 +78,8 @@ struct TextureView {
     TexelWrap alphaWrapU, alphaWrapV;
     bool hasAlphaMap, sameSize;
 
-    static TextureView Current()
+    static TextureView Of(const RasterState& st)
     {
-        const RasterState& st = g_state;
         TextureView tv;
         tv.texels = st.texture;
         tv.w = st.textureWidth;
@@ -120,11 +119,11 @@ struct FlatColour {
     int32_t b, g, r, a;
     int32_t ws, wd;  // integer blend weights, summing to 256
 
-    static FlatColour Current()
+    static FlatColour Of(const RasterState& st)
     {
-        const uint32_t c = g_state.color;
+        const uint32_t c = st.color;
         FlatColour f;
-        f.packed = PackedColor::Current();
+        f.packed = PackedColor::Of(st);
         f.b = c & 0xFF;
         f.g = (c >> 8) & 0xFF;
         f.r = (c >> 16) & 0xFF;
@@ -248,10 +247,10 @@ struct Constants {
     F4 flatF;  // the current colour's B, G, R, A as floats
     F4 k255v, channelToField, productToField;
 
-    static Constants Current()
+    static Constants Of(const RasterState& st)
     {
         Constants k;
-        k.flat = FlatColour::Current();
+        k.flat = FlatColour::Of(st);
         k.flatF = _mm_setr_ps(float(k.flat.b), float(k.flat.g), float(k.flat.r), float(k.flat.a));
         k.k255v = Splat(k255);
         k.channelToField = _mm_setr_ps(kChannelToField[0], kChannelToField[1], kChannelToField[2], 0.0f);
@@ -396,17 +395,17 @@ inline bool ShadePixel(uint8_t* p, F4 c, const uint8_t* tx, int32_t a, const Con
 // on the rows before. Always inlined, or the compiler drops the call (see
 // PrefetchRows of the triangle calls).
 template <int Bytes, bool Colour, bool Z, bool Texture>
-__attribute__((always_inline)) inline void PrefetchRow(int32_t y, const TextureView& tv, __m128 texSize)
+__attribute__((always_inline)) inline void PrefetchRow(const RasterState& st, int32_t y, const TextureView& tv,
+                                                       __m128 texSize)
 {
-    const RasterState& st = g_state;
     const ScanRow& row = st.scanTable[y];
     const int64_t L = row.leftX, R = row.rightX;
     if (L > st.maxX || R < 0 || L > R)
         return;
     const int64_t x0 = L < 0 ? 0 : L, x1 = R > st.maxX ? st.maxX : R;
     if constexpr (Colour) {
-        __builtin_prefetch(PixelAt(x0, y, Bytes), 1);
-        __builtin_prefetch(PixelAt(x1, y, Bytes), 1);
+        __builtin_prefetch(PixelAt(st, x0, y, Bytes), 1);
+        __builtin_prefetch(PixelAt(st, x1, y, Bytes), 1);
     }
     if constexpr (Z) {
         __builtin_prefetch(st.zBuffer + int64_t(y) * st.width + x0, 1);
@@ -422,9 +421,8 @@ __attribute__((always_inline)) inline void PrefetchRow(int32_t y, const TextureV
 }
 
 template <ColourSource S, bool Z, bool B, int Bpp>
-void Fill(int32_t first, int32_t last)
+void Fill(const RasterState& st, int32_t first, int32_t last)
 {
-    const RasterState& st = g_state;
     constexpr int kBytes = Bpp / 8;
     constexpr bool kColour = S == ColourSource::Gouraud || S == ColourSource::TextureGouraud;
     // At 8 bits per pixel the texel plays no part.
@@ -436,8 +434,8 @@ void Fill(int32_t first, int32_t last)
     // layer blends over the first.
     constexpr bool kLessEqual = Z && B && kColour;
 
-    const Constants constants = Constants::Current();
-    const TextureView tv = TextureView::Current();
+    const Constants constants = Constants::Of(st);
+    const TextureView tv = TextureView::Of(st);
     [[maybe_unused]] const F4 texSize = _mm_setr_ps(tv.wF, tv.hF, 0.0f, 0.0f);
     const int64_t maxX = st.maxX;
     // The repeat of the texture that the last texel lay in: texture repeats
@@ -447,13 +445,13 @@ void Fill(int32_t first, int32_t last)
     for (int32_t y = first; y <= last; ++y) {
         if constexpr (kReadsPixels || Z || kTexture)
             if (y + kPrefetchRows <= last)
-                PrefetchRow<kBytes, kReadsPixels, Z, kTexture>(y + kPrefetchRows, tv, texSize);
+                PrefetchRow<kBytes, kReadsPixels, Z, kTexture>(st, y + kPrefetchRows, tv, texSize);
         const ScanRow& row = st.scanTable[y];
         const int64_t L = row.leftX, R = row.rightX;
         if (L > maxX || R < 0 || L > R)
             continue;
         const int64_t x0 = L < 0 ? 0 : L, x1 = R > maxX ? maxX : R;
-        uint8_t* p = PixelAt(x0, y, kBytes);
+        uint8_t* p = PixelAt(st, x0, y, kBytes);
 
         if constexpr (S == ColourSource::Flat && !Z && !B) {
             FillRun<Bpp>(p, x1 - x0 + 1, constants.flat.packed);
@@ -549,35 +547,35 @@ void Fill(int32_t first, int32_t last)
 }
 
 template <ColourSource S, bool Z, bool B>
-void FillByDepth(int32_t first, int32_t last)
+void FillByDepth(const RasterState& st, int32_t first, int32_t last)
 {
-    switch (g_state.frameBpp) {
-    case 8: Fill<S, Z, B, 8>(first, last); break;
-    case 16: Fill<S, Z, B, 16>(first, last); break;
-    case 24: Fill<S, Z, B, 24>(first, last); break;
-    case 32: Fill<S, Z, B, 32>(first, last); break;
+    switch (st.frameBpp) {
+    case 8: Fill<S, Z, B, 8>(st, first, last); break;
+    case 16: Fill<S, Z, B, 16>(st, first, last); break;
+    case 24: Fill<S, Z, B, 24>(st, first, last); break;
+    case 32: Fill<S, Z, B, 32>(st, first, last); break;
     default: break;
     }
 }
 
 template <ColourSource S>
-void FillBySource(SpanMode mode, int32_t first, int32_t last)
+void FillBySource(const RasterState& st, SpanMode mode, int32_t first, int32_t last)
 {
     if (mode.depth)
-        mode.blend ? FillByDepth<S, true, true>(first, last) : FillByDepth<S, true, false>(first, last);
+        mode.blend ? FillByDepth<S, true, true>(st, first, last) : FillByDepth<S, true, false>(st, first, last);
     else
-        mode.blend ? FillByDepth<S, false, true>(first, last) : FillByDepth<S, false, false>(first, last);
+        mode.blend ? FillByDepth<S, false, true>(st, first, last) : FillByDepth<S, false, false>(st, first, last);
 }
 
 }  // namespace
 
-void FillSpans(SpanMode mode, int32_t first, int32_t last)
+void FillSpans(const RasterState& st, SpanMode mode, int32_t first, int32_t last)
 {
     switch (mode.source) {
-    case ColourSource::Flat: FillBySource<ColourSource::Flat>(mode, first, last); break;
-    case ColourSource::Gouraud: FillBySource<ColourSource::Gouraud>(mode, first, last); break;
-    case ColourSource::Texture: FillBySource<ColourSource::Texture>(mode, first, last); break;
-    case ColourSource::TextureGouraud: FillBySource<ColourSource::TextureGouraud>(mode, first, last); break;
+    case ColourSource::Flat: FillBySource<ColourSource::Flat>(st, mode, first, last); break;
+    case ColourSource::Gouraud: FillBySource<ColourSource::Gouraud>(st, mode, first, last); break;
+    case ColourSource::Texture: FillBySource<ColourSource::Texture>(st, mode, first, last); break;
+    case ColourSource::TextureGouraud: FillBySource<ColourSource::TextureGouraud>(st, mode, first, last); break;
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "rasterizer/raster_state.h"
+
 namespace zrr {
 
 enum class ColourSource { Flat, Gouraud, Texture, TextureGouraud };
@@ -27,7 +29,8 @@ constexpr int32_t kPrefetchRows = 8;
 // holding up the work.
 constexpr bool ReadsPixels(bool blend, int bpp) { return blend && bpp != 8; }
 
-// Fills the rows first..last (all reset by the triangle call).
-void FillSpans(SpanMode mode, int32_t first, int32_t last);
+// Fills the rows first..last (all reset by the triangle call) with the
+// state of st.
+void FillSpans(const RasterState& st, SpanMode mode, int32_t first, int32_t last);
 
 }  // namespace zrr

@@ -6,25 +6,13 @@
 #include <algorithm>
 #include <utility>
 
-#include "rasterizer/edge_walk.h"
+#include "rasterizer/bands.h"
+#include "rasterizer/drawing.h"
 #include "rasterizer/span_fill.h"
 #include "rasterizer/zrrend.h"
 
 namespace zrr {
 namespace {
-
-// Integer calls walk their own coordinates; the plain and depth-only float
-// calls clip in floating point; the other float calls round their vertices.
-enum class Walk { Int, Float, FloatRounded };
-
-// One store of all four, so that the edge walk's load of them is served
-// from that store.
-void SplitColour(uint32_t c, float out[4])
-{
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i bytes = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(c)), zero);
-    _mm_storeu_ps(out, _mm_cvtepi32_ps(_mm_unpacklo_epi16(bytes, zero)));
-}
 
 bool VertexInLimit(const Vertex& p, bool isFloat)
 {
@@ -38,10 +26,9 @@ bool VertexInLimit(const Vertex& p, bool isFloat)
 // writer reads (pixels, depths) now lets the loads overlap with the edge
 // walks instead of stalling the spans. Always inlined: the compiler takes a
 // function that only prefetches for one without effect and drops its calls.
-__attribute__((always_inline)) inline void PrefetchRows(const Vertex v[3], bool isFloat, int32_t first, int32_t last,
-                                                        bool colour, bool depth)
+__attribute__((always_inline)) inline void PrefetchRows(const RasterState& st, const Vertex v[3], bool isFloat,
+                                                        int32_t first, int32_t last, bool colour, bool depth)
 {
-    const RasterState& st = g_state;
     if (!colour && !depth)
         return;
     float lo = isFloat ? std::min({v[0].fx, v[1].fx, v[2].fx}) : float(std::min({v[0].x, v[1].x, v[2].x}));
@@ -62,14 +49,13 @@ __attribute__((always_inline)) inline void PrefetchRows(const Vertex v[3], bool 
     }
 }
 
-bool BlendsFlat() { return g_state.alphaEnabled && (g_state.color >> 24) < 255; }
+bool BlendsFlat(const RasterState& st) { return st.alphaEnabled && (st.color >> 24) < 255; }
 
 // The span writer of a call, known before the walk so that the prefetch
 // asks only for what it reads.
 template <bool Z, bool C, bool T>
-SpanMode ModeOf(const Vertex v[3])
+SpanMode ModeOf(const RasterState& st, const Vertex v[3])
 {
-    const RasterState& st = g_state;
     SpanMode mode;
     mode.depth = Z;
     if constexpr (T) {
@@ -80,15 +66,14 @@ SpanMode ModeOf(const Vertex v[3])
         mode.blend = st.alphaEnabled && (v[0].c[3] < 255.0f || v[1].c[3] < 255.0f || v[2].c[3] < 255.0f);
     } else {
         mode.source = ColourSource::Flat;
-        mode.blend = BlendsFlat();
+        mode.blend = BlendsFlat(st);
     }
     return mode;
 }
 
 template <bool Z, bool C, bool T>
-void Rasterize(Vertex v[3], Walk walk)
+void Rasterize(const RasterState& st, Vertex v[3], Walk walk)
 {
-    const RasterState& st = g_state;
     const bool isFloat = walk != Walk::Int;
     // Beyond the limit the edge products and span widths would overflow;
     // such triangles are refused whole.
@@ -125,19 +110,23 @@ void Rasterize(Vertex v[3], Walk walk)
         walkTop = p1->y >= 0;
         walkBottom = p1->y <= st.maxY;
     }
+    // The rows of the band; no edge can reach a row outside the triangle's.
+    first = std::max(first, st.bandTop);
+    last = std::min(last, st.bandBottom);
     if (first > last)
-        return;  // no edge can reach a row either
-    ResetRows(first, last);
-    const SpanMode mode = ModeOf<Z, C, T>(v);
-    PrefetchRows(v, isFloat, first, std::min(last, first + kPrefetchRows - 1), ReadsPixels(mode.blend, st.frameBpp), Z);
+        return;
+    ResetRows(st, first, last);
+    const SpanMode mode = ModeOf<Z, C, T>(st, v);
+    PrefetchRows(st, v, isFloat, first, std::min(last, first + kPrefetchRows - 1),
+                 ReadsPixels(mode.blend, st.frameBpp), Z);
 
     if (walk == Walk::Float) {
         if constexpr (!C && !T) {
             if (walkTop)
-                WalkEdgeFloat<Z>(*p0, *p1);
+                WalkEdgeFloat<Z>(st, *p0, *p1);
             if (walkBottom)
-                WalkEdgeFloat<Z>(*p1, *p2);
-            WalkEdgeFloat<Z>(*p0, *p2);
+                WalkEdgeFloat<Z>(st, *p1, *p2);
+            WalkEdgeFloat<Z>(st, *p0, *p2);
         }
     } else {
         if (walk == Walk::FloatRounded)
@@ -151,20 +140,28 @@ void Rasterize(Vertex v[3], Walk walk)
         const bool walks[3] = {walkTop, walkBottom, true};
         for (int e = 0; e < 3; ++e)
             if (walks[e])
-                WalkEdge<Z, C, T>(*ends[e][0], *ends[e][1]);
+                WalkEdge<Z, C, T>(st, *ends[e][0], *ends[e][1]);
     }
 
-    FillSpans(mode, first, last);
+    FillSpans(st, mode, first, last);
 }
+
+// The library's own calls, drawn now or kept for the bands.
+void Draw(Vertex v[3], bool z, bool c, bool t, Walk walk)
+{
+    if (Keeping())
+        KeepTriangle(v, z, c, t, walk);
+    else
+        DrawTriangle(g_state, v, z, c, t, walk);
+}
+
+}  // namespace
 
 // The hand-overs: a depth call without Z testing in force drops its depths,
 // a textured call with the default texture and no alpha map drops u and v;
 // a call left with neither colours nor texture walks its float vertices.
-void Draw(Vertex v[3], bool z, bool c, bool t, Walk walk)
+void DrawTriangle(const RasterState& st, Vertex v[3], bool z, bool c, bool t, Walk walk)
 {
-    const RasterState& st = g_state;
-    if (!HasFrame())
-        return;
     if (z && !st.zTestActive)
         z = false;
     if (t && st.texture == kDefaultTexel && st.alphaMap == kDefaultTexel)
@@ -173,16 +170,18 @@ void Draw(Vertex v[3], bool z, bool c, bool t, Walk walk)
         walk = Walk::Float;
     const int kind = (z ? 4 : 0) | (c ? 2 : 0) | (t ? 1 : 0);
     switch (kind) {
-    case 0: Rasterize<false, false, false>(v, walk); break;
-    case 1: Rasterize<false, false, true>(v, walk); break;
-    case 2: Rasterize<false, true, false>(v, walk); break;
-    case 3: Rasterize<false, true, true>(v, walk); break;
-    case 4: Rasterize<true, false, false>(v, walk); break;
-    case 5: Rasterize<true, false, true>(v, walk); break;
-    case 6: Rasterize<true, true, false>(v, walk); break;
-    case 7: Rasterize<true, true, true>(v, walk); break;
+    case 0: Rasterize<false, false, false>(st, v, walk); break;
+    case 1: Rasterize<false, false, true>(st, v, walk); break;
+    case 2: Rasterize<false, true, false>(st, v, walk); break;
+    case 3: Rasterize<false, true, true>(st, v, walk); break;
+    case 4: Rasterize<true, false, false>(st, v, walk); break;
+    case 5: Rasterize<true, false, true>(st, v, walk); break;
+    case 6: Rasterize<true, true, false>(st, v, walk); break;
+    case 7: Rasterize<true, true, true>(st, v, walk); break;
     }
 }
+
+namespace {
 
 // Vertex builders for the exports; each field is written once, so that the
 // walk reads back exactly what was stored.

@@ -5,7 +5,8 @@
  *
  * Plain C interface for 64-bit Linux. Integers are 32-bit, floats are IEEE
  * single precision, a colour is 0xAARRGGBB, a boolean is non-zero for on.
- * All state is global; call from one thread at a time. */
+ * All state is global; call from one thread at a time (zrrSetRunner lets
+ * the library itself draw on several). */
 #ifndef ZRREND_H
 #define ZRREND_H
 
@@ -84,6 +85,21 @@ ZRR_API void zrrAlphaEnable(int32_t on);
 ZRR_API void zrrSetTexture(const void* data, int32_t width, int32_t height, int32_t stride);
 /* One byte per value; NULL data removes the alpha map. */
 ZRR_API void zrrSetAlphaMap(const void* data, int32_t width, int32_t height, int32_t stride);
+
+/* Drawing on several threads. The library calls run(context, count, task,
+ * data) to have task(data, i) done for every i in 0..count-1, on any
+ * threads in any order, returning when all are done; workers is how many
+ * threads can do them at once. While a runner is set, triangles, lines,
+ * boxes, pixels and clears are kept and drawn band by band on the runner's
+ * threads when their pixels are needed (zrrRender, zrrGetDib,
+ * zrrGetZBuffer, zrrBitmap1, the images) or their store is full; the
+ * frame buffer is the same as drawn on one thread. A texture's or alpha
+ * map's pixels must then stay as they are until one of those calls or
+ * zrrSetRunner returns. NULL, or fewer than two workers, draws every call
+ * on the calling thread again. */
+typedef void (*ZrrTaskFunc)(void* data, int32_t index);
+typedef void (*ZrrRunFunc)(void* context, int32_t count, ZrrTaskFunc task, void* data);
+ZRR_API void zrrSetRunner(ZrrRunFunc run, void* context, int32_t workers);
 
 /* Pixels, bitmaps, boxes, lines and images. */
 ZRR_API void zrrPut(int32_t x, int32_t y);

@@ -16,12 +16,12 @@ TEST(Exports, DynamicSymbolTableHoldsExactlyTheInterface)
         "zrrClear", "zrrDestroy", "zrrGetColor", "zrrGetDib", "zrrGetZBuffer", "zrrImage2D3", "zrrImage2D",
         "zrrInitBuffer", "zrrLine3", "zrrLine3f", "zrrLine3fg", "zrrLine", "zrrLinef", "zrrLinefg", "zrrPut",
         "zrrRender", "zrrSetAlphaMap", "zrrSetColor4f", "zrrSetColor", "zrrSetColorf", "zrrSetRenderBpp",
-        "zrrSetTexture", "zrrTriangle3", "zrrTriangle3c", "zrrTriangle3cf", "zrrTriangle3cfg", "zrrTriangle3ct",
-        "zrrTriangle3ctf", "zrrTriangle3ctfg", "zrrTriangle3f", "zrrTriangle3fg", "zrrTriangle3t",
+        "zrrSetRunner", "zrrSetTexture", "zrrTriangle3", "zrrTriangle3c", "zrrTriangle3cf", "zrrTriangle3cfg",
+        "zrrTriangle3ct", "zrrTriangle3ctf", "zrrTriangle3ctfg", "zrrTriangle3f", "zrrTriangle3fg", "zrrTriangle3t",
         "zrrTriangle3tf", "zrrTriangle3tfg", "zrrTriangle", "zrrTrianglec", "zrrTrianglecf", "zrrTrianglecfg",
         "zrrTrianglect", "zrrTrianglectf", "zrrTrianglectfg", "zrrTrianglef", "zrrTrianglefg", "zrrTrianglet",
         "zrrTriangletf", "zrrTriangletfg", "zrrZBufferEnable", "zrrZTestEnable"};
-    ASSERT_EQ(expected.size(), 56u);
+    ASSERT_EQ(expected.size(), 57u);
 
     const std::string command = std::string(ZR_NM) + " -D --defined-only --format=posix '" + ZRREND_LIBRARY + "'";
     FILE* pipe = popen(command.c_str(), "r");
