@@ -12,56 +12,19 @@
 namespace zrr {
 
 constinit ZrrRunFunc g_run = nullptr;
+constinit Kept g_kept = {};
 
 namespace {
 
-enum class Op : uint8_t { State, Triangle, IntLine, FloatLine, Box, BoxZ, Clear };
-
-// Every record starts with its kind and the colour it is drawn in; the
-// values follow as 4-byte words.
-struct Head {
-    Op op;
-    uint8_t flags;
-    uint16_t spare;
-    uint32_t color;
-};
-
-constexpr int32_t kMaxBands = 64;
 // Bands per worker: more than one, so that a worker whose band holds little
 // takes another.
 constexpr int32_t kBandsPerWorker = 3;
 constexpr int32_t kLeastBandRows = 8;
-// The kept calls are drawn when they reach this many bytes.
+// The kept calls are drawn when they reach this many bytes. Each drawing
+// wakes every worker, which costs far more than keeping a call: the store
+// is large.
 constexpr size_t kKeptLimit = size_t(16) << 20;
 constexpr size_t kStateBytes = sizeof(Head) + ((sizeof(RasterState) + 3) & ~size_t(3));
-
-// The offsets of the records a band draws, in order.
-struct Bin {
-    uint32_t* items;
-    uint32_t count, capacity;
-};
-
-struct Band {
-    int32_t top, bottom;
-    ScanRow* table;  // a whole frame's rows; the band writes its own
-    size_t tableRows;
-    Bin bin;
-};
-
-struct Kept {
-    void* context;
-    int32_t workers;
-    uint8_t* bytes;
-    size_t size, capacity;
-    Band bands[kMaxBands];
-    int32_t bandCount;
-    int32_t height;       // the frame height the bands are laid out for; 0 for none
-    uint8_t* rowBand;     // the band of each row
-    size_t rowBandRows;
-    bool stateDirty;
-};
-
-constinit Kept g_kept = {};
 
 void ResetKept()
 {
@@ -69,18 +32,7 @@ void ResetKept()
     for (int32_t i = 0; i < g_kept.bandCount; ++i)
         g_kept.bands[i].bin.count = 0;
     g_kept.stateDirty = true;
-}
-
-void FreeKept()
-{
-    std::free(g_kept.bytes);
-    std::free(g_kept.rowBand);
-    for (Band& band : g_kept.bands) {
-        std::free(band.table);
-        std::free(band.bin.items);
-    }
-    g_kept = {};
-    g_kept.stateDirty = true;
+    g_kept.room = 0;
 }
 
 // Lays the bands out over the frame's rows; false when the frame has too
@@ -127,31 +79,19 @@ bool Ready()
     return true;
 }
 
-bool Push(Bin& bin, uint32_t offset)
+// Room for `more` offsets in the bin.
+bool Make(Bin& bin, uint32_t more)
 {
-    if (bin.count == bin.capacity) {
-        const uint32_t capacity = bin.capacity ? bin.capacity * 2 : 1024;
-        void* items = std::realloc(bin.items, size_t(capacity) * sizeof(uint32_t));
-        if (!items)
-            return false;
-        bin.items = static_cast<uint32_t*>(items);
-        bin.capacity = capacity;
-    }
-    bin.items[bin.count++] = offset;
-    return true;
-}
-
-// Files the record at offset under the bands first..last; on failure none
-// keeps it.
-bool File(uint32_t offset, int32_t first, int32_t last)
-{
-    for (int32_t i = first; i <= last; ++i) {
-        if (!Push(g_kept.bands[i].bin, offset)) {
-            for (int32_t j = first; j < i; ++j)
-                --g_kept.bands[j].bin.count;
-            return false;
-        }
-    }
+    if (bin.count + more <= bin.capacity)
+        return true;
+    uint32_t capacity = bin.capacity ? bin.capacity : 1024;
+    while (capacity < bin.count + more)
+        capacity *= 2;
+    void* items = std::realloc(bin.items, size_t(capacity) * sizeof(uint32_t));
+    if (!items)
+        return false;
+    bin.items = static_cast<uint32_t*>(items);
+    bin.capacity = capacity;
     return true;
 }
 
@@ -162,6 +102,8 @@ bool Grow(size_t size)
     size_t capacity = g_kept.capacity ? g_kept.capacity : size_t(1) << 20;
     while (capacity < size)
         capacity *= 2;
+    if (capacity > kKeptLimit)
+        capacity = kKeptLimit;
     void* bytes = std::realloc(g_kept.bytes, capacity);
     if (!bytes)
         return false;
@@ -170,55 +112,12 @@ bool Grow(size_t size)
     return true;
 }
 
-// Room for a record of n bytes (a multiple of four) drawn by the rows
-// top..bottom (within the frame), its head written; null when the call is
-// to be drawn now, after the kept ones.
-uint8_t* Reserve(Op op, uint8_t flags, size_t n, int32_t top, int32_t bottom)
-{
-    if (!Ready()) {
-        DrawKept();
-        return nullptr;
-    }
-    if (g_kept.size + n + kStateBytes > kKeptLimit)
-        DrawKept();
-    const size_t start = g_kept.size;
-    const size_t need = n + (g_kept.stateDirty ? kStateBytes : 0);
-    if (!Grow(start + need)) {
-        DrawKept();
-        return nullptr;
-    }
-    size_t at = start;
-    if (g_kept.stateDirty) {
-        const Head head{Op::State, 0, 0, g_state.color};
-        std::memcpy(g_kept.bytes + at, &head, sizeof head);
-        std::memcpy(g_kept.bytes + at + sizeof head, &g_state, sizeof g_state);
-        if (!File(static_cast<uint32_t>(at), 0, g_kept.bandCount - 1)) {
-            DrawKept();
-            return nullptr;
-        }
-        at += kStateBytes;
-    }
-    if (!File(static_cast<uint32_t>(at), g_kept.rowBand[top], g_kept.rowBand[bottom])) {
-        if (at != start)
-            for (int32_t i = 0; i < g_kept.bandCount; ++i)
-                --g_kept.bands[i].bin.count;
-        DrawKept();
-        return nullptr;
-    }
-    g_kept.stateDirty = false;
-    g_kept.size = at + n;
-    const Head head{op, flags, 0, g_state.color};
-    uint8_t* record = g_kept.bytes + at;
-    std::memcpy(record, &head, sizeof head);
-    return record + sizeof head;
-}
-
 // The rows a span of row coordinates can touch, one more each side, within
-// the frame; false when none.
+// the frame; false when none. NaN may touch any.
 bool RowsOf(double lo, double hi, int32_t& top, int32_t& bottom)
 {
     const double maxY = g_state.maxY;
-    if (!(lo <= hi)) {  // NaN
+    if (!(lo <= hi)) {
         top = 0;
         bottom = g_state.maxY;
         return true;
@@ -266,8 +165,6 @@ struct Reader {
     }
 };
 
-constexpr uint8_t kZ = 1, kC = 2, kT = 4, kDepth = 8;
-
 void DrawRecord(RasterState& st, const Band& band, const uint8_t* record)
 {
     Head head;
@@ -285,7 +182,7 @@ void DrawRecord(RasterState& st, const Band& band, const uint8_t* record)
         SetPackedColor(st, head.color);
     switch (head.op) {
     case Op::Triangle: {
-        const bool z = head.flags & kZ, c = head.flags & kC, t = head.flags & kT;
+        const bool z = head.flags & kKeepZ, c = head.flags & kKeepC, t = head.flags & kKeepT;
         const auto walk = static_cast<Walk>(head.flags >> 4);
         Vertex v[3];
         for (Vertex& p : v) {
@@ -299,7 +196,7 @@ void DrawRecord(RasterState& st, const Band& band, const uint8_t* record)
             if (z)
                 p.z = in.Float();
             if (c)
-                SplitColour(in.Word(), p.c);
+                p.packed = in.Word();
             if (t) {
                 p.u = in.Float();
                 p.v = in.Float();
@@ -313,13 +210,13 @@ void DrawRecord(RasterState& st, const Band& band, const uint8_t* record)
         const float z1 = in.Float();
         const int32_t x2 = in.Int(), y2 = in.Int();
         const float z2 = in.Float();
-        DrawIntLine(st, x1, y1, z1, x2, y2, z2, head.flags & kDepth);
+        DrawIntLine(st, x1, y1, z1, x2, y2, z2, head.flags & kKeepDepth);
         break;
     }
     case Op::FloatLine: {
         const float x1 = in.Float(), y1 = in.Float(), z1 = in.Float();
         const float x2 = in.Float(), y2 = in.Float(), z2 = in.Float();
-        DrawFloatLine(st, x1, y1, z1, x2, y2, z2, head.flags & kDepth);
+        DrawFloatLine(st, x1, y1, z1, x2, y2, z2, head.flags & kKeepDepth);
         break;
     }
     case Op::Box:
@@ -349,59 +246,65 @@ void DrawBand(void*, int32_t index)
         DrawRecord(st, band, g_kept.bytes + band.bin.items[i]);
 }
 
+// The rows of a box that draws any: its corners' rows within the frame.
+bool BoxRows(int32_t y1, int32_t y2, int32_t& top, int32_t& bottom)
+{
+    const int32_t lo = std::min(y1, y2), hi = std::max(y1, y2);
+    if (hi < 0 || lo > g_state.maxY)
+        return false;
+    top = lo < 0 ? 0 : lo;
+    bottom = hi > g_state.maxY ? g_state.maxY : hi;
+    return true;
+}
+
 }  // namespace
 
-void KeepTriangle(const Vertex v[3], bool z, bool c, bool t, Walk walk)
+bool FarRows(float y0, float y1, float y2, int32_t& top, int32_t& bottom)
 {
-    int32_t top, bottom;
-    bool rows;
-    if (walk == Walk::Int) {
-        const int32_t lo = std::min({v[0].y, v[1].y, v[2].y}), hi = std::max({v[0].y, v[1].y, v[2].y});
-        rows = RowsOf(lo, hi, top, bottom);
-    } else {
-        const float y0 = v[0].fy, y1 = v[1].fy, y2 = v[2].fy;
-        if (y0 != y0 || y1 != y1 || y2 != y2)
-            rows = RowsOf(NAN, NAN, top, bottom);
-        else
-            rows = RowsOf(std::min({y0, y1, y2}), std::max({y0, y1, y2}), top, bottom);
+    if (y0 != y0 || y1 != y1 || y2 != y2)
+        return RowsOf(NAN, NAN, top, bottom);
+    return RowsOf(std::min({y0, y1, y2}), std::max({y0, y1, y2}), top, bottom);
+}
+
+uint8_t* ReserveSlow(Op op, uint8_t flags, size_t n, int32_t top, int32_t bottom)
+{
+    Kept& k = g_kept;
+    if (!Ready()) {
+        DrawKept();
+        return nullptr;
     }
-    if (!rows)
-        return;  // no row of the frame: the call draws nothing
-    const size_t words = 2 + (z ? 1 : 0) + (c ? 1 : 0) + (t ? 2 : 0);
-    const uint8_t flags = static_cast<uint8_t>((z ? kZ : 0) | (c ? kC : 0) | (t ? kT : 0) | (uint8_t(walk) << 4));
-    uint8_t* p = Reserve(Op::Triangle, flags, sizeof(Head) + 3 * 4 * words, top, bottom);
-    if (!p) {
-        Vertex copy[3] = {v[0], v[1], v[2]};
-        DrawTriangle(g_state, copy, z, c, t, walk);
-        return;
+    if (k.size + n + kStateBytes > kKeptLimit)
+        DrawKept();
+    const int32_t first = k.rowBand[top], last = k.rowBand[bottom];
+    bool made = Grow(k.size + n + kStateBytes);
+    for (int32_t b = 0; b < k.bandCount && made; ++b)
+        made = Make(k.bands[b].bin, (k.stateDirty ? 1u : 0u) + (b >= first && b <= last ? 1u : 0u));
+    if (!made) {
+        DrawKept();
+        return nullptr;
     }
-    Writer out{p};
-    for (int i = 0; i < 3; ++i) {
-        const Vertex& q = v[i];
-        if (walk == Walk::Int) {
-            out.Int(q.x);
-            out.Int(q.y);
-        } else {
-            out.Float(q.fx);
-            out.Float(q.fy);
+    if (k.stateDirty) {
+        const Head head{Op::State, 0, 0, g_state.color};
+        std::memcpy(k.bytes + k.size, &head, sizeof head);
+        std::memcpy(k.bytes + k.size + sizeof head, &g_state, sizeof g_state);
+        for (int32_t b = 0; b < k.bandCount; ++b) {
+            Bin& bin = k.bands[b].bin;
+            bin.items[bin.count++] = static_cast<uint32_t>(k.size);
         }
-        if (z)
-            out.Float(q.z);
-        if (c)
-            out.Word(JoinColour(q.c));
-        if (t) {
-            out.Float(q.u);
-            out.Float(q.v);
-        }
+        k.size += kStateBytes;
+        k.stateDirty = false;
     }
+    // The store and the bins now hold this record: the quick path takes it.
+    k.room = k.capacity;
+    return Reserve(op, flags, n, top, bottom);
 }
 
 void KeepIntLine(int32_t x1, int32_t y1, float z1, int32_t x2, int32_t y2, float z2, bool depth)
 {
     int32_t top, bottom;
-    if (!RowsOf(std::min(y1, y2), std::max(y1, y2), top, bottom))
+    if (!IntRows(std::min(y1, y2), std::max(y1, y2), top, bottom))
         return;
-    uint8_t* p = Reserve(Op::IntLine, depth ? kDepth : 0, sizeof(Head) + 24, top, bottom);
+    uint8_t* p = Reserve(Op::IntLine, depth ? kKeepDepth : 0, sizeof(Head) + 24, top, bottom);
     if (!p) {
         DrawIntLine(g_state, x1, y1, z1, x2, y2, z2, depth);
         return;
@@ -418,10 +321,9 @@ void KeepIntLine(int32_t x1, int32_t y1, float z1, int32_t x2, int32_t y2, float
 void KeepFloatLine(float x1, float y1, float z1, float x2, float y2, float z2, bool depth)
 {
     int32_t top, bottom;
-    const bool finite = std::isfinite(y1) && std::isfinite(y2);
-    if (!RowsOf(finite ? std::min(y1, y2) : NAN, finite ? std::max(y1, y2) : NAN, top, bottom))
+    if (!FloatRows(y1, y2, y2, top, bottom))
         return;
-    uint8_t* p = Reserve(Op::FloatLine, depth ? kDepth : 0, sizeof(Head) + 24, top, bottom);
+    uint8_t* p = Reserve(Op::FloatLine, depth ? kKeepDepth : 0, sizeof(Head) + 24, top, bottom);
     if (!p) {
         DrawFloatLine(g_state, x1, y1, z1, x2, y2, z2, depth);
         return;
@@ -434,21 +336,6 @@ void KeepFloatLine(float x1, float y1, float z1, float x2, float y2, float z2, b
     out.Float(y2);
     out.Float(z2);
 }
-
-namespace {
-
-// The rows of a box that draws any: its corners' rows within the frame.
-bool BoxRows(int32_t y1, int32_t y2, int32_t& top, int32_t& bottom)
-{
-    const int32_t lo = std::min(y1, y2), hi = std::max(y1, y2);
-    if (hi < 0 || lo > g_state.maxY)
-        return false;
-    top = lo < 0 ? 0 : lo;
-    bottom = hi > g_state.maxY ? g_state.maxY : hi;
-    return true;
-}
-
-}  // namespace
 
 void KeepBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
@@ -491,8 +378,6 @@ void KeepClear()
         ClearRows(g_state, 0, g_state.maxY);
 }
 
-void KeptStateChanged() { g_kept.stateDirty = true; }
-
 void DrawKept()
 {
     if (g_kept.size == 0)
@@ -512,9 +397,9 @@ extern "C" {
 ZRR_API void zrrSetRunner(ZrrRunFunc run, void* context, int32_t workers)
 {
     DrawKept();
+    // The store and the bands' tables stay for the next runner.
     if (!run || workers < 2) {
         g_run = nullptr;
-        FreeKept();
         return;
     }
     g_run = run;
@@ -522,6 +407,7 @@ ZRR_API void zrrSetRunner(ZrrRunFunc run, void* context, int32_t workers)
     g_kept.workers = workers;
     g_kept.height = 0;
     g_kept.stateDirty = true;
+    g_kept.room = 0;
 }
 
 }  // extern "C"

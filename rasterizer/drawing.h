@@ -14,8 +14,8 @@ namespace zrr {
 // calls clip in floating point; the other float calls round their vertices.
 enum class Walk : uint8_t { Int, Float, FloatRounded };
 
-// A triangle call's vertices with what it takes of them: depths, colours,
-// texture coordinates. The vertices are worked on.
+// A triangle call's vertices with what it takes of them: depths, colours
+// (as given), texture coordinates. The vertices are worked on.
 void DrawTriangle(const RasterState& st, Vertex v[3], bool z, bool c, bool t, Walk walk);
 // Lines with or without depth, from integer or float ends.
 void DrawIntLine(const RasterState& st, int32_t x1, int32_t y1, float z1, int32_t x2, int32_t y2, float z2,

@@ -16,8 +16,9 @@ struct Vertex {
     float fx, fy;  // as given (float calls)
     int32_t x, y;  // as given, or rounded from fx, fy
     float z;
-    float c[4];    // B, G, R, A
+    float c[4];    // B, G, R, A, split from packed by the drawing
     float u, v;
+    uint32_t packed;  // the colour as given
 };
 
 // A colour 0xAARRGGBB as the four channels B, G, R, A of a vertex. One
@@ -28,14 +29,6 @@ inline void SplitColour(uint32_t c, float out[4])
     const __m128i zero = _mm_setzero_si128();
     const __m128i bytes = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(c)), zero);
     _mm_storeu_ps(out, _mm_cvtepi32_ps(_mm_unpacklo_epi16(bytes, zero)));
-}
-
-// The colour whose channels SplitColour gave.
-inline uint32_t JoinColour(const float c[4])
-{
-    const __m128i i = _mm_cvtps_epi32(_mm_loadu_ps(c));
-    const __m128i words = _mm_packs_epi32(i, i);
-    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
 }
 
 // The values an edge carries, clipped along with its ends: the colour

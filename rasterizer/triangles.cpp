@@ -147,12 +147,13 @@ void Rasterize(const RasterState& st, Vertex v[3], Walk walk)
 }
 
 // The library's own calls, drawn now or kept for the bands.
-void Draw(Vertex v[3], bool z, bool c, bool t, Walk walk)
+template <bool Z, bool C, bool T, Walk W>
+void Draw(Vertex v[3])
 {
     if (Keeping())
-        KeepTriangle(v, z, c, t, walk);
+        KeepTriangle<Z, C, T, W>(v);
     else
-        DrawTriangle(g_state, v, z, c, t, walk);
+        DrawTriangle(g_state, v, Z, C, T, W);
 }
 
 }  // namespace
@@ -162,6 +163,9 @@ void Draw(Vertex v[3], bool z, bool c, bool t, Walk walk)
 // a call left with neither colours nor texture walks its float vertices.
 void DrawTriangle(const RasterState& st, Vertex v[3], bool z, bool c, bool t, Walk walk)
 {
+    if (c)
+        for (int i = 0; i < 3; ++i)
+            SplitColour(v[i].packed, v[i].c);
     if (z && !st.zTestActive)
         z = false;
     if (t && st.texture == kDefaultTexel && st.alphaMap == kDefaultTexel)
@@ -200,7 +204,7 @@ inline void Centred(Vertex& p, float x, float y)
     p.fx = CentreX(x);
     p.fy = CentreY(y);
 }
-inline void Colour(Vertex& p, uint32_t c) { SplitColour(c, p.c); }
+inline void Colour(Vertex& p, uint32_t c) { p.packed = c; }
 inline void UV(Vertex& p, float u, float v)
 {
     p.u = u;
@@ -222,7 +226,7 @@ ZRR_API void zrrTriangle(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t
     Int(v[0], x0, y0);
     Int(v[1], x1, y1);
     Int(v[2], x2, y2);
-    Draw(v, false, false, false, Walk::Int);
+    Draw<false, false, false, Walk::Int>(v);
 }
 
 ZRR_API void zrrTrianglef(float x0, float y0, float x1, float y1, float x2, float y2)
@@ -233,7 +237,7 @@ ZRR_API void zrrTrianglef(float x0, float y0, float x1, float y1, float x2, floa
     Flt(v[0], x0, y0);
     Flt(v[1], x1, y1);
     Flt(v[2], x2, y2);
-    Draw(v, false, false, false, Walk::FloatRounded);
+    Draw<false, false, false, Walk::FloatRounded>(v);
 }
 
 ZRR_API void zrrTrianglefg(float x0, float y0, float x1, float y1, float x2, float y2)
@@ -244,7 +248,7 @@ ZRR_API void zrrTrianglefg(float x0, float y0, float x1, float y1, float x2, flo
     Centred(v[0], x0, y0);
     Centred(v[1], x1, y1);
     Centred(v[2], x2, y2);
-    Draw(v, false, false, false, Walk::FloatRounded);
+    Draw<false, false, false, Walk::FloatRounded>(v);
 }
 
 ZRR_API void zrrTriangle3(int32_t x0, int32_t y0, float z0, int32_t x1, int32_t y1, float z1, int32_t x2,
@@ -259,7 +263,7 @@ ZRR_API void zrrTriangle3(int32_t x0, int32_t y0, float z0, int32_t x1, int32_t 
     v[1].z = z1;
     Int(v[2], x2, y2);
     v[2].z = z2;
-    Draw(v, true, false, false, Walk::Int);
+    Draw<true, false, false, Walk::Int>(v);
 }
 
 ZRR_API void zrrTriangle3f(float x0, float y0, float z0, float x1, float y1, float z1, float x2, float y2,
@@ -274,7 +278,7 @@ ZRR_API void zrrTriangle3f(float x0, float y0, float z0, float x1, float y1, flo
     v[1].z = z1;
     Flt(v[2], x2, y2);
     v[2].z = z2;
-    Draw(v, true, false, false, Walk::FloatRounded);
+    Draw<true, false, false, Walk::FloatRounded>(v);
 }
 
 ZRR_API void zrrTriangle3fg(float x0, float y0, float z0, float x1, float y1, float z1, float x2, float y2,
@@ -289,7 +293,7 @@ ZRR_API void zrrTriangle3fg(float x0, float y0, float z0, float x1, float y1, fl
     v[1].z = z1;
     Centred(v[2], x2, y2);
     v[2].z = z2;
-    Draw(v, true, false, false, Walk::FloatRounded);
+    Draw<true, false, false, Walk::FloatRounded>(v);
 }
 
 ZRR_API void zrrTrianglec(int32_t x0, int32_t y0, uint32_t c0, int32_t x1, int32_t y1, uint32_t c1, int32_t x2,
@@ -304,7 +308,7 @@ ZRR_API void zrrTrianglec(int32_t x0, int32_t y0, uint32_t c0, int32_t x1, int32
     Colour(v[1], c1);
     Int(v[2], x2, y2);
     Colour(v[2], c2);
-    Draw(v, false, true, false, Walk::Int);
+    Draw<false, true, false, Walk::Int>(v);
 }
 
 ZRR_API void zrrTrianglecf(float x0, float y0, uint32_t c0, float x1, float y1, uint32_t c1, float x2, float y2,
@@ -319,7 +323,7 @@ ZRR_API void zrrTrianglecf(float x0, float y0, uint32_t c0, float x1, float y1, 
     Colour(v[1], c1);
     Flt(v[2], x2, y2);
     Colour(v[2], c2);
-    Draw(v, false, true, false, Walk::FloatRounded);
+    Draw<false, true, false, Walk::FloatRounded>(v);
 }
 
 ZRR_API void zrrTrianglecfg(float x0, float y0, uint32_t c0, float x1, float y1, uint32_t c1, float x2, float y2,
@@ -334,7 +338,7 @@ ZRR_API void zrrTrianglecfg(float x0, float y0, uint32_t c0, float x1, float y1,
     Colour(v[1], c1);
     Centred(v[2], x2, y2);
     Colour(v[2], c2);
-    Draw(v, false, true, false, Walk::FloatRounded);
+    Draw<false, true, false, Walk::FloatRounded>(v);
 }
 
 ZRR_API void zrrTrianglet(int32_t x0, int32_t y0, float u0, float v0, int32_t x1, int32_t y1, float u1, float v1,
@@ -349,7 +353,7 @@ ZRR_API void zrrTrianglet(int32_t x0, int32_t y0, float u0, float v0, int32_t x1
     UV(v[1], u1, v1);
     Int(v[2], x2, y2);
     UV(v[2], u2, v2);
-    Draw(v, false, false, true, Walk::Int);
+    Draw<false, false, true, Walk::Int>(v);
 }
 
 ZRR_API void zrrTriangletf(float x0, float y0, float u0, float v0, float x1, float y1, float u1, float v1,
@@ -364,7 +368,7 @@ ZRR_API void zrrTriangletf(float x0, float y0, float u0, float v0, float x1, flo
     UV(v[1], u1, v1);
     Flt(v[2], x2, y2);
     UV(v[2], u2, v2);
-    Draw(v, false, false, true, Walk::FloatRounded);
+    Draw<false, false, true, Walk::FloatRounded>(v);
 }
 
 ZRR_API void zrrTriangletfg(float x0, float y0, float u0, float v0, float x1, float y1, float u1, float v1,
@@ -379,7 +383,7 @@ ZRR_API void zrrTriangletfg(float x0, float y0, float u0, float v0, float x1, fl
     UV(v[1], u1, v1);
     Centred(v[2], x2, y2);
     UV(v[2], u2, v2);
-    Draw(v, false, false, true, Walk::FloatRounded);
+    Draw<false, false, true, Walk::FloatRounded>(v);
 }
 
 ZRR_API void zrrTrianglect(int32_t x0, int32_t y0, uint32_t c0, float u0, float v0, int32_t x1, int32_t y1,
@@ -398,7 +402,7 @@ ZRR_API void zrrTrianglect(int32_t x0, int32_t y0, uint32_t c0, float u0, float 
     Int(v[2], x2, y2);
     Colour(v[2], c2);
     UV(v[2], u2, v2);
-    Draw(v, false, true, true, Walk::Int);
+    Draw<false, true, true, Walk::Int>(v);
 }
 
 ZRR_API void zrrTrianglectf(float x0, float y0, uint32_t c0, float u0, float v0, float x1, float y1, uint32_t c1,
@@ -416,7 +420,7 @@ ZRR_API void zrrTrianglectf(float x0, float y0, uint32_t c0, float u0, float v0,
     Flt(v[2], x2, y2);
     Colour(v[2], c2);
     UV(v[2], u2, v2);
-    Draw(v, false, true, true, Walk::FloatRounded);
+    Draw<false, true, true, Walk::FloatRounded>(v);
 }
 
 ZRR_API void zrrTrianglectfg(float x0, float y0, uint32_t c0, float u0, float v0, float x1, float y1, uint32_t c1,
@@ -434,7 +438,7 @@ ZRR_API void zrrTrianglectfg(float x0, float y0, uint32_t c0, float u0, float v0
     Centred(v[2], x2, y2);
     Colour(v[2], c2);
     UV(v[2], u2, v2);
-    Draw(v, false, true, true, Walk::FloatRounded);
+    Draw<false, true, true, Walk::FloatRounded>(v);
 }
 
 ZRR_API void zrrTriangle3c(int32_t x0, int32_t y0, float z0, uint32_t c0, int32_t x1, int32_t y1, float z1,
@@ -452,7 +456,7 @@ ZRR_API void zrrTriangle3c(int32_t x0, int32_t y0, float z0, uint32_t c0, int32_
     Int(v[2], x2, y2);
     v[2].z = z2;
     Colour(v[2], c2);
-    Draw(v, true, true, false, Walk::Int);
+    Draw<true, true, false, Walk::Int>(v);
 }
 
 ZRR_API void zrrTriangle3cf(float x0, float y0, float z0, uint32_t c0, float x1, float y1, float z1, uint32_t c1,
@@ -470,7 +474,7 @@ ZRR_API void zrrTriangle3cf(float x0, float y0, float z0, uint32_t c0, float x1,
     Flt(v[2], x2, y2);
     v[2].z = z2;
     Colour(v[2], c2);
-    Draw(v, true, true, false, Walk::FloatRounded);
+    Draw<true, true, false, Walk::FloatRounded>(v);
 }
 
 ZRR_API void zrrTriangle3cfg(float x0, float y0, float z0, uint32_t c0, float x1, float y1, float z1, uint32_t c1,
@@ -488,7 +492,7 @@ ZRR_API void zrrTriangle3cfg(float x0, float y0, float z0, uint32_t c0, float x1
     Centred(v[2], x2, y2);
     v[2].z = z2;
     Colour(v[2], c2);
-    Draw(v, true, true, false, Walk::FloatRounded);
+    Draw<true, true, false, Walk::FloatRounded>(v);
 }
 
 ZRR_API void zrrTriangle3t(int32_t x0, int32_t y0, float z0, float u0, float v0, int32_t x1, int32_t y1, float z1,
@@ -506,7 +510,7 @@ ZRR_API void zrrTriangle3t(int32_t x0, int32_t y0, float z0, float u0, float v0,
     Int(v[2], x2, y2);
     v[2].z = z2;
     UV(v[2], u2, v2);
-    Draw(v, true, false, true, Walk::Int);
+    Draw<true, false, true, Walk::Int>(v);
 }
 
 ZRR_API void zrrTriangle3tf(float x0, float y0, float z0, float u0, float v0, float x1, float y1, float z1,
@@ -524,7 +528,7 @@ ZRR_API void zrrTriangle3tf(float x0, float y0, float z0, float u0, float v0, fl
     Flt(v[2], x2, y2);
     v[2].z = z2;
     UV(v[2], u2, v2);
-    Draw(v, true, false, true, Walk::FloatRounded);
+    Draw<true, false, true, Walk::FloatRounded>(v);
 }
 
 ZRR_API void zrrTriangle3tfg(float x0, float y0, float z0, float u0, float v0, float x1, float y1, float z1,
@@ -542,7 +546,7 @@ ZRR_API void zrrTriangle3tfg(float x0, float y0, float z0, float u0, float v0, f
     Centred(v[2], x2, y2);
     v[2].z = z2;
     UV(v[2], u2, v2);
-    Draw(v, true, false, true, Walk::FloatRounded);
+    Draw<true, false, true, Walk::FloatRounded>(v);
 }
 
 ZRR_API void zrrTriangle3ct(int32_t x0, int32_t y0, float z0, uint32_t c0, float u0, float v0, int32_t x1,
@@ -564,7 +568,7 @@ ZRR_API void zrrTriangle3ct(int32_t x0, int32_t y0, float z0, uint32_t c0, float
     v[2].z = z2;
     Colour(v[2], c2);
     UV(v[2], u2, v2);
-    Draw(v, true, true, true, Walk::Int);
+    Draw<true, true, true, Walk::Int>(v);
 }
 
 ZRR_API void zrrTriangle3ctf(float x0, float y0, float z0, uint32_t c0, float u0, float v0, float x1, float y1,
@@ -586,7 +590,7 @@ ZRR_API void zrrTriangle3ctf(float x0, float y0, float z0, uint32_t c0, float u0
     v[2].z = z2;
     Colour(v[2], c2);
     UV(v[2], u2, v2);
-    Draw(v, true, true, true, Walk::FloatRounded);
+    Draw<true, true, true, Walk::FloatRounded>(v);
 }
 
 ZRR_API void zrrTriangle3ctfg(float x0, float y0, float z0, uint32_t c0, float u0, float v0, float x1, float y1,
@@ -608,7 +612,7 @@ ZRR_API void zrrTriangle3ctfg(float x0, float y0, float z0, uint32_t c0, float u
     v[2].z = z2;
     Colour(v[2], c2);
     UV(v[2], u2, v2);
-    Draw(v, true, true, true, Walk::FloatRounded);
+    Draw<true, true, true, Walk::FloatRounded>(v);
 }
 
 }  // extern "C"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/debug_print.h"
+#include "foundation/thread_pool.h"
 #include "image/dib_stream.h"
 #include "image/text_bitmap.h"
 #include "model/blob.h"
@@ -42,6 +43,12 @@ MObject* CompanionSurface(MObject* object, int kind, std::unique_ptr<MObject>& o
     return owned.get();
 }
 
+// The rasterizer's bands on the program's pool.
+void RunOnPool(void*, int32_t count, ZrrTaskFunc task, void* data)
+{
+    SharedThreadPool().Run(count, [&](int i) { task(data, i); });
+}
+
 void RenderDocumentObject(MObject* object, int index, int frameFlags)
 {
     MDocument* doc = gRenderInfo.document;
@@ -74,12 +81,15 @@ void Render(const ZrrBlitTarget* target, MDocument* doc, int drawFlags, int bits
     MScene* scene = doc->currentScene;
     gRenderInfo = {doc, scene, drawFlags};
 
+    zrrSetRunner(RunOnPool, nullptr, SharedThreadPool().ThreadCount());
     zrrSetRenderBpp(bitsPerPixel);
     zrrZBufferEnable((drawFlags & kDrawFace) ? 1 : 0);
     // A pane of zero size, or no memory for the buffers: nothing to draw and
     // nothing to copy, so the pane keeps its picture.
-    if (!zrrInitBuffer(scene->width, scene->height))
+    if (!zrrInitBuffer(scene->width, scene->height)) {
+        zrrSetRunner(nullptr, nullptr, 0);
         return;
+    }
     zrrSetColor(SettingColorToARGB(gIniInfo.PreviewBackColor, 0));
     zrrClear();
     zrrAlphaEnable(1);
@@ -114,6 +124,7 @@ void Render(const ZrrBlitTarget* target, MDocument* doc, int drawFlags, int bits
     zrrSetTexture(nullptr, 0, 0, 0);
     zrrSetAlphaMap(nullptr, 0, 0, 0);
     zrrDestroy();
+    zrrSetRunner(nullptr, nullptr, 0);
 }
 
 void RenderBackImage(MScene* scene)

@@ -4,10 +4,13 @@
 // overlay of selected faces.
 #include <climits>
 #include <memory>
+#include <new>
+#include <vector>
 
 #include "foundation/color.h"
 #include "foundation/debug_print.h"
 #include "foundation/geometry_queries.h"
+#include "foundation/thread_pool.h"
 #include "image/dib_stream.h"
 #include "model/document.h"
 #include "model/geometry.h"
@@ -93,12 +96,77 @@ struct MaterialState {
         }
     }
 
-    uint32_t Light(const MPoint& normal, int flags) const
+    uint32_t Light(const MPoint& normal, int flags) const { return LightBy(material, normal, flags); }
+
+    static uint32_t LightBy(const MMaterial* material, const MPoint& normal, int flags)
     {
         if (flags & kDrawPrecise)
             return GetVertexLight(material->shader)(normal, gRenderInfo.scene, material->color, 1.0f, material);
         return LightPreview(normal, gRenderInfo.scene, material->color);
     }
+};
+
+// The material Select takes for an index, without the report of an unknown
+// index (Select itself makes that, in the drawing order).
+const MMaterial* QuietMaterial(int index)
+{
+    const MDocument* doc = gRenderInfo.document;
+    const int64_t temp = -2 - int64_t(index);
+    const bool known = index == -1 || doc->isValidMaterial(index) ||
+                       (index < -1 && temp < doc->tempMaterials.GetCount() && doc->tempMaterials[int(temp)]);
+    const MMaterial* m = known ? doc->getMaterial(index, true) : nullptr;
+    return m ? m : GetDefaultMaterial();
+}
+
+// The lit colours of the faces' corners (in flat shading the face's, as
+// corner 0), four a face, worked out on every core before the faces are
+// drawn one by one in their order. Lighting is most of a big mesh's frame
+// outside the rasterizer, and each colour depends on its face alone.
+class FaceColours {
+public:
+    // False when there is no memory for them; the faces are then lit as
+    // they are drawn.
+    template <typename Drawn>
+    bool Light(const MObject* object, const MPoint* normals, const MFaceNormal* cornerNormals, int f,
+               const Drawn& drawn)
+    {
+        const int count = object->faceSlots;
+        if (count < kLeastFaces)
+            return false;
+        try {
+            colours.resize(size_t(count) * 4);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        const MFace* faces = object->faces.GetItems();
+        RunOverRanges(count, kLeastFaces / 4, [&](int from, int to) {
+            int index = INT_MIN;
+            const MMaterial* material = nullptr;
+            for (int i = from; i < to; ++i) {
+                const MFace& face = faces[i];
+                if (!drawn(i))
+                    continue;
+                if (face.material != index) {
+                    index = face.material;
+                    material = QuietMaterial(index);
+                }
+                uint32_t* out = &colours[size_t(i) * 4];
+                if (cornerNormals) {
+                    for (int k = 0; k < face.numVertex; ++k)
+                        out[k] = MaterialState::LightBy(material, cornerNormals[i].normal[k], f);
+                } else {
+                    out[0] = MaterialState::LightBy(material, normals[i], f);
+                }
+            }
+        });
+        return true;
+    }
+    uint32_t Of(int face, int corner) const { return colours[size_t(face) * 4 + corner]; }
+
+private:
+    static constexpr int kLeastFaces = 16384;
+    // Kept from frame to frame (the renderer draws on one thread).
+    static inline std::vector<uint32_t> colours;
 };
 
 struct Corner {
@@ -224,22 +292,29 @@ void RenderObjectFlat(MObject* object, int f)
     const MFace* faces = object->faces.GetItems();
     const MPoint* normals = object->faceNormals.GetItems();
     const MFaceNormal* cornerNormals = smooth ? object->cornerNormals.GetItems() : nullptr;
+    const auto drawn = [&](int i) {
+        const MFace& face = faces[i];
+        return !face.hidden && face.numVertex >= 3 && face.numVertex <= 4 && (g->faceFlags[i] & MGEOM_FACE_FRONT) &&
+               FaceCornersValid(face, object->vertexSlots);
+    };
+    FaceColours lit;
+    const bool early = lit.Light(object, normals, cornerNormals, f, drawn);
+
     MaterialState state;
     int selected = 0;
     for (int i = 0; i < object->faceSlots; ++i) {
         const MFace& face = faces[i];
         const int n = face.numVertex;
-        if (face.hidden || n < 3 || n > 4 || !(g->faceFlags[i] & MGEOM_FACE_FRONT) ||
-            !FaceCornersValid(face, object->vertexSlots))
+        if (!drawn(i))
             continue;
         if (face.select & 1)
             ++selected;
         state.Select(face.material, f, false);
         Corner c[4];
-        const uint32_t flat = smooth ? 0 : state.Light(normals[i], f);
+        const uint32_t flat = smooth ? 0 : (early ? lit.Of(i, 0) : state.Light(normals[i], f));
         for (int k = 0; k < n; ++k) {
             c[k].p = pt[face.index[k]];
-            c[k].color = smooth ? state.Light(cornerNormals[i].normal[k], f) : flat;
+            c[k].color = smooth ? (early ? lit.Of(i, k) : state.Light(cornerNormals[i].normal[k], f)) : flat;
             c[k].u = face.uv[k].u;
             c[k].v = face.uv[k].v;
         }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -10,6 +11,7 @@
 
 #include "foundation/color.h"
 #include "foundation/debug_print.h"
+#include "foundation/thread_pool.h"
 #include "image/dib_stream.h"
 #include "image/image_library_adapter.h"
 #include "image/text_bitmap.h"
@@ -557,6 +559,96 @@ TEST_F(ZrrRenderTest, LabelsAreBlackLettersOnTheUntouchedBackground)
             EXPECT_EQ(frame.Rgb(x, y), letter ? 0u : 0x1E415Au) << x << "," << y;
         }
     EXPECT_TRUE(Draw(0) == Draw(kDrawVertex)) << "labels only with the temporary flag";
+}
+
+// The frame drawn on every core, in bands of rows, is the one drawn on one
+// thread, byte for byte: a mesh big enough to be lit ahead of its drawing,
+// with overlapping objects, translucent and textured faces, a selection
+// overlay, edges, vertex marks, the grid and the axes.
+TEST_F(ZrrRenderTest, EveryCoreDrawsTheFrameOfOneThread)
+{
+    constexpr int w = 200, h = 150, n = 132;
+    scene = UseFrontView(doc, w, h);
+    auto* texture = new DibStream;
+    ASSERT_TRUE(texture->Create(3, -2, 32));
+    const uint8_t texels[24] = {0, 0, 255, 255, 0, 255, 0, 200, 255, 0, 0, 255,
+                                255, 255, 255, 90, 10, 20, 30, 255, 200, 100, 0, 255};
+    std::memcpy(texture->GetBits(), texels, 24);
+    auto* alpha = new DibStream;
+    ASSERT_TRUE(alpha->Create(2, -2, 8));
+    const uint8_t alphas[2][2] = {{255, 64}, {128, 0}};
+    for (int y = 0; y < 2; ++y)
+        std::memcpy(alpha->GetRowPtr(y), alphas[y], 2);
+    ASSERT_TRUE(doc.mappings.Add(new MTexture(texture)));
+    ASSERT_TRUE(doc.mappings.Add(new MAlphaMap(alpha)));
+    auto* shiny = new MMaterial;
+    shiny->shader = MMaterial::kPhong;
+    shiny->specular = 0.7f;
+    auto* glass = new MMaterial;
+    glass->alpha = 0.5f;
+    glass->color[0] = 0.2f;
+    auto* wood = new MMaterial;
+    wood->textureName = L"wood.bmp";
+    wood->alphaName = L"mask.bmp";
+    const int materials[3] = {doc.addMaterial(shiny), doc.addMaterial(glass), doc.addMaterial(wood)};
+    wood->textureMapping = 0;
+    wood->alphaMapping = 1;
+
+    // A wavy grid over the whole pane and a smaller tilted one through it.
+    const float extent = 1.1f * w * Unit();
+    const auto grid = [&](int side, float size, float tilt, int materialStep) {
+        auto* o = new MObject(&doc);
+        const float step = size / side;
+        for (int y = 0; y <= side; ++y)
+            for (int x = 0; x <= side; ++x) {
+                const float px = -size / 2 + x * step, py = -size / 2 + y * step;
+                o->AddVertex({px, py, 30.0f * Unit() * std::sin(px * 0.3f / Unit()) * std::cos(py * 0.2f / Unit()) +
+                                          tilt * px});
+            }
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const int v = y * (side + 1) + x;
+                const int f = o->AddFace4(4, v, v + side + 1, v + side + 2, v + 1);
+                o->faces[f].material = materials[(f / materialStep) % 3];
+                for (int k = 0; k < 4; ++k)
+                    o->faces[f].uv[k] = {float(k & 1) * 1.5f, float(k >> 1) * 0.7f};
+                if (f % 11 == 0)
+                    o->faces[f].select = 1;
+            }
+        o->shading = 1;
+        doc.addObject(o, nullptr, false);
+        o->SetCurrentView(doc.currentView);
+        return o;
+    };
+    grid(n, extent, 0.0f, 97);
+    grid(40, extent / 3, 0.4f, 5);
+    for (MObject* o : {doc.objects[1], doc.objects[2]})
+        for (int v = 0; v < o->vertexSlots; v += 7)
+            o->vertices[v].select = 1;
+
+    const int flags = kDrawVertex | kDrawEdge | kDrawFace | kDrawSmooth | kDrawPrecise | kDrawTexture | kDrawAxis |
+                      kDrawMeshXY | kDrawTemp;
+    // The grid is drawn under the depth test the previous frame left set, so
+    // every compared frame follows one of the same flags.
+    Draw(flags);
+    for (int bpp : {16, 24, 32}) {
+        SetSharedThreadCount(1);
+        const CapturedFrame one = Draw(flags, bpp);
+        SetSharedThreadCount(8);
+        const CapturedFrame many = Draw(flags, bpp);
+
+        SetSharedThreadCount(0);
+        ASSERT_EQ(one.width, w);
+        EXPECT_TRUE(one == many) << bpp << " bits";
+        // Something was drawn besides the background.
+        if (bpp >= 24) {
+            int drawn = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    drawn += one.Rgb(x, y) != 0x1E415Au;
+            EXPECT_GT(drawn, w * h / 2) << bpp;
+        }
+    }
 }
 
 TEST_F(ZrrRenderTest, ShortageSkipsWhatItMustWithItsQuietFlag)
