@@ -18,6 +18,8 @@
 #include <GL/glext.h>
 #include <GL/osmesa.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +38,7 @@
 #include "model/document.h"
 #include "model/material.h"
 #include "model/object.h"
+#include "model/projection_key.h"
 #include "model/scene.h"
 #include "model/subdiv_object.h"
 #include "rasterizer/zrrend.h"
@@ -47,6 +50,7 @@
 #include "render/opengl/gl_lib.h"
 #include "render/opengl/rend_gl.h"
 #include "render/software/zrr_render.h"
+#include "foundation/thread_pool.h"
 #include "settings/settings_record.h"
 #include "ui/gui/canvas.h"
 
@@ -57,16 +61,23 @@ constexpr int kWidth = 1024, kHeight = 768;
 // A document on the front view with one object of n x n quads filling most
 // of the pane, smooth, in one Phong material.
 struct GridDocument {
-    explicit GridDocument(int n) : side(n)
+    // view 2 is the front view, 0 the perspective one, looked at straight.
+    explicit GridDocument(int n, int view = 2, int width = kWidth, int height = kHeight) : side(n)
     {
-        doc.setCurrentView(2);
-        doc.initSceneSize(kWidth, kHeight);
+        doc.setCurrentView(view);
+        if (view == 0)
+            doc.currentScene->SetAngle(0.0f, 0.0f, 0.0f);
+        doc.initSceneSize(width, height);
         auto* material = new MMaterial;
         material->shader = MMaterial::kPhong;
         material->specular = 0.5f;
         const int m = doc.addMaterial(material);
         object = new MObject(&doc);
-        const float extent = 0.9f * kHeight / doc.currentScene->scale3D;
+        // The perspective view shows 2000 / zoom world units across the
+        // shorter side at the looked-at point.
+        const MScene* scene = doc.currentScene;
+        const float extent = view == 0 ? 0.9f * 2000.0f / scene->zoom * (height / 2) / std::min(width / 2, height / 2)
+                                       : 0.9f * height / scene->scale3D;
         const float step = extent / n;
         for (int y = 0; y <= n; ++y)
             for (int x = 0; x <= n; ++x) {
@@ -266,14 +277,18 @@ BENCHMARK(BM_LlvmpipeImmediate)->Unit(benchmark::kMillisecond)->UseRealTime();
 // context always current.
 class OSMesaEntries final : public GLProcSource, public GLContextHost {
 public:
+    explicit OSMesaEntries(int width = kWidth, int height = kHeight) : width(width), height(height) {}
     void* GetProc(const char* name) override { return reinterpret_cast<void*>(OSMesaGetProcAddress(name)); }
     bool IsContextValid() const override { return true; }
     bool IsContextCurrent() const override { return true; }
     void GetClientSize(int& w, int& h) const override
     {
-        w = kWidth;
-        h = kHeight;
+        w = width;
+        h = height;
     }
+
+private:
+    int width, height;
 };
 
 // Frames of the grid through the OpenGL renderer. Two frames run before the
@@ -408,13 +423,13 @@ void* OSMesaProc(const char* name)
 
 class OSMesaDirect3D final : public D3D9Platform, public D3D9CompilerSource {
 public:
-    OSMesaDirect3D()
+    explicit OSMesaDirect3D(int width = kWidth, int height = kHeight) : width(width), height(height)
     {
         const int attributes[] = {OSMESA_FORMAT, OSMESA_BGRA, OSMESA_DEPTH_BITS, 24, OSMESA_PROFILE,
                                   OSMESA_CORE_PROFILE, OSMESA_CONTEXT_MAJOR_VERSION, 3,
                                   OSMESA_CONTEXT_MINOR_VERSION, 3, 0};
         context = OSMesaCreateContextAttribs(attributes, nullptr);
-        pixels.resize(size_t(kWidth) * kHeight);
+        pixels.resize(size_t(width) * height);
         ready = context && MakeCurrent();
     }
     ~OSMesaDirect3D()
@@ -422,11 +437,11 @@ public:
         if (context)
             OSMesaDestroyContext(context);
     }
-    bool MakeCurrent() { return OSMesaMakeCurrent(context, pixels.data(), GL_UNSIGNED_BYTE, kWidth, kHeight); }
+    bool MakeCurrent() { return OSMesaMakeCurrent(context, pixels.data(), GL_UNSIGNED_BYTE, width, height); }
 
     bool Probe(D3D9AdapterInfo& info) override
     {
-        info.mode = {kWidth, kHeight, 60, D3DFMT_X8R8G8B8};
+        info.mode = {UINT(width), UINT(height), 60, D3DFMT_X8R8G8B8};
         info.maxTextureSize = 8192;
         return ready;
     }
@@ -442,6 +457,7 @@ public:
     void Free(void*) override {}
 
     bool ready = false;
+    const int width, height;
 
 private:
     OSMesaContext context = nullptr;
@@ -450,12 +466,15 @@ private:
 
 class BenchBox final : public D3D9BoxDevice {
 public:
-    explicit BenchBox(OSMesaDirect3D& platform) : D3D9BoxDevice(platform, platform) {}
+    explicit BenchBox(OSMesaDirect3D& platform) : D3D9BoxDevice(platform, platform), platform(platform) {}
     void GetClientSize(int& w, int& h) const override
     {
-        w = kWidth;
-        h = kHeight;
+        w = platform.width;
+        h = platform.height;
     }
+
+private:
+    OSMesaDirect3D& platform;
 };
 
 // One frame of the grid on a fresh device, after an edit when edit is set:
@@ -502,6 +521,351 @@ void BM_Direct3DAfterEdit(benchmark::State& state)
 }
 BENCHMARK(BM_Direct3DAfterEdit)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+
+// ---- A redraw after a view change ------------------------------------------
+// The perspective pane of 1280 x 800 looking straight at a 1000 x 1000 quad
+// grid (2M triangles), as a wheel notch or a turn of the view leaves it:
+// nothing of the document changed, only the camera. Each case runs in turns
+// with its peer, llvmpipe drawing the same triangles bare from vertex
+// buffers with glDrawElements under the same matrices, so that both meet
+// the same load of the machine; the medians of the turns are compared.
+
+constexpr int kViewWidth = 1280, kViewHeight = 800;
+constexpr int kTurns = 7;
+
+GridDocument& ViewGrid()
+{
+    static std::unique_ptr<GridDocument> grid;
+    if (!grid) {
+        grid = std::make_unique<GridDocument>(1000, 0, kViewWidth, kViewHeight);
+        grid->object->UpdateFaceNormal(nullptr);
+        grid->object->UpdateGouraudNormal();
+        grid->doc.clearModified();
+    }
+    return *grid;
+}
+
+// How the camera moves between frames: a wheel notch in or out (zoom), or a
+// small turn to one side and back.
+enum class ViewStep { Wheel, Turn };
+
+void StepView(MDocument& doc, ViewStep step, int frame)
+{
+    MScene* scene = doc.currentScene;
+    if (step == ViewStep::Wheel)
+        scene->SetZoom(scene->zoom * (frame % 2 ? gIniInfo.WheelZoom : 1.0f / gIniInfo.WheelZoom));
+    else
+        scene->SetAngle(scene->head + (frame % 2 ? 0.02f : -0.02f), scene->pitch, scene->bank);
+    scene->InitSize(scene->width, scene->height);
+    // What the window does before every draw.
+    doc.clearModified();
+    InvalidateStaleProjections(doc);
+}
+
+// The peer: its own llvmpipe context of the pane's size with the grid's
+// corners, smooth normals, triangles, and for the full display also its
+// edges (each once) and vertices, in vertex buffers made once.
+class LlvmpipeView {
+public:
+    LlvmpipeView()
+    {
+        context = OSMesaCreateContextExt(OSMESA_BGRA, 24, 0, 0, nullptr);
+        pixels.resize(size_t(kViewWidth) * kViewHeight);
+        if (!context || !MakeCurrent())
+            return;
+        MObject* o = ViewGrid().object;
+        std::vector<float> positions, normals;
+        std::vector<uint32_t> triangles, edges, points;
+        for (int f = 0; f < o->faceSlots; ++f) {
+            const MFace& face = o->faces[f];
+            const uint32_t base = uint32_t(positions.size() / 3);
+            for (int k = 0; k < 4; ++k) {
+                const MPoint& p = o->vertices[face.index[k]].pos;
+                const MPoint& n = o->cornerNormals[f].normal[k];
+                positions.insert(positions.end(), {p.x, p.y, p.z});
+                normals.insert(normals.end(), {n.x, n.y, n.z});
+            }
+            triangles.insert(triangles.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+            // The first two sides of every quad, and the last row's and
+            // column's far sides: each edge of the grid once.
+            edges.insert(edges.end(), {base, base + 1, base + 3, base});
+            const int side = ViewGrid().side;
+            if (f % side == side - 1)
+                edges.insert(edges.end(), {base + 1, base + 2});
+            if (f / side == side - 1)
+                edges.insert(edges.end(), {base + 2, base + 3});
+        }
+        for (int v = 0; v < o->vertexSlots; ++v) {
+            const MPoint& p = o->vertices[v].pos;
+            points.push_back(uint32_t(positions.size() / 3));
+            positions.insert(positions.end(), {p.x, p.y, p.z});
+            normals.insert(normals.end(), {0.0f, 0.0f, 1.0f});
+        }
+        counts[0] = GLsizei(triangles.size());
+        counts[1] = GLsizei(edges.size());
+        counts[2] = GLsizei(points.size());
+        glViewport(0, 0, kViewWidth, kViewHeight);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT);
+        glEnable(GL_LIGHT0);
+        glShadeModel(GL_SMOOTH);
+        glPointSize(5.0f);
+        glGenBuffers(5, buffers);
+        const auto upload = [](GLenum target, GLuint buffer, const auto& data) {
+            glBindBuffer(target, buffer);
+            glBufferData(target, GLsizeiptr(data.size() * 4), data.data(), GL_STATIC_DRAW);
+        };
+        upload(GL_ARRAY_BUFFER, buffers[0], positions);
+        upload(GL_ARRAY_BUFFER, buffers[1], normals);
+        upload(GL_ELEMENT_ARRAY_BUFFER, buffers[2], triangles);
+        upload(GL_ELEMENT_ARRAY_BUFFER, buffers[3], edges);
+        upload(GL_ELEMENT_ARRAY_BUFFER, buffers[4], points);
+        ready = glGetError() == GL_NO_ERROR;
+    }
+    ~LlvmpipeView()
+    {
+        if (context)
+            OSMesaDestroyContext(context);
+    }
+    bool MakeCurrent() { return OSMesaMakeCurrent(context, pixels.data(), GL_UNSIGNED_BYTE, kViewWidth, kViewHeight); }
+
+    // One frame under the scene's camera: the triangles lit, and with full
+    // the edges and vertices unlit over them.
+    void Draw(const MScene* scene, bool full)
+    {
+        ZRMatrix projection;
+        scene->GetProjMatrix(projection);
+        projection.m[0] *= 2.0f / float(scene->width);
+        projection.m[5] *= 2.0f / float(scene->height);
+        glMatrixMode(GL_PROJECTION);
+        glLoadMatrixf(projection.m);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadMatrixf(scene->viewMatrix.m);
+        const GLfloat light[4] = {0.3f, 0.4f, -1.0f, 0.0f};
+        glLightfv(GL_LIGHT0, GL_POSITION, light);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+        glVertexPointer(3, GL_FLOAT, 0, nullptr);
+        glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
+        glNormalPointer(GL_FLOAT, 0, nullptr);
+        glEnable(GL_LIGHTING);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[2]);
+        glDrawElements(GL_TRIANGLES, counts[0], GL_UNSIGNED_INT, nullptr);
+        if (full) {
+            glDisable(GL_LIGHTING);
+            glDisableClientState(GL_NORMAL_ARRAY);
+            glColor3f(0.0f, 0.0f, 0.0f);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[3]);
+            glDrawElements(GL_LINES, counts[1], GL_UNSIGNED_INT, nullptr);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[4]);
+            glDrawElements(GL_POINTS, counts[2], GL_UNSIGNED_INT, nullptr);
+        }
+        glFinish();
+    }
+
+    bool ready = false;
+
+private:
+    OSMesaContext context = nullptr;
+    std::vector<uint32_t> pixels;
+    GLuint buffers[5] = {};
+    GLsizei counts[3] = {};
+};
+
+LlvmpipeView& ViewPeer()
+{
+    static LlvmpipeView peer;
+    return peer;
+}
+
+struct TurnsRow {
+    std::string what;
+    double ours = 0.0, peer = 0.0, single = 0.0;
+};
+std::vector<TurnsRow> gTurnsRows;
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+template <typename Call>
+double Seconds(const Call& call)
+{
+    const auto start = std::chrono::steady_clock::now();
+    call();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// ours() and the peer's frame in turns, each after its own prepare() (a view
+// step, or an edit's invalidation): the medians.
+TurnsRow Turns(const std::string& what, const std::function<void()>& prepare, bool full,
+               const std::function<void()>& ours)
+{
+    LlvmpipeView& peer = ViewPeer();
+    GridDocument& grid = ViewGrid();
+    std::vector<double> a, b;
+    for (int turn = 0; turn < kTurns; ++turn) {
+        prepare();
+        a.push_back(Seconds(ours));
+        peer.MakeCurrent();
+        prepare();
+        b.push_back(Seconds([&] { peer.Draw(grid.doc.currentScene, full); }));
+    }
+    return {what, Median(a), Median(b), 0.0};
+}
+
+std::function<void()> ViewStepper(ViewStep step)
+{
+    return [step] {
+        static int frame = 0;
+        StepView(ViewGrid().doc, step, ++frame);
+    };
+}
+
+// Turns as one benchmark run; the row goes to the table printed at the end,
+// with the figure of ours on one thread when given.
+void InTurns(benchmark::State& state, const std::string& what, const std::function<void()>& prepare, bool full,
+             const std::function<void()>& ours, const std::function<void()>& single = {})
+{
+    if (!ViewPeer().ready) {
+        state.SkipWithError("llvmpipe through OSMesa is not available");
+        return;
+    }
+    TurnsRow row;
+    for (auto _ : state) {
+        if (single) {
+            SetSharedThreadCount(1);
+            single();
+            row.single = Turns(what, prepare, full, single).ours;
+            SetSharedThreadCount(0);
+            ours();
+        }
+        const double one = row.single;
+        row = Turns(what, prepare, full, ours);
+        row.single = one;
+        state.SetIterationTime(row.ours);
+    }
+    state.counters["ours ms"] = row.ours * 1e3;
+    state.counters["peer ms"] = row.peer * 1e3;
+    gTurnsRows.push_back(row);
+}
+
+void InTurns(benchmark::State& state, const std::string& what, ViewStep step, bool full,
+             const std::function<void()>& ours)
+{
+    InTurns(state, what, ViewStepper(step), full, ours);
+}
+
+const char* StepName(ViewStep step)
+{
+    return step == ViewStep::Wheel ? "wheel" : "turn";
+}
+
+int ViewFlags(bool full)
+{
+    return (full ? kDrawVertex | kDrawEdge : 0) | kDrawFace | kDrawSmooth | kDrawPrecise | kDrawTemp;
+}
+
+// The software renderer at 16 bits on every core, and as a figure beside it
+// on one (its own turns with the peer): after a wheel notch, and redrawn
+// after an edit (every projection made again).
+void BM_SoftwareViewChange(benchmark::State& state)
+{
+    GridDocument& grid = ViewGrid();
+    const ZrrBlitTarget target{DiscardBlit, nullptr};
+    const auto frame = [&] { RendZRR::Render(&target, &grid.doc, ViewFlags(false), 16); };
+    if (state.range(0) == 0)
+        InTurns(state, "software, wheel, all cores", ViewStepper(ViewStep::Wheel), false, frame, frame);
+    else
+        InTurns(state, "software, redraw, all cores", [&] { grid.Invalidate(); }, false, frame, frame);
+}
+BENCHMARK(BM_SoftwareViewChange)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void OpenGLViewChange(benchmark::State& state, ViewStep step, bool full)
+{
+    static OSMesaEntries entries(kViewWidth, kViewHeight);
+    if (!ViewPeer().ready) {
+        state.SkipWithError("llvmpipe through OSMesa is not available");
+        return;
+    }
+    GridDocument& grid = ViewGrid();
+    // The renderer draws on the peer's context, as the other OpenGL cases.
+    ViewPeer().MakeCurrent();
+    GLLib lib(entries);
+    if (!lib.Enable(&entries)) {
+        state.SkipWithError("the OpenGL entries are not all there");
+        return;
+    }
+    const auto frame = [&] {
+        RendGLTL::Render(&lib, &grid.doc, ViewFlags(full));
+        glFinish();
+    };
+    for (int k = 0; k < 3; ++k)
+        frame();
+    InTurns(state, std::string("OpenGL, ") + StepName(step) + (full ? ", full display" : ", faces"), step, full,
+            frame);
+    lib.ContextLost();
+}
+
+void Direct3DViewChange(benchmark::State& state, ViewStep step, bool full)
+{
+    static OSMesaDirect3D platform(kViewWidth, kViewHeight);
+    if (!platform.ready || !platform.MakeCurrent()) {
+        state.SkipWithError("an OpenGL 3.3 core context of llvmpipe is not available");
+        return;
+    }
+    GridDocument& grid = ViewGrid();
+    BenchBox box(platform);
+    if (!box.CreateDevice()) {
+        state.SkipWithError("the Direct3D device could not be made");
+        return;
+    }
+    const auto frame = [&] {
+        platform.MakeCurrent();
+        RendD3D9::Render(&box, &grid.doc, ViewFlags(full));
+        glFinish();
+    };
+    for (int k = 0; k < 3; ++k)
+        frame();
+    InTurns(state, std::string("Direct3D, ") + StepName(step) + (full ? ", full display" : ", faces"), step, full,
+            frame);
+    // The device lets its objects go in its own context.
+    platform.MakeCurrent();
+}
+
+void BM_OpenGLViewChange(benchmark::State& state)
+{
+    OpenGLViewChange(state, ViewStep(state.range(0)), state.range(1) != 0);
+}
+BENCHMARK(BM_OpenGLViewChange)->ArgsProduct({{0, 1}, {0, 1}})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_Direct3DViewChange(benchmark::State& state)
+{
+    Direct3DViewChange(state, ViewStep(state.range(0)), state.range(1) != 0);
+}
+BENCHMARK(BM_Direct3DViewChange)->ArgsProduct({{0, 1}, {0, 1}})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void PrintTurnsRows()
+{
+    if (gTurnsRows.empty())
+        return;
+    std::printf("\nRedraw after a view change, %d x %d, 2M triangles; medians of %d turns "
+                "(ratio = peer / ours, above 1 ours is faster):\n",
+                kViewWidth, kViewHeight, kTurns);
+    for (const TurnsRow& r : gTurnsRows) {
+        std::printf("%-40s ours %8.1f ms  peer %8.1f ms  ratio %5.2f", r.what.c_str(), r.ours * 1e3, r.peer * 1e3,
+                    r.ours > 0.0 ? r.peer / r.ours : 0.0);
+        if (r.single > 0.0)
+            std::printf("  (one thread %8.1f ms, ratio %5.2f)", r.single * 1e3, r.peer / r.single);
+        std::printf("\n");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -530,6 +894,7 @@ int main(int argc, char** argv)
                    "BM_LlvmpipeImmediate/real_time", 1.0, 1.0);
     reporter.Ratio("Direct3D per face, 1M / 100k (unchanged)", "BM_Direct3DFacesOnly/1000/real_time", 1.0 / 1e6,
                    "BM_Direct3DFacesOnly/316/real_time", 1.0 / (316.0 * 316.0), 1.5);
+    PrintTurnsRows();
     benchmark::Shutdown();
     return 0;
 }
