@@ -5,7 +5,8 @@
 // turn until the pane's picture is finished. The peer, in the same run and
 // in turns with each case, is a bare OpenGL view of the pane's size on the
 // same display drawing the same triangles from vertex buffers with
-// glDrawElements under the pane's matrices; the medians are compared.
+// glDrawElements under the pane's matrices (with the default display also
+// the grid's edges and vertices); the medians are compared.
 // Needs a display with OpenGL: run under
 //   xvfb-run -a -s "-screen 0 1600x1000x24" env LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 #include <algorithm>
@@ -48,13 +49,14 @@ constexpr int kTurns = 7;
 
 constexpr unsigned kArrayBuffer = 0x8892, kElementArrayBuffer = 0x8893, kStaticDraw = 0x88E4;
 constexpr unsigned kVertexArray = 0x8074, kNormalArray = 0x8075;
-constexpr unsigned kTriangles = 0x0004, kUnsignedInt = 0x1405, kFloat = 0x1406;
+constexpr unsigned kTriangles = 0x0004, kLines = 0x0001, kPoints = 0x0000, kUnsignedInt = 0x1405, kFloat = 0x1406;
 constexpr unsigned kDepthTest = 0x0B71, kCullFace = 0x0B44, kFront = 0x0404, kLighting = 0x0B50, kLight0 = 0x4000;
 constexpr unsigned kPosition = 0x1203, kProjection = 0x1701, kModelView = 0x1700;
 constexpr unsigned kColorBufferBit = 0x4000, kDepthBufferBit = 0x0100;
 
 // The peer: the grid's corners and smooth normals in vertex buffers, drawn
-// lit with glDrawElements under the matrices of scene.
+// lit with glDrawElements under the matrices of scene; with wire also its
+// edges (each once) and its vertices, unlit, as the default display adds.
 class BareGridView final : public QOpenGLWidget {
 public:
     BareGridView(const MObject* object, const MScene* scene) : object(object), scene(scene)
@@ -78,11 +80,13 @@ protected:
                 get(vertexPointer, "glVertexPointer") && get(normalPointer, "glNormalPointer") &&
                 get(drawElements, "glDrawElements") && get(matrixMode, "glMatrixMode") &&
                 get(loadMatrixf, "glLoadMatrixf") && get(enable, "glEnable") && get(cullFace, "glCullFace") &&
-                get(lightfv, "glLightfv") && get(clear, "glClear") && get(finish, "glFinish");
+                get(lightfv, "glLightfv") && get(clear, "glClear") && get(finish, "glFinish") &&
+                get(disable, "glDisable") && get(disableClientState, "glDisableClientState") &&
+                get(color3f, "glColor3f") && get(pointSize, "glPointSize");
         if (!ready)
             return;
         std::vector<float> positions, normals;
-        std::vector<uint32_t> indices;
+        std::vector<uint32_t> indices, edges, points;
         for (int f = 0; f < object->faceSlots; ++f) {
             const MFace& face = object->faces[f];
             const uint32_t base = uint32_t(positions.size() / 3);
@@ -93,15 +97,34 @@ protected:
                 normals.insert(normals.end(), {n.x, n.y, n.z});
             }
             indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+            // The first two sides of every quad, and the last row's and
+            // column's far sides: each edge of the grid once.
+            edges.insert(edges.end(), {base, base + 1, base + 3, base});
+            if (f % kCells == kCells - 1)
+                edges.insert(edges.end(), {base + 1, base + 2});
+            if (f / kCells == kCells - 1)
+                edges.insert(edges.end(), {base + 2, base + 3});
+        }
+        for (int v = 0; v < object->vertexSlots; ++v) {
+            const MPoint& p = object->vertices[v].pos;
+            points.push_back(uint32_t(positions.size() / 3));
+            positions.insert(positions.end(), {p.x, p.y, p.z});
+            normals.insert(normals.end(), {0.0f, 0.0f, 1.0f});
         }
         count = int(indices.size());
-        genBuffers(3, buffers);
+        edgeCount = int(edges.size());
+        pointCount = int(points.size());
+        genBuffers(5, buffers);
         bindBuffer(kArrayBuffer, buffers[0]);
         bufferData(kArrayBuffer, ptrdiff_t(positions.size() * 4), positions.data(), kStaticDraw);
         bindBuffer(kArrayBuffer, buffers[1]);
         bufferData(kArrayBuffer, ptrdiff_t(normals.size() * 4), normals.data(), kStaticDraw);
         bindBuffer(kElementArrayBuffer, buffers[2]);
         bufferData(kElementArrayBuffer, ptrdiff_t(indices.size() * 4), indices.data(), kStaticDraw);
+        bindBuffer(kElementArrayBuffer, buffers[3]);
+        bufferData(kElementArrayBuffer, ptrdiff_t(edges.size() * 4), edges.data(), kStaticDraw);
+        bindBuffer(kElementArrayBuffer, buffers[4]);
+        bufferData(kElementArrayBuffer, ptrdiff_t(points.size() * 4), points.data(), kStaticDraw);
     }
     void paintGL() override
     {
@@ -131,13 +154,26 @@ protected:
         normalPointer(kFloat, 0, nullptr);
         bindBuffer(kElementArrayBuffer, buffers[2]);
         drawElements(kTriangles, count, kUnsignedInt, nullptr);
+        if (wire) {
+            disable(kLighting);
+            disableClientState(kNormalArray);
+            color3f(0.0f, 0.0f, 0.0f);
+            bindBuffer(kElementArrayBuffer, buffers[3]);
+            drawElements(kLines, edgeCount, kUnsignedInt, nullptr);
+            pointSize(5.0f);
+            bindBuffer(kElementArrayBuffer, buffers[4]);
+            drawElements(kPoints, pointCount, kUnsignedInt, nullptr);
+        }
     }
+
+public:
+    bool wire = false;
 
 private:
     const MObject* object;
     const MScene* scene;
-    unsigned buffers[3] = {};
-    int count = 0;
+    unsigned buffers[5] = {};
+    int count = 0, edgeCount = 0, pointCount = 0;
     void (*genBuffers)(int, unsigned*) = nullptr;
     void (*bindBuffer)(unsigned, unsigned) = nullptr;
     void (*bufferData)(unsigned, ptrdiff_t, const void*, unsigned) = nullptr;
@@ -151,6 +187,10 @@ private:
     void (*cullFace)(unsigned) = nullptr;
     void (*lightfv)(unsigned, unsigned, const float*) = nullptr;
     void (*clear)(unsigned) = nullptr;
+    void (*disable)(unsigned) = nullptr;
+    void (*disableClientState)(unsigned) = nullptr;
+    void (*color3f)(float, float, float) = nullptr;
+    void (*pointSize)(float) = nullptr;
 
 public:
     void (*finish)() = nullptr;
@@ -275,7 +315,11 @@ int main(int argc, char** argv)
         window->RedrawView(0);
         QApplication::processEvents();
     };
+    // An argument keeps only the cases whose name holds it.
+    const std::string only = argc > 1 ? argv[1] : "";
     const auto run = [&](const char* renderer, const std::function<void()>& choose) {
+        if (std::string(renderer).find(only) == std::string::npos)
+            return;
         choose();
         QApplication::processEvents();
         for (int k = 0; k < 3; ++k)
@@ -304,6 +348,7 @@ int main(int argc, char** argv)
         // Points and lines off: the faces alone, the peer's triangles.
         window->panes[0].buttons[0]->SetDown(wire);
         window->panes[0].buttons[1]->SetDown(wire);
+        peer.wire = wire;
         const std::string display = wire ? "" : ", faces";
         run(("OpenGL" + display).c_str(), [&] { window->BtnOpenGLClick(); });
         run(("Direct3D" + display).c_str(), [&] { window->BtnD3DClick(); });

@@ -14,6 +14,7 @@
 #include "render/draw_flags.h"
 #include "render/opengl/gl_lib.h"
 #include "render/opengl/rend_gl_internal.h"
+#include "render/opengl/rend_gl_replay.h"
 #include "render/view_contract.h"
 #include "settings/settings_record.h"
 
@@ -123,18 +124,31 @@ struct LinePassDepth {
             gl.glDepthFunc(GL_ALWAYS);
         } else {
             gl.glDepthFunc(GL_LEQUAL);
-            if (perspective) {
-                gl.glMatrixMode(GL_PROJECTION);
-                gl.glLoadMatrixf(gRenderGLInfo.lineProjection.m);
-            }
+            if (perspective)
+                LoadProjection(true);
         }
     }
     void Leave() const
     {
-        const GLEntries& gl = GL();
-        gl.glDepthFunc(saved);
+        GL().glDepthFunc(saved);
         if (!overwrite && perspective)
-            gl.glLoadMatrixf(gRenderGLInfo.projection.m);
+            LoadProjection(false);
+    }
+    // Through the replay, which keeps the loads out of its recordings.
+    static void LoadProjection(bool line)
+    {
+        RenderGLInfo& info = gRenderGLInfo;
+        if (info.lib->replay) {
+            info.lib->replay->LoadProjection(line);
+            return;
+        }
+        const GLEntries& gl = GL();
+        if (line) {
+            gl.glMatrixMode(GL_PROJECTION);
+            gl.glLoadMatrixf(info.lineProjection.m);
+        } else {
+            gl.glLoadMatrixf(info.projection.m);
+        }
     }
 };
 

@@ -69,11 +69,12 @@ RendGLPassKey RendGLReplay::Key(const MObject* o, int index, int flags, Part par
     k.object = ViewReplayObjectKey::Of(o, index, flags, info.document->currentObject, inputs_.Generation());
     k.entry = RendGLPassState::Of(info);
     if (part == kWire) {
-        Copy(k.projection, info.projection);
-        Copy(k.lineProjection, info.lineProjection);
+        k.perspective = !info.scene->ortho;
         k.withView = ViewReplayWireSeesView(o, flags);
-        if (k.withView)
+        if (k.withView) {
             Copy(k.view, info.scene->viewMatrix);
+            Copy(k.projection, info.projection);
+        }
     }
     return k;
 }
@@ -86,15 +87,17 @@ int RendGLReplay::Pass(const MObject* object, Part part, const RendGLPassKey& ke
     Entry& e = it->second;
     e.frame = frame_;
     if (added || !(e.key == key)) {
-        if (e.list)
-            gl.glDeleteLists(e.list, 1);
-        e.list = 0;
+        DeleteLists(e);
         e.recordable = true;
         e.key = key;
         return draw();
     }
     if (e.list) {
         gl.glCallList(e.list);
+        for (size_t k = 0; k < e.more.size(); ++k) {
+            LoadProjection(k % 2 == 0);
+            gl.glCallList(e.more[k]);
+        }
         e.exit.ApplyTo(info);
         return e.result;
     }
@@ -104,18 +107,73 @@ int RendGLReplay::Pass(const MObject* object, Part part, const RendGLPassKey& ke
         return draw();
     }
     const uint64_t sent = lib_->texelsSent;
+    recording_ = &e;
+    segments_.assign(1, list);
+    segmentFailed_ = false;
     gl.glNewList(list, GL_COMPILE_AND_EXECUTE);
+    listOpen_ = true;
     const int result = draw();
-    gl.glEndList();
-    if (lib_->texelsSent != sent || gl.glGetError() == GL_OUT_OF_MEMORY) {
-        gl.glDeleteLists(list, 1);
+    if (listOpen_)
+        gl.glEndList();
+    listOpen_ = false;
+    recording_ = nullptr;
+    if (segmentFailed_ || lib_->texelsSent != sent || gl.glGetError() == GL_OUT_OF_MEMORY) {
+        for (GLuint l : segments_)
+            if (l)
+                gl.glDeleteLists(l, 1);
+        segments_.clear();
         e.recordable = false;
         return result;
     }
-    e.list = list;
+    e.list = segments_[0];
+    e.more.assign(segments_.begin() + 1, segments_.end());
+    segments_.clear();
     e.exit = RendGLPassState::Of(info);
     e.result = result;
     return result;
+}
+
+void RendGLReplay::LoadProjection(bool line)
+{
+    const GLEntries& gl = lib_->gl;
+    const RenderGLInfo& info = gRenderGLInfo;
+    const bool split = recording_ && listOpen_;
+    if (split) {
+        gl.glEndList();
+        listOpen_ = false;
+    }
+    if (line) {
+        gl.glMatrixMode(GL_PROJECTION);
+        gl.glLoadMatrixf(info.lineProjection.m);
+    } else {
+        gl.glLoadMatrixf(info.projection.m);
+    }
+    if (!split)
+        return;
+    // The loads alternate, starting with the line projection; a pass that
+    // loads otherwise is not kept.
+    if (line != (segments_.size() % 2 == 1)) {
+        segmentFailed_ = true;
+        return;
+    }
+    const GLuint list = gl.glGenLists(1);
+    if (list == 0) {
+        segmentFailed_ = true;
+        return;
+    }
+    segments_.push_back(list);
+    gl.glNewList(list, GL_COMPILE_AND_EXECUTE);
+    listOpen_ = true;
+}
+
+void RendGLReplay::DeleteLists(Entry& e)
+{
+    if (e.list)
+        lib_->gl.glDeleteLists(e.list, 1);
+    for (GLuint l : e.more)
+        lib_->gl.glDeleteLists(l, 1);
+    e.list = 0;
+    e.more.clear();
 }
 
 void RendGLReplay::EndFrame()
@@ -125,8 +183,7 @@ void RendGLReplay::EndFrame()
             ++it;
             continue;
         }
-        if (it->second.list)
-            lib_->gl.glDeleteLists(it->second.list, 1);
+        DeleteLists(it->second);
         it = entries_.erase(it);
     }
 }
@@ -134,9 +191,12 @@ void RendGLReplay::EndFrame()
 void RendGLReplay::Forget(const GLEntries* entries)
 {
     if (entries)
-        for (const auto& [id, e] : entries_)
+        for (const auto& [id, e] : entries_) {
             if (e.list)
                 entries->glDeleteLists(e.list, 1);
+            for (GLuint l : e.more)
+                entries->glDeleteLists(l, 1);
+        }
     entries_.clear();
 }
 

@@ -40,10 +40,13 @@ struct RendGLPassState {
 struct RendGLPassKey {
     ViewReplayObjectKey object;
     RendGLPassState entry;
-    // The edge and point passes load the line projection; with front flags
-    // they also depend on where the view looks.
+    // The edge and point passes of a perspective view load the line
+    // projection, which the replay loads live (see LoadProjection); with
+    // front flags they also depend on where the view looks and how it
+    // projects.
+    bool perspective = false;
     bool withView = false;
-    float projection[16] = {}, lineProjection[16] = {}, view[16] = {};
+    float view[16] = {}, projection[16] = {};
 
     bool operator==(const RendGLPassKey&) const = default;
 };
@@ -63,6 +66,12 @@ public:
     int Pass(const MObject* object, Part part, const RendGLPassKey& key, const std::function<int()>& draw);
     // The lists of objects not drawn this frame are deleted.
     void EndFrame();
+    // Loads the frame's line projection (line, after selecting the
+    // projection matrix) or its own projection. Inside a recording the list
+    // is closed around the load, which a replay then makes with the matrices
+    // of its own frame: a wheel notch, which changes only the projection,
+    // replays the passes.
+    void LoadProjection(bool line);
     // The context is going: its lists are deleted when entries is the
     // current context's table, else they went with it.
     void Forget(const GLEntries* entries);
@@ -78,9 +87,12 @@ private:
     struct IdHash {
         size_t operator()(const Id& id) const { return std::hash<const void*>()(id.object) * 2 + size_t(id.part); }
     };
+    // A recording: its lists in order, a projection load between each two
+    // (the line projection first, then the frame's, and so on).
     struct Entry {
         RendGLPassKey key;
         GLuint list = 0;
+        std::vector<GLuint> more;
         // False once a recording sent texels: replaying it would send them
         // again.
         bool recordable = true;
@@ -89,8 +101,15 @@ private:
         uint64_t frame = 0;
     };
 
+    void DeleteLists(Entry& e);
+
     GLLib* lib_ = nullptr;
     uint64_t frame_ = 0;
+    // The entry being recorded, its lists so far.
+    Entry* recording_ = nullptr;
+    std::vector<GLuint> segments_;
+    bool segmentFailed_ = false;
+    bool listOpen_ = false;
     ViewReplayInputs inputs_;
     std::unordered_map<Id, Entry, IdHash> entries_;
 };

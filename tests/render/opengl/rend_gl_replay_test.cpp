@@ -173,6 +173,47 @@ TEST_F(RendGLReplayTest, AChangedInputDrawsThePassAgain)
     }
 }
 
+TEST_F(RendGLReplayTest, AWheelNotchInPerspectiveReplaysBothPassesWithTheNewProjectionsLoadedBetween)
+{
+    doc.setCurrentView(0);
+    doc.initSceneSize(kReplayW, kReplayH);
+    object->SetCurrentView(doc.currentView);
+    MScene* scene = doc.currentScene;
+    size_t lists = 0;
+    for (int k = 0; k < 3 && lists == 0; ++k) {
+        Frame(kFull);
+        if (rec.Count("glNewList") == 0)
+            lists = rec.Count("glCallList");
+    }
+    // The faces in one list, the wire in five: cut at the loads of the line
+    // projection and the restorings of the edges and of the points.
+    ASSERT_EQ(lists, 1u + 5u);
+    const float oldLine = gRenderGLInfo.lineProjection.m[0];
+    scene->zoom *= 1.25f;
+    scene->InitSize(kReplayW, kReplayH);
+    Frame(kFull);
+    EXPECT_EQ(rec.Count("glNewList"), 0u);
+    EXPECT_EQ(rec.Count("glCallList"), lists) << "the notch replays both passes";
+    const float newLine = gRenderGLInfo.lineProjection.m[0];
+    ASSERT_NE(newLine, oldLine);
+    // Between the lists: the projection selected, the new line projection,
+    // then the frame's own.
+    std::vector<double> loaded;
+    bool afterList = false;
+    for (const GLCall& c : rec.calls) {
+        if (c.name == "glCallList")
+            afterList = true;
+        else if (afterList && c.name == "glLoadMatrixf")
+            loaded.push_back(c.args[0]);
+    }
+    ASSERT_GE(loaded.size(), 4u);
+    EXPECT_FLOAT_EQ(float(loaded[0]), newLine);
+    EXPECT_FLOAT_EQ(float(loaded[1]), gRenderGLInfo.projection.m[0]);
+    EXPECT_FLOAT_EQ(float(loaded[2]), newLine);
+    EXPECT_FLOAT_EQ(float(loaded[3]), gRenderGLInfo.projection.m[0]);
+    EXPECT_EQ(lib.replay->KeptLists(), 2);
+}
+
 TEST_F(RendGLReplayTest, AnObjectNoLongerDrawnHasItsListsDeleted)
 {
     const auto [faces, wire] = Settle(kFull);

@@ -307,6 +307,51 @@ TEST_F(GLPaintBoxTest, AMeshFinerThanThePixelsDrawsTheSamePixelsAsItsRecording)
     }
 }
 
+TEST_F(GLPaintBoxTest, AWheelNotchReplaysTheWireUnderTheNewProjectionWithThePixelsOfADrawing)
+{
+    // The perspective view, where the edge and point passes load the line
+    // projection: after a wheel notch the passes replay, the loads made with
+    // the new matrices, and give the pixels of drawing them anew.
+    doc.setCurrentView(0);
+    doc.initSceneSize(kW, kH);
+    MScene* scene = doc.currentScene;
+    scene->SetAngle(0.3f, 0.2f, 0.0f);
+    scene->InitSize(kW, kH);
+    const int material = AddMaterial(MMaterial::kPhong, 0.8f, 0.6f, 0.3f);
+    auto* o = new MObject(&doc);
+    const int n = 4;
+    const float step = 60.0f;
+    for (int y = 0; y <= n; ++y)
+        for (int x = 0; x <= n; ++x)
+            o->AddVertex({(x - n / 2) * step, (y - n / 2) * step, 20.0f * float((x + y) % 3)});
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const int v = y * (n + 1) + x;
+            o->faces[o->AddFace4(4, v, v + n + 1, v + n + 2, v + 1)].material = material;
+        }
+    o->vertices[7].select = 1;
+    doc.addObject(o, nullptr, false);
+    o->SetCurrentView(doc.currentView);
+    flags = kDrawFace | kDrawEdge | kDrawVertex | kDrawPrecise | kDrawSmooth;
+    Grab();
+    Grab();
+    const QImage replayed = Grab();
+    ASSERT_EQ(box->FGLLib->replay->KeptLists(), 2);
+    for (const float wheel : {1.25f, 0.7f}) {
+        scene->zoom *= wheel;
+        scene->InitSize(kW, kH);
+        const QImage zoomed = Grab();
+        EXPECT_EQ(box->FGLLib->replay->KeptLists(), 2) << "both passes replayed";
+        EXPECT_NE(zoomed, replayed) << "the notch shows";
+        o->SetModified();
+        const QImage drawnAnew = Grab();
+        EXPECT_EQ(box->FGLLib->replay->KeptLists(), 0) << "an edit draws";
+        EXPECT_EQ(zoomed, drawnAnew) << wheel;
+        Grab();
+        Grab();
+    }
+}
+
 // A line of 20 pixels: every pixel inside in the line colour within the
 // driver's rounding; of the two end pixels the rasterizer may leave one.
 TEST_F(GLPaintBoxTest, LineEndsWithinRounding)
