@@ -209,6 +209,19 @@ void Render(D3D9BoxDevice* box, MDocument* doc, int drawFlags)
     box->EndPaint();
 }
 
+D3DLIGHT9 FrameLight(const MScene* scene)
+{
+    D3DLIGHT9 light{};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = light.Specular = {1.0f, 1.0f, 1.0f, 1.0f};
+    ZRMatrix inverse;
+    ZRMatrix::GetRigidInverse(scene->viewMatrix, inverse);
+    MPoint direction;
+    ZRMatrix::TransformVector(direction, inverse, scene->lightDirView);
+    light.Direction = {direction.x, direction.y, direction.z};
+    return light;
+}
+
 void SetupFrameStates(D3D9BoxDevice* box, MDocument* doc, int)
 {
     IDirect3DDevice9* device = box->FDevice;
@@ -237,14 +250,7 @@ void SetupFrameStates(D3D9BoxDevice* box, MDocument* doc, int)
     device->GetDeviceCaps(&caps);
     const DWORD lights = caps.MaxActiveLights < 16 ? caps.MaxActiveLights : 16;
 
-    D3DLIGHT9 light{};
-    light.Type = D3DLIGHT_DIRECTIONAL;
-    light.Diffuse = light.Specular = {1.0f, 1.0f, 1.0f, 1.0f};
-    ZRMatrix inverse;
-    ZRMatrix::GetRigidInverse(scene->viewMatrix, inverse);
-    MPoint direction;
-    ZRMatrix::TransformVector(direction, inverse, scene->lightDirView);
-    light.Direction = {direction.x, direction.y, direction.z};
+    const D3DLIGHT9 light = FrameLight(scene);
     device->SetLight(0, &light);
     device->LightEnable(0, TRUE);
     for (DWORD j = 1; j < lights; ++j)

@@ -43,6 +43,12 @@ extern RenderD3D9Info gRenderD3D9Info;
 namespace RendD3D9 {
 
 void SetupFrameStates(D3D9BoxDevice* box, MDocument* doc, int drawFlags);
+// The frame's light: directional, in world space, from the scene's light
+// direction under its view.
+D3DLIGHT9 FrameLight(const MScene* scene);
+// The shaders' light and view directions in world space, as set for every
+// material of the frame.
+void FrameShaderDirections(const MScene* scene, float lightDir[4], float viewDir[4]);
 void SetMaterial(const MMaterial* material, int drawFlags);
 void SetMaterialTextures(const MMaterial* material, int drawFlags);
 void SetShaderConstants(TD3D9ShaderInfo* vs, TD3D9ShaderInfo* ps, const MMaterial* material, float diffuse,

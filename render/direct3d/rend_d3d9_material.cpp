@@ -96,6 +96,17 @@ void SetMaterial(const MMaterial* material, int drawFlags)
     SetShaderConstants(vs, ps, material, diffuse, ambient, specular, emissive, drawFlags);
 }
 
+void FrameShaderDirections(const MScene* scene, float lightDir[4], float viewDir[4])
+{
+    ZRMatrix inverse;
+    ZRMatrix::GetRigidInverse(scene->viewMatrix, inverse);
+    MPoint light, view;
+    ZRMatrix::TransformVector(light, inverse, scene->lightDirView);
+    ZRMatrix::TransformVector(view, inverse, MPoint{0.0f, 0.0f, -1.0f});
+    lightDir[0] = -light.x, lightDir[1] = -light.y, lightDir[2] = -light.z, lightDir[3] = 1.0f;
+    viewDir[0] = view.x, viewDir[1] = view.y, viewDir[2] = view.z, viewDir[3] = 1.0f;
+}
+
 void SetShaderConstants(TD3D9ShaderInfo* vs, TD3D9ShaderInfo* ps, const MMaterial* material, float diffuse,
                         float ambient, float specular, float emissive, int)
 {
@@ -105,11 +116,8 @@ void SetShaderConstants(TD3D9ShaderInfo* vs, TD3D9ShaderInfo* ps, const MMateria
         return;
     }
     const MScene* scene = info.scene;
-    ZRMatrix inverse;
-    ZRMatrix::GetRigidInverse(scene->viewMatrix, inverse);
-    MPoint light, view;
-    ZRMatrix::TransformVector(light, inverse, scene->lightDirView);
-    ZRMatrix::TransformVector(view, inverse, MPoint{0.0f, 0.0f, -1.0f});
+    float light[4], view[4];
+    FrameShaderDirections(scene, light, view);
     const float* c = material->color;
     const float a = material->alpha;
     const float* A = scene->ambientColor;
@@ -117,8 +125,8 @@ void SetShaderConstants(TD3D9ShaderInfo* vs, TD3D9ShaderInfo* ps, const MMateria
         {c[0], c[1], c[2], a},
         {A[0] * ambient, A[1] * ambient, A[2] * ambient, a},
         {specular, specular, specular, a},
-        {-light.x, -light.y, -light.z, 1.0f},
-        {view.x, view.y, view.z, 1.0f},
+        {light[0], light[1], light[2], light[3]},
+        {view[0], view[1], view[2], view[3]},
     };
     const float floats[3] = {diffuse, std::max(material->power, 0.01f), emissive};
     const D3DMATRIX worldView = ToD3D(info.worldView);

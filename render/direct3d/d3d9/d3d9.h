@@ -110,6 +110,26 @@ struct D3D9DeviceState {
 // Whether two states draw alike, the texels of their textures aside.
 bool D3D9SameDrawState(const D3D9DeviceState& a, const D3D9DeviceState& b);
 
+// What a recording replayed in a later frame takes from that frame: each
+// value of the recording's frame that a state holds (a view or projection
+// transform, the light, a named constant of the values given) becomes the
+// later frame's. Values the frame did not set stay as recorded.
+struct D3D9FrameSwap {
+    struct Matrix {
+        D3DMATRIX from{}, to{};
+    };
+    struct Constant {
+        std::string name;
+        float from[16] = {}, to[16] = {};
+    };
+    std::vector<Matrix> views, projections;
+    bool light = false;
+    D3DLIGHT9 lightFrom{}, lightTo{};
+    std::vector<Constant> constants;
+
+    void Apply(D3D9DeviceState& state) const;
+};
+
 // Draws kept to be drawn again: what DrawPrimitiveUP got while the device
 // recorded, consecutive list draws of one state put together, their
 // vertices kept by the back end once each with the indices that repeat
@@ -128,6 +148,11 @@ public:
         UINT vertexCount = 0;
         UINT distinctCount = 0;
         UINT stride = 0;
+        // For a back end that leaves out triangles covering no pixel
+        // centre: where the batch's positions and indices start in the
+        // recording's own copies; covering false when it has none.
+        bool covering = false;
+        size_t firstPosition = 0, firstCoveringIndex = 0;
     };
 
     D3D9Recording() = default;
@@ -144,6 +169,10 @@ private:
     void Hold(const D3D9DeviceState& state);
 
     std::vector<Batch> batches_;
+    // Three floats a distinct vertex, and the indices, of the covering
+    // batches.
+    std::vector<float> positions_;
+    std::vector<uint32_t> indices_;
     D3D9DeviceState exit_;
     uintptr_t kept_ = 0;
     std::weak_ptr<D3D9Backend> backend_;
@@ -195,6 +224,12 @@ public:
     // The recording's draws from its kept vertices, the device left in the
     // state the recording ended in.
     HRESULT Replay(const D3D9Recording& recording);
+    // The same with each batch's state, and the state left, swapped to the
+    // frame of swap.
+    HRESULT Replay(const D3D9Recording& recording, const D3D9FrameSwap& swap);
+    // The device's own state swapped (the named constants a new frame has
+    // not set yet, say).
+    void SwapToFrame(const D3D9FrameSwap& swap) { swap.Apply(state_); }
 
     const D3D9DeviceState& State() const { return state_; }
     D3D9Backend* Backend() const { return backend_.get(); }
@@ -210,6 +245,10 @@ protected:
 private:
     void SetDefaults();
     void Restore(const D3D9DeviceState& state);
+    // The positions and indices of the recording's triangle lists that the
+    // back end draws covering only.
+    void KeepCovering(D3D9Recording& recording);
+    void DrawBatch(const D3D9Recording& recording, const D3D9Recording::Batch& batch, const D3D9DeviceState& state);
     void Record(D3DPRIMITIVETYPE type, UINT count, const void* vertices, UINT stride);
     template <typename Shader>
     HRESULT CreateShader(int kind, const DWORD* code, Shader** shader);

@@ -49,6 +49,19 @@ public:
     virtual void DrawKept(const D3D9DeviceState& state, D3DPRIMITIVETYPE type, UINT indexCount, uintptr_t kept,
                           size_t offset, size_t firstIndex, UINT stride);
     virtual void FreeKept(uintptr_t kept);
+    // Whether DrawKeptCovering leaves out the triangles of a triangle list
+    // of the state that cover no pixel centre; a recording then keeps its
+    // positions and indices for it.
+    virtual bool DropsUncoveredKept(const D3D9DeviceState&) const { return false; }
+    // DrawKept of a triangle list given the positions of its distinct
+    // vertices (three floats each) and its indices: here all of them.
+    virtual void DrawKeptCovering(const D3D9DeviceState& state, UINT indexCount, uintptr_t kept, size_t offset,
+                                  size_t firstIndex, UINT stride, const float* positions, UINT distinct,
+                                  const uint32_t* indices)
+    {
+        (void)positions, (void)distinct, (void)indices;
+        DrawKept(state, D3DPT_TRIANGLELIST, indexCount, kept, offset, firstIndex, stride);
+    }
     // How many kept vertex buffers there are.
     virtual size_t KeptCount() const { return kept_.size(); }
 

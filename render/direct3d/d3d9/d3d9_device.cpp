@@ -2,6 +2,7 @@
 // draws it hands to its back end.
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "render/direct3d/d3d9/d3d9.h"
 #include "render/direct3d/d3d9/d3d9_backend.h"
@@ -468,7 +469,44 @@ bool IDirect3DDevice9::EndRecording()
     if (!r->batches_.empty() && !recordFailed_)
         r->kept_ = backend_->KeepVertices(recordVertices_.Items(), recordBytes_, recordIndices_.Items(),
                                           recordIndexCount_);
+    if (r->kept_)
+        KeepCovering(*r);
     return r->kept_ != 0 || r->batches_.empty();
+}
+
+void IDirect3DDevice9::KeepCovering(D3D9Recording& r)
+{
+    for (D3D9Recording::Batch& b : r.batches_) {
+        const IDirect3DVertexDeclaration9* d = b.state.declaration;
+        if (b.type != D3DPT_TRIANGLELIST || !d || d->position < 0 || !backend_->DropsUncoveredKept(b.state))
+            continue;
+        try {
+            b.firstPosition = r.positions_.size();
+            b.firstCoveringIndex = r.indices_.size();
+            r.positions_.resize(b.firstPosition + size_t(b.distinctCount) * 3);
+            for (UINT i = 0; i < b.distinctCount; ++i)
+                std::memcpy(&r.positions_[b.firstPosition + size_t(i) * 3],
+                            recordVertices_.Items() + b.offset + size_t(i) * b.stride + d->position,
+                            3 * sizeof(float));
+            const uint32_t* from = recordIndices_.Items() + b.firstIndex;
+            r.indices_.insert(r.indices_.end(), from, from + b.vertexCount);
+            b.covering = true;
+        } catch (const std::bad_alloc&) {
+            // Drawn whole.
+            r.positions_.resize(b.firstPosition);
+            r.indices_.resize(b.firstCoveringIndex);
+        }
+    }
+}
+
+void IDirect3DDevice9::DrawBatch(const D3D9Recording& r, const D3D9Recording::Batch& b, const D3D9DeviceState& s)
+{
+    if (b.covering)
+        backend_->DrawKeptCovering(s, b.vertexCount, r.kept_, b.offset, b.firstIndex, b.stride,
+                                   r.positions_.data() + b.firstPosition, b.distinctCount,
+                                   r.indices_.data() + b.firstCoveringIndex);
+    else
+        backend_->DrawKept(s, b.type, b.vertexCount, r.kept_, b.offset, b.firstIndex, b.stride);
 }
 
 HRESULT IDirect3DDevice9::Replay(const D3D9Recording& r)
@@ -476,8 +514,24 @@ HRESULT IDirect3DDevice9::Replay(const D3D9Recording& r)
     if (!inScene_ || (r.kept_ == 0 && !r.batches_.empty()) || r.backend_.lock() != backend_)
         return D3DERR_INVALIDCALL;
     for (const D3D9Recording::Batch& b : r.batches_)
-        backend_->DrawKept(b.state, b.type, b.vertexCount, r.kept_, b.offset, b.firstIndex, b.stride);
+        DrawBatch(r, b, b.state);
     Restore(r.exit_);
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::Replay(const D3D9Recording& r, const D3D9FrameSwap& swap)
+{
+    if (!inScene_ || (r.kept_ == 0 && !r.batches_.empty()) || r.backend_.lock() != backend_)
+        return D3DERR_INVALIDCALL;
+    D3D9DeviceState s;
+    for (const D3D9Recording::Batch& b : r.batches_) {
+        s = b.state;
+        swap.Apply(s);
+        DrawBatch(r, b, s);
+    }
+    s = r.exit_;
+    swap.Apply(s);
+    Restore(s);
     return D3D_OK;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "foundation/thread_pool.h"
 #include "render/direct3d/d3d9/d3d9.h"
 #include "render/direct3d/d3d9/d3d9_gl_shaders.h"
 
@@ -653,6 +654,60 @@ void D3D9GLBackend::DrawKept(const D3D9DeviceState& s, D3DPRIMITIVETYPE type, UI
     gl_.glDrawElements(ModeOf(type), static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(firstIndex * sizeof(uint32_t)));
     // The streaming buffer's draws set their layout anew.
+    gl_.glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+    lastLayout_ = nullptr;
+}
+
+void D3D9GLBackend::DrawKeptCovering(const D3D9DeviceState& s, UINT indexCount, uintptr_t kept, size_t offset,
+                                     size_t firstIndex, UINT stride, const float* positions, UINT distinct,
+                                     const uint32_t* indices)
+{
+    const size_t triangles = indexCount / 3;
+    if (!DropsUncovered(s) || !keptWindowPositions_.Reserve(size_t(distinct) * 2, 0) ||
+        !keptCovering_.Reserve(triangles * 3, 0)) {
+        DrawKept(s, D3DPT_TRIANGLELIST, indexCount, kept, offset, firstIndex, stride);
+        return;
+    }
+    FlushPending();
+    const auto it = keptBuffers_.find(kept);
+    if (it == keptBuffers_.end())
+        return;
+    float worldView[16], shift[2];
+    Multiply(s.world, s.view, worldView);
+    PixelShift(s, shift);
+    const PixelWindowTransform window(worldView, s.projection.m, shift, static_cast<int>(s.backBufferWidth),
+                                      static_cast<int>(s.backBufferHeight));
+    float* at = keptWindowPositions_.Items();
+    RunOverRanges(int(distinct), 8192, [&](int from, int to) {
+        window.ToWindow(reinterpret_cast<const uint8_t*>(positions + size_t(from) * 3), 3 * sizeof(float),
+                        size_t(to - from), at + size_t(from) * 2);
+    });
+    // Each range keeps its own triangles at its start, then the ranges close
+    // up in their order.
+    uint32_t* covering = keptCovering_.Items();
+    std::memcpy(covering, indices, triangles * 3 * sizeof(uint32_t));
+    constexpr int kLeast = 16384;
+    const int ranges = std::max(1, std::min(int(triangles / kLeast), SharedThreadPool().ThreadCount() * 4));
+    std::vector<size_t> keptBy(size_t(ranges), 0);
+    const auto first = [&](int r) { return size_t(triangles * uint64_t(r) / uint64_t(ranges)) * 3; };
+    RunOverRanges(ranges, 1, [&](int from, int to) {
+        for (int r = from; r < to; ++r)
+            keptBy[size_t(r)] = KeepCoveringTriangles(at, covering + first(r), first(r + 1) - first(r));
+    });
+    size_t count = 0;
+    for (int r = 0; r < ranges; ++r) {
+        if (count != first(r))
+            std::memmove(covering + count, covering + first(r), keptBy[size_t(r)] * sizeof(uint32_t));
+        count += keptBy[size_t(r)];
+    }
+    if (count == 0 || !Apply(s))
+        return;
+    gl_.glBindBuffer(GL_ARRAY_BUFFER, it->second.vertices);
+    lastLayout_ = nullptr;
+    SetVertexLayout(s, stride, offset);
+    Stream(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_, indexBufferSize_,
+           static_cast<GLsizeiptr>(count * sizeof(uint32_t)), covering);
+    gl_.glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, nullptr);
     gl_.glBindBuffer(GL_ARRAY_BUFFER, buffer_);
     lastLayout_ = nullptr;
 }

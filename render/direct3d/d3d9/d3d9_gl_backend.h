@@ -43,6 +43,14 @@ public:
                   size_t offset, size_t firstIndex, UINT stride) override;
     void FreeKept(uintptr_t kept) override;
     size_t KeptCount() const override { return keptBuffers_.size(); }
+    // As the draws of the frame do: a replay of a dense mesh seen from afar
+    // then costs the rasterizer what drawing it does, not every triangle.
+    bool DropsUncoveredKept(const D3D9DeviceState& state) const override { return DropsUncovered(state); }
+    // The positions are taken to the window and the triangles tested on
+    // every core, their order kept; the indices left are streamed.
+    void DrawKeptCovering(const D3D9DeviceState& state, UINT indexCount, uintptr_t kept, size_t offset,
+                          size_t firstIndex, UINT stride, const float* positions, UINT distinct,
+                          const uint32_t* indices) override;
 
     // How many user shader pairs were linked; they are kept.
     size_t LinkedProgramCount() const { return programs_.size(); }
@@ -150,6 +158,9 @@ private:
     // tested, two floats each; a not-a-number x for one that cannot be told.
     std::optional<PixelWindowTransform> pendingWindow_;
     D3D9Room<float> pendingWindowPositions_;
+    // A covering replay's window positions and indices.
+    D3D9Room<float> keptWindowPositions_;
+    D3D9Room<uint32_t> keptCovering_;
     // Sampling of the frame's target: centres are tested only when each
     // pixel has one sample and the sub-pixel grid has 8 bits or more.
     bool singleSample_ = false;

@@ -33,6 +33,30 @@ bool D3D9SameDrawState(const D3D9DeviceState& a, const D3D9DeviceState& b)
     return true;
 }
 
+void D3D9FrameSwap::Apply(D3D9DeviceState& s) const
+{
+    for (const Matrix& m : views)
+        if (std::memcmp(&s.view, &m.from, sizeof s.view) == 0) {
+            s.view = m.to;
+            break;
+        }
+    for (const Matrix& m : projections)
+        if (std::memcmp(&s.projection, &m.from, sizeof s.projection) == 0) {
+            s.projection = m.to;
+            break;
+        }
+    if (light && std::memcmp(&s.light, &lightFrom, sizeof s.light) == 0)
+        s.light = lightTo;
+    for (auto& list : s.constants)
+        for (D3D9DeviceState::Constant& c : list)
+            for (const Constant& k : constants)
+                if (c.name == k.name && c.count <= 16 &&
+                    std::memcmp(c.value, k.from, sizeof(float) * size_t(c.count)) == 0) {
+                    std::memcpy(c.value, k.to, sizeof(float) * size_t(c.count));
+                    break;
+                }
+}
+
 void D3D9Recording::Hold(const D3D9DeviceState& state)
 {
     D3D9Unknown* objects[] = {state.textures[0], state.textures[1], state.vertexShader, state.pixelShader,

@@ -176,8 +176,9 @@ TEST_F(RendD3D9ReplayTest, AChangedInputDrawsItsObjectAnew)
         {"the point size", [] { gIniInfo.PointSize = 4.0f; }, false, false},
         {"another object current", [this] { doc.setCurrentObjectIndex(doc.getObjectIndex(second)); }, false,
          false},
-        {"the view turned", [this] { doc.currentScene->viewMatrix.m[12] += 0.5f; }, false, false},
-        {"the light moved", [this] { doc.currentScene->lightDirView.x += 0.1f; }, false, false},
+        // The recordings hold world positions, drawn in the frame's view.
+        {"the view turned", [this] { doc.currentScene->viewMatrix.m[12] += 0.5f; }, true, true},
+        {"the light moved", [this] { doc.currentScene->lightDirView.x += 0.1f; }, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,6 +202,15 @@ TEST_F(RendD3D9ReplayTest, AChangedInputDrawsItsObjectAnew)
         Frame(kFull);
         EXPECT_EQ(box->Replay().KeptRecordings(), 2) << "unchanged again, they record again";
     }
+}
+
+TEST_F(RendD3D9ReplayTest, ObjectsWhoseEdgesShowTheirFrontDrawAnewAfterAViewChange)
+{
+    Settle(kFull | kDrawFrontOnly);
+    doc.currentScene->viewMatrix.m[12] += 0.5f;
+    Frame(kFull | kDrawFrontOnly);
+    EXPECT_EQ(box->Replay().KeptRecordings(), 0);
+    EXPECT_EQ(Backend().keptDraws, 0);
 }
 
 TEST_F(RendD3D9ReplayTest, ObjectsNoLongerDrawnAndALostDeviceFreeTheirBuffers)

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -342,6 +343,66 @@ TEST_F(D3D9PaintBoxTest, UnchangedObjectsReplayedShowTheSamePixelsAsDrawn)
     EXPECT_EQ(box->FDevice->Backend()->KeptCount(), 2u);
     EXPECT_TRUE(Grab() == moved);
     map->ReleaseDeviceTextures();
+}
+
+TEST_F(D3D9PaintBoxTest, AViewChangeReplaysTheObjectsWithThePixelsOfDrawingThemAnew)
+{
+    // The perspective view with shaders and without: after a wheel notch
+    // and after a turn the objects replay in the new view, giving the
+    // pixels they give drawn anew there.
+    doc.setCurrentView(0);
+    doc.initSceneSize(kW, kH);
+    MScene* scene = doc.currentScene;
+    scene->SetAngle(0.3f, 0.2f, 0.0f);
+    scene->InitSize(kW, kH);
+    const int shiny = AddMaterial(MMaterial::kBlinn, 0.8f, 0.6f, 0.3f);
+    auto* o = new MObject(&doc);
+    const int n = 4;
+    for (int y = 0; y <= n; ++y)
+        for (int x = 0; x <= n; ++x)
+            o->AddVertex({(x - n / 2) * 60.0f, (y - n / 2) * 60.0f, 20.0f * float((x + y) % 3)});
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const int v = y * (n + 1) + x;
+            o->faces[o->AddFace4(4, v, v + n + 1, v + n + 2, v + 1)].material = shiny;
+        }
+    o->vertices[7].select = 1;
+    o->shading = 1;
+    doc.addObject(o, nullptr, false);
+    o->SetCurrentView(doc.currentView);
+    MObject* other = AddQuad(40, AddMaterial(MMaterial::kPhong, 0.2f, 0.7f, 0.4f));
+    for (int k = 0; k < 4; ++k)
+        other->SetVertexZ(k, 50.0f);
+    for (const int precise : {kDrawPrecise, 0}) {
+        SCOPED_TRACE(precise);
+        flags = kDrawFace | kDrawEdge | kDrawVertex | kDrawSmooth | precise;
+        Grab();
+        Grab();
+        const QImage before = Grab();
+        ASSERT_EQ(box->Replay().KeptRecordings(), 2);
+        const std::function<void()> steps[2] = {
+            [&] {
+                scene->zoom *= 1.25f;
+                scene->InitSize(kW, kH);
+            },
+            [&] {
+                scene->SetAngle(scene->head + 0.1f, scene->pitch, scene->bank);
+                scene->InitSize(kW, kH);
+            }};
+        for (const auto& step : steps) {
+            step();
+            const QImage replayed = Grab();
+            EXPECT_EQ(box->Replay().KeptRecordings(), 2) << "both objects replayed";
+            EXPECT_FALSE(replayed == before) << "the view change shows";
+            o->SetModified();
+            other->SetModified();
+            const QImage drawnAnew = Grab();
+            EXPECT_EQ(box->Replay().KeptRecordings(), 0) << "an edit draws";
+            EXPECT_TRUE(replayed == drawnAnew);
+            Grab();
+            Grab();
+        }
+    }
 }
 
 TEST_F(D3D9PaintBoxTest, AMeshFinerThanThePixelsDrawsTheSamePixelsAsItsReplay)
