@@ -501,7 +501,7 @@ public:
     int GetPaneRendererKind(int pane) override;
     // The plug-in host's requests (form_main_plugins.cpp).
     void SelectPluginTool(CommandBasis* tool) override;
-    void RunTemporaryTool(CommandBasis& tool, const std::function<void(CommandBasis&)>& slot) override;
+    void RunTemporaryTool(CommandBasis& tool, const std::function<bool(CommandBasis&)>& slot) override;
     bool GetPaneDisplaySwitches(int pane, bool switches[6]) override;
 
     // --- Controls (component names) ---
