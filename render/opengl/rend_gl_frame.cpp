@@ -126,6 +126,7 @@ bool Render(GLLib* lib, MDocument* doc, int drawFlags)
         }
     }
     gl.glDepthFunc(GL_LEQUAL);
+    RenderFaultPoint();
     if (!lib->replay)
         lib->replay = std::make_unique<RendGLReplay>();
     lib->replay->BeginFrame(lib, doc);

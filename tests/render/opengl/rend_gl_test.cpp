@@ -415,6 +415,15 @@ TEST_F(RendGLTest, TextureCoordinatesThatAreNotFiniteReachTheDriverAsZero)
     EXPECT_EQ(sent, (std::set<std::pair<double, double>>{{0, 0.25}, {0.5, 0}, {0, 0}, {0.75, 1}}));
 }
 
+TEST_F(RendGLTest, AFrameThatLeavesTheContextUnusableFails)
+{
+    AddFace(AddObject(), {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    rec.error = GL_OUT_OF_MEMORY;
+    EXPECT_FALSE(RendGLTL::Render(&lib, &doc, kDrawFace | kDrawEdge));
+    EXPECT_EQ(lib.frameError, GLenum(GL_OUT_OF_MEMORY));
+    EXPECT_TRUE(RendGLTL::Render(&lib, &doc, kDrawFace | kDrawEdge));
+}
+
 TEST_F(RendGLTest, AFrameThatCannotBeginDrawsNothing)
 {
     rec.current = false;
