@@ -99,7 +99,7 @@ public:
             return;
         }
         if (TMaxButton* button = Button(name)) {
-            button->OnClick(button);
+            button->Click();
             return;
         }
         if (QAction* action = form.FindAction(QString::fromStdString(name)))

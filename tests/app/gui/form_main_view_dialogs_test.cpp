@@ -96,8 +96,8 @@ TEST_F(FormMainViewDialogsTest, TheLightShownIsClampedWhenTheDialogLowersTheCoun
     window->currentLight = 2;
     window->UpdateLightButtons();
     ASSERT_TRUE(Run<TDlgDocInfo>("MenuDocInfo", [](TDlgDocInfo& d) {
-        d.BtnLightDeleteClick();
-        d.BtnLightDeleteClick();
+        QTest::mouseClick(d.BtnLightDelete, Qt::LeftButton);
+        QTest::mouseClick(d.BtnLightDelete, Qt::LeftButton);
         d.OkBtn->click();
     }));
     EXPECT_EQ(doc->lightCount, 1);
