@@ -216,7 +216,7 @@ void TFormMain::BuildCommandPanel()
     auto* backLight = new TMaxCheck(GroupLight, this);
     backLight->setObjectName("CheckBackLight");
     backLight->SetText(L"逆光");
-    backLight->setGeometry(52, lightBottom + 2, 68, kButtonHeight);
+    backLight->setGeometry(52, lightBottom + 2, kPanelWidth - 4 - 52, kButtonHeight);
     backLight->setEnabled(false);
     finish(GroupLight, lightBottom + 2 + kButtonHeight);
 
