@@ -383,6 +383,9 @@ public:
     // first when asked.
     void BindDeviceTextures(bool release);
     void BtnPersViewClick();
+    // The popup's Direct3D item opens the memory dialog on a right press.
+    void ConnectRendererPopup();
+    void BtnD3DMouseDown();
     void BtnZRRClick();
     void BtnD3DClick();
     void BtnOpenGLClick();
@@ -397,6 +400,8 @@ public:
     void ConnectPaneHeaders();
     // Right press on a header's point, line or face button (0 to 2).
     void SoloDisplayButton(int pane, int button);
+    // Right press on a mesh-plane button: that plane alone, or all three.
+    void BtnMeshMouseDown(TMaxButton* sender);
     // Perspective and orthographic in turn, the zoom kept.
     void LabelPersClick();
     // Kind 0 to 7; pane 0 keeps its scene and only switches orthographic.
@@ -501,7 +506,7 @@ public:
     int GetPaneRendererKind(int pane) override;
     // The plug-in host's requests (form_main_plugins.cpp).
     void SelectPluginTool(CommandBasis* tool) override;
-    void RunTemporaryTool(CommandBasis& tool, const std::function<void(CommandBasis&)>& slot) override;
+    void RunTemporaryTool(CommandBasis& tool, const std::function<bool(CommandBasis&)>& slot) override;
     bool GetPaneDisplaySwitches(int pane, bool switches[6]) override;
 
     // --- Controls (component names) ---
@@ -612,9 +617,13 @@ private:
     // A view over the active pane's client panel becomes its display control.
     void TakeOverPane(TRendPaintBox* view);
     void DestroyRenderView();
-    // The hardware renderer of the pane failed: the plain renderer, the
-    // renderer menu, the warning.
+    // The renderer of the pane failed: the plain renderer, the renderer
+    // menu, the warning of a hardware renderer. Nothing when the pane draws
+    // with the plain renderer already.
     void FallBackRenderer(int pane);
+    // The debug log's two lines of a renderer (of kind) that met a fault:
+    // which renderer, and the cause.
+    void ReportRenderFault(int kind, const std::wstring& cause);
     // A key press of the window: the bound enabled menu item runs; true
     // when one did.
     bool DispatchShortcut(uint16_t key, TShiftState shift);
