@@ -386,6 +386,9 @@ public:
     // first when asked.
     void BindDeviceTextures(bool release);
     void BtnPersViewClick();
+    // The popup's Direct3D item opens the memory dialog on a right press.
+    void ConnectRendererPopup();
+    void BtnD3DMouseDown();
     void BtnZRRClick();
     void BtnD3DClick();
     void BtnOpenGLClick();
@@ -400,6 +403,8 @@ public:
     void ConnectPaneHeaders();
     // Right press on a header's point, line or face button (0 to 2).
     void SoloDisplayButton(int pane, int button);
+    // Right press on a mesh-plane button: that plane alone, or all three.
+    void BtnMeshMouseDown(TMaxButton* sender);
     // Perspective and orthographic in turn, the zoom kept.
     void LabelPersClick();
     // Kind 0 to 7; pane 0 keeps its scene and only switches orthographic.

@@ -131,6 +131,7 @@ TFormMain::TFormMain(QObject* owner, const std::vector<std::wstring>& arguments)
     RecordUndo(1, L"", false);
     BuildInputHandlers();
     ConnectPaneHeaders();
+    ConnectRendererPopup();
     ConnectLightPanel();
     ConnectViewDialogs();
     ConnectPaneHeaderIcons();
@@ -217,8 +218,25 @@ void TFormMain::ReleaseDocumentTextures()
 void TFormMain::SetDocument(MDocument* newDocument)
 {
     const auto install = [&] {
+        int kinds[kPaneCount] = {};
+        const bool replacing = document != nullptr;
+        if (replacing)
+            for (int i = 0; i < kPaneCount; ++i)
+                kinds[i] = document->scenes[i]->GetSceneType();
         document.reset(newDocument);
         documentRef = document.get();
+        // The panes go on showing their views; pane 0, which reads 0 in both
+        // projections, shows the one its camera was saved with.
+        if (replacing && document) {
+            kinds[0] = document->scenes[0]->ortho ? 1 : 0;
+            const int active = activePane;
+            for (int i = 0; i < kPaneCount; ++i)
+                SetPaneViewKind(i, kinds[i]);
+            activePane = active;
+            document->setCurrentView(active);
+        } else if (document) {
+            UpdateViewCaption(nullptr, nullptr);
+        }
         ApplyUndoSettings();
         currentLight = 0;
         if (document && PaintLight) {

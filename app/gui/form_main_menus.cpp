@@ -167,10 +167,10 @@ const MenuRow kPopupRows[] = {
     {"Popup3View", "Menu3ZRR", L"ソフトウェア", Kind::Radio, true},
     {"Popup3View", "Menu3D3D", L"Direct3D", Kind::Radio, false},
     {"Popup3View", "Menu3GL", L"OpenGL", Kind::Radio, false},
-    {"PopupSimple", "MenuSimplePatch", L"曲面", Kind::Check, false},
-    {"PopupSimple", "MenuSimpleMirror", L"ミラー", Kind::Check, false},
-    {"PopupSimple", "MenuSimpleLathe", L"回転体", Kind::Check, false},
-    {"PopupSimple", "MenuSimpleBlob", L"粘土", Kind::Check, false},
+    {"PopupSimple", "MenuSimplePatch", L"曲面", Kind::Check, true},
+    {"PopupSimple", "MenuSimpleMirror", L"ミラー", Kind::Check, true},
+    {"PopupSimple", "MenuSimpleLathe", L"回転体", Kind::Check, true},
+    {"PopupSimple", "MenuSimpleBlob", L"粘土", Kind::Check, true},
 };
 
 QString Text(const wchar_t* text)

@@ -28,6 +28,7 @@
 #include "model/fileio/document_reader.h"
 #include "model/fileio/zro_format.h"
 #include "model/object.h"
+#include "model/scene.h"
 #include "model/undo_buffer.h"
 #include "platform/files.h"
 #include "platform/memory.h"
@@ -251,6 +252,31 @@ TEST_F(FormMainDocumentTest, OpenInsertAndSaveTwiceWithNumberedBackups)
     EXPECT_EQ(ReadBytes(backup / "robot.0.zro").empty(), false);
     EXPECT_EQ(ReadBytes(backup / "robot.1.zro"), ReadBytes(model));
     EXPECT_NE(ReadBytes(backup / "robot.0.zro"), ReadBytes(model));
+}
+
+TEST_F(FormMainDocumentTest, AnOpenedDocumentKeepsThePanesViewKindsAndItsOwnProjection)
+{
+    const fs::path model = Write(folder / "models" / "robot.zro", kTwoObjects);
+    const fs::path ortho = fs::path(ZR_SOURCE_DIR) / "tests/fixtures/zro/select_grid.zro";
+    TFormMain& form = Open();
+    form.show();
+    form.SetPaneViewKind(1, 5);
+    TMaxButton* label = form.panes[0].label;
+    QTest::mouseClick(label, Qt::LeftButton);
+    ASSERT_EQ(label->GetCaption(), L"Ortho");
+    // A document saved in perspective is shown so, whatever pane 0 showed;
+    // the bottom view goes on in pane 1.
+    OpenByMenu(model);
+    ASSERT_TRUE(ui.boxes.empty());
+    EXPECT_FALSE(Doc().scenes[0]->ortho);
+    EXPECT_EQ(label->GetCaption(), L"Pers");
+    EXPECT_EQ(Doc().scenes[1]->GetSceneType(), 5);
+    EXPECT_EQ(form.panes[1].label->GetCaption(), L"Bottom");
+    EXPECT_EQ(Doc().currentView, 0);
+    OpenByMenu(ortho);
+    EXPECT_TRUE(Doc().scenes[0]->ortho);
+    EXPECT_EQ(label->GetCaption(), L"Ortho");
+    EXPECT_EQ(Doc().scenes[1]->GetSceneType(), 5);
 }
 
 TEST_F(FormMainDocumentTest, CompatibleSaveAndManualNumbers)
