@@ -677,6 +677,7 @@ TEST_F(FormMainDocumentTest, SaveAsWritesTheTypeTheTypedNameNames)
         {"scene.pov", X, "scene.pov", "#declare", ""},
         {"scene.txt", X, "scene.txt.x", "xof 0302txt", ""},
         {"scene", SUF, "scene.suf", "obj suf a", ""},
+        {"shape.suf", DXF, "shape.suf", "obj suf a", ""},
         {"shape.", POV, "shape.pov", "#declare", ""},
         {"part.DXF", 1, "part.DXF", "3DFACE", ""},
         {"v1.0/out", COB, "v1.0/out.cob", "Caligari", ""},
@@ -696,8 +697,9 @@ TEST_F(FormMainDocumentTest, SaveAsWritesTheTypeTheTypedNameNames)
         const fs::path named = *c.named ? folder / c.named : model;
         EXPECT_EQ(Title(), L"Zorvane [" + named.wstring() + L"]");
     }
-    // The attribute file lies beside the shape file.
-    EXPECT_NE(ReadBytes(folder / "scene.atr").find("atr m {"), std::string::npos);
+    // The attribute file lies beside each shape file.
+    for (const char* atr : {"scene.atr", "shape.atr"})
+        EXPECT_NE(ReadBytes(folder / atr).find("atr m {"), std::string::npos) << atr;
     SetExportDialogHost(nullptr);
 }
 
