@@ -510,7 +510,7 @@ public:
     int GetPaneRendererKind(int pane) override;
     // The plug-in host's requests (form_main_plugins.cpp).
     void SelectPluginTool(CommandBasis* tool) override;
-    void RunTemporaryTool(CommandBasis& tool, const std::function<void(CommandBasis&)>& slot) override;
+    void RunTemporaryTool(CommandBasis& tool, const std::function<bool(CommandBasis&)>& slot) override;
     bool GetPaneDisplaySwitches(int pane, bool switches[6]) override;
 
     // --- Controls (component names) ---
@@ -621,9 +621,13 @@ private:
     // A view over the active pane's client panel becomes its display control.
     void TakeOverPane(TRendPaintBox* view);
     void DestroyRenderView();
-    // The hardware renderer of the pane failed: the plain renderer, the
-    // renderer menu, the warning.
+    // The renderer of the pane failed: the plain renderer, the renderer
+    // menu, the warning of a hardware renderer. Nothing when the pane draws
+    // with the plain renderer already.
     void FallBackRenderer(int pane);
+    // The debug log's two lines of a renderer (of kind) that met a fault:
+    // which renderer, and the cause.
+    void ReportRenderFault(int kind, const std::wstring& cause);
     // A key press of the window: the bound enabled menu item runs; true
     // when one did.
     bool DispatchShortcut(uint16_t key, TShiftState shift);

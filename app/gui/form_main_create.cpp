@@ -239,15 +239,17 @@ void TFormMain::SetDocument(MDocument* newDocument)
         }
         ApplyUndoSettings();
         currentLight = 0;
-        if (document && PaintLight) {
-            UpdateLightButtons();
-            UpdateLightPanel();
-        }
     };
     if (toolProtocol && toolProtocol->GetCurrentTool())
         toolProtocol->InstallDocument(install);
     else
         install();
+    // The back-light check may redraw the panes, which asks the tool: only
+    // once the tool holds the new document.
+    if (document && PaintLight) {
+        UpdateLightButtons();
+        UpdateLightPanel();
+    }
     // Whoever installs a document installs it as read or new: unchanged.
     SetEditsSinceLastUndo(false);
     if (document)

@@ -183,7 +183,7 @@ void TFormMain::InitDocumentCommands()
         if (button) {
             TMaxButton* b = FindButton(button);
             b->setEnabled(true);
-            connect(b, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
+            b->OnClick = [this, handler](QObject*) { (this->*handler)(); };
         }
     };
     bind("MenuNew", "BtnNew", &TFormMain::MenuNewClick);

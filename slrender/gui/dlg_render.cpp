@@ -47,11 +47,11 @@ struct SizePreset {
     int width, height;
 };
 
-// "HDV 720i (1280*720)" is 1280 x 720, as its name says.
+// The HDV preset gives 1280 x 768, not the 720 rows its name shows.
 constexpr SizePreset kPresets[TDlgRender::kPresetCount] = {
     {L"QVGA (320*240)", 320, 240},   {L"VGA (640*480)", 640, 480},   {L"SVGA (800*600)", 800, 600},
     {L"XGA (1024*768)", 1024, 768},  {L"SXGA (1280*1024)", 1280, 1024}, {L"DV (720*480)", 720, 480},
-    {L"HDV 720i (1280*720)", 1280, 720},
+    {L"HDV 720i (1280*720)", 1280, 768},
 };
 
 void ReportIni(const MIniFile& ini)

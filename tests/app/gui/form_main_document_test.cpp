@@ -506,6 +506,42 @@ TEST_F(FormMainDocumentTest, UndoAndRedo)
     EXPECT_EQ(Doc().objects[0]->vertices[0].pos.x, 7.0f);
 }
 
+TEST_F(FormMainDocumentTest, TheUndoButtonBringsTheDeletedFacesBackForTheNextSave)
+{
+    const fs::path model = Write(folder / "m.zro", kTwoObjects);
+    TFormMain& form = Open({L"zorva", model.wstring()});
+    form.show();
+    QApplication::processEvents();
+    // The beginner-mode notice of the first showing.
+    ui.boxes.clear();
+    const auto faces = [](const MDocument* doc) {
+        int n = 0;
+        for (int i = 0; doc && i < doc->objectCount; ++i)
+            if (doc->objects[i])
+                n += doc->objects[i]->CountFace(15);
+        return n;
+    };
+    const auto savedFaces = [&] {
+        const std::unique_ptr<MDocument> back(LoadDocumentFile(model.wstring(), kZroAllChunks, nullptr));
+        return faces(back.get());
+    };
+    ASSERT_EQ(savedFaces(), 2);
+
+    QTest::mouseClick(form.FindButton("BtnSelectAll"), Qt::LeftButton);
+    ASSERT_EQ(Doc().countSelectFace(), 2);
+    QTest::keyClick(form.PanelClient, Qt::Key_Delete);
+    ASSERT_EQ(faces(&Doc()), 0);
+    QTest::keyClick(form.PanelClient, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(savedFaces(), 0);
+
+    QTest::mouseClick(form.FindButton("BtnUndo"), Qt::LeftButton);
+    EXPECT_EQ(faces(&Doc()), 2);
+    EXPECT_TRUE(Enabled("BtnSave"));
+    QTest::keyClick(form.PanelClient, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(savedFaces(), 2);
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
 TEST_F(FormMainDocumentTest, ReadFailuresAndRecentFiles)
 {
     const fs::path model = Write(folder / "m.zro", kTwoObjects);

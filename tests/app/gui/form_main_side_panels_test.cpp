@@ -21,7 +21,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
+#include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "app/command_scroll.h"
 #include "app/gui/dlg_mat_overwrite.h"
@@ -137,6 +139,26 @@ TEST_F(SidePanelsTest, DockingHalvesAllOrNothing)
     EXPECT_TRUE(form.IsPanelDocked(&materials));
     EXPECT_LT(objects.y(), materials.y());
     EXPECT_NEAR(objects.height(), materials.height(), 8);
+
+    // A wheel over either docked list scrolls it: the window hands it on.
+    for (int i = 0; i < 40; ++i) {
+        AddMaterial(("m" + std::to_string(i)).c_str(), 0.5f);
+        Doc().addObject(new MObject(), nullptr, true);
+    }
+    for (TFormListPanel* panel : {static_cast<TFormListPanel*>(&objects), static_cast<TFormListPanel*>(&materials)}) {
+        panel->RefreshList();
+        QApplication::processEvents();
+        QWidget* rows = panel->ListBoxPalette->viewport();
+        QScrollBar* bar = panel->ListBoxPalette->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        bar->setValue(0);
+        const QPointF at(rows->width() / 2, rows->height() / 2);
+        QWheelEvent wheel(at, rows->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(rows, &wheel);
+        QApplication::processEvents();
+        EXPECT_GT(bar->value(), 0) << panel->objectName().toStdString();
+    }
     if (const char* out = std::getenv("ZR_SCREENSHOT_DIR"))
         form.grab().save(QString(out) + "/mainwindow_docked.png");
     // One docked: it takes the whole dock.
