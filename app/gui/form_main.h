@@ -114,10 +114,11 @@ public:
 
     // --- Document commands (form_main_document.cpp) ---
     // Reads a file by kind (file_kind.h; 1 is resolved in place) under the
-    // busy cursor; null when it cannot be read.
-    MDocument* LoadModelFile(const std::wstring& path, int& kind, std::wstring* includeXml);
-    // The file becomes the document; false, the document kept, after the
-    // "LoadFileErr" box.
+    // busy cursor; null when it cannot be read, failure then telling why.
+    MDocument* LoadModelFile(const std::wstring& path, int& kind, std::wstring* includeXml,
+                             std::wstring* failure = nullptr);
+    // The file becomes the document; false, the document and its history
+    // kept, after the "LoadFileErr" box naming the file and why.
     bool OpenFile(const std::wstring& path, int& kind);
     // The file's objects and materials join the document (undo step
     // "Insert"); false after an error box.
@@ -129,7 +130,9 @@ public:
     // written. Only a written non-compatible save makes the document
     // unchanged.
     bool SaveFile(const std::wstring& path, bool allowBackup, bool compatible);
-    // The Save dialog, then a native save or an export by its file type.
+    // The Save dialog, then a native save or an export by the type the typed
+    // name's extension names, else by the chosen type, whose extension the
+    // name then gets. A cancelled export option dialog shows nothing.
     bool SaveFileAs(const std::wstring& path);
     void SetDocumentFileName(MDocument* target, const std::wstring& path);
     // Whether the document differs from the state last loaded or saved.
@@ -475,11 +478,12 @@ public:
     void SelectCurrentMaterialFaces();
     void UnselectCurrentMaterialFaces();
     // Reads the materials of a .zrm, .zro (kind 2, 3) or .atr (4) file into
-    // the document; false when nothing could be read.
+    // the document; false, the document unchanged, after the "LoadFileErr"
+    // box naming the file and why nothing could be read.
     bool LoadMaterialFile(const std::wstring& path, int kind);
-    // The document's materials as a .zrm file, after the "SaveFileErr" box
-    // on failure.
-    bool SaveMaterialFile(const std::wstring& path);
+    // The document's materials as a .zrm (save type 1) or .atr (2) file,
+    // after the "SaveFileErr" box naming the file on failure.
+    bool SaveMaterialFile(const std::wstring& path, int saveIndex);
     void MenuEditPanelClick();
     void EditPanelShown();
     void EditPanelClosed();

@@ -83,7 +83,10 @@ TFormMain::TFormMain(QObject* owner, const std::vector<std::wstring>& arguments)
     OpenDlg = new TMaxOpenDialog(this);
     SaveDlg = new TMaxSaveDialog(this);
     OpenDlgPalette = new TMaxOpenDialog(this);
+    OpenDlgPalette->DefaultExt = L"zrm";
     SaveDlgPalette = new TMaxSaveDialog(this);
+    SaveDlgPalette->DefaultExt = L"zrm";
+    SaveDlgPalette->Options = ofOverwritePrompt | ofHideReadOnly;
     BuildFileFilters();
     InitDocumentCommands();
     InitSelectCommands();
