@@ -241,8 +241,7 @@ void TFormMain::BuildCommandPanel()
     BtnPersView->OnClick = [this](QObject*) { BtnPersViewClick(); };
     FindButton("BtnConfig")->OnClick = [this](QObject*) { MenuConfigClick(); };
     // The display switches take effect when the panes draw.
-    for (const char* name : {"BtnMeshYZ", "BtnMeshZX", "BtnMeshXY", "BtnAxis", "BtnEditPoint", "BtnEditLine",
-                             "BtnEditFace"})
+    for (const char* name : {"BtnEditPoint", "BtnEditLine", "BtnEditFace"})
         FindButton(name)->OnClick = [this](QObject*) { RedrawView(1); };
     ConnectCommandScroll();
 }
