@@ -60,7 +60,6 @@ public:
             splash->repaint();
             QCoreApplication::processEvents();
         }
-        QGuiApplication::setApplicationDisplayName("Zorvane");
     }
     void CreateMainWindow() override
     {
@@ -96,7 +95,9 @@ private:
 int main(int argc, char** argv)
 {
     TZorvaApplication application(argc, argv);
-    QGuiApplication::setApplicationDisplayName("Zorvane");
+    // The program's name for the desktop. Not the display name, which Qt
+    // would append to every window title after the name they begin with.
+    QCoreApplication::setApplicationName("Zorvane");
     // Numbers in files never follow the locale.
     std::setlocale(LC_NUMERIC, "C");
 

@@ -164,20 +164,13 @@ TEST(UpdateScheduleTest, DayNumbersCountFromTheEndOf1899)
 TEST(StartLogTest, FourQuietLines)
 {
     MIniInfo settings(false);
-    settings.OsVersion = 0x610;
-    settings.OsMajorVersion = 6;
-    settings.OsMinorVersion = 1;
     settings.ProcessorCount = 2;
     settings.PhysicalMemoryMB = 4096;
-    const std::vector<std::wstring> lines = StartLogLines(settings, L"1.2.3");
+    const std::vector<std::wstring> lines = StartLogLines(settings, L"1.2.3", L"Linux 6.1.0  (Debian GNU/Linux 12)");
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], L"ZorvaneLE 1.2.3 is running.");
-    EXPECT_EQ(lines[1], L"Windows version : 6.1  (Windows 7)");
+    EXPECT_EQ(lines[1], L"Operating system : Linux 6.1.0  (Debian GNU/Linux 12)");
     EXPECT_EQ(lines[2], L"Number of CPU : 2");
     EXPECT_EQ(lines[3], L"Physical memory : 4096 MB");
-    settings.OsVersion = 0xA00;
-    settings.OsMajorVersion = 10;
-    settings.OsMinorVersion = 0;
-    EXPECT_EQ(StartLogLines(settings, L"")[1], L"Windows version : 10.0");
-    EXPECT_EQ(StartLogLines(settings, L"")[0], L"ZorvaneLE  is running.");
+    EXPECT_EQ(StartLogLines(settings, L"", L"Linux")[0], L"ZorvaneLE  is running.");
 }

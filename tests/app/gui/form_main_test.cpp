@@ -34,6 +34,7 @@
 #include "render/opengl/gl_lib.h"
 #include "render/opengl/gui/gl_paint_box.h"
 #include "settings/localize.h"
+#include "settings/machine_facts.h"
 #include "settings/settings_paths.h"
 #include "settings/settings_record.h"
 #include "settings/version_info.h"
@@ -386,7 +387,7 @@ TEST_F(FormMainTest, EmptyIniGivesTheFirstStart)
 
     // Four quiet lines in the log, and the beginner notice once shown.
     const std::vector<std::wstring> lines = FormDebug->GetLines();
-    const std::vector<std::wstring> expected = StartLogLines(gIniInfo, GetExeProductVersion());
+    const std::vector<std::wstring> expected = StartLogLines(gIniInfo, GetExeProductVersion(), MeasureSystemName());
     auto at = std::search(lines.begin(), lines.end(), expected.begin(), expected.end());
     EXPECT_NE(at, lines.end());
     EXPECT_FALSE(FormDebug->isVisible());
