@@ -18,6 +18,7 @@
 #include "app/gui/zorva_application.h"
 #include "app/program_start.h"
 #include "model/application_hooks.h"
+#include "operations/gui/dlg_primitive.h"
 #include "platform/progress.h"
 #include "platform/ticks.h"
 #include "settings/settings_paths.h"
@@ -135,6 +136,7 @@ int main(int argc, char** argv)
     windows.DestroyMainWindow();
     // Its worker thread ends before the statics go.
     ReleaseCommandSculptProcess();
+    ReleaseDlgPrimitive();
     MApplication::ReleaseInstance();
     SetProgressFactory({});
     SetUiServices(nullptr);
