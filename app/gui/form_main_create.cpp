@@ -18,6 +18,7 @@
 #include "app/start_log.h"
 #include "app/tool_protocol.h"
 #include "app/view_memory.h"
+#include "app/window_places.h"
 #include "plugin/plugin_lists.h"
 #include "app/update_check.h"
 #include "app/update_schedule.h"
@@ -95,6 +96,7 @@ TFormMain::TFormMain(QObject* owner, const std::vector<std::wstring>& arguments)
 
     LoadIniSettings();
     LoadSettingXml();
+    placesStored = HasStoredPlaces(gIniInfo);
     if (gIniInfo.Language[0])
         ApplyLanguage(gIniInfo.Language);
 
