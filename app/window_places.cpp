@@ -16,11 +16,6 @@ MRect Sized(int left, int top, int width, int height)
     return {left, top, left + width, top + height};
 }
 
-bool Overlap(const MRect& a, const MRect& b)
-{
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
 // left and top moved so that the window lies in the area, its top-left
 // corner winning when it is larger.
 MRect KeptInside(const MRect& area, int left, int top, int width, int height)
@@ -58,34 +53,71 @@ MRect PlaceInFreeCorner(const MRect& free, int width, int height, bool bottom)
     return KeptInside(free, left, top, width, height);
 }
 
-std::optional<MRect> FirstFit(const MRect& area, const std::vector<MRect>& taken, int width, int height, int gap,
+namespace {
+
+// The places worth trying in area: a free place touches the area's edge or
+// lies gap clear of a taken window on each axis. The highest first, then
+// the leftmost (the rightmost with fromRight).
+std::vector<MRect> Candidates(const MRect& area, const std::vector<MRect>& taken, int width, int height, int gap,
                               bool fromRight)
 {
-    // A free place touches the area's edge or lies gap clear of a taken
-    // window on each axis, so those lines are the only ones to try.
     std::vector<int> lefts = {area.left, area.right - width};
-    std::vector<int> tops = {area.top};
+    std::vector<int> tops = {area.top, area.bottom - height};
     for (const MRect& t : taken) {
         lefts.push_back(t.right + gap);
         lefts.push_back(t.left - gap - width);
         tops.push_back(t.bottom + gap);
+        tops.push_back(t.top - gap - height);
     }
     std::sort(tops.begin(), tops.end());
     std::sort(lefts.begin(), lefts.end());
     if (fromRight)
         std::reverse(lefts.begin(), lefts.end());
+    std::vector<MRect> places;
     for (int top : tops)
         for (int left : lefts) {
             const MRect r = Sized(left, top, width, height);
-            if (r.left < area.left || r.top < area.top || r.right > area.right || r.bottom > area.bottom)
-                continue;
-            const auto clear = [&](const MRect& t) {
-                return !Overlap(r, {t.left - gap, t.top - gap, t.right + gap, t.bottom + gap});
-            };
-            if (std::all_of(taken.begin(), taken.end(), clear))
-                return r;
+            if (r.left >= area.left && r.top >= area.top && r.right <= area.right && r.bottom <= area.bottom)
+                places.push_back(r);
         }
+    return places;
+}
+
+long long Covered(const MRect& r, const std::vector<MRect>& taken, int gap)
+{
+    long long covered = 0;
+    for (const MRect& t : taken) {
+        const int w = std::min(r.right, t.right + gap) - std::max(r.left, t.left - gap);
+        const int h = std::min(r.bottom, t.bottom + gap) - std::max(r.top, t.top - gap);
+        if (w > 0 && h > 0)
+            covered += (long long)w * h;
+    }
+    return covered;
+}
+
+} // namespace
+
+std::optional<MRect> FirstFit(const MRect& area, const std::vector<MRect>& taken, int width, int height, int gap,
+                              bool fromRight)
+{
+    for (const MRect& r : Candidates(area, taken, width, height, gap, fromRight))
+        if (Covered(r, taken, gap) == 0)
+            return r;
     return std::nullopt;
+}
+
+std::optional<MRect> LeastCovering(const MRect& area, const std::vector<MRect>& taken, int width, int height)
+{
+    std::optional<MRect> best;
+    long long least = 0;
+    for (const MRect& r : Candidates(area, taken, width, height, 0, false)) {
+        const long long covered = Covered(r, taken, 0);
+        if (!best || covered < least) {
+            best = r;
+            least = covered;
+        }
+    }
+    return best;
 }
 
 MRect PlaceFloating(const MRect& owner, const MRect& free, const MRect& workArea, const std::vector<MRect>& taken,
@@ -96,6 +128,8 @@ MRect PlaceFloating(const MRect& owner, const MRect& free, const MRect& workArea
     if (const auto r = FirstFit(beside, taken, width, height, 0, !right))
         return *r;
     if (const auto r = FirstFit(Shrunk(free, kFreeMargin), taken, width, height, kFreeMargin, false))
+        return *r;
+    if (const auto r = LeastCovering(Shrunk(free, kFreeMargin), taken, width, height))
         return *r;
     return KeptInside(workArea, free.left + kFreeMargin, free.top + kFreeMargin, width, height);
 }

@@ -30,10 +30,16 @@ MRect PlaceInFreeCorner(const MRect& free, int width, int height, bool bottom);
 std::optional<MRect> FirstFit(const MRect& area, const std::vector<MRect>& taken, int width, int height, int gap,
                               bool fromRight);
 
+// The place in area for a window of width x height that covers the least
+// of taken, the highest and leftmost of equals. None when the window is
+// larger than area.
+std::optional<MRect> LeastCovering(const MRect& area, const std::vector<MRect>& taken, int width, int height);
+
 // A floating window of the main window (owner, its frame) that has no place
 // yet, clear of taken (the tool windows placed already): beside owner on its
 // free side (the right with right) where the work area has room, else in
-// free (the part of owner no control covers, on the screen), else at free's
-// top-left corner; always within the work area.
+// free (the part of owner no control covers, on the screen), else where it
+// covers the least of taken in free, else at free's top-left corner; always
+// within the work area.
 MRect PlaceFloating(const MRect& owner, const MRect& free, const MRect& workArea, const std::vector<MRect>& taken,
                     int width, int height, bool right);

@@ -674,6 +674,8 @@ private:
     bool PlacedBefore(const QWidget& window);
     // The view pane's client area on the screen: no control lies there.
     MRect FreeArea() const;
+    // Where the option panel lies on the screen once grown to its largest.
+    MRect OptionPanelRoom() const;
 
     // The tool handlers and the first tool; the view memory filled.
     void BuildToolHandlers();

@@ -11,17 +11,44 @@
 #include "app/gui/form_option_panel.h"
 #include "app/window_places.h"
 #include "settings/settings_record.h"
+#include "tools/option_panel_layout.h"
 #include "ui/gui/form_edit_panel.h"
 #include "ui/gui/vcl_panel.h"
 
 namespace {
+
+// The largest a tool's option panel grows to (the primitive and sculpt
+// tools' panels).
+constexpr int kOptionPanelRoomWidth = 150;
+constexpr int kOptionPanelRoomHeight = 290;
 
 MRect RectOf(const QRect& r)
 {
     return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
+// A tool panel's rectangle on the screen, in the window or floating.
+MRect ScreenRectOf(const QWidget& panel)
+{
+    return RectOf(panel.isWindow() ? panel.frameGeometry() : QRect(panel.mapToGlobal(QPoint(0, 0)), panel.size()));
+}
+
 } // namespace
+
+MRect TFormMain::OptionPanelRoom() const
+{
+    const QWidget& panel = *FormOptionPanel;
+    const int width = std::max(panel.width(), kOptionPanelRoomWidth);
+    const int height = std::max(panel.height(), kOptionPanelRoomHeight);
+    const MRect now = ScreenRectOf(panel);
+    if (panel.isWindow())
+        return {now.left, now.top, now.left + width, now.top + height};
+    // Inside the window it grows back inside the client area.
+    const QWidget* parent = panel.parentWidget();
+    const MPlace place = ClampIntoArea(panel.x(), panel.y(), width, height, 0, 0, parent->width(), parent->height());
+    const QPoint origin = parent->mapToGlobal(QPoint(place.left, place.top));
+    return {origin.x(), origin.y(), origin.x() + width, origin.y() + height};
+}
 
 MRect TFormMain::WorkArea() const
 {
@@ -78,12 +105,10 @@ void TFormMain::PlaceOnceBeside(QWidget& window)
 {
     if (PlacedBefore(window))
         return;
-    // Clear of the tool panels while they float and of every window placed
-    // before, shown or not: a hidden one comes back where it was.
-    std::vector<MRect> taken;
-    for (const QWidget* panel : {static_cast<const QWidget*>(FormOptionPanel), static_cast<const QWidget*>(FormEditPanel)})
-        if (!panel->parentWidget())
-            taken.push_back(RectOf(panel->frameGeometry()));
+    // Clear of the tool panels, in the window or floating, the option panel
+    // at its largest; and of every window placed before: hidden or not,
+    // each comes back where it was.
+    std::vector<MRect> taken = {OptionPanelRoom(), ScreenRectOf(*FormEditPanel)};
     for (const QWidget* placed : placedWindows)
         if (placed != &window)
             taken.push_back(RectOf(placed->frameGeometry()));

@@ -202,6 +202,12 @@ TEST(WindowPlacesTest, FirstStartPlaces)
     }
     EXPECT_FALSE(FirstFit(area, {}, 600, 80, 0, false).has_value());
     EXPECT_FALSE(FirstFit(area, {{0, 0, 500, 350}}, 100, 80, 0, false).has_value());
+    // Where none is free: the place that covers the least of the others.
+    const auto least = LeastCovering(area, {{0, 0, 300, 400}}, 300, 100);
+    ASSERT_TRUE(least.has_value());
+    EXPECT_EQ(least->left, 200);
+    EXPECT_EQ(least->top, 0);
+    EXPECT_FALSE(LeastCovering(area, {}, 600, 80).has_value());
 
     // A floating window: beside the window where the screen has room, on the
     // side asked for; else in the free area, a margin clear of its edges and
@@ -221,6 +227,7 @@ TEST(WindowPlacesTest, FirstStartPlaces)
         {{0, 0, 1400, 900}, {{1000, 100, 1400, 300}}, 150, 200, true, 1000, 300},
         {{0, 0, 1100, 900}, {}, 150, 200, true, 228, 158},
         {{0, 0, 1100, 900}, {{228, 158, 378, 358}}, 150, 200, true, 386, 158},
+        {{0, 0, 1100, 900}, {{228, 158, 972, 500}}, 300, 200, true, 228, 472},
         {{0, 0, 1100, 900}, {}, 900, 700, true, 200, 158},
     };
     for (const auto& c : floats) {

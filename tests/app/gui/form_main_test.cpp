@@ -764,12 +764,14 @@ TEST_F(FormMainFirstStartOnDisplay, WindowsCoverNoControlAndComeBackWhereTheyWer
 
     // The tool windows in the window cover none of its controls; the
     // floating ones lie on the screen, clear of the menu bar and the
-    // command panel, and the small ones clear of each other.
+    // command panel.
     const std::vector<const QWidget*> controls = MainWindowControls(form);
     EXPECT_GT(controls.size(), 50u);
     for (const QWidget* panel : {static_cast<const QWidget*>(form.FormOptionPanel),
                                  static_cast<const QWidget*>(form.FormEditPanel)}) {
         ASSERT_TRUE(panel->isVisible()) << Describe(panel);
+        // Grown for the last tool, still wholly in the window.
+        EXPECT_TRUE(ScreenRect(form.PanelClient).contains(ScreenRect(panel))) << Describe(panel);
         for (const QWidget* control : controls)
             EXPECT_FALSE(ScreenRect(panel).intersects(ScreenRect(control))) << Describe(panel) << " covers " << Describe(control);
     }
@@ -778,12 +780,20 @@ TEST_F(FormMainFirstStartOnDisplay, WindowsCoverNoControlAndComeBackWhereTheyWer
         for (const QWidget* part : {static_cast<const QWidget*>(form.MenuMain), static_cast<const QWidget*>(form.PanelCommandBase)})
             EXPECT_FALSE(ScreenRect(window).intersects(ScreenRect(part))) << Describe(window) << " covers " << Describe(part);
     }
-    const std::vector<const QWidget*> small = {form.FormObjPanel, form.FormMatPanel, &paint->GetFormBrush(),
-                                               &paint->GetFormColorPalette(), &paint->GetFormColor()};
+    // The small windows are clear of each other and of the tool panels; the
+    // large ones, where the screen has no room left, at least of the tool
+    // panels. The debug window alone is centred.
+    const std::vector<const QWidget*> panels = {form.FormOptionPanel, form.FormEditPanel};
+    std::vector<const QWidget*> small = {form.FormObjPanel, form.FormMatPanel, &paint->GetFormBrush(),
+                                         &paint->GetFormColorPalette(), &paint->GetFormColor()};
+    small.insert(small.end(), panels.begin(), panels.end());
     for (size_t i = 0; i < small.size(); ++i)
         for (size_t j = i + 1; j < small.size(); ++j)
             EXPECT_FALSE(ScreenRect(small[i]).intersects(ScreenRect(small[j])))
                 << Describe(small[i]) << " and " << Describe(small[j]);
+    for (const QWidget* large : {static_cast<const QWidget*>(paint), static_cast<const QWidget*>(GetDlgPrimitive())})
+        for (const QWidget* panel : panels)
+            EXPECT_FALSE(ScreenRect(large).intersects(ScreenRect(panel))) << Describe(large) << " and " << Describe(panel);
 
     // The next start puts the windows back where this one left them.
     const QPoint edit = form.FormEditPanel->pos();
