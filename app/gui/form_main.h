@@ -681,10 +681,15 @@ private:
     // Whether the settings held the places of an earlier run when the window
     // was made; without them the windows open at their first places.
     bool placesStored = false;
-    // The floating windows placed once.
-    std::vector<const QWidget*> placedWindows;
+    // The floating windows placed once, and whether others keep clear of
+    // each while it is hidden.
+    struct MPlacedWindow {
+        const QWidget* window;
+        bool keepsRoom;
+    };
+    std::vector<MPlacedWindow> placedWindows;
     // False the first time the window is asked about.
-    bool PlacedBefore(const QWidget& window);
+    bool PlacedBefore(const QWidget& window, bool keepsRoom);
     // The view pane's client area on the screen: no control lies there.
     MRect FreeArea() const;
     // Where the option panel lies on the screen once grown to its largest.

@@ -93,25 +93,26 @@ void TFormMain::PlaceToolPanelsFirst()
     gIniInfo.EditPanelTop = edit.top;
 }
 
-bool TFormMain::PlacedBefore(const QWidget& window)
+bool TFormMain::PlacedBefore(const QWidget& window, bool keepsRoom)
 {
-    if (std::find(placedWindows.begin(), placedWindows.end(), &window) != placedWindows.end())
+    const auto same = [&window](const MPlacedWindow& placed) { return placed.window == &window; };
+    if (std::any_of(placedWindows.begin(), placedWindows.end(), same))
         return true;
-    placedWindows.push_back(&window);
+    placedWindows.push_back({&window, keepsRoom});
     return false;
 }
 
 void TFormMain::PlaceOnceBeside(QWidget& window)
 {
-    if (PlacedBefore(window))
+    if (PlacedBefore(window, true))
         return;
     // Clear of the tool panels, in the window or floating, the option panel
-    // at its largest; and of every window placed before: hidden or not,
-    // each comes back where it was.
+    // at its largest; of every window placed beside before, hidden or not,
+    // as each comes back where it was; and of a centred one while it shows.
     std::vector<MRect> taken = {OptionPanelRoom(), ScreenRectOf(*FormEditPanel)};
-    for (const QWidget* placed : placedWindows)
-        if (placed != &window)
-            taken.push_back(RectOf(placed->frameGeometry()));
+    for (const MPlacedWindow& placed : placedWindows)
+        if (placed.window != &window && (placed.keepsRoom || placed.window->isVisible()))
+            taken.push_back(RectOf(placed.window->frameGeometry()));
     const QSize size = window.frameGeometry().size();
     const MRect r = PlaceFloating(RectOf(frameGeometry()), FreeArea(), WorkArea(), taken, size.width(), size.height(),
                                   gIniInfo.CommandPanel != 2);
@@ -120,7 +121,7 @@ void TFormMain::PlaceOnceBeside(QWidget& window)
 
 void TFormMain::PlaceOnceCentred(QWidget& window)
 {
-    if (PlacedBefore(window))
+    if (PlacedBefore(window, false))
         return;
     const QRect owner = frameGeometry();
     const QSize size = window.frameGeometry().size();

@@ -730,6 +730,9 @@ TEST_F(FormMainFirstStartOnDisplay, WindowsCoverNoControlAndComeBackWhereTheyWer
     EXPECT_GE(form.width(), area.width() * 3 / 4);
     EXPECT_GE(form.height(), area.height() * 3 / 4);
 
+    // A start without the Direct3D library shows the debug window; closed,
+    // it leaves its place to the others.
+    FormDebug->close();
     // The floating windows: the list panels and the paint window by their
     // keys, the paint window's three companions by its buttons, the
     // primitive tool's window with the tool, the debug window by its item.
@@ -748,9 +751,7 @@ TEST_F(FormMainFirstStartOnDisplay, WindowsCoverNoControlAndComeBackWhereTheyWer
     auto* details = dynamic_cast<QWidget*>(form.FormOptionPanel->GetSpeedButton(9));
     ASSERT_NE(details, nullptr);
     QTest::mouseClick(details, Qt::LeftButton, {}, details->rect().center());
-    // A start without the Direct3D library may have shown it already.
-    if (!FormDebug->isVisible())
-        Action("MenuDebug")->trigger();
+    Action("MenuDebug")->trigger();
     QApplication::processEvents();
     const std::vector<const QWidget*> floating = {
         form.FormObjPanel,          form.FormMatPanel,
