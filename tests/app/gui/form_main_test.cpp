@@ -392,8 +392,8 @@ TEST_F(FormMainTest, EmptyIniGivesTheFirstStart)
     form.show();
     QApplication::processEvents();
     const QRect area = form.screen()->availableGeometry();
-    const MRect first = FirstWindowRect({area.left(), area.top(), area.left() + area.width(), area.top() + area.height()},
-                                        form.minimumWidth(), form.minimumHeight());
+    const MRect work{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+    const MRect first = FirstWindowRect(work, form.minimumWidth(), form.minimumHeight());
     EXPECT_EQ(form.geometry(), QRect(first.left, first.top, first.right - first.left, first.bottom - first.top));
     EXPECT_GE(form.width(), area.width() * 3 / 4);
     EXPECT_EQ(form.PanelStatusBar->geometry().top(), 0);
@@ -774,12 +774,15 @@ TEST_F(FormMainFirstStartOnDisplay, WindowsCoverNoControlAndComeBackWhereTheyWer
         // Grown for the last tool, still wholly in the window.
         EXPECT_TRUE(ScreenRect(form.PanelClient).contains(ScreenRect(panel))) << Describe(panel);
         for (const QWidget* control : controls)
-            EXPECT_FALSE(ScreenRect(panel).intersects(ScreenRect(control))) << Describe(panel) << " covers " << Describe(control);
+            EXPECT_FALSE(ScreenRect(panel).intersects(ScreenRect(control)))
+                << Describe(panel) << " covers " << Describe(control);
     }
     for (const QWidget* window : floating) {
         EXPECT_TRUE(area.contains(ScreenRect(window))) << Describe(window);
-        for (const QWidget* part : {static_cast<const QWidget*>(form.MenuMain), static_cast<const QWidget*>(form.PanelCommandBase)})
-            EXPECT_FALSE(ScreenRect(window).intersects(ScreenRect(part))) << Describe(window) << " covers " << Describe(part);
+        for (const QWidget* part :
+             {static_cast<const QWidget*>(form.MenuMain), static_cast<const QWidget*>(form.PanelCommandBase)})
+            EXPECT_FALSE(ScreenRect(window).intersects(ScreenRect(part)))
+                << Describe(window) << " covers " << Describe(part);
     }
     // The small windows are clear of each other and of the tool panels; the
     // large ones, where the screen has no room left, at least of the tool
@@ -794,7 +797,8 @@ TEST_F(FormMainFirstStartOnDisplay, WindowsCoverNoControlAndComeBackWhereTheyWer
                 << Describe(small[i]) << " and " << Describe(small[j]);
     for (const QWidget* large : {static_cast<const QWidget*>(paint), static_cast<const QWidget*>(GetDlgPrimitive())})
         for (const QWidget* panel : panels)
-            EXPECT_FALSE(ScreenRect(large).intersects(ScreenRect(panel))) << Describe(large) << " and " << Describe(panel);
+            EXPECT_FALSE(ScreenRect(large).intersects(ScreenRect(panel)))
+                << Describe(large) << " and " << Describe(panel);
 
     // The next start puts the windows back where this one left them.
     const QPoint edit = form.FormEditPanel->pos();
