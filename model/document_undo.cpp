@@ -119,16 +119,40 @@ bool MDocument::RestoreUndoObject(const MUndoObject* s)
     if (!s)
         return false;
 
-    // Everything is built first, the two arrays included, so that nothing
-    // can fail once the document's own content is gone.
-    MPtVector<MObject> built;
+    // When the list holds the snapshot's objects in its order, an object of
+    // as many slots with the same corners and uids takes the snapshot's
+    // records in its own arrays: after a move, a paint or a new selection a
+    // restore builds nothing and faults in no fresh memory.
     const int entries = s->objects.GetCount();
+    int listed = 0;
+    bool sameList = true;
+    for (int i = 0; sameList && i < entries; ++i) {
+        if (const MObject* source = s->objects[i]) {
+            sameList = listed < objectCount && objects[listed] && objects[listed]->uid == source->uid;
+            ++listed;
+        }
+    }
+    sameList = sameList && listed == objectCount;
+
+    // Everything else is built first, the two arrays included, so that
+    // nothing can fail once the document's own content is gone.
+    MPtVector<MObject> built;
     if (!built.Reserve(entries))
         return false;
-    for (int i = 0; i < entries; ++i) {
+    for (int k = 0, i = 0; i < entries; ++i) {
         const MObject* source = s->objects[i];
         if (!source)
             continue;
+        MObject* target = sameList ? objects[k++] : nullptr;
+        if (target && target->CanRefillFrom(*source)) {
+            // A map that is to be rebuilt is rebuilt now, as a clone's would be.
+            if ((target->vertexUIDMapDirty && !target->RebuildVertexUIDMap()) ||
+                (target->faceUIDMapDirty && !target->RebuildFaceUIDMap()))
+                return false;
+            if (!built.Add(nullptr))
+                return false;
+            continue;
+        }
         std::unique_ptr<MObject> copy(source->Clone());
         if (!copy || !copy->RebuildVertexUIDMap() || !copy->RebuildFaceUIDMap() || !copy->RebuildFaceLists())
             return false;
@@ -139,7 +163,7 @@ bool MDocument::RestoreUndoObject(const MUndoObject* s)
     }
     const int objectTotal = built.GetCount();
     MObject** objectArray = nullptr;
-    if (objectTotal > 0) {
+    if (!sameList && objectTotal > 0) {
         objectArray = static_cast<MObject**>(Alloc(size_t(objectTotal) * sizeof(MObject*)));
         if (!objectArray)
             return false;
@@ -175,22 +199,36 @@ bool MDocument::RestoreUndoObject(const MUndoObject* s)
         return false;
     }
 
-    clearObject();
+    if (sameList) {
+        for (int k = 0, i = 0; i < entries; ++i) {
+            const MObject* source = s->objects[i];
+            if (!source)
+                continue;
+            if (MObject* object = built[k]) {
+                built[k] = nullptr;
+                replaceObject(k, object);
+            } else {
+                objects[k]->RefillFrom(*source);
+            }
+            objects[k++]->depth = source->depth;
+        }
+    } else {
+        clearObject();
+        // addObject finds room in the prepared array and cannot fail.
+        objects = objectArray;
+        objectCapacity = objectTotal;
+        for (int k = 0, i = 0; i < entries; ++i) {
+            const MObject* source = s->objects[i];
+            if (!source)
+                continue;
+            MObject* object = built[k];
+            built[k++] = nullptr;
+            addObject(object, nullptr, false);
+            object->depth = source->depth;
+        }
+    }
     clearMaterial();
     delete blobs;
-
-    // addObject finds room in the prepared array and cannot fail.
-    objects = objectArray;
-    objectCapacity = objectTotal;
-    for (int k = 0, i = 0; i < entries; ++i) {
-        const MObject* source = s->objects[i];
-        if (!source)
-            continue;
-        MObject* object = built[k];
-        built[k++] = nullptr;
-        addObject(object, nullptr, false);
-        object->depth = source->depth;
-    }
 
     materials = materialArray;
     materialCount = materialTotal;

@@ -161,6 +161,15 @@ public:
     // that no fresh memory is faulted in. False, with clone to be thrown
     // away, when they do not or memory is short.
     bool RefreshClone(MObject& clone) const;
+    // Whether RefillFrom can make this object what a clone of source would
+    // be with its uid maps and face lists rebuilt, needing no memory: as
+    // many slots, the same corners and uids, the face lists in slot order
+    // (the order a rebuild gives them).
+    bool CanRefillFrom(const MObject& source) const;
+    // Takes source's records and settings into this object's own arrays,
+    // keeping its face lists and uid maps; what was derived from the old
+    // records goes as after an edit. Only where CanRefillFrom allows it.
+    void RefillFrom(const MObject& source);
 
     // Editing over whole objects (object_edit.cpp, object_weld.cpp) and
     // spatial helpers (object_spatial.cpp).
@@ -399,6 +408,8 @@ private:
     MObject(MDocument* document, bool withGeometry);
     // Clone's copy of everything into a new object or an earlier clone.
     bool CopyInto(MObject* clone) const;
+    // Its copy of the counters, placement, name and settings.
+    void CopySettingsInto(MObject* clone) const;
     // Marks vertex i deleted (refCount 0) and takes it out of the octree.
     void RemoveLiveVertex(int i);
     bool AppendFaceToList(MRelateFaceForVertex& list, int face);

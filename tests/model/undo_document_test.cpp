@@ -4,6 +4,7 @@
 // snapshot or a restore.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <string>
@@ -366,6 +367,82 @@ TEST_F(UndoDocumentTest, RestoreKeepsMaterialSlotsAndBlobs)
     EXPECT_EQ(doc.blobs->CountSlots(), 0);
     EXPECT_EQ(doc.objectCount, 0);
     EXPECT_EQ(doc.materialCount, 0);
+}
+
+TEST_F(UndoDocumentTest, RestoreRefillsObjectsWhoseCornersStayAndBuildsTheOthersAnew)
+{
+    MDocument doc;
+    MObject* o = doc.getObject(0);
+    AddFan(o, 20);
+    AddUndoQuad(o, 4);
+    MObject* second = NewUndoObject(doc, "second");
+    AddUndoQuad(second, 1);
+    ASSERT_TRUE(doc.UpdateUndo(L"build"));
+
+    struct Step {
+        const char* what;
+        void (*edit)(MObject*);
+        // Whether the undo refills the object instead of building it anew.
+        bool refilled;
+    };
+    const Step steps[] = {
+        {"moved vertex", [](MObject* m) { m->SetVertexPos(2, {3, 4, 5}); }, true},
+        {"painted and selected",
+         [](MObject* m) {
+             m->faces[1].material = 0;
+             m->faces[2].select = 1;
+             m->vertices[0].select = 1;
+         },
+         true},
+        {"a quad more", [](MObject* m) { AddUndoQuad(m, 8); }, false},
+        {"a corner on another vertex", [](MObject* m) { m->ReplaceFaceVertex(0, 1, 5, false); }, false},
+        // The corners come back, the centre's list no longer in slot order.
+        {"a corner there and back",
+         [](MObject* m) {
+             const int centre = m->faces[0].index[0];
+             m->ReplaceFaceVertex(0, 0, m->faces[20].index[0], false);
+             m->ReplaceFaceVertex(0, 0, centre, false);
+         },
+         false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const DocState before = SaveCopy(doc);
+        o = doc.getObject(0);
+        // What the object derived from its records before the edit.
+        ASSERT_TRUE(o->UpdateGouraudNormal());
+        ASSERT_TRUE(o->UpdateRelation(false));
+        ASSERT_TRUE(o->CreateOctree());
+        step.edit(o);
+        o->SetModified();
+        ASSERT_TRUE(doc.UpdateUndo(L"edit"));
+        ASSERT_TRUE(o->UpdateGouraudNormal());
+        const DocState edited = SaveCopy(doc);
+
+        ASSERT_TRUE(doc.Undo());
+        EXPECT_TRUE(SameDocument(before, SaveCopy(doc)));
+        EXPECT_EQ(doc.getObject(0) == o, step.refilled);
+        EXPECT_EQ(doc.getObject(1), second) << "an object the step left alone is refilled";
+        o = doc.getObject(0);
+        for (int i = 0; i < doc.objectCount; ++i)
+            EXPECT_TRUE(IsUsable(*doc.getObject(i)));
+        for (int v = 0; v < o->vertexSlots; ++v) {
+            const MRelateFaceForVertex& list = o->faceLists[v];
+            EXPECT_TRUE(std::is_sorted(list.faces(), list.faces() + list.count)) << "vertex " << v;
+        }
+        EXPECT_EQ(o->octree, nullptr);
+        EXPECT_EQ(o->relationValid, 0);
+        // The normals follow the restored records, as a fresh copy's do.
+        std::unique_ptr<MObject> fresh(o->Clone());
+        ASSERT_TRUE(fresh && o->UpdateGouraudNormal() && fresh->UpdateGouraudNormal());
+        for (int f = 0; f < o->faceSlots; ++f) {
+            for (int k = 0; k < o->faces[f].numVertex && o->faces[f].numVertex >= 3; ++k)
+                EXPECT_EQ(o->cornerNormals[f].normal[k], fresh->cornerNormals[f].normal[k]) << f << "." << k;
+        }
+
+        ASSERT_TRUE(doc.Redo());
+        EXPECT_TRUE(SameDocument(edited, SaveCopy(doc)));
+    }
 }
 
 TEST_F(UndoDocumentTest, SelectionGoesWithTheUndoneStateButNotWithARedo)
