@@ -156,6 +156,11 @@ public:
     // RebuildFaceLists), no caches. Null when memory is short
     // (object_clone.cpp).
     MObject* Clone() const;
+    // The same clone, holding the vertex or face array of previous, an
+    // earlier clone of this object, where every record is what the copy
+    // would hold: an undo level that did not touch them takes no memory for
+    // them. Whoever writes to a clone's array unshares it first.
+    MObject* CloneSharing(MObject* previous) const;
     // Makes clone, an earlier Clone of this object, what Clone would make
     // now, in the arrays it has when they hold exactly the slots needed, so
     // that no fresh memory is faulted in. False, with clone to be thrown
@@ -406,8 +411,9 @@ public:
 private:
     // Without its view geometries: a clone's.
     MObject(MDocument* document, bool withGeometry);
-    // Clone's copy of everything into a new object or an earlier clone.
-    bool CopyInto(MObject* clone) const;
+    // Clone's copy of everything into a new object or an earlier clone,
+    // taking previous's equal arrays (CloneSharing).
+    bool CopyInto(MObject* clone, MObject* previous = nullptr) const;
     // Its copy of the counters, placement, name and settings.
     void CopySettingsInto(MObject* clone) const;
     // Marks vertex i deleted (refCount 0) and takes it out of the octree.

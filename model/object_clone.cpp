@@ -2,6 +2,7 @@
 // copies are made of.
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -56,12 +57,41 @@ void CopyMarkedChanged(T* to, const T* from, int count)
         SharedThreadPool().Run(pieces, copy);
 }
 
+// Whether copy holds exactly count records that are from's marked changed,
+// in pages it can share.
+template <typename T>
+bool CopiesMarked(const MVector<T>& copy, const MVector<T>& from, int count)
+{
+    if (copy.GetCount() != count || !copy.IsVirtualMemory())
+        return false;
+    constexpr size_t kMark = offsetof(T, changed);
+    constexpr size_t kAfter = kMark + 1;
+    const T* c = copy.GetItems();
+    const T* f = from.GetItems();
+    return !JoinOverRanges(count, kRecordsPerTask, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            const char* a = reinterpret_cast<const char*>(c + i);
+            const char* b = reinterpret_cast<const char*>(f + i);
+            if (c[i].changed != 1 || std::memcmp(a, b, kMark) != 0 ||
+                std::memcmp(a + kAfter, b + kAfter, sizeof(T) - kAfter) != 0)
+                return 1;
+        }
+        return 0;
+    });
+}
+
 } // namespace
 
 MObject* MObject::Clone() const
 {
     std::unique_ptr<MObject> clone(new MObject(document, false));
     return CopyInto(clone.get()) ? clone.release() : nullptr;
+}
+
+MObject* MObject::CloneSharing(MObject* previous) const
+{
+    std::unique_ptr<MObject> clone(new MObject(document, false));
+    return CopyInto(clone.get(), previous) ? clone.release() : nullptr;
 }
 
 bool MObject::RefreshClone(MObject& clone) const
@@ -71,7 +101,8 @@ bool MObject::RefreshClone(MObject& clone) const
     const bool fits = clone.document == document && clone.vertices.GetCount() == vertexSlots &&
                       clone.faceLists.GetCount() == vertexSlots && clone.faces.GetCount() == faceSlots &&
                       clone.faceNormals.GetCount() == 0 && clone.cornerNormals.GetCount() == 0 &&
-                      !clone.octree && !clone.companion && !clone.subdivision;
+                      !clone.octree && !clone.companion && !clone.subdivision && !clone.vertices.IsShared() &&
+                      !clone.faces.IsShared();
     return fits && CopyInto(&clone);
 }
 
@@ -124,7 +155,7 @@ void MObject::CopySettingsInto(MObject* clone) const
     std::memcpy(clone->selectColor, selectColor, sizeof selectColor);
 }
 
-bool MObject::CopyInto(MObject* clone) const
+bool MObject::CopyInto(MObject* clone, MObject* previous) const
 {
     // The maps are rebuilt on the first lookup.
     clone->vertexUIDMapDirty = 1;
@@ -134,20 +165,27 @@ bool MObject::CopyInto(MObject* clone) const
     // only eat the budget. Every record is copied, so a fresh clone's arrays
     // may reuse the pages of an undo level dropped a moment ago.
     if (vertexSlots > 0) {
-        if (!clone->vertices.SetCountToOverwrite(vertexSlots) || !clone->ResizeVertexBuffer(vertexSlots, true)) {
+        const bool shared = previous && CopiesMarked(previous->vertices, vertices, vertexSlots) &&
+                            clone->vertices.ShareFrom(previous->vertices);
+        if ((!shared && !clone->vertices.SetCountToOverwrite(vertexSlots)) ||
+            !clone->ResizeVertexBuffer(vertexSlots, true)) {
             ReportShortage(L"MObject::Clone() : not enough memory for vertices.");
             return false;
         }
-        CopyMarkedChanged(clone->vertices.GetItems(), vertices.GetItems(), vertexSlots);
+        if (!shared)
+            CopyMarkedChanged(clone->vertices.GetItems(), vertices.GetItems(), vertexSlots);
     }
     clone->vertexSlots = vertexSlots;
 
     if (faceSlots > 0) {
-        if (!clone->faces.SetCountToOverwrite(faceSlots) || !clone->ResizeFaceBuffer(faceSlots, true)) {
+        const bool shared =
+            previous && CopiesMarked(previous->faces, faces, faceSlots) && clone->faces.ShareFrom(previous->faces);
+        if ((!shared && !clone->faces.SetCountToOverwrite(faceSlots)) || !clone->ResizeFaceBuffer(faceSlots, true)) {
             ReportShortage(L"MObject::Clone() : not enough memory for faces.");
             return false;
         }
-        CopyMarkedChanged(clone->faces.GetItems(), faces.GetItems(), faceSlots);
+        if (!shared)
+            CopyMarkedChanged(clone->faces.GetItems(), faces.GetItems(), faceSlots);
     }
     clone->faceSlots = faceSlots;
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -208,6 +209,108 @@ TEST_F(UndoDocumentTest, SnapshotsInThePagesOfDroppedLevelsHoldExactlyTheirState
         EXPECT_TRUE(SameDocument(states[forward], SaveCopy(doc))) << "redo to state " << forward;
     }
     ReleaseKeptPages();
+}
+
+// The records of a level's object, as a fresh copy of the document's object
+// had them when the level was made.
+struct Held {
+    std::vector<MVertex> vertices;
+    std::vector<MFace> faces;
+};
+
+Held HeldBy(const MObject& o)
+{
+    std::unique_ptr<MObject> copy(o.Clone());
+    EXPECT_NE(copy, nullptr);
+    return {std::vector<MVertex>(copy->vertices.begin(), copy->vertices.end()),
+            std::vector<MFace>(copy->faces.begin(), copy->faces.end())};
+}
+
+bool Holds(const MUndoObject* level, const Held& held)
+{
+    const MObject* o = level ? level->GetObjectClone(0) : nullptr;
+    return o && size_t(o->vertices.GetCount()) == held.vertices.size() &&
+           size_t(o->faces.GetCount()) == held.faces.size() &&
+           std::memcmp(o->vertices.GetItems(), held.vertices.data(), held.vertices.size() * sizeof(MVertex)) == 0 &&
+           std::memcmp(o->faces.GetItems(), held.faces.data(), held.faces.size() * sizeof(MFace)) == 0;
+}
+
+// Arrays in pages: a level holds the arrays of the level before that its
+// step left alone, and a write to the current snapshot's selection copies
+// them first, so every level keeps exactly its own state.
+TEST_F(UndoDocumentTest, LevelsHoldTheArraysTheirStepLeftAloneWithTheLevelBefore)
+{
+    MDocument doc;
+    doc.undoBuffer->SetMaxSize(~0ull >> 1);
+    MObject* o = doc.getObject(0);
+    constexpr int kSide = 260;
+    for (int j = 0; j <= kSide; ++j) {
+        for (int i = 0; i <= kSide; ++i)
+            o->AddVertex({float(i), float(j), 0.0f});
+    }
+    for (int j = 0; j < kSide; ++j) {
+        for (int i = 0; i < kSide; ++i) {
+            const int v = j * (kSide + 1) + i;
+            ASSERT_GE(o->AddFace4(4, v, v + 1, v + kSide + 2, v + kSide + 1), 0);
+        }
+    }
+    ASSERT_TRUE(doc.UpdateUndo(L"grid"));
+    const Held grid = HeldBy(*o);
+    auto clone = [&](const MUndoObject* level) { return level->GetObjectClone(0); };
+
+    o->SetVertexPos(7, {0, 0, 3});
+    o->SetModified();
+    ASSERT_TRUE(doc.UpdateUndo(L"move"));
+    const DocState movedState = SaveCopy(doc);
+    const Held moved = HeldBy(*o);
+    const MObject* current = clone(doc.undoBuffer->GetCurrent());
+    EXPECT_TRUE(current->faces.IsShared());
+    EXPECT_EQ(current->faces.GetItems(), clone(doc.undoBuffer->GetUndo(0))->faces.GetItems());
+    EXPECT_FALSE(current->vertices.IsShared()) << "the step moved one";
+
+    o->faces[9].material = 0;
+    o->SetModified();
+    ASSERT_TRUE(doc.UpdateUndo(L"paint"));
+    const Held painted = HeldBy(*o);
+    current = clone(doc.undoBuffer->GetCurrent());
+    EXPECT_TRUE(current->vertices.IsShared());
+    EXPECT_EQ(current->vertices.GetItems(), clone(doc.undoBuffer->GetUndo(0))->vertices.GetItems());
+    EXPECT_FALSE(current->faces.IsShared());
+    EXPECT_TRUE(clone(doc.undoBuffer->GetUndo(0))->faces.IsShared()) << "with the grid's level";
+
+    // Selections written into the current snapshot, one record and all.
+    ASSERT_TRUE(doc.addSelectVertex({0, 3}, true));
+    EXPECT_FALSE(current->vertices.IsShared());
+    const Held selected = HeldBy(*o);
+    EXPECT_TRUE(Holds(doc.undoBuffer->GetCurrent(), selected));
+    EXPECT_TRUE(Holds(doc.undoBuffer->GetUndo(0), moved));
+    EXPECT_TRUE(Holds(doc.undoBuffer->GetUndo(1), grid));
+
+    ASSERT_TRUE(doc.Undo());
+    EXPECT_TRUE(SameDocument(movedState, SaveCopy(doc)));
+    EXPECT_TRUE(Holds(doc.undoBuffer->GetRedo(0), selected));
+    EXPECT_TRUE(clone(doc.undoBuffer->GetCurrent())->faces.IsShared());
+    for (int f = 0; f < o->faceSlots; ++f)
+        doc.getObject(0)->faces[f].select = 1;
+    doc.UpdateCurrentUndo(true);
+    EXPECT_FALSE(clone(doc.undoBuffer->GetCurrent())->faces.IsShared());
+    EXPECT_TRUE(Holds(doc.undoBuffer->GetCurrent(), HeldBy(*doc.getObject(0))));
+    EXPECT_TRUE(Holds(doc.undoBuffer->GetUndo(0), grid));
+    // A pass that finds nothing to write leaves the share.
+    ASSERT_TRUE(doc.Undo());
+    EXPECT_TRUE(clone(doc.undoBuffer->GetCurrent())->faces.IsShared());
+    doc.UpdateCurrentUndo(true);
+    EXPECT_TRUE(clone(doc.undoBuffer->GetCurrent())->faces.IsShared());
+    EXPECT_TRUE(Holds(doc.undoBuffer->GetCurrent(), grid));
+
+    ASSERT_TRUE(doc.Redo());
+    ASSERT_TRUE(doc.Redo());
+    EXPECT_TRUE(Holds(doc.undoBuffer->GetCurrent(), selected));
+    EXPECT_EQ(doc.getObject(0)->vertices[3].select, selected.vertices[3].select);
+    EXPECT_EQ(doc.getObject(0)->faces[9].material, 0);
+    EXPECT_EQ(doc.getObject(0)->vertices[7].pos.z, 3.0f);
+    for (int i = 0; i < doc.objectCount; ++i)
+        EXPECT_TRUE(IsUsable(*doc.getObject(i)));
 }
 
 TEST_F(UndoDocumentTest, ByteBudgetKeepsTheLevelsThatFitBesideThePresentDocument)
