@@ -72,7 +72,14 @@ public:
     // The slots in use now: a step that appends to the object itself reads
     // only the faces it had.
     explicit MObjectSubdivSource(const MObject& object)
-        : o(object), faceSlots(object.faceSlots), vertexSlots(object.vertexSlots)
+        : MObjectSubdivSource(object.faces.GetItems(), object.faceSlots, object.vertices.GetItems(),
+                              object.vertexSlots)
+    {
+    }
+    // Records the object has handed over, for a step that builds its
+    // arrays anew.
+    MObjectSubdivSource(const MFace* faces, int faceSlots, const MVertex* vertices, int vertexSlots)
+        : faces(faces), vertices(vertices), faceSlots(faceSlots), vertexSlots(vertexSlots)
     {
     }
 
@@ -80,7 +87,7 @@ public:
     int VertexCount() const { return vertexSlots; }
     int Corners(int f) const
     {
-        const MFace& face = o.faces[f];
+        const MFace& face = faces[f];
         const int n = face.numVertex;
         if (n != 3 && n != 4)
             return 0;
@@ -90,12 +97,12 @@ public:
         }
         return n;
     }
-    int Vertex(int f, int k) const { return o.faces[f].index[k]; }
-    const MPoint& Position(int v) const { return o.vertices[v].pos; }
-    const MCoordinate& UV(int f, int k) const { return o.faces[f].uv[k]; }
+    int Vertex(int f, int k) const { return faces[f].index[k]; }
+    const MPoint& Position(int v) const { return vertices[v].pos; }
+    const MCoordinate& UV(int f, int k) const { return faces[f].uv[k]; }
     MEdgeLink Neighbour(int f, int k) const
     {
-        const MEdgeLink link = o.faces[f].edgeLink[k];
+        const MEdgeLink link = faces[f].edgeLink[k];
         if (link.face == f || unsigned(link.face) >= unsigned(faceSlots) ||
             unsigned(link.edge) >= unsigned(Corners(link.face)))
             return {-1, 0};
@@ -103,7 +110,8 @@ public:
     }
 
 private:
-    const MObject& o;
+    const MFace* faces;
+    const MVertex* vertices;
     int faceSlots;
     int vertexSlots;
 };

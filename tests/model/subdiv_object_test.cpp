@@ -753,8 +753,9 @@ TEST_F(SubdivTest, SubdivideKeepsItsResultBitForBit)
             o.faces[f].fixed = 1 - f % 2;
             o.faces[f].select = 1;
         }
-        if (withOctree)
+        if (withOctree) {
             ASSERT_TRUE(o.CreateOctree());
+        }
         for (int step = 0; step < 2; ++step) {
             ASSERT_TRUE(o.SubdivideCCS());
             EXPECT_TRUE(mesh_checks::IsConsistent(o));
