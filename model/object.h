@@ -414,6 +414,10 @@ private:
     static void RenumberFaceList(MRelateFaceForVertex& list, const int32_t* faceMap, int faceSlots);
     // The octree's items through the vertex map, those mapped to -1 dropped.
     void RenumberOctreeItems(const int32_t* vertexMap, int slots);
+    // CommitFaceSlots for count faces whose corners name only vertices from
+    // firstFresh on, which no face uses yet, on the shared pool; false, with
+    // nothing committed, when a list cannot grow (subdiv_freeze.cpp).
+    bool CommitFacesOfFreshVertices(int count, int firstFresh);
     bool DeleteFaceExcept(int f, bool deleteVertices, int keepListOf);
     void DeleteCaches();
     bool GrowFaceLists(int target);
