@@ -426,6 +426,15 @@ private:
     bool ReserveFaceList(MRelateFaceForVertex& list, int needed);
     static void RemoveFaceFromList(MRelateFaceForVertex& list, int face);
     static void FreeFaceList(MRelateFaceForVertex& list);
+    // Renumbers a face list through the face map, dropping entries that name
+    // no live face (a consistent object has none); the order stays.
+    static void RenumberFaceList(MRelateFaceForVertex& list, const int32_t* faceMap, int faceSlots);
+    // The octree's items through the vertex map, those mapped to -1 dropped.
+    void RenumberOctreeItems(const int32_t* vertexMap, int slots);
+    // CommitFaceSlots for count faces whose corners name only vertices from
+    // firstFresh on, which no face uses yet, on the shared pool; false, with
+    // nothing committed, when a list cannot grow (subdiv_freeze.cpp).
+    bool CommitFacesOfFreshVertices(int count, int firstFresh);
     bool DeleteFaceExcept(int f, bool deleteVertices, int keepListOf);
     void DeleteCaches();
     bool GrowFaceLists(int target);
