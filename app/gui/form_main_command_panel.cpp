@@ -17,7 +17,8 @@
 
 namespace {
 
-constexpr int kPanelWidth = 144;
+// Two buttons a row, each with room for six kana and a key letter.
+constexpr int kPanelWidth = 150;
 constexpr int kScrollStripWidth = 8;
 constexpr int kButtonHeight = 20;
 constexpr int kGroupTop = 16;  // first button row below the caption
@@ -216,7 +217,7 @@ void TFormMain::BuildCommandPanel()
     auto* backLight = new TMaxCheck(GroupLight, this);
     backLight->setObjectName("CheckBackLight");
     backLight->SetText(L"逆光");
-    backLight->setGeometry(52, lightBottom + 2, 68, kButtonHeight);
+    backLight->setGeometry(52, lightBottom + 2, 84, kButtonHeight);
     backLight->setEnabled(false);
     finish(GroupLight, lightBottom + 2 + kButtonHeight);
 
