@@ -64,12 +64,12 @@ void CommandViewProcess::SetMode(int newMode)
     if (newMode < 0 || newMode >= kModeCount)
         return;
     mode = newMode;
-    // The click reaches OnOptionPanelEvent through the panel's handler.
+    // The key arrives inside a call of this tool, where the panel's events
+    // reach nobody: the mode's text is shown here.
     if (optionPanel)
-        if (MOptionSpeedButton* button = optionPanel->GetSpeedButton(mode)) {
+        if (MOptionSpeedButton* button = optionPanel->GetSpeedButton(mode))
             button->SetDown(true);
-            button->Click();
-        }
+    ShowModeMessage();
 }
 
 void CommandViewProcess::Activate(const MOptionChangeHandler& callback)

@@ -114,10 +114,11 @@ public:
 
     // --- Document commands (form_main_document.cpp) ---
     // Reads a file by kind (file_kind.h; 1 is resolved in place) under the
-    // busy cursor; null when it cannot be read.
-    MDocument* LoadModelFile(const std::wstring& path, int& kind, std::wstring* includeXml);
-    // The file becomes the document; false, the document kept, after the
-    // "LoadFileErr" box.
+    // busy cursor; null when it cannot be read, failure then telling why.
+    MDocument* LoadModelFile(const std::wstring& path, int& kind, std::wstring* includeXml,
+                             std::wstring* failure = nullptr);
+    // The file becomes the document; false, the document and its history
+    // kept, after the "LoadFileErr" box naming the file and why.
     bool OpenFile(const std::wstring& path, int& kind);
     // The file's objects and materials join the document (undo step
     // "Insert"); false after an error box.
@@ -129,7 +130,9 @@ public:
     // written. Only a written non-compatible save makes the document
     // unchanged.
     bool SaveFile(const std::wstring& path, bool allowBackup, bool compatible);
-    // The Save dialog, then a native save or an export by its file type.
+    // The Save dialog, then a native save or an export by the type the typed
+    // name's extension names, else by the chosen type, whose extension the
+    // name then gets. A cancelled export option dialog shows nothing.
     bool SaveFileAs(const std::wstring& path);
     void SetDocumentFileName(MDocument* target, const std::wstring& path);
     // Whether the document differs from the state last loaded or saved.
@@ -383,6 +386,9 @@ public:
     // first when asked.
     void BindDeviceTextures(bool release);
     void BtnPersViewClick();
+    // The popup's Direct3D item opens the memory dialog on a right press.
+    void ConnectRendererPopup();
+    void BtnD3DMouseDown();
     void BtnZRRClick();
     void BtnD3DClick();
     void BtnOpenGLClick();
@@ -397,6 +403,8 @@ public:
     void ConnectPaneHeaders();
     // Right press on a header's point, line or face button (0 to 2).
     void SoloDisplayButton(int pane, int button);
+    // Right press on a mesh-plane button: that plane alone, or all three.
+    void BtnMeshMouseDown(TMaxButton* sender);
     // Perspective and orthographic in turn, the zoom kept.
     void LabelPersClick();
     // Kind 0 to 7; pane 0 keeps its scene and only switches orthographic.
@@ -470,11 +478,12 @@ public:
     void SelectCurrentMaterialFaces();
     void UnselectCurrentMaterialFaces();
     // Reads the materials of a .zrm, .zro (kind 2, 3) or .atr (4) file into
-    // the document; false when nothing could be read.
+    // the document; false, the document unchanged, after the "LoadFileErr"
+    // box naming the file and why nothing could be read.
     bool LoadMaterialFile(const std::wstring& path, int kind);
-    // The document's materials as a .zrm file, after the "SaveFileErr" box
-    // on failure.
-    bool SaveMaterialFile(const std::wstring& path);
+    // The document's materials as a .zrm (save type 1) or .atr (2) file,
+    // after the "SaveFileErr" box naming the file on failure.
+    bool SaveMaterialFile(const std::wstring& path, int saveIndex);
     void MenuEditPanelClick();
     void EditPanelShown();
     void EditPanelClosed();
@@ -501,7 +510,7 @@ public:
     int GetPaneRendererKind(int pane) override;
     // The plug-in host's requests (form_main_plugins.cpp).
     void SelectPluginTool(CommandBasis* tool) override;
-    void RunTemporaryTool(CommandBasis& tool, const std::function<void(CommandBasis&)>& slot) override;
+    void RunTemporaryTool(CommandBasis& tool, const std::function<bool(CommandBasis&)>& slot) override;
     bool GetPaneDisplaySwitches(int pane, bool switches[6]) override;
 
     // --- Controls (component names) ---
@@ -612,9 +621,13 @@ private:
     // A view over the active pane's client panel becomes its display control.
     void TakeOverPane(TRendPaintBox* view);
     void DestroyRenderView();
-    // The hardware renderer of the pane failed: the plain renderer, the
-    // renderer menu, the warning.
+    // The renderer of the pane failed: the plain renderer, the renderer
+    // menu, the warning of a hardware renderer. Nothing when the pane draws
+    // with the plain renderer already.
     void FallBackRenderer(int pane);
+    // The debug log's two lines of a renderer (of kind) that met a fault:
+    // which renderer, and the cause.
+    void ReportRenderFault(int kind, const std::wstring& cause);
     // A key press of the window: the bound enabled menu item runs; true
     // when one did.
     bool DispatchShortcut(uint16_t key, TShiftState shift);

@@ -87,7 +87,10 @@ TFormMain::TFormMain(QObject* owner, const std::vector<std::wstring>& arguments)
     OpenDlg = new TMaxOpenDialog(this);
     SaveDlg = new TMaxSaveDialog(this);
     OpenDlgPalette = new TMaxOpenDialog(this);
+    OpenDlgPalette->DefaultExt = L"zrm";
     SaveDlgPalette = new TMaxSaveDialog(this);
+    SaveDlgPalette->DefaultExt = L"zrm";
+    SaveDlgPalette->Options = ofOverwritePrompt | ofHideReadOnly;
     BuildFileFilters();
     InitDocumentCommands();
     InitSelectCommands();
@@ -132,6 +135,7 @@ TFormMain::TFormMain(QObject* owner, const std::vector<std::wstring>& arguments)
     RecordUndo(1, L"", false);
     BuildInputHandlers();
     ConnectPaneHeaders();
+    ConnectRendererPopup();
     ConnectLightPanel();
     ConnectViewDialogs();
     ConnectPaneHeaderIcons();
@@ -218,19 +222,38 @@ void TFormMain::ReleaseDocumentTextures()
 void TFormMain::SetDocument(MDocument* newDocument)
 {
     const auto install = [&] {
+        int kinds[kPaneCount] = {};
+        const bool replacing = document != nullptr;
+        if (replacing)
+            for (int i = 0; i < kPaneCount; ++i)
+                kinds[i] = document->scenes[i]->GetSceneType();
         document.reset(newDocument);
         documentRef = document.get();
+        // The panes go on showing their views; pane 0, which reads 0 in both
+        // projections, shows the one its camera was saved with.
+        if (replacing && document) {
+            kinds[0] = document->scenes[0]->ortho ? 1 : 0;
+            const int active = activePane;
+            for (int i = 0; i < kPaneCount; ++i)
+                SetPaneViewKind(i, kinds[i]);
+            activePane = active;
+            document->setCurrentView(active);
+        } else if (document) {
+            UpdateViewCaption(nullptr, nullptr);
+        }
         ApplyUndoSettings();
         currentLight = 0;
-        if (document && PaintLight) {
-            UpdateLightButtons();
-            UpdateLightPanel();
-        }
     };
     if (toolProtocol && toolProtocol->GetCurrentTool())
         toolProtocol->InstallDocument(install);
     else
         install();
+    // The back-light check may redraw the panes, which asks the tool: only
+    // once the tool holds the new document.
+    if (document && PaintLight) {
+        UpdateLightButtons();
+        UpdateLightPanel();
+    }
     // Whoever installs a document installs it as read or new: unchanged.
     SetEditsSinceLastUndo(false);
     if (document)

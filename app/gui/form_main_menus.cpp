@@ -133,7 +133,7 @@ const MenuRow kMenuRows[] = {
     {"MenuView", "", L"", Kind::Separator, true},
     {"MenuView", "MenuSetView", L"視点の設定(&V)...", Kind::Item, false},
     {"MenuView", "MenuGrid", L"グリッドの設定(&G)...", Kind::Item, false},
-    {"MenuView", "MenuDocInfo", L"光源とドキュメントの設定(&I)...", Kind::Item, false},
+    {"MenuView", "MenuDocInfo", L"ドキュメント設定 (&D)", Kind::Item, false},
     {"MenuView", "MenuSetBkImage", L"下絵の設定(&B)...", Kind::Item, false},
     {"MenuView", "", L"", Kind::Separator, true},
     {"MenuView", "MenuRendering", L"レンダリング(&R)...", Kind::Item, true},
@@ -167,10 +167,10 @@ const MenuRow kPopupRows[] = {
     {"Popup3View", "Menu3ZRR", L"ソフトウェア", Kind::Radio, true},
     {"Popup3View", "Menu3D3D", L"Direct3D", Kind::Radio, false},
     {"Popup3View", "Menu3GL", L"OpenGL", Kind::Radio, false},
-    {"PopupSimple", "MenuSimplePatch", L"曲面", Kind::Check, false},
-    {"PopupSimple", "MenuSimpleMirror", L"ミラー", Kind::Check, false},
-    {"PopupSimple", "MenuSimpleLathe", L"回転体", Kind::Check, false},
-    {"PopupSimple", "MenuSimpleBlob", L"粘土", Kind::Check, false},
+    {"PopupSimple", "MenuSimplePatch", L"曲面", Kind::Check, true},
+    {"PopupSimple", "MenuSimpleMirror", L"ミラー", Kind::Check, true},
+    {"PopupSimple", "MenuSimpleLathe", L"回転体", Kind::Check, true},
+    {"PopupSimple", "MenuSimpleBlob", L"粘土", Kind::Check, true},
 };
 
 QString Text(const wchar_t* text)

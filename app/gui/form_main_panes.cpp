@@ -71,7 +71,10 @@ void TFormMain::BuildPanes()
             button->SetGroupIndex(b + 1);
             button->SetAllowAllUp(true);
             button->Tag = i;
-            button->OnClick = [this](QObject*) { RedrawView(1); };
+            button->OnClick = [this, i](QObject*) {
+                activePane = i;
+                RedrawView(1);
+            };
             pane.buttons[b] = button;
         }
         // Point, line, face and the background image start shown.

@@ -4,8 +4,10 @@
 // events. The renderer menus switch them; the probes enable their items.
 // The paint window's changes of a map drop the device textures made of it.
 #include <QAction>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScreen>
 
 #include "app/gui/form_main.h"
@@ -14,11 +16,13 @@
 #include "model/mapping.h"
 #include "model/material.h"
 #include "render/direct3d/gui/d3d9_paint_box.h"
+#include "render/direct3d/gui/dlg_d3d_info.h"
 #include "render/opengl/gui/gl_paint_box.h"
 #include "settings/language.h"
 #include "settings/settings_record.h"
 #include "ui/gui/max_button.h"
 #include "ui/gui/paint_panel.h"
+#include "ui/gui/ui_font.h"
 #include "ui/gui/vcl_align_layout.h"
 
 namespace {
@@ -28,6 +32,39 @@ int ScreenDepth()
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->depth() : 0;
 }
+
+// A right press on the popup's Direct3D item asks for the adapter's memory
+// instead of choosing the renderer.
+class TD3DItemRightPress : public QObject {
+public:
+    TD3DItemRightPress(TFormMain* form, QMenu* popup, QAction* item) : QObject(form), form(form), popup(popup), item(item)
+    {
+        popup->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+            type != QEvent::MouseButtonDblClick)
+            return false;
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::RightButton || popup->actionAt(mouse->position().toPoint()) != item ||
+            !item->isEnabled())
+            return false;
+        if (type == QEvent::MouseButtonPress) {
+            popup->close();
+            form->BtnD3DMouseDown();
+        }
+        return true;
+    }
+
+private:
+    TFormMain* form;
+    QMenu* popup;
+    QAction* item;
+};
 
 } // namespace
 
@@ -228,6 +265,15 @@ void TFormMain::ProbeOpenGL()
 void TFormMain::BtnPersViewClick()
 {
     PopupPersView->popup(BtnPersView->mapToGlobal(QPoint(0, BtnPersView->height())));
+}
+
+void TFormMain::ConnectRendererPopup() { new TD3DItemRightPress(this, PopupPersView, FindAction("BtnD3D")); }
+
+void TFormMain::BtnD3DMouseDown()
+{
+    TDlgD3DInfo dialog(QCoreApplication::instance());
+    SetFormFont(&dialog);
+    dialog.ShowModal();
 }
 
 namespace {

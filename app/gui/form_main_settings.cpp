@@ -158,14 +158,8 @@ void TFormMain::ApplySettings(bool full)
     // 10. The panes' view kinds: a perspective camera in pane 0, a new free
     // view in each other pane.
     if (full && document) {
-        for (int i = 0; i < kPaneCount; ++i) {
-            document->setCurrentView(i);
-            if (i == 0)
-                document->currentScene->SetOrtho(false, true);
-            else
-                document->replaceCurrentScene(new MScene(document.get()));
-            panes[i].label->SetCaption(L"Pers");
-        }
+        for (int i = 0; i < kPaneCount; ++i)
+            SetPaneViewKind(i, 0);
         document->setCurrentView(0);
         activePane = 0;
     }

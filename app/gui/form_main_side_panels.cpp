@@ -16,9 +16,6 @@
 #include "app/material_file.h"
 #include "app/tool_protocol.h"
 #include "model/document.h"
-#include "model/fileio/document_reader.h"
-#include "model/fileio/document_writer.h"
-#include "model/fileio/zro_format.h"
 #include "platform/codepage.h"
 #include "platform/ui_services.h"
 #include "settings/language.h"
@@ -27,6 +24,8 @@
 #include "tools/modelling/command_move_process.h"
 #include "tools/modelling/command_rotate_process.h"
 #include "tools/modelling/command_scale_process.h"
+#include "ui/file_filters.h"
+#include "ui/file_message.h"
 #include "ui/gui/file_dialogs.h"
 #include "ui/gui/form_edit_panel.h"
 #include "ui/gui/max_button.h"
@@ -96,14 +95,6 @@ void TFormMain::CreateSidePanels()
         panel->hide();
         connect(panel, &QDockWidget::topLevelChanged, this, [this] { LayoutDockPanels(); });
     }
-
-    OpenDlgPalette = new TMaxOpenDialog(this);
-    OpenDlgPalette->SetFilters({L"対応しているすべての材質専用形式|*.zrm;*.zro", L"ゾルヴェイン マテリアル (*.zrm)|*.zrm",
-                                L"ゾルヴェイン オブジェクト (*.zro)|*.zro"});
-    OpenDlgPalette->DefaultExt = L"zrm";
-    SaveDlgPalette = new TMaxSaveDialog(this);
-    SaveDlgPalette->SetFilters({L"ゾルヴェイン マテリアル (*.zrm)|*.zrm"});
-    SaveDlgPalette->DefaultExt = L"zrm";
 
     for (const char* name : {"MenuObjectPanel", "MenuMaterialPanel", "MenuEditPanel"})
         FindAction(name)->setEnabled(true);
@@ -394,11 +385,10 @@ void TFormMain::EditMaterialProperties()
 
 bool TFormMain::LoadMaterialFile(const std::wstring& path, int kind)
 {
-    if (kind != kMaterialFileZrm && kind != kMaterialFileZro)
-        return false;
-    std::unique_ptr<MDocument> loaded(LoadDocumentFile(path, kZroChunkMaterial, nullptr));
+    std::wstring why;
+    std::unique_ptr<MDocument> loaded(ReadMaterialFile(path, kind, why));
     if (!loaded) {
-        ShowMessageBox(GetLangText("LoadFileErr", L"ファイルの読み込みに失敗しました"),
+        ShowMessageBox(FileMessageText(GetLangText("LoadFileErr", L"ファイルの読み込みに失敗しました"), path, why),
                        GetLangText("ReadErr", L"読み込みエラー"), MBoxIcon::Warning);
         return false;
     }
@@ -429,19 +419,22 @@ void TFormMain::LoadMaterials(TFormListPanel*)
     LoadMaterialFile(path, MaterialFileKind(OpenDlgPalette->FilterIndex, path));
 }
 
-bool TFormMain::SaveMaterialFile(const std::wstring& path)
+bool TFormMain::SaveMaterialFile(const std::wstring& path, int saveIndex)
 {
-    if (SaveDocumentFile(path, document.get(), kZroMaterialFileFlags, nullptr))
+    if (WriteMaterialFile(path, saveIndex, *document))
         return true;
-    ShowMessageBox(GetLangText("SaveFileErr", L"ファイルの保存に失敗しました"), GetLangText("Save", L"保存エラー"),
-                   MBoxIcon::Warning);
+    ShowMessageBox(FileMessageText(GetLangText("SaveFileErr", L"ファイルの保存に失敗しました"), path),
+                   GetLangText("Save", L"保存エラー"), MBoxIcon::Warning);
     return false;
 }
 
 void TFormMain::SaveMaterials()
 {
-    if (SaveDlgPalette->Execute())
-        SaveMaterialFile(SaveDlgPalette->FileName);
+    if (!SaveDlgPalette->Execute())
+        return;
+    const MSaveName target =
+        ResolveSaveName(SaveDlgPalette->FileName, SaveDlgPalette->FilterIndex, SaveDlgPalette->GetFilters());
+    SaveMaterialFile(target.path, target.filterIndex);
 }
 
 void TFormMain::SelectCurrentMaterialFaces()

@@ -1,6 +1,8 @@
-// The view kind of each pane and the controls of its header that choose
-// what the pane draws: the perspective label, the right-click solos of the
-// display buttons, the simple-display popup and the image button.
+// The view kind of each pane and the controls that choose what the panes
+// draw: the perspective label, the right-click solos of the display buttons
+// and of the mesh planes, the simple-display popup and the image button.
+#include <algorithm>
+
 #include <QMenu>
 
 #include "app/display_buttons.h"
@@ -62,6 +64,22 @@ void TFormMain::ConnectPaneHeaders()
         };
     }
     panes[0].label->OnClick = [this](QObject*) { LabelPersClick(); };
+    // The other labels only name their view.
+    for (int i = 1; i < kPaneCount; ++i)
+        panes[i].label->setEnabled(false);
+    // The grid planes are the perspective pane's; the axes show in every pane.
+    for (const char* name : {"BtnMeshYZ", "BtnMeshZX", "BtnMeshXY"}) {
+        FindButton(name)->OnClick = [this](QObject*) {
+            activePane = 0;
+            document->setCurrentView(0);
+            RedrawView(1);
+        };
+        FindButton(name)->OnMouseDown = [this](QObject* sender, TMouseButton button, TShiftState, int, int) {
+            if (button == mbRight)
+                BtnMeshMouseDown(static_cast<TMaxButton*>(sender));
+        };
+    }
+    FindButton("BtnAxis")->OnClick = [this](QObject*) { RedrawView(0); };
     for (const char* name : {"MenuSimplePatch", "MenuSimpleMirror", "MenuSimpleLathe", "MenuSimpleBlob"})
         connect(FindAction(name), &QAction::triggered, this, [this] { RedrawView(0); });
 }
@@ -75,6 +93,19 @@ void TFormMain::SoloDisplayButton(int pane, int button)
     for (int b = 0; b < 3; ++b)
         buttons[b]->SetDown(down[b]);
     RedrawView(1);
+}
+
+void TFormMain::BtnMeshMouseDown(TMaxButton* sender)
+{
+    TMaxButton* mesh[3] = {FindButton("BtnMeshYZ"), FindButton("BtnMeshZX"), FindButton("BtnMeshXY")};
+    const int s = int(std::find(mesh, mesh + 3, sender) - mesh);
+    if (s == 3)
+        return;
+    bool down[3] = {mesh[0]->GetDown(), mesh[1]->GetDown(), mesh[2]->GetDown()};
+    SoloToggle(&down[s], &down[(s + 1) % 3], &down[(s + 2) % 3]);
+    for (int b = 0; b < 3; ++b)
+        mesh[b]->SetDown(down[b]);
+    RedrawView(0);
 }
 
 void TFormMain::LabelPersClick()

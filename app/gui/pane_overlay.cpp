@@ -48,17 +48,21 @@ void TPaneOverlay::ClearPlainLines()
 void TPaneOverlay::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    // A half-tone grey shows on light and dark pictures alike.
-    const QBrush band(QColor(128, 128, 128), Qt::Dense4Pattern);
+    // The marks change the picture under them as inverting did on the
+    // device context: grey bars flip each channel's top bit, lines invert;
+    // so they show on light, dark and middle tones alike.
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     for (const auto& [bar, on] : bars) {
         const auto [x, y, w, h] = bar;
-        painter.fillRect(x, y, w, h, band);
+        painter.fillRect(x, y, w, h, QColor(128, 128, 128));
     }
-    painter.setPen(QPen(QColor(128, 128, 128), 0));
+    painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+    painter.setPen(QPen(Qt::white, 0));
     for (const auto& [line, on] : lines) {
         const auto [x0, y0, x1, y1] = line;
         painter.drawLine(x0, y0, x1, y1);
     }
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     for (const PlainLine& line : plainLines) {
         const auto [x0, y0, x1, y1] = line.ends;
         painter.setPen(QPen(QColor(int(line.color & 0xff), int((line.color >> 8) & 0xff),

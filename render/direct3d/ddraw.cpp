@@ -4,7 +4,15 @@ HRESULT IDirectDraw2::GetAvailableVidMem(const DDSCAPS* caps, DWORD* total, DWOR
 {
     if (!caps || !total || !free)
         return D3DERR_INVALIDCALL;
-    return source_.Query(caps->dwCaps, *total, *free) ? D3D_OK : E_FAIL;
+    switch (source_.Query(caps->dwCaps, *total, *free)) {
+    case DDMemoryFigures::TotalAndFree:
+        return D3D_OK;
+    case DDMemoryFigures::FreeOnly:
+        *total = 0;
+        return S_FALSE;
+    default:
+        return E_FAIL;
+    }
 }
 
 HRESULT IDirectDraw::QueryInterface(DirectDrawInterface id, void** out)

@@ -9,10 +9,16 @@ struct DDSCAPS {
     DWORD dwCaps;
 };
 
-// Where the figures come from; false when the platform has none.
+// A query that succeeded without all it was asked for.
+inline constexpr HRESULT S_FALSE = 1;
+
+// Which figures the platform has for a pool.
+enum class DDMemoryFigures { None, FreeOnly, TotalAndFree };
+
+// Where the figures come from.
 class DirectDrawMemorySource {
 public:
-    virtual bool Query(DWORD caps, DWORD& total, DWORD& free) = 0;
+    virtual DDMemoryFigures Query(DWORD caps, DWORD& total, DWORD& free) = 0;
 
 protected:
     ~DirectDrawMemorySource() = default;
@@ -21,6 +27,7 @@ protected:
 class IDirectDraw2 : public D3D9Unknown {
 public:
     explicit IDirectDraw2(DirectDrawMemorySource& source) : source_(source) {}
+    // S_FALSE: only the free figure is known; the total is 0.
     HRESULT GetAvailableVidMem(const DDSCAPS* caps, DWORD* total, DWORD* free);
 
 private:

@@ -107,7 +107,11 @@ int RendGLReplay::Pass(const MObject* object, Part part, const RendGLPassKey& ke
     gl.glNewList(list, GL_COMPILE_AND_EXECUTE);
     const int result = draw();
     gl.glEndList();
-    if (lib_->texelsSent != sent || gl.glGetError() == GL_OUT_OF_MEMORY) {
+    // Out of memory the list is not kept, and the frame fails at its end.
+    const bool full = lib_->texelsSent == sent && gl.glGetError() == GL_OUT_OF_MEMORY;
+    if (full)
+        lib_->frameError = GL_OUT_OF_MEMORY;
+    if (lib_->texelsSent != sent || full) {
         gl.glDeleteLists(list, 1);
         e.recordable = false;
         return result;

@@ -80,6 +80,16 @@ void Render(const ZrrBlitTarget* target, MDocument* doc, int drawFlags, int bits
     // nothing to copy, so the pane keeps its picture.
     if (!zrrInitBuffer(scene->width, scene->height))
         return;
+    // However the frame ends, the library lets go of its buffers and of the
+    // maps' pixels, which may be freed before the next frame.
+    struct FrameEnd {
+        ~FrameEnd()
+        {
+            zrrSetTexture(nullptr, 0, 0, 0);
+            zrrSetAlphaMap(nullptr, 0, 0, 0);
+            zrrDestroy();
+        }
+    } frameEnd;
     zrrSetColor(SettingColorToARGB(gIniInfo.PreviewBackColor, 0));
     zrrClear();
     zrrAlphaEnable(1);
@@ -94,6 +104,7 @@ void Render(const ZrrBlitTarget* target, MDocument* doc, int drawFlags, int bits
             DrawWorldLineColored({0.0f, 0.0f, 0.0f}, AxisEnd(axis), rgb);
         }
     }
+    RenderFaultPoint();
     if (drawFlags & (kDrawVertex | kDrawEdge | kDrawFace)) {
         for (int i = 0; i < doc->objectCount; ++i) {
             MObject* object = doc->objects[i];
@@ -109,11 +120,6 @@ void Render(const ZrrBlitTarget* target, MDocument* doc, int drawFlags, int bits
         RenderFont();
     }
     zrrRender(target, 0, 0);
-    // The library keeps only pointers to the maps' pixels, which may be
-    // freed before the next frame.
-    zrrSetTexture(nullptr, 0, 0, 0);
-    zrrSetAlphaMap(nullptr, 0, 0, 0);
-    zrrDestroy();
 }
 
 void RenderBackImage(MScene* scene)

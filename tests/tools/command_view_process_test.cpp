@@ -61,8 +61,7 @@ TEST_F(ViewTool, FiveModesWithoutHintsTheirTextsAndTheKeyboardsClick)
     EXPECT_TRUE(tool.result.editPanel);
     EXPECT_EQ(tool.result.message, L"Ｌ+上下移動：ズーム");
 
-    // The keyboard's mode presses and clicks the button; the text comes by
-    // the panel's handler.
+    // The keyboard's mode presses the button and shows the mode's text.
     tool.result.Clear();
     tool.SetMode(2);
     EXPECT_EQ(tool.mode, 2);

@@ -1,6 +1,7 @@
 // The knife tool: modes, option panel, hover and the preview line.
 #include "tools/modelling/command_knife_process.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "model/document.h"
@@ -11,6 +12,8 @@
 #include "settings/language.h"
 #include "settings/settings_record.h"
 #include "tools/option_panel.h"
+#include "tools/pane_overlay.h"
+#include "tools/wire_edit_support.h"
 
 namespace {
 
@@ -67,6 +70,24 @@ MObject* CommandKnifeProcess::CreateKnifeObject()
     return line;
 }
 
+void CommandKnifeProcess::ShowLine(const MPixelPoint& start, const MPixelPoint& end)
+{
+    EraseLine();
+    if (!view.dc)
+        return;
+    view.dc->ToggleLine(start.x, start.y, end.x, end.y);
+    lineStart = start;
+    lastLineEnd = end;
+    lineShown = true;
+}
+
+void CommandKnifeProcess::EraseLine()
+{
+    if (lineShown && view.dc)
+        view.dc->ToggleLine(lineStart.x, lineStart.y, lastLineEnd.x, lastLineEnd.y);
+    lineShown = false;
+}
+
 MPoint CommandKnifeProcess::PointerWorld() const
 {
     return document->currentScene->PixelToWorld(view.curPoint.x, view.curPoint.y, kLineDepth);
@@ -88,11 +109,10 @@ void CommandKnifeProcess::SetMode(int value)
     if (value < 0 || value > 2)
         return;
     mode = value;
-    if (optionPanel)
-        if (MOptionSpeedButton* b = optionPanel->GetSpeedButton(mode)) {
-            b->SetDown(true);
-            b->Click();
-        }
+    // As a press of the mode's button, whose event would not reach this
+    // tool inside its own call.
+    PressModeButton();
+    ShowModeMessage();
 }
 
 void CommandKnifeProcess::Activate(const MOptionChangeHandler& callback)
@@ -178,6 +198,8 @@ void CommandKnifeProcess::OnLeftButtonMove()
 
 void CommandKnifeProcess::OnLeftButtonUp()
 {
+    // The pane's redraw after the cut leaves a line drawn straight onto it.
+    EraseLine();
     switch (mode) {
     case kModeStraight: DivideBelt(); break;
     case kModeChain: JoinBelt(); break;
@@ -193,8 +215,12 @@ void CommandKnifeProcess::BeginLine()
     const MPoint p = PointerWorld();
     line->AddVertex(p);
     line->AddVertex(p);
-    line->AddFace4(2, 0, 1, 0, 0);
-    result.redrawMask = EditCallbackInfo::kRedrawActive;
+    if (UseObjectRubberBand()) {
+        line->AddFace4(2, 0, 1, 0, 0);
+        result.redrawMask = EditCallbackInfo::kRedrawActive;
+    } else {
+        ShowLine(view.pressPoint, view.curPoint);
+    }
     result.SetMessage(GetLangText("KnifeKnifeMes2", L"Ｌ：ワイヤーの終点を決定  Shift+Ｌ：縦または横方向のみ"));
 }
 
@@ -211,7 +237,10 @@ void CommandKnifeProcess::DragLine()
     }
     line->SetVertexPos(1, PointerWorld());
     line->SetModified();
-    result.redrawMask = EditCallbackInfo::kRedrawActive;
+    if (UseObjectRubberBand())
+        result.redrawMask = EditCallbackInfo::kRedrawActive;
+    else
+        ShowLine(view.pressPoint, view.curPoint);
 }
 
 void CommandKnifeProcess::BeginDivide()
@@ -232,10 +261,16 @@ void CommandKnifeProcess::BeginDivide()
     const int k = view.pickEdge.line;
     const MPoint& a = object->vertices[f.index[k]].pos;
     const MPoint& b = object->vertices[f.index[(k + 1) % f.numVertex]].pos;
-    line->AddVertex(a * (1.0f - startFraction) + b * startFraction);
+    const MPoint start = a * (1.0f - startFraction) + b * startFraction;
+    line->AddVertex(start);
     line->AddVertex(PointerWorld());
-    line->AddFace4(2, 0, 1, 0, 0);
-    result.redrawMask = EditCallbackInfo::kRedrawActive;
+    MPixelPoint startPixel;
+    if (UseObjectRubberBand()) {
+        line->AddFace4(2, 0, 1, 0, 0);
+        result.redrawMask = EditCallbackInfo::kRedrawActive;
+    } else if (PanePixelOf(document->currentScene, start, &startPixel)) {
+        ShowLine(startPixel, view.curPoint);
+    }
     result.SetMessage(GetLangText("KnifeStraightMes2", L"Ｌ：ワイヤーの終点を決定"));
 }
 
@@ -260,7 +295,15 @@ void CommandKnifeProcess::DragDivide()
     }
     line->SetVertexPos(1, p);
     line->SetModified();
-    result.redrawMask = EditCallbackInfo::kRedrawActive;
+    if (UseObjectRubberBand()) {
+        result.redrawMask = EditCallbackInfo::kRedrawActive;
+        return;
+    }
+    // An end that does not project keeps the line where it was.
+    MPixelPoint endPixel = lastLineEnd;
+    PanePixelOf(document->currentScene, p, &endPixel);
+    if (lineShown)
+        ShowLine(lineStart, endPixel);
 }
 
 void CommandKnifeProcess::BeginJoin()
@@ -286,14 +329,23 @@ void CommandKnifeProcess::BeginJoin()
         return;
     }
     MScene* scene = document->currentScene;
-    if (MObject* line = CreateKnifeObject()) {
-        EnsureObjectProjection(object, scene, 2);
-        const MGeometry* g = object->GetCurrentGeometry();
-        for (int c = 0; c < 2; ++c) {
-            MPoint s = g->points[picked.index[(view.pickEdge.line + c) % 4]];
-            s.z = kLineDepth;
+    EnsureObjectProjection(object, scene, 2);
+    const MGeometry* g = object->GetCurrentGeometry();
+    MPoint ends[2];
+    for (int c = 0; c < 2; ++c) {
+        ends[c] = g->points[picked.index[(view.pickEdge.line + c) % 4]];
+        ends[c].z = kLineDepth;
+    }
+    if (!UseObjectRubberBand()) {
+        // Plain, not inverted: the redraw after the join or its cancel
+        // takes it away.
+        if (view.dc)
+            view.dc->DrawLine(int(std::lround(ends[0].x)) + scene->centerX, scene->centerY - int(std::lround(ends[0].y)),
+                              int(std::lround(ends[1].x)) + scene->centerX, scene->centerY - int(std::lround(ends[1].y)),
+                              gIniInfo.ColorSelect);
+    } else if (MObject* line = CreateKnifeObject()) {
+        for (const MPoint& s : ends)
             line->AddVertex(scene->ViewToWorld(scene->ScreenToView(s)));
-        }
         line->AddFace4(2, 0, 1, 0, 0);
         result.redrawMask = EditCallbackInfo::kRedrawAll;
     }

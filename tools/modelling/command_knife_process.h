@@ -2,8 +2,9 @@
 // CommandKnifeProcess: changes the mesh topology along a line in the active
 // pane. Knife mode cuts every face the dragged line crosses; straight mode
 // adds an edge loop across a belt of quads, from a pressed edge to the one
-// facing it; chain mode removes the loop through a pressed edge. The line is
-// shown in the temporary object "TempKnife".
+// facing it; chain mode removes the loop through a pressed edge. The line's
+// ends are the temporary object "TempKnife", which the hardware panes draw;
+// the other panes show it drawn straight onto the pane.
 #include "foundation/mvector.h"
 #include "tools/command_process.h"
 
@@ -52,6 +53,10 @@ public:
     float startFraction = 0.0f;
     int chainFace = -1;
     int chainPartner = -1;
+    // The line drawn straight onto a pane without hardware drawing.
+    MPixelPoint lineStart;
+    MPixelPoint lastLineEnd;
+    bool lineShown = false;
 
 private:
     void ShowModeMessage();
@@ -59,6 +64,9 @@ private:
     // "TempKnife" made anew, edges only.
     MObject* CreateKnifeObject();
     MPoint PointerWorld() const;
+    // The line from start to end on the pane in place of the one shown.
+    void ShowLine(const MPixelPoint& start, const MPixelPoint& end);
+    void EraseLine();
     void BeginLine();
     void DragLine();
     void BeginDivide();

@@ -459,7 +459,12 @@ void CommandMagnetProcess::CycleMode(const MOptionChangeHandler&)
             b->SetDown(dragRange);
 }
 
-void CommandMagnetProcess::Deactivate() { magnetPoints.SetCount(0); }
+void CommandMagnetProcess::Deactivate()
+{
+    magnetPoints.SetCount(0);
+    // The handle, the highlight and the radius circle go with the tool.
+    CommandProcess::Deactivate();
+}
 
 void CommandMagnetProcess::OnEditOptionChanged()
 {

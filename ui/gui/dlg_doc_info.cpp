@@ -182,11 +182,11 @@ TDlgDocInfo::TDlgDocInfo(QObject* owner)
     connect(CheckBackLight, &QCheckBox::clicked, this, &TDlgDocInfo::CheckBackLightClick);
     ColorPanel->OnChange = [this](QObject*) { ColorPanelChange(); };
     BtnColorLibrary->OnClick = [this](QObject*) { BtnColorLibraryClick(); };
-    connect(BtnLightColor, &QAbstractButton::clicked, this, &TDlgDocInfo::BtnLightColorClick);
-    connect(BtnLightAdd, &QAbstractButton::clicked, this, &TDlgDocInfo::BtnLightAddClick);
-    connect(BtnLightDelete, &QAbstractButton::clicked, this, &TDlgDocInfo::BtnLightDeleteClick);
-    connect(BtnLightBack, &QAbstractButton::clicked, this, &TDlgDocInfo::BtnLightBackClick);
-    connect(BtnLightNext, &QAbstractButton::clicked, this, &TDlgDocInfo::BtnLightNextClick);
+    BtnLightColor->OnClick = [this](QObject*) { BtnLightColorClick(); };
+    BtnLightAdd->OnClick = [this](QObject*) { BtnLightAddClick(); };
+    BtnLightDelete->OnClick = [this](QObject*) { BtnLightDeleteClick(); };
+    BtnLightBack->OnClick = [this](QObject*) { BtnLightBackClick(); };
+    BtnLightNext->OnClick = [this](QObject*) { BtnLightNextClick(); };
 
     TWindowLocalizer window(*this);
     LocalizeForm(L"menuproc.txt", "DocInfo", window);

@@ -105,13 +105,13 @@ D3D9QtPlatform& QtDirect3D9Platform()
     return platform;
 }
 
-bool GLMemorySource::Query(DWORD caps, DWORD& total, DWORD& free)
+DDMemoryFigures GLMemorySource::Query(DWORD caps, DWORD& total, DWORD& free)
 {
     constexpr GLenum kNvxTotal = 0x9048, kNvxFree = 0x9049;
     constexpr GLenum kAtiTextureFree = 0x87FC, kAtiVboFree = 0x87FB;
     ShortLivedContext context;
     if (!context.Current())
-        return false;
+        return DDMemoryFigures::None;
     QOpenGLFunctions* f = context.Functions();
     const auto bytes = [](GLint kilobytes) {
         return static_cast<DWORD>(std::min<uint64_t>(uint64_t(std::max(kilobytes, 0)) * 1024u, 0xFFFFFFFFu));
@@ -122,15 +122,15 @@ bool GLMemorySource::Query(DWORD caps, DWORD& total, DWORD& free)
         f->glGetIntegerv(kNvxFree, &fr);
         total = bytes(t);
         free = bytes(fr);
-        return true;
+        return DDMemoryFigures::TotalAndFree;
     }
     if (context.HasExtension("GL_ATI_meminfo")) {
-        // The pool's free total and its largest block; no total is told,
-        // so the free figure stands for both.
+        // The pool's free total and its largest block; the pool's size is
+        // not told.
         GLint values[4] = {};
         f->glGetIntegerv(caps & DDSCAPS_TEXTURE ? kAtiTextureFree : kAtiVboFree, values);
-        total = free = bytes(values[0]);
-        return true;
+        free = bytes(values[0]);
+        return DDMemoryFigures::FreeOnly;
     }
-    return false;
+    return DDMemoryFigures::None;
 }

@@ -13,9 +13,10 @@ public:
 };
 D3D9QtPlatform& QtDirect3D9Platform();
 
-// Video memory from GL_NVX_gpu_memory_info or GL_ATI_meminfo of a
-// short-lived context; none on drivers without either (Mesa's llvmpipe).
+// Video memory from GL_NVX_gpu_memory_info or GL_ATI_meminfo (free figures
+// only) of a short-lived context; none on drivers without either (Mesa's
+// llvmpipe).
 class GLMemorySource : public DirectDrawMemorySource {
 public:
-    bool Query(DWORD caps, DWORD& total, DWORD& free) override;
+    DDMemoryFigures Query(DWORD caps, DWORD& total, DWORD& free) override;
 };

@@ -63,17 +63,18 @@ void TDlgD3DInfo::FillMemoryInfo(DirectDrawMemorySource& source)
         return;
     IDirectDraw2* draw2 = nullptr;
     if (SUCCEEDED(draw->QueryInterface(IID_IDirectDraw2, reinterpret_cast<void**>(&draw2)))) {
-        DWORD total = 0, free = 0;
-        DDSCAPS caps{DDSCAPS_VIDEOMEMORY};
-        if (SUCCEEDED(draw2->GetAvailableVidMem(&caps, &total, &free))) {
-            PanelTotalMemory->SetCaption(Kilobytes(total));
-            PanelFreeMemory->SetCaption(Kilobytes(free));
-        }
-        caps.dwCaps = DDSCAPS_TEXTURE;
-        if (SUCCEEDED(draw2->GetAvailableVidMem(&caps, &total, &free))) {
-            PanelTotalTexture->SetCaption(Kilobytes(total));
-            PanelFreeTexture->SetCaption(Kilobytes(free));
-        }
+        // A total the driver does not tell stays unknown.
+        const auto fill = [draw2](DWORD flags, TTextPanel* totalPanel, TTextPanel* freePanel) {
+            DWORD total = 0, free = 0;
+            DDSCAPS caps{flags};
+            const HRESULT hr = draw2->GetAvailableVidMem(&caps, &total, &free);
+            if (hr == D3D_OK)
+                totalPanel->SetCaption(Kilobytes(total));
+            if (SUCCEEDED(hr))
+                freePanel->SetCaption(Kilobytes(free));
+        };
+        fill(DDSCAPS_VIDEOMEMORY, PanelTotalMemory, PanelFreeMemory);
+        fill(DDSCAPS_TEXTURE, PanelTotalTexture, PanelFreeTexture);
         draw2->Release();
     }
     draw->Release();

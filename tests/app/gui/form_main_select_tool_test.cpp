@@ -180,6 +180,22 @@ TEST_F(FormMainSelectTool, TheViewRectangleAndRopeButtonsPickTheirTools)
     EXPECT_EQ(window->PanelMessage->GetCaption(), L"Ｌ+上下移動：ズーム");
     if (const char* path = std::getenv("ZR_SCREENSHOT"))
         window->FormOptionPanel->grab().save(QString::fromUtf8(path) + ".view.png");
+    // The mode keys choose the mode and its hint with it.
+    const struct {
+        Qt::Key key;
+        int mode;
+        const wchar_t* hint;
+    } keys[] = {
+        {Qt::Key_X, 1, L"Ｌ：視点の移動"},
+        {Qt::Key_A, 2, L"Ｌ：視点の回転  Shift+Ｌ：ゆっくりと回転"},
+        {Qt::Key_Z, 0, L"Ｌ+上下移動：ズーム"},
+    };
+    for (const auto& k : keys) {
+        QTest::keyClick(window.get(), k.key);
+        EXPECT_EQ(GetCommandViewProcess()->mode, k.mode) << k.mode;
+        EXPECT_TRUE(window->FormOptionPanel->GetSpeedButton(k.mode)->GetDown()) << k.mode;
+        EXPECT_EQ(window->PanelMessage->GetCaption(), k.hint) << k.mode;
+    }
     for (const char* name : {"BtnComRect", "BtnComRope"}) {
         QTest::mouseClick(window->FindButton(name), Qt::LeftButton);
         EXPECT_FALSE(window->FormOptionPanel->isVisible()) << name;

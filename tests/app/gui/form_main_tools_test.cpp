@@ -3,6 +3,7 @@
 // edit options, the result shown on the window and the view memory.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "app/gui/pane_overlay.h"
 #include "app/tool_protocol.h"
 #include "model/document.h"
+#include "model/object.h"
 #include "model/scene.h"
 #include "settings/settings_record.h"
 #include "tests/app/gui/program_folder.h"
@@ -267,6 +269,40 @@ TEST_F(FormMainTools, ClosingTheWindowWithTheScaleToolCurrentLeavesTheToolNoWind
     ASSERT_NE(GetCommandScaleProcess()->scaleWindow, nullptr);
     window.reset();
     EXPECT_EQ(GetCommandScaleProcess()->scaleWindow, nullptr);
+}
+
+TEST_F(FormMainTools, TheMagnetsHandleGoesWhenAnotherToolIsChosen)
+{
+    window->SetBasicMode(false);
+    window->resize(800, 600);
+    window->show();
+    QApplication::processEvents();
+    MDocument* doc = window->GetCurrentDocument();
+    MObject* triangle = doc->objects[0];
+    triangle->AddFace4(3, triangle->AddVertex(MPoint{0, 0, 0}), triangle->AddVertex(MPoint{0, 100, 0}),
+                       triangle->AddVertex(MPoint{100, 0, 0}), 0);
+    window->RedrawView(0);
+    QTest::mouseClick(Button("BtnComMagnet"), Qt::LeftButton);
+    ASSERT_EQ(window->GetCurrentTool(), GetCommandMagnetProcess());
+    const MScene* scene = doc->scenes[0];
+    MPoint s;
+    ASSERT_TRUE(scene->WorldToScreen(MPoint{0, 0, 0}, nullptr, &s));
+    const QPoint vertex(scene->centerX + int(std::lround(s.x)), scene->centerY - int(std::lround(s.y)));
+    QWidget* pane = window->panes[0].clientPanel;
+    QTest::mouseClick(pane, Qt::LeftButton, Qt::NoModifier, vertex);
+    // The grabbed vertex keeps the handle: temporary objects with vertices.
+    const auto shown = [doc] {
+        int vertices = 0;
+        for (const MObject* t : doc->tempObjects)
+            vertices += t->vertexSlots;
+        return vertices;
+    };
+    ASSERT_GT(shown(), 0);
+    const QImage withHandle = pane->grab().toImage();
+    QTest::mouseClick(Button("BtnComSelect"), Qt::LeftButton);
+    window->RedrawView(0);
+    EXPECT_EQ(shown(), 0);
+    EXPECT_NE(pane->grab().toImage(), withHandle);
 }
 
 TEST_F(FormMainTools, TheMagnetsFalloffButtonsShowTheirCurves)

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include <stdlib.h>
 
+#include <QApplication>
+#include <QImage>
 #include <QTabWidget>
 
 #include "ui/gui/max_button.h"
@@ -18,19 +21,20 @@
 
 namespace {
 
-// A program folder whose Data holds the two-figure brush file.
+// A program folder whose Data holds a brush file as its default one: the
+// two-figure fixture unless another is named.
 struct BrushProgramFolder {
     std::filesystem::path root;
 
     // Each test has its own folder: ctest runs them side by side.
-    BrushProgramFolder()
+    explicit BrushProgramFolder(const std::filesystem::path& brushes = std::filesystem::path(ZR_FIXTURES) / "paint" /
+                                                                       "two_figures.zrb")
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "zr_form_brush_XXXXXX").string();
         if (::mkdtemp(pattern.data()))
             root = pattern;
         std::filesystem::create_directories(root / "Data");
-        std::filesystem::copy_file(std::filesystem::path(ZR_FIXTURES) / "paint" / "two_figures.zrb",
-                                   root / "Data" / "default.zrb",
+        std::filesystem::copy_file(brushes, root / "Data" / "default.zrb",
                                    std::filesystem::copy_options::overwrite_existing);
     }
     ~BrushProgramFolder() { std::filesystem::remove_all(root); }
@@ -106,6 +110,34 @@ TEST(FormBrushTest, PagesChooseTheModeAndTheBrush)
     EXPECT_TRUE(form.PanelOption->isHidden());
     EXPECT_EQ(form.GetBrush(), nullptr);  // no texture loaded
     EXPECT_FALSE(form.BtnTextureSave->isEnabled());
+}
+
+// A fresh install's figure page shows the brushes shipped in data/.
+TEST(FormBrushTest, TheShippedBrushesShowAtStart)
+{
+    BrushProgramFolder folder(std::filesystem::path(ZR_SOURCE_DIR) / "data" / "default.zrb");
+    TFormBrush form(nullptr, folder.root.wstring());
+    ASSERT_GE(form.figures.GetCount(), 5);
+    form.show();
+    form.PageBrush->setCurrentWidget(form.TabFigure);
+    QApplication::processEvents();
+    ASSERT_NE(form.GetBrush(), nullptr);
+    EXPECT_EQ(form.GetBrush()->width, form.figures.GetItem(0)->width);
+
+    // Each of the five thumbnails shows its figure dark on white.
+    const QImage shown = form.PaintFigure->grab().toImage();
+    for (int slot = 0; slot < 5; ++slot) {
+        int dark = 0;
+        for (int y = 3; y < 30; ++y)
+            for (int x = slot * 32 + 3; x < slot * 32 + 30; ++x)
+                dark += qGray(shown.pixel(x, y)) < 128;
+        EXPECT_GT(dark, 0) << "thumbnail " << slot;
+    }
+    for (int i = 0; i < form.figures.GetCount(); ++i) {
+        const BrushOption* figure = form.figures.GetItem(i);
+        EXPECT_EQ(figure->values.size(), size_t(figure->width) * size_t(figure->height)) << i;
+        EXPECT_LE(std::max(figure->width, figure->height), 32) << i;
+    }
 }
 
 TEST(FormBrushTest, TheFigureListSavesAndLoadsThroughTheForm)

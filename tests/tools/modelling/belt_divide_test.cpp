@@ -150,7 +150,9 @@ TEST_F(BeltDivide, ARingGetsOneClosedLoopAtTheSameFraction)
     const MPoint mid = (At(16) + At(17)) * 0.5f;
     drag.Press(scene.PixelOf(mid));
     ASSERT_GE(tool.chainFace, 0);
-    ASSERT_NE(scene.document->findTemp("TempKnife"), nullptr);
+    // Without hardware drawing the edge is drawn straight onto the pane.
+    EXPECT_EQ(scene.document->findTemp("TempKnife"), nullptr);
+    EXPECT_EQ(scene.overlay.plainLines.size(), 1u);
     drag.Release(scene.PixelOf(mid));
     EXPECT_TRUE(tool.result.updateUndo);
     EXPECT_EQ(o->CountFace(8), 8);

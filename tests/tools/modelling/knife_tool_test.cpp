@@ -344,6 +344,27 @@ TEST_F(KnifeTool, TheOptionPanelChoosesTheModeAndShiftKeepsTheLineAxisAligned)
     EXPECT_EQ(scene.PixelOf(line->vertices[1].pos), (MPixelPoint{140, 100}));
     drag.Move(MPixelPoint{120, 160});
     EXPECT_EQ(tool.view.curPoint, (MPixelPoint{100, 160}));
+    // Without hardware drawing the line is drawn straight onto the pane,
+    // each move taking the last one away; the pane is not redrawn for it,
+    // and the release leaves it clear.
+    using Line = RecordingOverlay::Bar;
+    EXPECT_EQ(scene.overlay.lines.size(), 1u);
+    EXPECT_EQ(scene.overlay.lines.count(Line{100, 100, 100, 160}), 1u);
+    EXPECT_EQ(line->faceSlots, 0);
+    EXPECT_EQ(tool.result.redrawMask, 0);
+    drag.Release(MPixelPoint{100, 160});
+    EXPECT_TRUE(scene.overlay.IsClear());
+
+    // A hardware pane draws it as the line object, redrawn at each move.
+    tool.option.shiftKey = 0;
+    tool.view.hardwareRenderer = true;
+    drag.Press(MPixelPoint{100, 100});
+    drag.Move(MPixelPoint{150, 120});
+    line = scene.document->findTemp("TempKnife");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->faceSlots, 1);
+    EXPECT_EQ(tool.result.redrawMask, EditCallbackInfo::kRedrawActive);
+    EXPECT_TRUE(scene.overlay.IsClear());
 }
 
 } // namespace

@@ -11,18 +11,19 @@
 
 namespace {
 
-// Figures by query; a query answered false fails.
+// Figures by query; a query answered None fails.
 struct FakeMemory : DirectDrawMemorySource {
-    bool Query(DWORD caps, DWORD& total, DWORD& free) override
+    DDMemoryFigures Query(DWORD caps, DWORD& total, DWORD& free) override
     {
         const bool texture = (caps & DDSCAPS_TEXTURE) != 0;
-        if (texture ? !textureAnswers : !videoAnswers)
-            return false;
+        const DDMemoryFigures answer = texture ? textureAnswers : videoAnswers;
+        if (answer == DDMemoryFigures::None)
+            return answer;
         total = texture ? textureTotal : videoTotal;
         free = texture ? textureFree : videoFree;
-        return true;
+        return answer;
     }
-    bool videoAnswers = true, textureAnswers = true;
+    DDMemoryFigures videoAnswers = DDMemoryFigures::TotalAndFree, textureAnswers = DDMemoryFigures::TotalAndFree;
     DWORD videoTotal = 0, videoFree = 0, textureTotal = 0, textureFree = 0;
 };
 
@@ -47,15 +48,19 @@ TEST(DlgD3DInfoTest, TheDriverWithoutMemoryFiguresLeavesFourUnknown)
 
 TEST(DlgD3DInfoTest, FiguresAreWholeKilobytesAndAFailedQueryKeepsItsPair)
 {
+    using F = DDMemoryFigures;
     struct Case {
-        bool video, texture;
+        F video, texture;
         DWORD total, free;
         const wchar_t* texts;
     };
     const Case cases[] = {
-        {true, true, 256u << 20, 1023, L"262144 KB|0 KB|262144 KB|0 KB"},
-        {true, false, 4096, 2048, L"4 KB|2 KB|unknown|unknown"},
-        {false, true, 4096, 2048, L"unknown|unknown|4 KB|2 KB"},
+        {F::TotalAndFree, F::TotalAndFree, 256u << 20, 1023, L"262144 KB|0 KB|262144 KB|0 KB"},
+        {F::TotalAndFree, F::None, 4096, 2048, L"4 KB|2 KB|unknown|unknown"},
+        {F::None, F::TotalAndFree, 4096, 2048, L"unknown|unknown|4 KB|2 KB"},
+        // A driver that tells only what is free (GL_ATI_meminfo) never shows
+        // that figure as the total.
+        {F::FreeOnly, F::FreeOnly, 4096, 2048, L"unknown|2 KB|unknown|2 KB"},
     };
     for (const Case& c : cases) {
         FakeMemory memory;
