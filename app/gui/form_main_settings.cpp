@@ -131,12 +131,15 @@ void TFormMain::ApplySettings(bool full)
             d3d->Color = gIniInfo.PreviewBackColor;
     }
 
-    // 7. Window rectangle: the normal rectangle first, then the state.
+    // 7. Window rectangle: the normal rectangle first, then the state. A
+    // window made without one it can take gets a size for its screen.
     if (gIniInfo.WindowSavePos && gIniInfo.WindowWidth > 0 && gIniInfo.WindowHeight > 0 &&
         (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) == 0 &&
         IsRectInWorkArea(gIniInfo.WindowLeft, gIniInfo.WindowTop, gIniInfo.WindowLeft + gIniInfo.WindowWidth,
                          gIniInfo.WindowTop + gIniInfo.WindowHeight))
         setGeometry(gIniInfo.WindowLeft, gIniInfo.WindowTop, gIniInfo.WindowWidth, gIniInfo.WindowHeight);
+    else if (full)
+        PlaceWindowFirst();
     setWindowState(gIniInfo.WindowMaximize ? (windowState() | Qt::WindowMaximized) & ~Qt::WindowMinimized
                                            : windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
 

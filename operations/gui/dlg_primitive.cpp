@@ -332,12 +332,23 @@ void TDlgPrimitive::PanelImagePaint()
     DrawDibStreamRect(*canvas, 1, 1, 80, 80, type * 80, 0, 80, 80, picture);
 }
 
+namespace {
+
+TDlgPrimitive* gDlgPrimitive = nullptr;
+
+} // namespace
+
 TDlgPrimitive* GetDlgPrimitive()
 {
-    static TDlgPrimitive* instance = [] {
-        auto* made = new TDlgPrimitive(qApp);
-        SetFormFont(made);
-        return made;
-    }();
-    return instance;
+    if (!gDlgPrimitive) {
+        gDlgPrimitive = new TDlgPrimitive(qApp);
+        SetFormFont(gDlgPrimitive);
+    }
+    return gDlgPrimitive;
+}
+
+void ReleaseDlgPrimitive()
+{
+    delete gDlgPrimitive;
+    gDlgPrimitive = nullptr;
 }

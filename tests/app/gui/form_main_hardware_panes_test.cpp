@@ -308,8 +308,10 @@ TEST_F(FormMainHardwarePanesOnDisplay, ARectangleDragShowsItsBandInEveryRenderer
         for (int i = 0; i < 2; ++i)
             window->panes[i].basePanel->setVisible(i == c.pane);
         (window.get()->*c.choose)();
+        // The log window that the missing shader library opens stands
+        // centred over the window.
+        FormDebug->close();
         QWidget* pane = window->panes[c.pane].displayControl;
-        // Clear of the log window that the missing shader library opens.
         const QPoint from(300, 260), to(560, 440);
         const QImage before = shot();
         QTest::mousePress(pane, Qt::LeftButton, Qt::NoModifier, from);
