@@ -1,10 +1,12 @@
 // Every window of the program, shown offscreen in Japanese and in English as
-// its caller shows it (the main window's UI font applied): no label, button,
-// check box, radio button, group box title, list header or panel caption
-// cuts its text. The windows are enumerated from the sources, so that a new
-// one without a row here fails.
+// its caller shows it (the main window's UI font applied), with every page
+// and every tool's option panel: no label, button, check box, radio button,
+// group box title, list header or panel caption cuts its text. The window
+// classes are enumerated from the sources, so that a new one without a row
+// in the table of every window (or here) fails.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,84 +19,27 @@
 #include <utility>
 #include <vector>
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QFontMetricsF>
 #include <QImage>
-#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRadioButton>
-#include <QTreeWidget>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
+#include <QRadioButton>
 #include <QTest>
+#include <QTreeWidget>
 
-#include "app/gui/dlg_grid.h"
-#include "app/gui/dlg_mat_overwrite.h"
-#include "app/gui/dlg_material.h"
-#include "app/gui/dlg_object.h"
-#include "app/gui/dlg_object_clone.h"
-#include "app/gui/dlg_overwrite_obj.h"
-#include "app/gui/dlg_set_view.h"
 #include "app/gui/form_logo.h"
-#include "app/gui/form_main.h"
-#include "app/gui/form_mat_panel.h"
-#include "app/gui/form_obj_panel.h"
-#include "app/gui/form_option_panel.h"
-#include "formats/gui/dlg_doga_config.h"
-#include "formats/gui/dlg_doga_new_folder.h"
-#include "formats/gui/dlg_exp_doga.h"
-#include "formats/gui/export_dlg.h"
-#include "formats/gui/import_dlg.h"
-#include "image/gui/dlg_bmp_view.h"
-#include "model/document.h"
-#include "model/object.h"
-#include "operations/gui/dlg_flatten.h"
-#include "operations/gui/dlg_freeze.h"
-#include "operations/gui/dlg_join_near_vertex.h"
-#include "operations/gui/dlg_landscape.h"
-#include "operations/gui/dlg_mesh_smooth.h"
-#include "operations/gui/dlg_mirror.h"
-#include "operations/gui/dlg_reduce_polygon.h"
-#include "operations/gui/dlg_round.h"
-#include "operations/gui/dlg_shift_pos.h"
-#include "paint/gui/dlg_effect.h"
-#include "paint/gui/dlg_map_property.h"
-#include "paint/gui/dlg_set_bk_image.h"
-#include "paint/gui/form_brush.h"
-#include "paint/gui/form_paint.h"
-#include "render/direct3d/gui/dlg_d3d_info.h"
-#include "settings/gui/dlg_config.h"
-#include "settings/settings_record.h"
-#include "slrender/gui/dlg_render.h"
-#include "tests/app/gui/program_folder.h"
+#include "formats/gui/dlg_file_option.h"
+#include "tests/app/gui/every_window.h"
+#include "tests/app/gui/main_window_fixture.h"
 #include "tests/app/gui/text_fit.h"
-#include "tests/platform/fake_ui_services.h"
-#include "tools/modelling/gui/dlg_blob_grid.h"
-#include "tools/modelling/gui/dlg_blob_property.h"
-#include "tools/modelling/gui/dlg_extrude_face.h"
-#include "tools/modelling/gui/dlg_rotate.h"
-#include "tools/modelling/gui/dlg_twist.h"
-#include "ui/gui/dlg_about.h"
-#include "ui/gui/dlg_align_vertex.h"
 #include "ui/gui/dlg_choose_lang.h"
-#include "ui/gui/dlg_color.h"
-#include "ui/gui/dlg_color_templete.h"
-#include "ui/gui/dlg_doc_info.h"
-#include "ui/gui/dlg_drop_file.h"
-#include "ui/gui/dlg_scroll.h"
-#include "ui/gui/dlg_shortcut_editor.h"
-#include "ui/gui/dlg_tex_size.h"
-#include "ui/gui/form_color.h"
-#include "ui/gui/form_color_palette.h"
-#include "ui/gui/form_debug.h"
-#include "ui/gui/form_edit_panel.h"
-#include "ui/gui/form_progress.h"
-#include "ui/gui/ui_font.h"
 #include "ui/gui/vcl_button.h"
 #include "ui/gui/vcl_label.h"
 #include "ui/gui/vcl_speed_button.h"
@@ -109,7 +54,8 @@ public:
     WindowChecker(TFormMain& main, std::string language) : main(main), language(std::move(language)) {}
 
     // Shows the window as it is (a state names a page or a tool), looks
-    // for cut texts and takes a screenshot when ZR_SCREENSHOT_DIR is set.
+    // for cut texts and, when ZR_SCREENSHOT_DIR names a folder, leaves a
+    // picture in its <language>/text-fit folder.
     void Check(QWidget& window, const std::string& state = {})
     {
         if (!window.isVisible())
@@ -121,47 +67,21 @@ public:
         for (const MCutText& cut : FindCutTexts(window))
             failures.push_back(where + ": " + cut.control + " \"" + cut.text.toStdString() + "\" " +
                                cut.reason.toStdString());
-        if (const char* folder = std::getenv("ZR_SCREENSHOT_DIR")) {
-            std::string file = where + (language.empty() ? "" : "_" + language);
+        if (const char* out = std::getenv("ZR_SCREENSHOT_DIR")) {
+            const fs::path folder = fs::path(out) / (language.empty() ? "Japanese" : language) / "text-fit";
+            fs::create_directories(folder);
+            std::string file = where;
             for (char& c : file)
-                if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
+                if (!std::isalnum(static_cast<unsigned char>(c)))
                     c = '_';
-            window.grab().save(QString(folder) + "/fit_" + QString::fromStdString(file) + ".png");
+            window.grab().save(QString::fromStdString((folder / (file + ".png")).string()));
         }
-    }
-    // A dialog built as its callers build it: the UI font, then its fill.
-    template <class Dialog>
-    void CheckMade(Dialog& dialog, const std::string& state = {})
-    {
-        Check(dialog, state);
-        dialog.close();
     }
 
     TFormMain& main;
     std::string language;
     std::set<std::string> checked;
     std::vector<std::string> failures;
-};
-
-template <class Dialog, class... Args>
-std::unique_ptr<Dialog> Made(Args&&... args)
-{
-    auto dialog = std::make_unique<Dialog>(std::forward<Args>(args)...);
-    SetFormFont(dialog.get());
-    return dialog;
-}
-
-template <class Dialog>
-void CheckPlain(WindowChecker& checker)
-{
-    auto dialog = Made<Dialog>(qApp);
-    checker.CheckMade(*dialog);
-}
-
-// The classes a row shows: a window, or the windows that one use shows.
-struct WindowRow {
-    std::vector<std::string> classNames;
-    std::function<void(WindowChecker&)> show;
 };
 
 std::set<QWidget*> ShownWindows()
@@ -207,175 +127,58 @@ void CheckToolPanels(WindowChecker& checker)
     QTest::mouseClick(main.FindButton("BtnComSelect"), Qt::LeftButton);
 }
 
-void CheckConfigPages(WindowChecker& checker)
+// Every page of the configuration, chosen in its list.
+void CheckConfigPages(WindowChecker& checker, TDlgConfig& dialog)
 {
-    auto dialog = Made<TDlgConfig>(qApp);
-    dialog->SettingsToControls(&gIniInfo, false);
-    dialog->show();
-    for (int page = 0; page < dialog->ListPage->count(); ++page) {
-        QListWidget& list = *dialog->ListPage;
+    QListWidget& list = *dialog.ListPage;
+    for (int page = 0; page < list.count(); ++page) {
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(page)).center());
-        checker.Check(*dialog, "page " + std::to_string(page));
+        checker.Check(dialog, "page " + std::to_string(page));
     }
-    dialog->close();
 }
 
-const std::vector<WindowRow>& Rows()
+// Beyond the table of every window: the windows it leaves out and the
+// states in which a window shows other controls.
+struct MoreWindows {
+    std::vector<std::string> classNames;
+    std::function<void(WindowChecker&)> show;
+};
+
+template <class Dialog>
+void CheckPlain(WindowChecker& checker)
 {
-    static const std::vector<WindowRow> rows = {
-        // The main window and what it owns.
-        {{"TFormMain"}, [](WindowChecker& c) { c.Check(c.main); }},
-        {{"TFormOptionPanel", "TDlgScale", "TDlgPrimitive"}, CheckToolPanels},
-        {{"TFormEditPanel"}, [](WindowChecker& c) { c.Check(*c.main.FormEditPanel); }},
-        {{"TFormObjPanel"}, [](WindowChecker& c) { c.Check(*c.main.FormObjPanel); }},
-        {{"TFormMatPanel"}, [](WindowChecker& c) { c.Check(*c.main.FormMatPanel); }},
-        {{"TFormDebug"},
-         [](WindowChecker& c) {
-             c.main.FindAction("MenuDebug")->trigger();
-             c.Check(*FormDebug);
-             c.main.FindAction("MenuDebug")->trigger();
-         }},
-        {{"TFormPaint"},
-         [](WindowChecker& c) {
-             c.main.FindAction("MenuPaintPanel")->trigger();
-             c.Check(*c.main.FormPaint);
-         }},
-        {{"TFormBrush"}, [](WindowChecker& c) { c.Check(c.main.FormPaint->GetFormBrush()); }},
-        {{"TFormColor"}, [](WindowChecker& c) { c.Check(c.main.FormPaint->GetFormColor()); }},
-        {{"TFormColorPalette"},
-         [](WindowChecker& c) {
-             c.Check(c.main.FormPaint->GetFormColorPalette());
-             c.main.FindAction("MenuPaintPanel")->trigger();
-         }},
-        // The program's own small windows.
-        {{"TFormLogo"},
-         [](WindowChecker& c) {
-             TFormLogo logo(qApp);
-             c.Check(logo);
-         }},
-        {{"TFormProgress"},
-         [](WindowChecker& c) {
-             auto form = Made<TFormProgress>(qApp);
-             static_cast<MProgress&>(*form).SetText(L"100%");
-             c.CheckMade(*form);
-         }},
-        {{"TDlgAbout"},
-         [](WindowChecker& c) {
-             auto dialog = Made<TDlgAbout>(qApp, QImage(48, 48, QImage::Format_RGB32));
-             c.CheckMade(*dialog);
-         }},
+    Dialog dialog(qApp);
+    SetFormFont(&dialog);
+    checker.Check(dialog);
+}
+
+const std::vector<MoreWindows>& More()
+{
+    static const std::vector<MoreWindows> more = {
+        {{"TFormOptionPanel", "TDlgScale", "TDlgPrimitive", "TFormPaint"}, CheckToolPanels},
+        {{"TFormLogo"}, CheckPlain<TFormLogo>},
         {{"TDlgChooseLang"}, CheckPlain<TDlgChooseLang>},
-        {{"TDlgDropFile"}, CheckPlain<TDlgDropFile>},
-        {{"TDlgConfig"}, CheckConfigPages},
-        {{"TDlgShortcutEditor"}, CheckPlain<TDlgShortcutEditor>},
-        {{"TDlgD3DInfo"}, CheckPlain<TDlgD3DInfo>},
-        {{"TDlgDocInfo"},
-         [](WindowChecker& c) {
-             auto dialog = Made<TDlgDocInfo>(qApp);
-             dialog->SetDocument(c.main.GetCurrentDocument());
-             c.CheckMade(*dialog);
-         }},
-        {{"TDlgGrid"}, CheckPlain<TDlgGrid>},
-        {{"TDlgSetView"},
-         [](WindowChecker& c) {
-             auto dialog = Made<TDlgSetView>(qApp);
-             dialog->SetScene(c.main.GetCurrentDocument()->scenes[0]);
-             c.CheckMade(*dialog);
-         }},
-        {{"TDlgColor"}, CheckPlain<TDlgColor>},
-        {{"TDlgColorTemplete"}, CheckPlain<TDlgColorTemplete>},
-        {{"TDlgMaterial"}, CheckPlain<TDlgMaterial>},
-        {{"TDlgMatOverwrite"}, CheckPlain<TDlgMatOverwrite>},
-        {{"TDlgOverwriteObj"},
-         [](WindowChecker& c) {
-             auto dialog = Made<TDlgOverwriteObj>(qApp);
-             dialog->SetObjectName("obj1");
-             c.CheckMade(*dialog);
-         }},
-        {{"TDlgObject"},
-         [](WindowChecker& c) {
-             MDocument& doc = *c.main.GetCurrentDocument();
-             auto dialog = Made<TDlgObject>(qApp);
-             dialog->LoadObjects(doc.objects, doc.objectCount, 0);
-             c.CheckMade(*dialog);
-         }},
-        {{"TDlgObjectClone"}, CheckPlain<TDlgObjectClone>},
-        {{"TDlgBmpView"}, CheckPlain<TDlgBmpView>},
-        {{"TDlgRender"},
-         [](WindowChecker& c) {
-             auto dialog = Made<TDlgRender>(qApp);
-             dialog->SetDocument(c.main.GetCurrentDocument(), 0);
-             c.CheckMade(*dialog);
-         }},
-        // Menu operations.
-        {{"TDlgAlignVertex"}, CheckPlain<TDlgAlignVertex>},
-        {{"TDlgFlatten"},
-         [](WindowChecker& c) {
-             auto dialog = Made<TDlgFlatten>(qApp, nullptr, 0.5f);
-             c.CheckMade(*dialog);
-         }},
-        {{"TDlgRound"},
-         [](WindowChecker& c) {
-             auto dialog = Made<TDlgRound>(qApp, nullptr, 10.0f);
-             c.CheckMade(*dialog);
-         }},
-        {{"TDlgFreeze"},
-         [](WindowChecker& c) {
-             auto dialog = Made<TDlgFreeze>(qApp, 3, false);
-             c.CheckMade(*dialog);
-         }},
-        {{"TDlgMirror"},
-         [](WindowChecker& c) {
-             auto dialog = Made<TDlgMirror>(qApp, 0);
-             c.CheckMade(*dialog);
-         }},
-        {{"TDlgShiftPos"},
-         [](WindowChecker& c) {
-             auto dialog = Made<TDlgShiftPos>(qApp, MPoint{-1, -1, -1}, MPoint{1, 1, 1});
-             c.CheckMade(*dialog);
-         }},
-        {{"TDlgJoinNearVertex"}, CheckPlain<TDlgJoinNearVertex>},
-        {{"TDlgLandscape"}, CheckPlain<TDlgLandscape>},
-        {{"TDlgMeshSmooth"}, CheckPlain<TDlgMeshSmooth>},
-        {{"TDlgReducePolygon"}, CheckPlain<TDlgReducePolygon>},
-        // Tools' dialogs.
-        {{"TDlgBlobConfig"}, CheckPlain<TDlgBlobConfig>},
-        {{"TDlgBlobPolygonise"}, CheckPlain<TDlgBlobPolygonise>},
-        {{"TDlgBlobProperty"}, CheckPlain<TDlgBlobProperty>},
-        {{"TDlgExtrudeFace"}, CheckPlain<TDlgExtrudeFace>},
-        {{"TDlgRotate"}, CheckPlain<TDlgRotate>},
-        {{"TDlgTwist"}, CheckPlain<TDlgTwist>},
-        {{"TDlgMapProperty"}, CheckPlain<TDlgMapProperty>},
-        // Paint.
-        {{"TDlgEffect"}, CheckPlain<TDlgEffect>},
-        {{"TDlgSetBkImage"}, CheckPlain<TDlgSetBkImage>},
-        {{"TDlgScroll"}, CheckPlain<TDlgScroll>},
-        {{"TDlgTexSize"}, CheckPlain<TDlgTexSize>},
-        // File formats.
         {{"TDlgFileOption"}, CheckPlain<TDlgFileOption>},
-        {{"TImpCobDlg"}, CheckPlain<TImpCobDlg>},
-        {{"TImpDxfDlg"}, CheckPlain<TImpDxfDlg>},
-        {{"TImpLwoDlg"}, CheckPlain<TImpLwoDlg>},
-        {{"TImpObjDlg"}, CheckPlain<TImpObjDlg>},
-        {{"TImpRokDlg"}, CheckPlain<TImpRokDlg>},
-        {{"TImpSufDlg"}, CheckPlain<TImpSufDlg>},
-        {{"TExpCobDlg"}, CheckPlain<TExpCobDlg>},
-        {{"TExpDxfDlg"}, CheckPlain<TExpDxfDlg>},
-        {{"TExpPovDlg"}, CheckPlain<TExpPovDlg>},
-        {{"TExpRdsDlg"}, CheckPlain<TExpRdsDlg>},
-        {{"TExpSceDlg"}, CheckPlain<TExpSceDlg>},
-        {{"TExpSufDlg"}, CheckPlain<TExpSufDlg>},
-        {{"TExpXDlg"}, CheckPlain<TExpXDlg>},
-        {{"TDlgExpDoga"},
-         [](WindowChecker& c) {
-             auto dialog = Made<TDlgExpDoga>(qApp);
-             dialog->SetDocument(c.main.GetCurrentDocument());
-             c.CheckMade(*dialog);
-         }},
-        {{"TDlgDogaConfig"}, CheckPlain<TDlgDogaConfig>},
-        {{"TDlgDogaNewFolder"}, CheckPlain<TDlgDogaNewFolder>},
     };
-    return rows;
+    return more;
+}
+
+// Every window of the table, then the more.
+void CheckEveryWindow(WindowChecker& checker)
+{
+    for (const MEveryWindow& entry : EveryWindow()) {
+        const MOpenedWindow opened = entry.open(checker.main);
+        ASSERT_NE(opened.window, nullptr) << entry.name;
+        const bool shown = opened.window->isVisible();
+        if (auto* config = qobject_cast<TDlgConfig*>(opened.window))
+            CheckConfigPages(checker, *config);
+        else
+            checker.Check(*opened.window);
+        if (!shown && opened.window != &checker.main)
+            opened.window->hide();
+    }
+    for (const MoreWindows& row : More())
+        row.show(checker);
 }
 
 // Shown only through the windows derived from them.
@@ -576,7 +379,9 @@ TEST(WindowTextFit, TheCheckFindsJapaneseInkSunkBelowALabel)
 TEST(WindowTextFit, EveryWindowClassOfTheSourcesHasARow)
 {
     std::set<std::string> rows;
-    for (const WindowRow& row : Rows())
+    for (const MEveryWindow& entry : EveryWindow())
+        rows.insert(entry.name);
+    for (const MoreWindows& row : More())
         rows.insert(row.classNames.begin(), row.classNames.end());
     const std::set<std::string> sources = WindowClassesOfTheSources();
     ASSERT_GT(sources.size(), 60u);
@@ -586,42 +391,40 @@ TEST(WindowTextFit, EveryWindowClassOfTheSourcesHasARow)
         EXPECT_TRUE(sources.count(name)) << name << " is not a window class of the sources";
 }
 
-TEST(WindowTextFit, NoWindowCutsATextInJapaneseOrEnglish)
-{
-    FakeUiServices ui;
-    for (const std::string language : {"", "English"}) {
-        const fs::path folder = MakeProgramFolder("text_fit");
-        // Every group open, every command shown, the panels as windows.
-        std::ofstream(folder / "Zorva.ini")
-            << "[Interface]\nLanguage=" << language
-            << "\nBasicMode=0\nPanelsInMainWindow=0\nGroupSystem=0\nGroupEdit=0\nGroupCommand=0\nGroupOption=0\n"
-               "GroupView=0\nGroupLight=0\n";
-        InitPathsAndLanguage((folder / "zorva").wstring());
-        {
-            auto main = std::make_unique<TFormMain>(nullptr);
-            main->resize(1000, 1000);
-            main->show();
-            QApplication::processEvents();
-            // The settings' Tahoma is missing: its stand-in at the layouts' size.
-            EXPECT_EQ(std::wstring(gIniInfo.UiFont.FaceName), L"Liberation Sans");
-            EXPECT_EQ(gIniInfo.UiFont.PixelHeight, 11);
-            WindowChecker checker(*main, language);
-            std::set<std::string> rows;
-            for (const WindowRow& row : Rows()) {
-                row.show(checker);
-                rows.insert(row.classNames.begin(), row.classNames.end());
-            }
-            for (const std::string& name : rows)
-                EXPECT_TRUE(checker.checked.count(name)) << name << " was not shown by its row";
-            std::string list;
-            for (const std::string& failure : checker.failures)
-                list += "\n  " + failure;
-            EXPECT_TRUE(checker.failures.empty())
-                << checker.failures.size() << " cut texts in " << (language.empty() ? "Japanese" : language) << ":"
-                << list;
-        }
-        fs::remove_all(folder);
+// Every group of the command panel open, every command shown, the panels as
+// windows of their own.
+class EveryWindowTextFits : public MainWindowFixture, public testing::WithParamInterface<const char*> {
+protected:
+    EveryWindowTextFits()
+        : MainWindowFixture("text_fit", QSize(1000, 1000),
+                            std::string("[Interface]\nLanguage=") + GetParam() +
+                                "\nBasicMode=0\nPanelsInMainWindow=0\nGroupSystem=0\nGroupEdit=0\nGroupCommand=0\n"
+                                "GroupOption=0\nGroupView=0\nGroupLight=0\n")
+    {
     }
+};
+
+TEST_P(EveryWindowTextFits, NoWindowCutsAText)
+{
+    // The settings' Tahoma is missing: its stand-in at the layouts' size.
+    EXPECT_EQ(std::wstring(gIniInfo.UiFont.FaceName), L"Liberation Sans");
+    EXPECT_EQ(gIniInfo.UiFont.PixelHeight, 11);
+    WindowChecker checker(*window, GetParam());
+    CheckEveryWindow(checker);
+    for (const MEveryWindow& entry : EveryWindow())
+        EXPECT_TRUE(checker.checked.count(entry.name)) << entry.name << " was not shown";
+    for (const MoreWindows& row : More())
+        for (const std::string& name : row.classNames)
+            EXPECT_TRUE(checker.checked.count(name)) << name << " was not shown by its row";
+    std::string list;
+    for (const std::string& failure : checker.failures)
+        list += "\n  " + failure;
+    EXPECT_TRUE(checker.failures.empty()) << checker.failures.size() << " cut texts:" << list;
 }
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, EveryWindowTextFits, testing::Values("", "English"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param[0] ? info.param : "Japanese");
+                         });
 
 } // namespace
