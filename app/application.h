@@ -41,8 +41,10 @@ public:
     // The tool of a plug-in's command button becomes current.
     virtual void SelectPluginTool(CommandBasis*) {}
     // Runs slot on tool under the window's tool protocol (edit options, the
-    // hand-over, the result applied afterwards).
-    virtual void RunTemporaryTool(CommandBasis& tool, const std::function<void(CommandBasis&)>& slot)
+    // hand-over). When slot reports that it changed the document, the window
+    // collects the changes and applies the result; otherwise it is left as
+    // it was.
+    virtual void RunTemporaryTool(CommandBasis& tool, const std::function<bool(CommandBasis&)>& slot)
     {
         slot(tool);
     }

@@ -189,8 +189,13 @@ MMaterialCommit DropMaterialItem(MDocument& document, int source, int target, bo
 
 MMaterialCommit DeleteUnusedMaterials(MDocument& document)
 {
-    std::vector<char> used(size_t(document.materialCount) + 1, 0);
-    document.countUsedMaterial(false, used.data());
+    // Every flag starts as used: a count that finds no memory leaves them
+    // so and returns 0, which the flags then contradict, and deletes none.
+    std::vector<char> used(size_t(document.materialCount) + 1, 1);
+    if (document.countUsedMaterial(false, used.data()) == 0 && document.materialCount > 0 && used[0]) {
+        ShowMemoryError();
+        return {};
+    }
     std::vector<char> doomed(size_t(document.materialCount), 0);
     for (int i = 0; i < document.materialCount; ++i)
         doomed[size_t(i)] = !used[size_t(i)];

@@ -25,7 +25,8 @@ MMaterialCommit DeleteMaterialItem(MDocument& document, int data);
 // target after the question (not with ctrl).
 MMaterialCommit DropMaterialItem(MDocument& document, int source, int target, bool onto, bool ctrl);
 // Every valid material no live face uses, in one pass over the faces;
-// "NoUnusedMat" when there is none.
+// "NoUnusedMat" when there is none, "MemoryErr" and none deleted when the
+// faces cannot be counted.
 MMaterialCommit DeleteUnusedMaterials(MDocument& document);
 // After the question "DelAllMat".
 MMaterialCommit DeleteAllMaterials(MDocument& document);

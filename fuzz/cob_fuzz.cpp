@@ -2,7 +2,7 @@
 // Imports the input as a trueSpace object through ImportCOBFile with a
 // dialog that answers at once. A file that fails comes back as null; one that
 // reads must give a document whose faces name existing vertices and
-// materials.
+// materials, with positions and texture coordinates that are numbers.
 #include <cstdint>
 #include <memory>
 
@@ -18,5 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!document)
         return 0;
     import_fuzz::CheckFaces(*document, true);
+    import_fuzz::CheckFiniteValues(*document);
     return 0;
 }

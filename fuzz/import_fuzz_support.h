@@ -2,7 +2,9 @@
 // What the model importers' fuzz targets share: a folder for the input's
 // files, removed when the run ends, in which the ini file lives too; the
 // writing of an input file; and the check that an imported document's faces
-// name existing vertices (and, where asked, materials).
+// name existing vertices (and, where asked, materials), and the check that
+// its positions and texture coordinates are numbers.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -84,6 +86,26 @@ inline void CheckFaces(const MDocument& document, bool checkMaterials)
                     std::abort();
             if (checkMaterials && (face.material < -1 || face.material >= document.materialCount))
                 std::abort();
+        }
+    }
+}
+
+// Aborts when a live vertex lies at, or a face corner maps to, a value that
+// is not a finite number: the readers that promise so filter them.
+inline void CheckFiniteValues(const MDocument& document)
+{
+    for (int i = 0; i < document.objectCount; ++i) {
+        const MObject* o = document.objects[i];
+        for (int v = 0; o && v < o->vertexSlots; ++v) {
+            const MPoint& p = o->vertices[v].pos;
+            if (o->vertices[v].refCount > 0 && !(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)))
+                std::abort();
+        }
+        for (int f = 0; o && f < o->faceSlots; ++f) {
+            const MFace& face = o->faces[f];
+            for (int k = 0; k < face.numVertex; ++k)
+                if (!std::isfinite(face.uv[k].u) || !std::isfinite(face.uv[k].v))
+                    std::abort();
         }
     }
 }

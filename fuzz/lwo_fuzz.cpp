@@ -1,7 +1,8 @@
 // link: zr_formats
 // Imports the input as a LightWave object through ImportLWOFile with a
 // dialog that answers at once. A file that fails comes back as null; one that
-// reads must give a document whose faces name existing vertices.
+// reads must give a document whose faces name existing vertices, with
+// positions and texture coordinates that are numbers.
 #include <cstdint>
 #include <memory>
 
@@ -17,5 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!document)
         return 0;
     import_fuzz::CheckFaces(*document, false);
+    import_fuzz::CheckFiniteValues(*document);
     return 0;
 }

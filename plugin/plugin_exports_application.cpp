@@ -89,6 +89,7 @@ intptr_t MApplication::RunStationCallback(intptr_t (*callback)(intptr_t, intptr_
     intptr_t result = 0;
     mainWindow->RunTemporaryTool(tool, [&](CommandBasis& current) {
         result = tool.RunLocked(callback, userData, reinterpret_cast<intptr_t>(current.document));
+        return result != 0;
     });
     return result;
 }

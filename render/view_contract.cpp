@@ -1,11 +1,32 @@
 #include "render/view_contract.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "model/mesh_records.h"
 #include "model/object.h"
 #include "render/draw_flags.h"
 #include "settings/settings_record.h"
+
+namespace {
+
+// Renderers draw on the UI thread only.
+int gFailingFrames = 0;
+
+} // namespace
+
+void FailRenderFrames(int frames)
+{
+    gFailingFrames = frames;
+}
+
+void RenderFaultPoint()
+{
+    if (gFailingFrames <= 0)
+        return;
+    --gFailingFrames;
+    throw std::runtime_error("renderer fault on demand");
+}
 
 int FrameObjectFlags(int frameFlags, int index, int currentIndex)
 {

@@ -19,6 +19,14 @@ int ObjectDrawFlags(const MObject* object, int flags);
 // Whether vertices and edges take ColorUnactive instead of the object colour.
 bool UsesUnactiveColor(int flags, int index, int currentIndex);
 
+// Test hook: the next `frames` frames of the view renderers throw a
+// std::runtime_error midway, so that recovering from a renderer fault is
+// tested.
+void FailRenderFrames(int frames);
+// Where a renderer's frame meets that hook: after its setup, before the
+// objects.
+void RenderFaultPoint();
+
 // Every corner of the face names one of the object's vertex slots, so that
 // a damaged face never indexes past the projected points.
 bool FaceCornersValid(const MFace& face, int vertexSlots);

@@ -40,20 +40,6 @@ std::wstring FromSystem(const std::string& path)
     return MultiByteToWide(CodePage::Utf8, path);
 }
 
-std::wstring HomeFolder()
-{
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/')
-        return FromSystem(home);
-    std::vector<char> buffer(16384);
-    passwd entry;
-    passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
-        found->pw_dir[0] == '/')
-        return FromSystem(found->pw_dir);
-    return std::wstring();
-}
-
 void SetPathsIn(const std::wstring& folder, const std::wstring& userFileFolder)
 {
     gIniPath = folder + L"/" + kIniName;
@@ -100,6 +86,20 @@ void SetLanguageChoiceDialogFactory(LanguageChoiceDialogFactory factory)
     LanguageDialogFactory() = std::move(factory);
 }
 
+std::wstring GetHomeFolder()
+{
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/')
+        return FromSystem(home);
+    std::vector<char> buffer(16384);
+    passwd entry;
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+        found->pw_dir[0] == '/')
+        return FromSystem(found->pw_dir);
+    return std::wstring();
+}
+
 std::wstring GetProgramFilePath()
 {
     std::error_code error;
@@ -112,7 +112,7 @@ std::wstring GetXdgBaseFolder(const char* variable, std::wstring_view underHome)
     const char* value = std::getenv(variable);
     if (value && value[0] == '/')
         return FromSystem(value);
-    const std::wstring home = HomeFolder();
+    const std::wstring home = GetHomeFolder();
     if (home.empty())
         return home;
     return home + L"/" + std::wstring(underHome);

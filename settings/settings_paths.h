@@ -58,6 +58,10 @@ void InitPathsAndLanguage(std::wstring_view programPath);
 // does not say.
 std::wstring GetProgramFilePath();
 
+// The user's home folder: $HOME when it holds an absolute path, else the
+// password entry's; empty when there is neither.
+std::wstring GetHomeFolder();
+
 // A base folder of the freedesktop layout: the environment variable when it
 // holds an absolute path, else the home folder followed by "/" and
 // underHome. Empty when there is no home folder either.

@@ -1,5 +1,7 @@
 #include "slrender/render_materials.h"
 
+#include <cmath>
+
 #include "image/dib_stream.h"
 #include "model/document.h"
 #include "model/mapping.h"
@@ -77,6 +79,12 @@ const MSLRenderMaterial& MSLMaterialTable::Get(int32_t index) const
 
 float SampleTexture(const MSLTextureImage& image, int channels, int channel, float u, float v)
 {
+    // A coordinate that is not a number (a damaged UV) would index far
+    // outside the image.
+    if (!std::isfinite(u))
+        u = 0.0f;
+    if (!std::isfinite(v))
+        v = 0.0f;
     const float X = u * float(image.width);
     const float Y = v * float(image.height);
     // u just below 1 can round X up to the width.

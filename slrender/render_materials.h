@@ -47,5 +47,6 @@ private:
 };
 
 // One byte channel of image bilinearly at (u, v) in [0, 1), repeating;
-// channels bytes a texel, channel the byte within it.
+// channels bytes a texel, channel the byte within it. A coordinate that is
+// not finite samples as 0.
 float SampleTexture(const MSLTextureImage& image, int channels, int channel, float u, float v);

@@ -20,8 +20,10 @@ void MTabletState::Packet(const MTabletPacket& packet)
     if (!lib.ReadPacket(packet))
         return;
     cursor = lib.GetCursorNumber();
-    // A light touch keeps its light pressure, 0 included.
-    pressure = lib.GetPressure();
+    // A pen in range but off the tablet reports 0; tools then act at full
+    // pressure, as with a mouse.
+    const float read = lib.GetPressure();
+    pressure = read == 0.0f ? 1.0f : read;
 }
 
 void MTabletState::LeaveProximity()

@@ -36,7 +36,8 @@ private:
 
 // The main window's pen state, which every EditOption carries: full
 // pressure and cursor 0 before any pen and again once the pen has left,
-// so mouse strokes after the pen act at full pressure.
+// so mouse strokes after the pen act at full pressure; a packet of
+// pressure 0 stores full pressure too.
 class MTabletState {
 public:
     void Packet(const MTabletPacket& packet);

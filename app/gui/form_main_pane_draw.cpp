@@ -2,6 +2,7 @@
 // kind into the pane's back buffer, and the panel showing that buffer under
 // the tools' overlay.
 #include <cfenv>
+#include <exception>
 
 #include <QPainter>
 
@@ -9,13 +10,16 @@
 #include "app/gui/pane_buffer.h"
 #include "app/gui/pane_overlay.h"
 #include "app/pane_draw_flags.h"
+#include "foundation/debug_print.h"
 #include "model/document.h"
 #include "model/object.h"
 #include "model/projection_key.h"
 #include "model/scene.h"
+#include "platform/codepage.h"
 #include "render/gdi/gdi_render.h"
 #include "render/gui/rend_paint_box.h"
 #include "render/software/zrr_render.h"
+#include "settings/language.h"
 #include "settings/settings_record.h"
 #include "tools/command_basis.h"
 #include "tools/edit_callback_info.h"
@@ -153,21 +157,27 @@ void TFormMain::DrawPane(EditCallbackInfo* info, int pane)
     InvalidateStaleProjections(*document);
 
     bool drawn = false;
-    switch (p.rendererKind) {
-    case 1:
-        drawn = DrawPaneGDI(drawFlags);
-        break;
-    case 2:
-        drawn = DrawPaneSoftware(drawFlags);
-        break;
-    case 5:
-        drawn = DrawPaneOpenGL(drawFlags);
-        break;
-    case 8:
-        drawn = DrawPaneDirect3D(drawFlags);
-        break;
-    default:
-        break;
+    try {
+        switch (p.rendererKind) {
+        case 1:
+            drawn = DrawPaneGDI(drawFlags);
+            break;
+        case 2:
+            drawn = DrawPaneSoftware(drawFlags);
+            break;
+        case 5:
+            drawn = DrawPaneOpenGL(drawFlags);
+            break;
+        case 8:
+            drawn = DrawPaneDirect3D(drawFlags);
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception& fault) {
+        // The frame is lost, the document only read; the pane goes to a
+        // plain renderer rather than meet the fault at every paint.
+        ReportRenderFault(p.rendererKind, MultiByteToWide(CodePage::Utf8, fault.what()));
     }
     document->deleteTempByType(kPerDrawTempType);
     if (drawn) {
@@ -183,6 +193,14 @@ void TFormMain::DrawPane(EditCallbackInfo* info, int pane)
         FallBackRenderer(pane);
     }
     UpdateSelectionCounts();
+}
+
+void TFormMain::ReportRenderFault(int kind, const std::wstring& cause)
+{
+    const wchar_t* tag = kind == 1 ? L"(GDI)" : kind == 2 ? L"(ZRR)" : kind == 5 ? L"(OpenGL)" : L"(D3D9)";
+    DebugPrint((GetLangText("ErrorOnRender", L"レンダリング中にエラーが発生しました。") + std::wstring(tag) + L"\n").c_str(),
+               0);
+    DebugPrint(FormatLangText("RenderFault", L"%1のため描画を中止しました。\n", {cause}).c_str(), 0);
 }
 
 void TFormMain::UpdateSelectionCounts()

@@ -1,6 +1,7 @@
 // The hardware renderers of a pane: OpenGL and the Direct3D stand-in draw
 // into the view over the client panel with its context current, and a draw
-// that fails gives the pane back to a plain renderer with a warning.
+// that fails, or a renderer that meets a fault, gives the pane back to a
+// plain renderer with a warning.
 #include <QTimer>
 
 #include "app/gui/form_main.h"
@@ -9,6 +10,7 @@
 #include "render/direct3d/gui/d3d9_paint_box.h"
 #include "render/direct3d/rend_d3d9.h"
 #include "render/draw_flags.h"
+#include "render/opengl/gl_lib.h"
 #include "render/opengl/gui/gl_paint_box.h"
 #include "render/opengl/rend_gl.h"
 #include "settings/language.h"
@@ -71,6 +73,8 @@ bool TFormMain::DrawPaneOpenGL(int drawFlags)
     if (drawFlags & kTextureFlag)
         BindDeviceTextures(false);
     if (!RendGLTL::Render(lib, document.get(), drawFlags)) {
+        if (lib->frameError != GL_NO_ERROR)
+            ReportRenderFault(5, lib->frameError == GL_OUT_OF_MEMORY ? L"GL_OUT_OF_MEMORY" : L"GL_CONTEXT_LOST");
         lib->Disable();
         return false;
     }
@@ -99,6 +103,8 @@ bool TFormMain::DrawPaneDirect3D(int drawFlags)
 void TFormMain::FallBackRenderer(int pane)
 {
     const int kind = panes[pane].rendererKind;
+    if (kind == (pane == 0 ? 2 : 1))
+        return;
     const bool inPaint = paintingPane == pane;
     if (pane == 0)
         BtnZRRClick();

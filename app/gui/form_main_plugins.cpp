@@ -9,13 +9,19 @@ void TFormMain::SelectPluginTool(CommandBasis* tool)
     SwitchTool(tool);
 }
 
-void TFormMain::RunTemporaryTool(CommandBasis& tool, const std::function<void(CommandBasis&)>& slot)
+void TFormMain::RunTemporaryTool(CommandBasis& tool, const std::function<bool(CommandBasis&)>& slot)
 {
     MToolProtocol& protocol = GetToolProtocol();
     protocol.PrepareCallbackInfo();
     EditOption option;
     protocol.BuildEditOption(&option, 0);
-    protocol.CallToolSlot(&tool, option, slot);
+    bool changed = false;
+    protocol.CallToolSlot(&tool, option, [&](CommandBasis& current) { changed = slot(current); });
+    if (!changed)
+        return;
+    // The plug-in edited the document directly: what it changed is read
+    // from the document's own flags.
+    CollectDocumentChanges();
     protocol.ProcessCallbackInfo();
 }
 

@@ -61,11 +61,12 @@ void TFormMain::CollectDocumentChanges()
     for (int i = 0; i < document->materialCount; ++i)
         if (document->isValidMaterial(i) && !document->materials[i]->name[0])
             document->setUniqueMaterialName(document->materials[i]);
+    // What the plug-in reported through its own calls (a commit, say) stays.
     EditCallbackInfo& info = toolProtocol->callbackInfo;
-    info.updateUndo = document->isObjectModified();
-    info.materialChanged = document->isMaterialModified(true);
-    info.viewChanged = document->isSceneModified();
-    info.currentObjectChanged = document->objectListChanged;
+    info.updateUndo |= document->isObjectModified();
+    info.materialChanged |= document->isMaterialModified(true);
+    info.viewChanged |= document->isSceneModified();
+    info.currentObjectChanged |= document->objectListChanged;
     info.redrawMask = EditCallbackInfo::kRedrawAll;
     // A changed list without changed objects is a new selection at most.
     if (!info.updateUndo && document->objectListChanged)

@@ -39,8 +39,15 @@ constexpr wchar_t kCaption[] = L"Zorvane";
 constexpr wchar_t kSettingsSection[] = L"CGAPlus";
 constexpr wchar_t kMenuSection[] = L"PartsAssembler";
 constexpr wchar_t kJapaneseMenuSection[] = L"PartsAssembler.jpn";
-constexpr wchar_t kDefaultFolder[] = L"C:\\Program Files\\DOGACGA";
 constexpr uint32_t kDefaultBackColor = 7555739;
+
+// DoGA CGA installs into a folder of its own name; here the user's home
+// holds it, or, without a home, the folder of the user's files.
+std::wstring DefaultCgaFolder()
+{
+    const std::wstring home = GetHomeFolder();
+    return (home.empty() ? gUserFileFolder : home + L"/") + L"DOGACGA";
+}
 
 void Warn(const wchar_t* text)
 {
@@ -100,6 +107,12 @@ bool IsBadDisplayName(const std::wstring& name)
 
 } // namespace
 
+std::wstring DogaSystemPath(std::wstring path)
+{
+    std::replace(path.begin(), path.end(), L'\\', L'/');
+    return path;
+}
+
 const MDogaColor& GetDogaColor(int entry)
 {
     return kColors[entry >= 0 && entry < kDogaColorCount ? entry : 0];
@@ -145,12 +158,12 @@ void ShowDogaFolderCheck(MDogaFolderCheck check)
     }
 }
 
-MDogaParts::MDogaParts() : cgaFolder(kDefaultFolder), backColor(kDefaultBackColor)
+MDogaParts::MDogaParts() : backColor(kDefaultBackColor)
 {
     MIniFile ini(gIniPath);
     if (!ini.IsLoaded())
         ReportIniFailure(ini);
-    cgaFolder = ini.ReadString(kSettingsSection, L"CGAFolder", kDefaultFolder);
+    cgaFolder = ini.ReadString(kSettingsSection, L"CGAFolder", DefaultCgaFolder());
     backColor = uint32_t(ini.ReadInteger(kSettingsSection, L"BackColor", int(kDefaultBackColor))) & 0xFFFFFFu;
 }
 
@@ -205,8 +218,10 @@ void MDogaParts::LoadFolders()
     selectedFolder = -1;
     const std::wstring iniPath = PartsFolder() + L"parts.ini";
     if (!FileExists(iniPath)) {
-        Warn(GetLangText("DogaNoPartsIni", L"\"\\common\\parts\\parts.ini\"\u304c\u898b\u3064\u304b\u308a\u307e\u305b\u3093\u3002\n"
-                                           L"\u74b0\u5883\u8a2d\u5b9a\u3067DOGACGA\u306e\u30d5\u30a9\u30eb\u30c0\u3092\u8a2d\u5b9a\u3057\u3066\u4e0b\u3055\u3044\u3002"));
+        Warn(FormatLangText("DogaNoPartsIni",
+                            L"\"%1\"\u304c\u898b\u3064\u304b\u308a\u307e\u305b\u3093\u3002\n"
+                            L"\u74b0\u5883\u8a2d\u5b9a\u3067DOGACGA\u306e\u30d5\u30a9\u30eb\u30c0\u3092\u8a2d\u5b9a\u3057\u3066\u4e0b\u3055\u3044\u3002",
+                            {DogaSystemPath(iniPath)}).c_str());
         return;
     }
     MIniFile ini(iniPath);
@@ -266,7 +281,7 @@ std::wstring MDogaParts::PartName() const
         return {};
     wchar_t number[8];
     std::swprintf(number, 8, L"%02d.SUF", selectedPlace + 1);
-    return folders[size_t(selectedFolder)].prefix + number;
+    return DogaSystemPath(folders[size_t(selectedFolder)].prefix + number);
 }
 
 bool MDogaParts::PartExists() const

@@ -36,6 +36,10 @@ const MDogaColor& GetDogaColor(int entry);
 // (BodyM) for any other name.
 int FindDogaColorEntry(const char* materialName);
 
+// A prefix or part name of parts.ini as this system shows and opens it:
+// DoGA separates with backslashes, this system with '/'.
+std::wstring DogaSystemPath(std::wstring path);
+
 // The checks of a new folder's names (renaming checks the display names
 // only, prefixes then empty).
 enum class MDogaFolderCheck { Ok, Empty, SameFolder, BadName };
@@ -76,7 +80,7 @@ public:
 
     // The place under a point of the half-size catalog, or -1 outside it.
     static int PlaceAt(int x, int y);
-    // The part file of the selected place ("…/common/parts/robo\06.SUF") and
+    // The part file of the selected place ("…/common/parts/robo/06.SUF") and
     // the name shown for it (prefix + file name); empty without a folder.
     std::wstring PartPath() const;
     std::wstring PartName() const;

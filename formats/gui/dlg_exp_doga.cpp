@@ -234,7 +234,7 @@ void TDlgExpDoga::BtnSetFolderClick(QObject*)
     dialog.setWindowTitle(QString::fromWCharArray(GetLangText("DogaRenameFolder", L"フォルダ名の変更")));
     dialog.Renaming = true;
     dialog.EditFolder->setEnabled(false);
-    dialog.EditFolder->setText(QString::fromStdWString(folder.prefix));
+    dialog.EditFolder->setText(QString::fromStdWString(DogaSystemPath(folder.prefix)));
     dialog.EditName->setText(QString::fromStdWString(folder.name));
     dialog.EditJpnName->setText(QString::fromStdWString(folder.jpnName));
     if (dialog.ShowModal() != mrOk)

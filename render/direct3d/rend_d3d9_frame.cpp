@@ -189,6 +189,7 @@ void Render(D3D9BoxDevice* box, MDocument* doc, int drawFlags)
         DrawLineList(positions, colors, 6);
         device->SetRenderState(D3DRS_ZFUNC, info.savedZFunc);
     }
+    RenderFaultPoint();
     RendD3D9Replay& replay = box->Replay();
     replay.BeginFrame(box, doc);
     if (drawFlags & (kDrawVertex | kDrawEdge | kDrawFace)) {

@@ -109,8 +109,10 @@ public:
         RenderD3D9VertexBuffer& batch = gRenderD3D9Info.vertexBuffer;
         float* out = reinterpret_cast<float*>(batch.writePointer + size_t(batch.vertexCount) * batch.stride);
         out[0] = p.x, out[1] = p.y, out[2] = p.z, out[3] = n.x, out[4] = n.y, out[5] = n.z;
+        // The shader samples only finite coordinates: one that is not (a
+        // damaged UV) samples where 0 does, as in the other renderers.
         if (textured_)
-            out[6] = u, out[7] = v;
+            out[6] = std::isfinite(u) ? u : 0.0f, out[7] = std::isfinite(v) ? v : 0.0f;
         ++batch.vertexCount;
     }
     bool Textured() const { return textured_; }

@@ -47,6 +47,7 @@ void Render(TCanvas& target, MDocument* doc, int drawFlags)
     if (flags & kDrawAxis)
         for (int axis = 0; axis < 3; ++axis)
             DrawWorldLineColored({0.0f, 0.0f, 0.0f}, AxisEnd(axis), AxisColor(axis));
+    RenderFaultPoint();
     if (flags & (kDrawVertex | kDrawEdge)) {
         for (int i = 0; i < doc->objectCount; ++i) {
             MObject* object = doc->objects[i];

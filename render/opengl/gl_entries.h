@@ -13,6 +13,9 @@
 #ifndef GL_BGRA_EXT
 #define GL_BGRA_EXT 0x80E1
 #endif
+#ifndef GL_CONTEXT_LOST
+#define GL_CONTEXT_LOST 0x0507
+#endif
 
 #define ZR_GL_ENTRIES(X)                                                                                    \
     X(glAccum, void, (GLenum, GLfloat))                                                                     \

@@ -151,6 +151,7 @@ bool GLLib::BeginPaint()
     gl.glEnable(GL_LIGHTING);
     gl.glEnable(GL_LIGHT0);
     painting = true;
+    frameError = GL_NO_ERROR;
     FlushTextureDeletes();
     if (firstPaint) {
         firstPaint = false;
@@ -173,7 +174,19 @@ bool GLLib::EndPaint()
         return true;
     gl.glFlush();
     painting = false;
-    return true;
+    // Each kind of error has one flag, so the queue is short; errors other
+    // than these two leave the context as good as it was.
+    for (int k = 0; k < 8; ++k) {
+        const GLenum error = gl.glGetError();
+        if (error == GL_NO_ERROR)
+            break;
+        if (error == GL_OUT_OF_MEMORY || error == GL_CONTEXT_LOST)
+            frameError = error;
+    }
+    if (frameError == GL_NO_ERROR)
+        return true;
+    GLLastError = 4;
+    return false;
 }
 
 void GLLib::QueueTextureDelete(GLuint name)

@@ -36,8 +36,9 @@ protected:
     ~GLProcSource() = default;
 };
 
-// The last set-up failure, never reset: 1 no context could be made for the
-// window, 3 the context was not current when the frame began.
+// The last failure, never reset: 1 no context could be made for the
+// window, 3 the context was not current when the frame began, 4 a frame
+// left the context unusable (frameError).
 extern int GLLastError;
 
 class GLLib {
@@ -66,7 +67,9 @@ public:
     // depth test and light 0 on, this object's queued deletions, and on the
     // first frame the capability queries.
     bool BeginPaint();
-    // glFlush; the swap is the window's.
+    // glFlush; the swap is the window's. False when the frame ran out of
+    // memory or lost the context, after which the context's state is
+    // undefined: frameError says which.
     bool EndPaint();
     // A texture of this object's context to delete at its next BeginPaint.
     void QueueTextureDelete(GLuint name);
@@ -108,6 +111,10 @@ public:
     GLContextHost* window = nullptr;
     // 0x00BBGGRR, set by the main window before each draw.
     uint32_t clearColor = 0;
+    // GL_OUT_OF_MEMORY or GL_CONTEXT_LOST when the frame met it (whoever
+    // reads the error flag during the frame notes it here), else
+    // GL_NO_ERROR; reset as a frame begins.
+    GLenum frameError = GL_NO_ERROR;
     GLEntries gl;
     std::vector<GLuint> textureDeleteQueue;
     // Raised by every texture made or uploaded in the context: a display

@@ -7,7 +7,8 @@ class MDocument;
 namespace RendGLTL {
 
 // False when the frame could not begin (no context, or it is not current):
-// nothing is drawn and the caller falls back to another display.
+// nothing is drawn; or when it left the context unusable (the library's
+// frameError). The caller falls back to another display then.
 bool Render(GLLib* lib, MDocument* doc, int drawFlags);
 
 } // namespace RendGLTL

@@ -1,6 +1,7 @@
 // The OpenGL frame: its start, the states every pass relies on, the
 // background images in screen-space tiles, the grid and the axes.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -26,6 +27,13 @@ namespace {
 
 constexpr float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+
+// The driver samples only finite texture coordinates: one that is not (a
+// damaged UV) samples where 0 does, as in the other renderers.
+void GLAPIENTRY SendFiniteTexCoord(GLfloat u, GLfloat v)
+{
+    gRenderGLInfo.lib->gl.glTexCoord2f(std::isfinite(u) ? u : 0.0f, std::isfinite(v) ? v : 0.0f);
+}
 
 GLint FilterSetting()
 {
@@ -118,6 +126,7 @@ bool Render(GLLib* lib, MDocument* doc, int drawFlags)
         }
     }
     gl.glDepthFunc(GL_LEQUAL);
+    RenderFaultPoint();
     if (!lib->replay)
         lib->replay = std::make_unique<RendGLReplay>();
     lib->replay->BeginFrame(lib, doc);
@@ -153,7 +162,7 @@ void InitFrame(GLLib* lib, MDocument* doc, int drawFlags)
     info.texture0Width = info.texture0Height = 0;
     info.glVertex3f = lib->gl.glVertex3f;
     info.glMaterialfv = lib->gl.glMaterialfv;
-    info.glTexCoord2f = lib->gl.glTexCoord2f;
+    info.glTexCoord2f = SendFiniteTexCoord;
     info.glNormal3f = lib->gl.glNormal3f;
 }
 

@@ -35,7 +35,8 @@ struct RenderGLInfo {
     bool textureHasAlpha = false;
     int texture0Width = 0;
     int texture0Height = 0;
-    // The entries called per vertex, copied from lib's table at frame start.
+    // The entries called per vertex, copied from lib's table at frame start
+    // (texture coordinates through a filter of what is not finite).
     void(GLAPIENTRY* glVertex3f)(GLfloat, GLfloat, GLfloat) = nullptr;
     void(GLAPIENTRY* glMaterialfv)(GLenum, GLenum, const GLfloat*) = nullptr;
     void(GLAPIENTRY* glTexCoord2f)(GLfloat, GLfloat) = nullptr;

@@ -112,16 +112,35 @@ int RendGLReplay::Pass(const MObject* object, Part part, const RendGLPassKey& ke
     segmentFailed_ = false;
     gl.glNewList(list, GL_COMPILE_AND_EXECUTE);
     listOpen_ = true;
-    const int result = draw();
-    if (listOpen_)
-        gl.glEndList();
-    listOpen_ = false;
-    recording_ = nullptr;
-    if (segmentFailed_ || lib_->texelsSent != sent || gl.glGetError() == GL_OUT_OF_MEMORY) {
+    // The recording ends however the pass ends; a pass that throws leaves
+    // no lists.
+    const auto close = [&] {
+        if (listOpen_)
+            gl.glEndList();
+        listOpen_ = false;
+        recording_ = nullptr;
+    };
+    const auto drop = [&] {
         for (GLuint l : segments_)
             if (l)
                 gl.glDeleteLists(l, 1);
         segments_.clear();
+    };
+    int result = 0;
+    try {
+        result = draw();
+    } catch (...) {
+        close();
+        drop();
+        throw;
+    }
+    close();
+    // Out of memory the lists are not kept, and the frame fails at its end.
+    const bool full = lib_->texelsSent == sent && gl.glGetError() == GL_OUT_OF_MEMORY;
+    if (full)
+        lib_->frameError = GL_OUT_OF_MEMORY;
+    if (segmentFailed_ || lib_->texelsSent != sent || full) {
+        drop();
         e.recordable = false;
         return result;
     }

@@ -90,6 +90,18 @@ void Render(const ZrrBlitTarget* target, MDocument* doc, int drawFlags, int bits
         zrrSetRunner(nullptr, nullptr, 0);
         return;
     }
+    // However the frame ends, the library lets go of its buffers, of the
+    // maps' pixels, which may be freed before the next frame, and of the
+    // pool's runner.
+    struct FrameEnd {
+        ~FrameEnd()
+        {
+            zrrSetTexture(nullptr, 0, 0, 0);
+            zrrSetAlphaMap(nullptr, 0, 0, 0);
+            zrrDestroy();
+            zrrSetRunner(nullptr, nullptr, 0);
+        }
+    } frameEnd;
     zrrSetColor(SettingColorToARGB(gIniInfo.PreviewBackColor, 0));
     zrrClear();
     zrrAlphaEnable(1);
@@ -104,6 +116,7 @@ void Render(const ZrrBlitTarget* target, MDocument* doc, int drawFlags, int bits
             DrawWorldLineColored({0.0f, 0.0f, 0.0f}, AxisEnd(axis), rgb);
         }
     }
+    RenderFaultPoint();
     if (drawFlags & (kDrawVertex | kDrawEdge | kDrawFace)) {
         for (int i = 0; i < doc->objectCount; ++i) {
             MObject* object = doc->objects[i];
@@ -119,12 +132,6 @@ void Render(const ZrrBlitTarget* target, MDocument* doc, int drawFlags, int bits
         RenderFont();
     }
     zrrRender(target, 0, 0);
-    // The library keeps only pointers to the maps' pixels, which may be
-    // freed before the next frame.
-    zrrSetTexture(nullptr, 0, 0, 0);
-    zrrSetAlphaMap(nullptr, 0, 0, 0);
-    zrrDestroy();
-    zrrSetRunner(nullptr, nullptr, 0);
 }
 
 void RenderBackImage(MScene* scene)

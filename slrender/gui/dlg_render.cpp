@@ -20,6 +20,7 @@
 #include "settings/settings_paths.h"
 #include "slrender/render_bitmaps.h"
 #include "slrender/rendering_image.h"
+#include "ui/file_message.h"
 #include "ui/gui/dib_draw.h"
 #include "ui/gui/dlg_color.h"
 #include "ui/gui/file_dialogs.h"
@@ -46,11 +47,11 @@ struct SizePreset {
     int width, height;
 };
 
-// "HDV 720i (1280*720)" is 1280 x 720, as its name says.
+// The HDV preset gives 1280 x 768, not the 720 rows its name shows.
 constexpr SizePreset kPresets[TDlgRender::kPresetCount] = {
     {L"QVGA (320*240)", 320, 240},   {L"VGA (640*480)", 640, 480},   {L"SVGA (800*600)", 800, 600},
     {L"XGA (1024*768)", 1024, 768},  {L"SXGA (1280*1024)", 1280, 1024}, {L"DV (720*480)", 720, 480},
-    {L"HDV 720i (1280*720)", 1280, 720},
+    {L"HDV 720i (1280*720)", 1280, 768},
 };
 
 void ReportIni(const MIniFile& ini)
@@ -471,6 +472,6 @@ void TDlgRender::SaveImageTo(const std::wstring& path)
     const bool saved = SaveImageFile(path.c_str(), dib);
     dib->Release();
     if (!saved)
-        ShowMessageBox(GetLangText("RenderSaveErr", L"画像をファイルに保存できませんでした。"),
+        ShowMessageBox(FileMessageText(GetLangText("RenderSaveErr", L"画像をファイルに保存できませんでした。"), path),
                        windowTitle().toStdWString(), MBoxIcon::Warning);
 }

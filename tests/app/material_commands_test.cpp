@@ -8,6 +8,7 @@
 #include "model/document.h"
 #include "model/material.h"
 #include "model/object.h"
+#include "platform/memory.h"
 #include "settings/settings_record.h"
 #include "tests/platform/fake_ui_services.h"
 
@@ -97,6 +98,20 @@ TEST(MaterialCommands, DeleteUnused)
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, L"未使用材質はありません");
     EXPECT_EQ(boxes.boxes[0].icon, MBoxIcon::Information);
+
+    // Faces that cannot be counted for want of memory: none is deleted, and
+    // the box says why.
+    AddNamedMaterial(doc, "d");
+    FailAllocationsAfter(0, 1);
+    const MMaterialCommit failed = DeleteUnusedMaterials(doc);
+    StopFailingAllocations();
+    EXPECT_FALSE(failed.Recorded());
+    EXPECT_EQ(MaterialNames(doc), "- b - d ");
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].text, L"メモリが不足しています。");
+    EXPECT_EQ(boxes.boxes[1].icon, MBoxIcon::Warning);
+    EXPECT_TRUE(DeleteUnusedMaterials(doc).Recorded());
+    EXPECT_EQ(MaterialNames(doc), "- b - - ");
 }
 
 TEST(MaterialCommands, DeleteAllAsksAndFreesTheFaces)

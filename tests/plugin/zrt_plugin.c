@@ -323,6 +323,36 @@ ZRT_EXPORT ZRBOOL ZRCreate(int32_t index, ZRDocument document)
 }
 #endif
 
+#if defined(ZRT_STATION)
+/* A large triangle in a new object and a new material, neither named;
+ * reports what the option points at. */
+static ZRBOOL AddTriangle(ZRDocument document, void* option)
+{
+    static const float corners[3][3] = {{-150, -150, 0}, {150, -150, 0}, {0, 150, 0}};
+    int32_t vertices[3];
+    int i;
+    ZRObject object = ZR_CreateObject();
+    if (!object)
+        return 0;
+    for (i = 0; i < 3; ++i)
+        vertices[i] = ZRObj_AddVertex(object, corners[i]);
+    ZRObj_AddFace(object, 3, vertices);
+    ZRObj_SetFaceMaterial(object, 0, ZRDoc_AddMaterial(document, ZR_CreateMaterial()));
+    if (ZRDoc_AddObject(document, object) < 0) {
+        ZRObj_Delete(object);
+        return 0;
+    }
+    return *(const ZRBOOL*)option;
+}
+
+/* What the station's own window does when the user asks it for an edit:
+ * the triangle, run as a tool, reporting result. */
+ZRT_EXPORT ZRBOOL zrt_station_edit(ZRBOOL result)
+{
+    return ZR_StationCallback(AddTriangle, &result);
+}
+#endif
+
 /* Reads and writes every vertex of an object once: the benchmark's loop. */
 ZRT_EXPORT void zrt_touch_vertices(ZRObject object)
 {

@@ -1,5 +1,7 @@
 #include "slrender/renderer.h"
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "image/dib_stream.h"
@@ -135,6 +137,26 @@ TEST(MSLRenderer, TextureCoordinatesWrapIntoTheUnitRange)
         MSLRenderingImage image;
         ASSERT_TRUE(RenderAll(s, image));
         EXPECT_FLOAT_EQ(PixelBGRA(image, 32, 24)[2], c.level / 255.0f) << c.u;
+    }
+}
+
+TEST(MSLRenderer, TextureCoordinatesThatAreNotFiniteSampleAsZero)
+{
+    // Texel 0 of the strip is 20, texel 1 is 80; infinities wrap to 0.
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float u, v, level;
+    } cases[] = {{nan, nan, 20}, {nan, 0.6f, 20}, {0.25f, nan, 80}, {inf, -inf, 20}};
+    for (const auto& c : cases) {
+        TestScene s(true);
+        const int m = s.AddMaterial(1, 1, 1);
+        AddStripTexture(s, m, {20, 80, 140, 200});
+        MObject* o = s.AddQuad(-10.5f, -10.5f, 10.5f, 10.5f, 100.0f, m);
+        for (MCoordinate& uv : o->faces[0].uv)
+            uv = {c.u, c.v};
+        MSLRenderingImage image;
+        ASSERT_TRUE(RenderAll(s, image));
+        EXPECT_FLOAT_EQ(PixelBGRA(image, 32, 24)[2], c.level / 255.0f) << c.u << " " << c.v;
     }
 }
 

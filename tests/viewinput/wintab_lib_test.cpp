@@ -28,8 +28,12 @@ TEST(MTabletState, PressureAsItComesAndFullOnceThePenHasLeft)
     EXPECT_FLOAT_EQ(state.pressure, 1.0f);
     EXPECT_EQ(state.cursor, 0);
 
-    state.Packet(Packet(5, 5, 0.0f));  // a hovering pen stays at 0
-    EXPECT_FLOAT_EQ(state.pressure, 0.0f);
+    state.Packet(Packet(5, 5, 0.0f));  // a hovering pen acts at full pressure
+    EXPECT_FLOAT_EQ(state.pressure, 1.0f);
+    state.Packet(Packet(5, 5, 0.25f));
+    EXPECT_FLOAT_EQ(state.pressure, 0.25f);
+    state.Packet(Packet(5, 5, 0.0f));
+    EXPECT_FLOAT_EQ(state.pressure, 1.0f);
     // The eraser pressed where the pen was: the cursor is recorded, but the
     // window takes it only with the next packet that counts.
     state.Packet(Packet(5, 5, 0.0f, 2, 2));

@@ -1,6 +1,7 @@
 // The perspective pane drawn through OpenGL and through the Direct3D
-// stand-in by the real main window: under Xvfb with Mesa's software driver
-// only (the form_main_hardware_panes_under_xvfb entry); offscreen they skip.
+// stand-in by the real main window, and its fallback when a frame meets a
+// fault: under Xvfb with Mesa's software driver only (the
+// form_main_hardware_panes_under_xvfb entry); offscreen they skip.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -32,9 +33,11 @@
 #include "render/direct3d/gui/d3d9_paint_box.h"
 #include "render/direct3d/gui/dlg_d3d_info.h"
 #include "render/opengl/gui/gl_paint_box.h"
+#include "render/view_contract.h"
 #include "settings/settings_paths.h"
 #include "settings/settings_record.h"
 #include "tests/platform/fake_ui_services.h"
+#include "ui/gui/form_debug.h"
 #include "ui/gui/max_button.h"
 #include "ui/gui/paint_panel.h"
 #include "ui/gui/text_panel.h"
@@ -232,6 +235,55 @@ TEST_F(FormMainHardwarePanesOnDisplay, EachMapGetsOneDeviceTextureOfTheDirect3DV
     EXPECT_TRUE(map->deviceTextures.empty());
 }
 
+TEST_F(FormMainHardwarePanesOnDisplay, AHardwareFrameThatMeetsAFaultFallsBackAndTheDocumentStays)
+{
+    const struct {
+        const char* item;
+        int kind;
+        const wchar_t* tag;
+        const wchar_t* caption;
+    } rows[] = {{"BtnOpenGL", 5, L"(OpenGL)", L"OpenGLエラー"}, {"BtnD3D", 8, L"(D3D9)", L"Direct3Dエラー"}};
+    TFormMain::Pane& pane = window->panes[0];
+    MDocument* doc = window->GetCurrentDocument();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.item);
+        QTest::mouseClick(window->BtnPersView, Qt::LeftButton);
+        ASSERT_TRUE(window->PopupPersView->isVisible());
+        window->FindAction(row.item)->trigger();
+        window->PopupPersView->close();
+        ASSERT_EQ(pane.rendererKind, row.kind);
+        ui.boxes.clear();
+        ExpectPicture(row.item);
+
+        const size_t logged = FormDebug->GetLines().size();
+        const int temps = doc->tempObjects.GetCount();
+        FailRenderFrames(1);
+        QTest::mouseClick(pane.buttons[1], Qt::LeftButton);
+        const std::vector<std::wstring> lines = FormDebug->GetLines();
+        ASSERT_EQ(lines.size(), logged + 2);
+        EXPECT_EQ(lines[logged], std::wstring(L"レンダリング中にエラーが発生しました。") + row.tag + L"\n");
+        EXPECT_EQ(lines[logged + 1], L"renderer fault on demandのため描画を中止しました。\n");
+        // The software renderer takes over with the warning, and the
+        // renderer menu opens once the draw is over.
+        EXPECT_EQ(pane.rendererKind, 2);
+        EXPECT_EQ(pane.renderView, nullptr);
+        EXPECT_EQ(pane.displayControl, pane.clientPanel);
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].caption, row.caption);
+        EXPECT_EQ(ui.boxes[0].icon, MBoxIcon::Warning);
+        QApplication::processEvents();
+        EXPECT_TRUE(window->PopupPersView->isVisible());
+        window->PopupPersView->close();
+        EXPECT_EQ(window->GetCurrentDocument(), doc);
+        EXPECT_EQ(doc->objects[0]->CountFace(12), 6);
+        EXPECT_EQ(doc->tempObjects.GetCount(), temps);
+        // The pane draws the cube again.
+        window->RedrawView(0);
+        const QImage image = pane.clientPanel->grab().toImage();
+        EXPECT_FALSE(Near(image.pixel(image.width() / 2, image.height() / 2), background));
+    }
+}
+
 TEST_F(FormMainHardwarePanesOnDisplay, ARectangleDragShowsItsBandInEveryRenderer)
 {
     window->SetBasicMode(false);
@@ -256,8 +308,10 @@ TEST_F(FormMainHardwarePanesOnDisplay, ARectangleDragShowsItsBandInEveryRenderer
         for (int i = 0; i < 2; ++i)
             window->panes[i].basePanel->setVisible(i == c.pane);
         (window.get()->*c.choose)();
+        // The log window that the missing shader library opens stands
+        // centred over the window.
+        FormDebug->close();
         QWidget* pane = window->panes[c.pane].displayControl;
-        // Clear of the log window that the missing shader library opens.
         const QPoint from(300, 260), to(560, 440);
         const QImage before = shot();
         QTest::mousePress(pane, Qt::LeftButton, Qt::NoModifier, from);

@@ -227,7 +227,7 @@ TEST_F(FormMainInput, APensPressureReachesTheNextEdit)
     EXPECT_FLOAT_EQ(click().pressure, 0.3f);
     EXPECT_EQ(tool.options.back().tabletCursor, 1);
     pen(QEvent::TabletMove, QPointingDevice::PointerType::Pen, 0.0, QPointF(21, 20));
-    EXPECT_FLOAT_EQ(click().pressure, 0.0f);  // a light touch stays light
+    EXPECT_FLOAT_EQ(click().pressure, 1.0f);  // a pen off the tablet: full pressure
     // The eraser pressed without a change counts only with the next packet.
     pen(QEvent::TabletPress, QPointingDevice::PointerType::Eraser, 0.0, QPointF(21, 20));
     EXPECT_EQ(click().tabletCursor, 1);

@@ -23,6 +23,7 @@
 #include "paint/paint_window.h"
 #include "tests/app/gui/main_window_fixture.h"
 #include "ui/gui/form_color.h"
+#include "ui/gui/max_color_panel.h"
 #include "ui/gui/max_button.h"
 
 namespace fs = std::filesystem;
@@ -91,6 +92,23 @@ TEST_F(FormMainPaint, TheMenuItemShowsAndClosesThePaintWindowAndItsCloseBoxUnche
     ASSERT_TRUE(window->FormPaint->isVisible());
     window->FormPaint->close();
     EXPECT_FALSE(MenuItem()->isChecked());
+}
+
+TEST_F(FormMainPaint, TheColourButtonOpensTheColourWindowForAMaterialWithoutImages)
+{
+    // The document's material has no images.
+    QTest::keyClick(window->PanelClient, Qt::Key_P, Qt::ControlModifier);
+    ASSERT_TRUE(window->FormPaint->isVisible());
+    ASSERT_EQ(window->FormPaint->Core().GetEditedImage(), nullptr);
+    TFormColor& colour = window->FormPaint->GetFormColor();
+    if (colour.isVisible())
+        QTest::mouseClick(window->FormPaint->BtnColor, Qt::LeftButton);
+    ASSERT_FALSE(colour.isVisible());
+    QTest::mouseClick(window->FormPaint->BtnColor, Qt::LeftButton);
+    EXPECT_TRUE(colour.isVisible());
+    EXPECT_TRUE(colour.ColorPanel->isVisibleTo(&colour));
+    EXPECT_EQ(colour.height(), colour.ColorPanel->height());
+    EXPECT_EQ(colour.width(), 210);
 }
 
 TEST_F(FormMainPaint, TheMapPaintToolPaintsTheTextureOverTheModelAndSaveWritesIt)

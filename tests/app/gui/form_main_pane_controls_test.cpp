@@ -3,6 +3,7 @@
 // must do, so a control added without its effect fails here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -260,6 +261,22 @@ TEST_F(FormMainPaneControls, EveryEnabledPopupItemWorksThroughItsMenuAndTheMeshB
     EXPECT_TRUE(mesh[0]->GetDown() && mesh[1]->GetDown() && mesh[2]->GetDown());
     QTest::mouseClick(mesh[1], Qt::LeftButton);
     EXPECT_FALSE(mesh[1]->GetDown());
+
+    // With all four panes shown and another one active, a grid plane is
+    // the perspective pane's, the axes every pane's.
+    for (int i = 0; i < TFormMain::kPaneCount; ++i)
+        window->panes[i].basePanel->setVisible(true);
+    // The new layout's resizes and paints are over before the clicks.
+    QTest::qWait(100);
+    window->activePane = 2;
+    drawn.clear();
+    QTest::mouseClick(mesh[1], Qt::LeftButton);
+    EXPECT_EQ(drawn, std::vector<int>{0});
+    EXPECT_EQ(window->activePane, 0);
+    drawn.clear();
+    QTest::mouseClick(window->FindButton("BtnAxis"), Qt::LeftButton);
+    std::sort(drawn.begin(), drawn.end());
+    EXPECT_EQ(drawn, (std::vector<int>{0, 1, 2, 3}));
     EXPECT_EQ(doc, Document());
 }
 

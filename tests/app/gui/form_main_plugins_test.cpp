@@ -1,8 +1,8 @@
 // Plug-ins on the real main window, attached as a loader would attach them:
 // a command plug-in's button in the command group becomes the current tool,
 // its drag edits the document through the exported functions as one undo
-// level, a station callback runs as a tool, and a create plug-in's menu
-// items stand in the object menu.
+// level, a station callback runs as a tool and counts only when it reports
+// a change, and a create plug-in's menu items stand in the object menu.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,6 +16,7 @@
 
 #include "app/application.h"
 #include "app/gui/form_main.h"
+#include "app/gui/pane_buffer.h"
 #include "model/document.h"
 #include "model/object.h"
 #include "model/undo_buffer.h"
@@ -146,6 +147,40 @@ TEST_F(FormMainPlugins, TheCommandPluginsDragIsOneUndoLevel)
                   nullptr),
               1);
     EXPECT_EQ(Pane()->cursor().shape(), Qt::CrossCursor);
+}
+
+TEST_F(FormMainPlugins, AStationsEditCountsOnlyWhenItsCallbackSaysSo)
+{
+    TestPluginState station("station");
+    ASSERT_TRUE(station.state);
+    const auto edit = reinterpret_cast<ZRBOOL (*)(ZRBOOL)>(station.Find("zrt_station_edit"));
+    ASSERT_NE(edit, nullptr);
+    Open("Japanese");
+    window->RedrawView(0);
+    MDocument* doc = Document();
+    const int levels = doc->undoBuffer->GetUndoCount();
+    const QImage before = window->panes[0].buffer->Image().copy();
+
+    // Reported as no change: the window is left as it was, although the
+    // document now holds the triangle.
+    ASSERT_EQ(edit(0), 0);
+    ASSERT_EQ(doc->objectCount, 2);
+    EXPECT_STREQ(doc->objects[1]->name, "");
+    EXPECT_EQ(doc->undoBuffer->GetUndoCount(), levels);
+    EXPECT_EQ(window->panes[0].buffer->Image(), before);
+
+    // Reported as a change: every new object and material is named, one
+    // undo level holds them and the panes show them.
+    ASSERT_EQ(edit(1), 1);
+    ASSERT_EQ(doc->objectCount, 3);
+    for (int i : {1, 2})
+        EXPECT_STRNE(doc->objects[i]->name, "") << i;
+    for (int i = 0; i < doc->materialCount; ++i)
+        EXPECT_STRNE(doc->materials[i]->name, "") << i;
+    EXPECT_EQ(doc->undoBuffer->GetUndoCount(), levels + 1);
+    EXPECT_NE(window->panes[0].buffer->Image(), before);
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(doc->undoBuffer->GetUndoCount(), levels);
 }
 
 TEST_F(FormMainPlugins, AShortcutBoundToThePluginsButtonChoosesItsTool)

@@ -1,6 +1,7 @@
 // The renderer of each pane through the real main window, offscreen where no
 // hardware view can draw: the renderer items, the fallback of a failing
-// OpenGL pane, the draw-flag word that the tool and the per-draw hook see,
+// OpenGL pane, a software frame that meets a fault, the draw-flag word that
+// the tool and the per-draw hook see,
 // which panes a draw reaches, the projections a redraw keeps and the
 // status bar's selection counts.
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMenu>
+#include <QTest>
 
 #include "app/application.h"
 #include "app/gui/form_main.h"
@@ -24,10 +26,12 @@
 #include "model/object.h"
 #include "render/gui/rend_paint_box.h"
 #include "render/opengl/gl_lib.h"
+#include "render/view_contract.h"
 #include "settings/settings_paths.h"
 #include "settings/settings_record.h"
 #include "tests/platform/fake_ui_services.h"
 #include "tools/command_basis.h"
+#include "ui/gui/form_debug.h"
 #include "ui/gui/max_button.h"
 #include "ui/gui/paint_panel.h"
 #include "ui/gui/text_panel.h"
@@ -147,6 +151,33 @@ TEST_F(FormMainRenderersTest, OpenGLWithoutAViewFallsBackToSoftwareWithTheWarnin
     // The next draw is the software renderer's.
     EXPECT_EQ(Pane0().pixel(2, 2), background);
     EXPECT_EQ(ui.boxes.size(), 1u);
+}
+
+TEST_F(FormMainRenderersTest, ASoftwareFrameThatMeetsAFaultIsLoggedAndTheDocumentStays)
+{
+    TFormMain::Pane& pane = window->panes[0];
+    ASSERT_EQ(pane.rendererKind, 2);
+    MDocument* doc = window->GetCurrentDocument();
+    const size_t logged = FormDebug->GetLines().size();
+    const int temps = doc->tempObjects.GetCount();
+    FailRenderFrames(1);
+    QTest::mouseClick(pane.buttons[1], Qt::LeftButton);
+    const std::vector<std::wstring> lines = FormDebug->GetLines();
+    ASSERT_EQ(lines.size(), logged + 2);
+    EXPECT_EQ(lines[logged], L"レンダリング中にエラーが発生しました。(ZRR)\n");
+    EXPECT_EQ(lines[logged + 1], L"renderer fault on demandのため描画を中止しました。\n");
+    // No plainer renderer for this pane: it stays, without menu or box.
+    EXPECT_EQ(pane.rendererKind, 2);
+    QApplication::processEvents();
+    EXPECT_FALSE(window->PopupPersView->isVisible());
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(window->GetCurrentDocument(), doc);
+    EXPECT_EQ(doc->objectCount, 1);
+    EXPECT_EQ(cube->CountFace(12), 6);
+    EXPECT_EQ(doc->tempObjects.GetCount(), temps);
+    // The next frame draws the cube.
+    EXPECT_NE(Centre(), background);
+    EXPECT_EQ(FormDebug->GetLines().size(), logged + 2);
 }
 
 TEST_F(FormMainRenderersTest, TheOtherPanesSwitchTogether)

@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 
 #include "app/gui/form_main.h"
@@ -26,6 +31,12 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 class FormMainRenderingTest : public ::testing::Test {
 protected:
@@ -62,6 +73,22 @@ void AddCube(MDocument& doc)
     doc.addObject(o, nullptr, false);
 }
 
+// Runs step in the file dialog that the render window's Save opens; the
+// name is put in as the file list puts it, then Enter pressed.
+void SaveThroughDialog(TDlgRender* dialog, const fs::path& typed, std::function<void(QFileDialog&)> step = {})
+{
+    QTimer::singleShot(0, [typed, step] {
+        auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(files, nullptr);
+        files->selectFile(QString::fromStdString(typed.string()));
+        if (step)
+            step(*files);
+        else
+            QTest::keyClick(files->findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
+    });
+    QTest::mouseClick(dialog->BtnSave, Qt::LeftButton);
+}
+
 TEST_F(FormMainRenderingTest, TheRenderingItemRendersTheDocumentAndSavesAPng)
 {
     AddCube(*window->GetCurrentDocument());
@@ -72,6 +99,8 @@ TEST_F(FormMainRenderingTest, TheRenderingItemRendersTheDocumentAndSavesAPng)
 
     const fs::path target = folder / "render.png";
     bool rendered = false;
+    bool bitmapSaved = false, keptAfterNo = false;
+    std::vector<FakeMessageBox> questions;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<TDlgRender*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
@@ -86,9 +115,42 @@ TEST_F(FormMainRenderingTest, TheRenderingItemRendersTheDocumentAndSavesAPng)
             QMetaObject::invokeMethod(files, "accept", Qt::DirectConnection);
         });
         dialog->BtnSave->click();
+
+        // A name without extension gets the chosen type's (Windows bitmap
+        // first); an existing file is asked about, and No keeps it.
+        SaveThroughDialog(dialog, folder / "shot");
+        bitmapSaved = fs::exists(folder / "shot.bmp");
+        std::ofstream(folder / "shot.bmp") << "old";
+        bool openAfterNo = false;
+        SaveThroughDialog(dialog, folder / "shot", [&](QFileDialog& files) {
+            QLineEdit* name = files.findChild<QLineEdit*>("fileNameEdit");
+            ui.answer = MBoxAnswer::No;
+            QTest::keyClick(name, Qt::Key_Return);
+            openAfterNo = files.isVisible();
+            keptAfterNo = ReadText(folder / "shot.bmp") == "old";
+            ui.answer = MBoxAnswer::Yes;
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        EXPECT_TRUE(openAfterNo);
+        questions = ui.boxes;
+        ui.boxes.clear();
+        // A type no writer has: the box names the file.
+        SaveThroughDialog(dialog, folder / "picture.gif");
         dialog->BtnOk->click();
     });
     item->trigger();
+
+    EXPECT_TRUE(bitmapSaved);
+    EXPECT_TRUE(keptAfterNo);
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[0].text, (folder / "shot.bmp").wstring() + L" は既に存在します。\n置き換えますか？");
+    DibStream bitmap;
+    ASSERT_TRUE(LoadImageFile((folder / "shot.bmp").wstring().c_str(), &bitmap));
+    EXPECT_EQ(bitmap.GetWidth(), 96);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, L"画像をファイルに保存できませんでした。\n" + (folder / "picture.gif").wstring());
+    EXPECT_FALSE(fs::exists(folder / "picture.gif"));
+    ui.boxes.clear();
 
     EXPECT_TRUE(rendered);
     ASSERT_TRUE(fs::exists(target));

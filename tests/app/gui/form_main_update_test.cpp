@@ -162,4 +162,13 @@ TEST_F(FormMainUpdateTest, TheHomepageItemReachesTheOpener)
     EXPECT_EQ(item->text().toStdWString(), L"ホームページ (&H)");
     item->trigger();
     EXPECT_EQ(ui.urls, std::vector<std::string>{"https://zorvane.example.org/"});
+    EXPECT_TRUE(ui.boxes.empty());
+
+    // Without a browser the address is shown, to be opened by hand.
+    ui.opens = false;
+    item->trigger();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text,
+              L"ブラウザを起動できませんでした。\n次のアドレスを開いてください。\nhttps://zorvane.example.org/");
+    EXPECT_EQ(ui.boxes[0].caption, L"Zorvane");
 }

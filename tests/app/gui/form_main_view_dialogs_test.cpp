@@ -25,7 +25,9 @@
 #include "tests/platform/fake_ui_services.h"
 #include "ui/gui/dlg_doc_info.h"
 #include "ui/gui/max_button.h"
+#include "ui/gui/max_group_box.h"
 #include "ui/gui/max_number_edit.h"
+#include "ui/gui/text_panel.h"
 #include "ui/gui/vcl_button.h"
 
 namespace fs = std::filesystem;
@@ -56,8 +58,8 @@ protected:
         fs::remove_all(folder);
     }
 
-    // Triggers the item with its dialog of type D handled by act; false when
-    // no such dialog came up.
+    // Triggers the item, or clicks the command panel's button, with its
+    // dialog of type D handled by act; false when no such dialog came up.
     template <class D>
     bool Run(const char* item, const std::function<void(D&)>& act)
     {
@@ -68,7 +70,10 @@ protected:
                 handled = true;
             }
         });
-        window->FindAction(item)->trigger();
+        if (QAction* action = window->FindAction(item))
+            action->trigger();
+        else
+            QTest::mouseClick(window->FindButton(item), Qt::LeftButton);
         return handled;
     }
 
@@ -89,6 +94,30 @@ TEST_F(FormMainViewDialogsTest, TheDocumentDialogRecordsItsUndoStepEvenWhenCance
     EXPECT_TRUE(window->FindAction("MenuUndo")->isEnabled());
 }
 
+TEST_F(FormMainViewDialogsTest, TheDocumentButtonOpensTheDialogWhosePlusAddsALight)
+{
+    MDocument* doc = window->GetCurrentDocument();
+    ASSERT_EQ(doc->lightCount, 1);
+    TMaxButton* button = window->FindButton("BtnDocInfo");
+    EXPECT_EQ(button->parentWidget(), static_cast<QWidget*>(window->GroupView));
+    EXPECT_EQ(button->GetCaption(), L"文書設定");
+    ASSERT_TRUE(Run<TDlgDocInfo>("BtnDocInfo", [](TDlgDocInfo& d) {
+        QTest::mouseClick(d.BtnLightAdd, Qt::LeftButton);
+        EXPECT_EQ(d.GetLightCount(), 2);
+        EXPECT_EQ(d.PanelLightNum->GetCaption(), L"2");
+        d.OkBtn->click();
+    }));
+    EXPECT_EQ(doc->lightCount, 2);
+    EXPECT_EQ(doc->undoBuffer->GetCurrent()->name, L"Document information");
+    EXPECT_TRUE(window->FindButton("BtnLightDelete")->isEnabled());
+    // The command panel's own plus adds the third and shows it.
+    QTest::mouseClick(window->FindButton("BtnLightAdd"), Qt::LeftButton);
+    EXPECT_EQ(doc->lightCount, 3);
+    EXPECT_EQ(window->currentLight, 2);
+    EXPECT_FALSE(window->FindButton("BtnLightAdd")->isEnabled());
+    EXPECT_EQ(window->findChild<TTextPanel*>("PanelLightNum")->GetCaption(), L"3");
+}
+
 TEST_F(FormMainViewDialogsTest, TheLightShownIsClampedWhenTheDialogLowersTheCount)
 {
     MDocument* doc = window->GetCurrentDocument();
@@ -96,8 +125,8 @@ TEST_F(FormMainViewDialogsTest, TheLightShownIsClampedWhenTheDialogLowersTheCoun
     window->currentLight = 2;
     window->UpdateLightButtons();
     ASSERT_TRUE(Run<TDlgDocInfo>("MenuDocInfo", [](TDlgDocInfo& d) {
-        d.BtnLightDeleteClick();
-        d.BtnLightDeleteClick();
+        QTest::mouseClick(d.BtnLightDelete, Qt::LeftButton);
+        QTest::mouseClick(d.BtnLightDelete, Qt::LeftButton);
         d.OkBtn->click();
     }));
     EXPECT_EQ(doc->lightCount, 1);

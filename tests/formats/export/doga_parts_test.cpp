@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -85,13 +86,15 @@ TEST_F(DogaPartsTest, TheFolderListComesFromPartsIni)
     EXPECT_FALSE(parts.LoadCatalogPicture());
     EXPECT_TRUE(parts.catalogPicture);
 
-    // Without parts.ini: a warning and no folders.
+    // Without parts.ini: a warning naming the file and no folders.
     parts.cgaFolder = ImportTempFolder::Wide(library.settings.folder.File("nowhere"));
     parts.LoadFolders();
     EXPECT_TRUE(parts.folders.empty());
     EXPECT_EQ(parts.selectedFolder, -1);
     ASSERT_EQ(library.ui.boxes.size(), 1u);
     EXPECT_EQ(library.ui.boxes[0].icon, MBoxIcon::Warning);
+    EXPECT_EQ(library.ui.boxes[0].text.rfind(L"\"" + parts.cgaFolder + L"/common/parts/parts.ini\"", 0), 0u)
+        << library.ui.boxes[0].text;
     EXPECT_EQ(parts.Register(), MDogaRegistration::NotDone);
     EXPECT_FALSE(parts.DeletePart());
 }
@@ -105,7 +108,21 @@ TEST_F(DogaPartsTest, AClickPicksItsPlace)
     MDogaParts parts;
     parts.LoadFolders();
     parts.selectedPlace = MDogaParts::PlaceAt(100, 60);
-    EXPECT_EQ(parts.PartName(), L"arms\\06.SUF");
+    EXPECT_EQ(parts.PartName(), L"arms/06.SUF");
+}
+
+TEST(DogaSettingsTest, WithoutASettingTheLibraryIsInTheHomeFolder)
+{
+    ExportSettingsFolder settings;
+    const char* saved = std::getenv("HOME");
+    const std::string home = saved ? saved : "";
+    ASSERT_EQ(setenv("HOME", settings.folder.Path().c_str(), 1), 0);
+    MDogaParts parts;
+    EXPECT_EQ(parts.cgaFolder, ImportTempFolder::Wide(settings.folder.File("DOGACGA")));
+    if (saved)
+        setenv("HOME", home.c_str(), 1);
+    else
+        unsetenv("HOME");
 }
 
 // The RGB of a catalog pixel.

@@ -106,8 +106,14 @@ TEST_F(DlgExpDogaTest, FoldersPlacesAndRegistration)
     EXPECT_EQ(dialog.LabelPolyCount->GetCaption(), L"2");
     EXPECT_FALSE(dialog.BtnDelete->isEnabled());
 
+    // A place with a part names it with this system's separator.
+    const std::string part = library.Root() + "/common/parts/arms/06.SUF";
+    DogaLibraryFolder::WriteFile(part, "obj suf 06 {\n}\n");
     QTest::mouseClick(dialog.PanelThumbnail, Qt::LeftButton, {}, QPoint(100, 60));
     EXPECT_EQ(dialog.parts.selectedPlace, 5);
+    EXPECT_EQ(dialog.LabelPartsName->GetCaption(), L"arms/06.SUF");
+    EXPECT_TRUE(dialog.BtnDelete->isEnabled());
+    std::filesystem::remove(part);
     QTest::mouseClick(dialog.PanelThumbnail, Qt::RightButton, {}, QPoint(10, 10));
     EXPECT_EQ(dialog.parts.selectedPlace, 5);
 
@@ -116,7 +122,7 @@ TEST_F(DlgExpDogaTest, FoldersPlacesAndRegistration)
         auto* rename = qobject_cast<TDlgDogaNewFolder*>(QApplication::activeModalWidget());
         ASSERT_NE(rename, nullptr);
         EXPECT_FALSE(rename->EditFolder->isEnabled());
-        EXPECT_EQ(rename->EditFolder->text(), "arms\\");
+        EXPECT_EQ(rename->EditFolder->text(), "arms/");
         EXPECT_EQ(rename->EditName->text(), "Robot Arms");
         rename->EditName->setText("Arms");
         rename->EditJpnName->setText(QString::fromWCharArray(L"\u3046\u3067"));
@@ -194,6 +200,8 @@ TEST_F(DlgExpDogaTest, EveryFormDrawsInBothLanguages)
     o->AddFace4(4, 0, 1, 2, 3);
     o->AddFace4(3, 0, 1, 4, 0);
     o->AddFace4(3, 0, 4, 3, 0);
+    // Place 6 holds a part, whose name the form shows.
+    DogaLibraryFolder::WriteFile(library.Root() + "/common/parts/arms/06.SUF", "obj suf 06 {\n}\n");
     const std::wstring savedLanguage = gIniInfo.Language;
     for (const wchar_t* language : {L"", L"English"}) {
         wcscpy(gIniInfo.Language, language);

@@ -1,6 +1,7 @@
 #include "formats/import/loader_lwo.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -395,6 +396,33 @@ TEST_F(LwoLoaderTest, Lwo2VertexMapsAndClips)
     EXPECT_EQ(f.color[0], 0xFFFFFFFFu);
     EXPECT_EQ(doc->getMaterial(0, false)->textureName, L"C:\\Images\\wood.png");
     EXPECT_EQ(doc->getMaterial(1, false)->textureName, L"");  // not the colour channel
+}
+
+TEST_F(LwoLoaderTest, MapValuesThatAreNotNumbersReadAsZero)
+{
+    FakeImportDialog dialog(FakeImportDialog::Identity());
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    IffBytes uv;
+    uv.Id("TXUV").U2(2).S0("UVs").VX(0).F4(nan).F4(inf).VX(1).F4(0.5f).F4(nan);
+    IffBytes rgb;
+    rgb.Id("RGB ").U2(3).S0("Colours").VX(0).F4(nan).F4(1).F4(-inf);
+    IffBytes vmad;
+    vmad.Id("TXUV").U2(2).S0("UVs").VX(2).VX(0).F4(-inf).F4(0.25f);
+    IffBytes chunks;
+    chunks.Chunk("LAYR", Layer(""))
+        .Chunk("PNTS", Points(3))
+        .Chunk("VMAP", uv)
+        .Chunk("VMAP", rgb)
+        .Chunk("POLS", Lwo2Polygons({{0, 1, 2}}))
+        .Chunk("VMAD", vmad);
+    auto doc = Load(IffBytes::Form("LWO2", chunks));
+    ASSERT_NE(doc, nullptr);
+    const MFace& f = doc->getObject(0)->faces[0];
+    ASSERT_EQ(LwoCorners(doc->getObject(0), 0), (std::vector<int>{2, 1, 0}));
+    EXPECT_EQ(f.uv[0], (MCoordinate{0, 0.75f}));  // VMAD
+    EXPECT_EQ(f.uv[1], (MCoordinate{0.5f, 1}));
+    EXPECT_EQ(f.uv[2], (MCoordinate{0, 1}));
+    EXPECT_EQ(f.color[2], 0xFF00FF00u);
 }
 
 TEST_F(LwoLoaderTest, OnlyTagsAndSurfacesGiveMaterialsWithoutDialog)

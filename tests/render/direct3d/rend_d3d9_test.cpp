@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
+#include <set>
 
 #include "d3d9_fakes.h"
 #include "platform/memory.h"
@@ -158,6 +163,32 @@ TEST_F(RendD3D9Test, PreciseViewPicksTheShaderPairByTextureAndBlinn)
     }
     Render(kDrawFace);
     EXPECT_EQ(Faces()[0]->pixelShader, nullptr) << "without precise view, the fixed pipeline";
+}
+
+TEST_F(RendD3D9Test, TextureCoordinatesThatAreNotFiniteReachTheShaderAsZero)
+{
+    MakeBox();
+    auto* texture = new MTexture(new DibStream);
+    texture->dib->Create(4, 4, 24);
+    texture->imageWidth = texture->imageHeight = 4;
+    const int m = AddMaterial(MMaterial::kPhong);
+    doc.getMaterial(m, true)->textureMapping = AddMapping(texture);
+    MObject* o = AddQuad(8, m);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const MCoordinate uv[4] = {{nan, 0.25f}, {0.5f, inf}, {-inf, nan}, {0.75f, 1.0f}};
+    std::copy(uv, uv + 4, o->faces[0].uv);
+    Render(kDrawFace | kDrawPrecise | kDrawTexture);
+    const auto faces = Faces();
+    ASSERT_EQ(faces.size(), 1u);
+    ASSERT_EQ(faces[0]->stride, 32u);
+    std::set<std::pair<float, float>> sent;
+    for (UINT k = 0; k < faces[0]->vertexCount; ++k) {
+        float tex[2];
+        std::memcpy(tex, faces[0]->vertices.data() + k * 32 + 24, sizeof tex);
+        ASSERT_TRUE(std::isfinite(tex[0]) && std::isfinite(tex[1]));
+        sent.insert({tex[0], tex[1]});
+    }
+    EXPECT_EQ(sent, (std::set<std::pair<float, float>>{{0, 0.25f}, {0.5f, 0}, {0, 0}, {0.75f, 1}}));
 }
 
 TEST_F(RendD3D9Test, CoefficientsByShaderReachTheMaterialAndTheConstants)

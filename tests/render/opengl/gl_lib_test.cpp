@@ -107,10 +107,33 @@ TEST_F(GLLibTest, FrameBracketAndFirstPaintQueries)
     EXPECT_TRUE(lib.painting);
     rec.calls.clear();
     EXPECT_TRUE(lib.EndPaint());
-    EXPECT_EQ(rec.Names(), std::vector<std::string>{"glFlush"});
+    EXPECT_EQ(rec.Names(), (std::vector<std::string>{"glFlush", "glGetError"}));
     rec.calls.clear();
     ASSERT_TRUE(lib.BeginPaint());
     EXPECT_EQ(rec.Count("glGetString"), 0u) << "capabilities are read once";
+}
+
+TEST_F(GLLibTest, AFrameThatLeavesTheContextUnusableFails)
+{
+    GLLib lib(rec);
+    ASSERT_TRUE(lib.Enable(&rec));
+    // An error the renderer may cause passes; memory or the context gone
+    // ends the frame in failure.
+    const struct {
+        GLenum error;
+        bool ends;
+    } cases[] = {{GL_INVALID_ENUM, true}, {GL_OUT_OF_MEMORY, false}, {GL_CONTEXT_LOST, false}};
+    for (const auto& c : cases) {
+        GLLastError = 0;
+        ASSERT_TRUE(lib.BeginPaint());
+        rec.error = c.error;
+        EXPECT_EQ(lib.EndPaint(), c.ends) << c.error;
+        EXPECT_EQ(lib.frameError, c.ends ? GLenum(GL_NO_ERROR) : c.error);
+        EXPECT_EQ(GLLastError, c.ends ? 0 : 4);
+    }
+    ASSERT_TRUE(lib.BeginPaint());
+    EXPECT_TRUE(lib.EndPaint()) << "the next frame starts afresh";
+    EXPECT_EQ(lib.frameError, GLenum(GL_NO_ERROR));
 }
 
 TEST_F(GLLibTest, ClearColourLowByteIsRedAndAlphaZero)

@@ -68,6 +68,8 @@ public:
     GLint maxLights = 8;
     GLint maxTextureSize = 2048;
     GLint depthFunc = GL_LESS;
+    // The error flag glGetError reports and clears.
+    GLenum error = GL_NO_ERROR;
     GLuint nextName = 1;
     GLuint nextList = 1;
     std::set<GLuint> textures;
@@ -171,6 +173,16 @@ inline GLuint GenLists(GLsizei n)
     r->nextList += GLuint(n);
     return first;
 }
+inline GLenum GetError()
+{
+    Record("glGetError", {});
+    GLRecorder* r = GLRecorder::Active();
+    if (!r)
+        return GL_NO_ERROR;
+    const GLenum error = r->error;
+    r->error = GL_NO_ERROR;
+    return error;
+}
 inline GLboolean IsTexture(GLuint name)
 {
     Record("glIsTexture", {double(name)});
@@ -193,6 +205,7 @@ inline void* GLRecorder::GetProc(const char* name)
         {"glDeleteTextures", reinterpret_cast<void*>(&DeleteTextures)},
         {"glIsTexture", reinterpret_cast<void*>(&IsTexture)},
         {"glGenLists", reinterpret_cast<void*>(&GenLists)},
+        {"glGetError", reinterpret_cast<void*>(&GetError)},
     };
     if (const auto it = special.find(name); it != special.end())
         return it->second;

@@ -102,10 +102,12 @@ TEST_F(RendGLReplayTest, TheSecondFrameRecordsAndTheThirdReplaysWithTheSameCalls
     EXPECT_EQ(rec.Of("glNewList")[0].args[1], GL_COMPILE_AND_EXECUTE);
     const RendGLPassState afterRecording = RendGLPassState::Of(gRenderGLInfo);
 
-    // Recording runs the very calls of the drawn frame.
+    // Recording runs the very calls of the drawn frame (the error queries
+    // of the frame's end aside).
     std::vector<std::string> plain, inRecording;
     for (const GLCall& c : drawn)
-        plain.push_back(c.name);
+        if (!IsListCall(c.name))
+            plain.push_back(c.name);
     for (const GLCall& c : recorded)
         if (!IsListCall(c.name))
             inRecording.push_back(c.name);
@@ -127,10 +129,23 @@ TEST_F(RendGLReplayTest, TheSecondFrameRecordsAndTheThirdReplaysWithTheSameCalls
     }
     std::vector<std::string> actual;
     for (const GLCall& c : replayed)
-        actual.push_back(c.name == "glCallList" ? c.name + " " + std::to_string(int(c.args[0])) : c.name);
+        if (c.name != "glGetError")
+            actual.push_back(c.name == "glCallList" ? c.name + " " + std::to_string(int(c.args[0])) : c.name);
     EXPECT_EQ(actual, expected);
     EXPECT_TRUE(RendGLPassState::Of(gRenderGLInfo) == afterRecording);
     EXPECT_EQ(lib.replay->KeptLists(), 2);
+}
+
+TEST_F(RendGLReplayTest, AListThatRunsOutOfMemoryIsDroppedAndFailsTheFrame)
+{
+    Frame(kFull);
+    rec.calls.clear();
+    rec.error = GL_OUT_OF_MEMORY;
+    EXPECT_FALSE(RendGLTL::Render(&lib, &doc, kFull));
+    EXPECT_EQ(lib.frameError, GLenum(GL_OUT_OF_MEMORY));
+    EXPECT_EQ(rec.Count("glNewList"), 2u);
+    EXPECT_EQ(rec.Count("glDeleteLists"), 1u);
+    EXPECT_EQ(lib.replay->KeptLists(), 1) << "the other pass keeps its list";
 }
 
 TEST_F(RendGLReplayTest, AChangedInputDrawsThePassAgain)

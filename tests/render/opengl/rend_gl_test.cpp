@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -388,6 +391,37 @@ TEST_F(RendGLTest, ATextureAndAlphaPairIsUploadedOncePerFrame)
     EXPECT_EQ(rec.Count("glEnable") > 0, true);
     Frame(kDrawFace | kDrawTexture | kDrawPrecise);
     EXPECT_EQ(rec.Count("glTexImage2D"), 1u) << "again in the next frame";
+}
+
+TEST_F(RendGLTest, TextureCoordinatesThatAreNotFiniteReachTheDriverAsZero)
+{
+    auto* colour = new DibStream;
+    ASSERT_TRUE(colour->Create(2, 2, 32));
+    ASSERT_TRUE(doc.mappings.Add(new MTexture(colour)));
+    const int m = AddMaterial(1.0f);
+    doc.materials[m]->textureMapping = 0;
+    MObject* o = AddObject();
+    const float u = Unit() * 4;
+    const int f = AddFace(o, {{-u, -u, 0}, {-u, u, 0}, {u, u, 0}, {u, -u, 0}}, m);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const MCoordinate uv[4] = {{nan, 0.25f}, {0.5f, inf}, {-inf, nan}, {0.75f, 1.0f}};
+    std::copy(uv, uv + 4, o->faces[f].uv);
+    Frame(kDrawFace | kDrawTexture | kDrawPrecise);
+    std::set<std::pair<double, double>> sent;
+    for (const GLCall& c : rec.Of("glTexCoord2f")) {
+        ASSERT_TRUE(std::isfinite(c.args[0]) && std::isfinite(c.args[1]));
+        sent.insert({c.args[0], c.args[1]});
+    }
+    EXPECT_EQ(sent, (std::set<std::pair<double, double>>{{0, 0.25}, {0.5, 0}, {0, 0}, {0.75, 1}}));
+}
+
+TEST_F(RendGLTest, AFrameThatLeavesTheContextUnusableFails)
+{
+    AddFace(AddObject(), {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    rec.error = GL_OUT_OF_MEMORY;
+    EXPECT_FALSE(RendGLTL::Render(&lib, &doc, kDrawFace | kDrawEdge));
+    EXPECT_EQ(lib.frameError, GLenum(GL_OUT_OF_MEMORY));
+    EXPECT_TRUE(RendGLTL::Render(&lib, &doc, kDrawFace | kDrawEdge));
 }
 
 TEST_F(RendGLTest, AFrameThatCannotBeginDrawsNothing)

@@ -420,6 +420,14 @@ TEST_F(ZrrRenderTest, TextureAndAlphaMapOnlyWithTexturesShown)
     zrrTriangle3fg(s[0].x, s[0].y, s[0].z, s[2].x, s[2].y, s[2].z, s[3].x, s[3].y, s[3].z);
     EndReference(expected);
     EXPECT_TRUE(plain == expected);
+
+    // Coordinates that are not numbers sample where 0 does.
+    for (MCoordinate& c : o->faces[0].uv)
+        c = {0.0f, 0.0f};
+    const CapturedFrame zero = Draw(kDrawFace | kDrawTexture, 32);
+    for (MCoordinate& c : o->faces[0].uv)
+        c = {__builtin_nanf(""), __builtin_nanf("")};
+    EXPECT_TRUE(Draw(kDrawFace | kDrawTexture, 32) == zero);
 }
 
 TEST_F(ZrrRenderTest, FarAndNotANumberVerticesDrawWithoutFault)

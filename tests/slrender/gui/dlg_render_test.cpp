@@ -125,7 +125,7 @@ TEST_F(DlgRenderTest, PresetsSetTheSizeAndTheSizeSelectsItsPreset)
     auto dialog = Open();
     const struct {
         int index, width, height;
-    } presets[] = {{0, 320, 240}, {4, 1280, 1024}, {5, 720, 480}, {6, 1280, 720}};
+    } presets[] = {{0, 320, 240}, {4, 1280, 1024}, {5, 720, 480}, {6, 1280, 768}};
     for (const auto& p : presets) {
         dialog->ComboSize->setCurrentIndex(p.index);
         dialog->ComboSizeChange(dialog->ComboSize);
@@ -135,9 +135,9 @@ TEST_F(DlgRenderTest, PresetsSetTheSizeAndTheSizeSelectsItsPreset)
     dialog->ComboSize->setCurrentIndex(TDlgRender::kCustomPreset);
     dialog->ComboSizeChange(dialog->ComboSize);
     EXPECT_EQ(dialog->EditWidth->GetPosition(), 1280);
-    dialog->EditHeight->FSetPosition(768);
-    EXPECT_EQ(dialog->ComboSize->currentIndex(), TDlgRender::kCustomPreset);
     dialog->EditHeight->FSetPosition(720);
+    EXPECT_EQ(dialog->ComboSize->currentIndex(), TDlgRender::kCustomPreset);
+    dialog->EditHeight->FSetPosition(768);
     EXPECT_EQ(dialog->ComboSize->currentIndex(), 6);
     dialog->EditWidth->FSetPosition(1024);
     dialog->EditHeight->FSetPosition(768);
