@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,35 @@ TEST_F(RendGLReplayTest, AWheelNotchInPerspectiveReplaysBothPassesWithTheNewProj
     EXPECT_FLOAT_EQ(float(loaded[1]), gRenderGLInfo.projection.m[0]);
     EXPECT_FLOAT_EQ(float(loaded[2]), newLine);
     EXPECT_FLOAT_EQ(float(loaded[3]), gRenderGLInfo.projection.m[0]);
+    EXPECT_EQ(lib.replay->KeptLists(), 2);
+}
+
+TEST_F(RendGLReplayTest, APassThatThrowsWhileRecordedLeavesNoListAndRecordsNextTime)
+{
+    Frame(kFull);
+    RendGLReplay& replay = *lib.replay;
+    // A frame sees the pass, the next records it.
+    replay.BeginFrame(&lib, &doc);
+    const RendGLPassKey key = replay.Key(object, 0, kFull, RendGLReplay::kWire);
+    replay.Pass(object, RendGLReplay::kWire, key, [] { return 0; });
+    replay.EndFrame();
+    rec.calls.clear();
+    replay.BeginFrame(&lib, &doc);
+    EXPECT_THROW(replay.Pass(object, RendGLReplay::kWire, key,
+                             [&]() -> int {
+                                 replay.LoadProjection(true);
+                                 throw std::runtime_error("fault");
+                             }),
+                 std::runtime_error);
+    EXPECT_EQ(rec.Count("glNewList"), 2u) << "the list and the one after the load";
+    EXPECT_EQ(rec.Count("glEndList"), 2u);
+    EXPECT_EQ(rec.Count("glDeleteLists"), 2u);
+    // A load outside any pass leaves the lists alone.
+    rec.calls.clear();
+    replay.LoadProjection(true);
+    EXPECT_EQ(rec.Count("glNewList") + rec.Count("glEndList"), 0u);
+    replay.EndFrame();
+    Settle(kFull);
     EXPECT_EQ(lib.replay->KeptLists(), 2);
 }
 
