@@ -151,7 +151,13 @@ void RendD3D9Replay::Pass(const MObject* object, int index, int flags, const std
     e.view = now;
     auto recording = std::make_unique<D3D9Recording>();
     device->BeginRecording(recording.get());
-    draw();
+    try {
+        draw();
+    } catch (...) {
+        // A draw that throws leaves no recording behind on the device.
+        device->EndRecording();
+        throw;
+    }
     // The batch's last vertices are drawn before the recording ends.
     info.vertexBuffer.Flush();
     if (device->EndRecording()) {

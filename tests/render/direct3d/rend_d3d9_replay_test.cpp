@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "d3d9_fakes.h"
@@ -211,6 +212,28 @@ TEST_F(RendD3D9ReplayTest, ObjectsWhoseEdgesShowTheirFrontDrawAnewAfterAViewChan
     Frame(kFull | kDrawFrontOnly);
     EXPECT_EQ(box->Replay().KeptRecordings(), 0);
     EXPECT_EQ(Backend().keptDraws, 0);
+}
+
+TEST_F(RendD3D9ReplayTest, ADrawThatThrowsWhileRecordedLeavesNoRecordingOnTheDevice)
+{
+    Frame(kFull);
+    RendD3D9Replay& replay = box->Replay();
+    const int index = doc.getObjectIndex(first);
+    // A frame sees the object, the next records it.
+    replay.BeginFrame(box.get(), &doc);
+    replay.Pass(first, index, kFull, [] {});
+    replay.EndFrame();
+    replay.BeginFrame(box.get(), &doc);
+    EXPECT_THROW(replay.Pass(first, index, kFull, [] { throw std::runtime_error("fault"); }), std::runtime_error);
+    replay.EndFrame();
+    EXPECT_EQ(replay.KeptRecordings(), 0);
+    // The frames after it draw, record and replay as ever; the first draws
+    // both objects anew.
+    first->SetVertexX(0, first->vertices[0].pos.x - 0.01f);
+    second->SetVertexX(0, second->vertices[0].pos.x - 0.01f);
+    Settle(kFull);
+    Frame(kFull);
+    EXPECT_EQ(size_t(Backend().keptDraws), Backend().draws.size());
 }
 
 TEST_F(RendD3D9ReplayTest, ObjectsNoLongerDrawnAndALostDeviceFreeTheirBuffers)
