@@ -1,9 +1,11 @@
-// link: zrrend OSMesa
+// link: zrrend OSMesa zr_foundation
 // Fill rate of the rasterizer's triangle writers at every pixel depth, for
 // triangles of exactly 4, 32 and 400 pixels and for whole 1920 x 1080
 // frames, beside Mesa's llvmpipe (through OSMesa, 32-bit BGRA) drawing the
 // same triangles with the matching state, once with one rasterizer thread
-// (LP_NUM_THREADS=1) and once with all.
+// (LP_NUM_THREADS=1) and once with all. The whole frames are drawn by the
+// library also in bands on the program's pool (zrrend_bands), as the
+// software renderer draws them.
 //
 // llvmpipe reads its thread count once per process, so each llvmpipe
 // configuration runs in a child process forked at start-up; the parent asks
@@ -29,6 +31,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "foundation/thread_pool.h"
 #include "rasterizer/zrrend.h"
 
 namespace {
@@ -266,19 +269,33 @@ void LibraryTriangles(benchmark::State& state, int writer, int bpp, int sizeInde
     zrrDestroy();
 }
 
-void LibraryFrame(benchmark::State& state, int writer, int bpp)
+void RunOnPool(void*, int32_t count, ZrrTaskFunc task, void* data)
+{
+    SharedThreadPool().Run(count, [&](int i) { task(data, i); });
+}
+
+// A whole frame, read back (which draws what the bands kept) as a pane's
+// copy would; bands: on every core of the program's pool.
+void LibraryFrame(benchmark::State& state, int writer, int bpp, bool bands)
 {
     const Writer& w = kWriters[writer];
+    if (bands)
+        zrrSetRunner(RunOnPool, nullptr, SharedThreadPool().ThreadCount());
     SetUpLibrary(w, bpp);
+    const ZrrBitmapInfoHeader* header = nullptr;
+    uint8_t* bits = nullptr;
     for (auto _ : state) {
         zrrSetColor(0xFF202020u);
         zrrClear();
         zrrSetColor(kFlatColour);
         DrawWithLibrary(w, g_frame[0]);
         DrawWithLibrary(w, g_frame[1]);
+        zrrGetDib(&header, &bits);
+        benchmark::DoNotOptimize(bits);
     }
     state.counters["Mpix/s"] = benchmark::Counter(g_frame[0].pixels / 1e6, benchmark::Counter::kIsIterationInvariantRate);
     zrrDestroy();
+    zrrSetRunner(nullptr, nullptr, 0);
 }
 
 // ---- llvmpipe in a child process ----------------------------------------
@@ -570,9 +587,12 @@ int main(int argc, char** argv)
             triangles(w, s, kScattered);
     for (int w : frameWriters) {
         const std::string tail = std::string(kWriters[w].name) + "/frame1920x1080";
-        for (int bpp : {8, 16, 24, 32})
-            benchmark::RegisterBenchmark(("zrrend/" + tail + "/" + std::to_string(bpp) + "bpp").c_str(), LibraryFrame, w, bpp)
-                ->UseRealTime()->MinTime(0.3)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+        for (bool bands : {false, true})
+            for (int bpp : {8, 16, 24, 32})
+                benchmark::RegisterBenchmark(
+                    (std::string(bands ? "zrrend_bands/" : "zrrend/") + tail + "/" + std::to_string(bpp) + "bpp").c_str(),
+                    LibraryFrame, w, bpp, bands)
+                    ->UseRealTime()->MinTime(0.3)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("llvmpipe_1thread/" + tail + "/32bpp").c_str(), Llvmpipe, &oneThread, 1, w, 0, 0)
             ->UseManualTime()->MinTime(0.3)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("llvmpipe_allthreads/" + tail + "/32bpp").c_str(), Llvmpipe, &allThreads, 1, w, 0, 0)
