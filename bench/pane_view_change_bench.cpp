@@ -1,8 +1,10 @@
 // link: zr_app_gui
 // A wheel notch and a small turn of the view on the real main window's
-// perspective pane, drawn through OpenGL and through the Direct3D stand-in,
-// over a 1000 x 1000 quad grid (2M triangles): the time from the wheel or
-// turn until the pane's picture is finished. The peer, in the same run and
+// perspective pane, drawn through OpenGL and through the Direct3D stand-in
+// (with the program's shader compiler library beside it, as installed),
+// over a 1000 x 1000 quad grid (2M triangles), seen whole and then zoomed
+// in until it spans most of the pane: the time from the wheel or turn until
+// the pane's picture is finished. The peer, in the same run and
 // in turns with each case, is a bare OpenGL view of the pane's size on the
 // same display drawing the same triangles from vertex buffers with
 // glDrawElements under the pane's matrices (with the default display also
@@ -262,6 +264,8 @@ int main(int argc, char** argv)
     fs::create_directories(folder);
     fs::copy(fs::path(ZR_SOURCE_DIR) / "data", folder / "Data", fs::copy_options::recursive);
     fs::remove(folder / "Data" / "web.dat");
+    fs::copy(fs::path(ZR_PROGRAM_DIR) / "libzrlibd3d.so", folder / "libzrlibd3d.so");
+    fs::copy(fs::path(ZR_PROGRAM_DIR) / "HLSL", folder / "HLSL", fs::copy_options::recursive);
     SetLanguageChoiceDialogFactory({});
     InstallImageLibrary();
     InitPathsAndLanguage((folder / "zorva").wstring());
@@ -321,6 +325,9 @@ int main(int argc, char** argv)
         if (std::string(renderer).find(only) == std::string::npos)
             return;
         choose();
+        // Every case starts from the same view.
+        const float zoom = scene->zoom;
+        const float head = scene->head;
         QApplication::processEvents();
         for (int k = 0; k < 3; ++k)
             window->RedrawView(0);
@@ -342,21 +349,39 @@ int main(int argc, char** argv)
             }
             rows.push_back({std::string(renderer) + (step == 0 ? ", wheel notch" : ", turn"), Median(ours),
                             Median(bare)});
+            scene->zoom = zoom;
+            scene->SetAngle(head, scene->pitch, scene->bank);
+            scene->InitSize(scene->width, scene->height);
         }
     };
-    for (const bool wire : {true, false}) {
-        // Points and lines off: the faces alone, the peer's triangles.
-        window->panes[0].buttons[0]->SetDown(wire);
-        window->panes[0].buttons[1]->SetDown(wire);
-        peer.wire = wire;
-        const std::string display = wire ? "" : ", faces";
-        run(("OpenGL" + display).c_str(), [&] { window->BtnOpenGLClick(); });
-        run(("Direct3D" + display).c_str(), [&] { window->BtnD3DClick(); });
+    // The grid's height on the pane, in pixels.
+    const auto gridHeight = [&] {
+        MPoint top, bottom;
+        scene->WorldToScreen(grid->vertices[0].pos, nullptr, &bottom);
+        scene->WorldToScreen(grid->vertices[grid->vertexSlots - 1].pos, nullptr, &top);
+        return std::fabs(top.y - bottom.y);
+    };
+    const float distantHeight = gridHeight();
+    for (const bool near : {false, true}) {
+        // Near: zoomed in until the grid spans nine tenths of the pane.
+        for (int k = 0; near && k < 3; ++k) {
+            scene->zoom *= 0.9f * float(scene->height) / gridHeight();
+            scene->InitSize(scene->width, scene->height);
+        }
+        for (const bool wire : {true, false}) {
+            // Points and lines off: the faces alone, the peer's triangles.
+            window->panes[0].buttons[0]->SetDown(wire);
+            window->panes[0].buttons[1]->SetDown(wire);
+            peer.wire = wire;
+            const std::string display = std::string(wire ? "" : ", faces") + (near ? ", near" : "");
+            run(("OpenGL" + display).c_str(), [&] { window->BtnOpenGLClick(); });
+            run(("Direct3D" + display).c_str(), [&] { window->BtnD3DClick(); });
+        }
     }
 
-    std::printf("Redraw of the main window's pane after a view change, default display (points, lines, faces) and faces alone; "
-                "medians of %d turns (ratio = peer / ours, above 1 ours is faster):\n",
-                kTurns);
+    std::printf("Redraw of the main window's pane after a view change, default display (points, lines, faces) and faces alone, "
+                "the grid %.0f pixels high, near %.0f; medians of %d turns (ratio = peer / ours, above 1 ours is faster):\n",
+                distantHeight, gridHeight(), kTurns);
     for (const Row& r : rows)
         std::printf("%-32s ours %8.1f ms  peer %8.1f ms  ratio %5.2f\n", r.what.c_str(), r.ours * 1e3, r.peer * 1e3,
                     r.peer / r.ours);

@@ -12,7 +12,9 @@
 // draw, and frames after an edit, which draw anew, beside immediate mode.
 // The ratios to the peers of the same run are printed at the end.
 // The Direct3D renderer draws it too, through its Direct3D 9 layer on an
-// OpenGL 3.3 core context of llvmpipe.
+// OpenGL 3.3 core context of llvmpipe, with the fixed stages only: the
+// shader compiler library checks its shaders in a window system's context,
+// which OSMesa's is not (the main window's benchmark draws with shaders).
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
