@@ -162,12 +162,17 @@ inline bool HasCrowdedEdge(const MObject& o)
     return false;
 }
 
+// What IsSound lets through beside a sound mesh: edges of more than two
+// faces (where the input had one, or an edit makes them on purpose), faces
+// on the same corners (a face's reversed twin).
+enum Allowance { kSoundOnly = 0, kCrowdedEdges = 1, kTwinFaces = 2 };
+
 // A sound mesh: every live face has two to four corners naming live
 // vertices in range, none twice; no two faces have the same corners in any
 // rotation or direction (back-to-back pairs included); no edge has more
-// than two faces unless crowdedAllowed (the input had such an edge); every
-// position and UV is finite.
-inline ::testing::AssertionResult IsSound(const MObject& o, bool crowdedAllowed = false)
+// than two faces; every position and UV is finite. The allowance lets
+// crowded edges or twin faces through.
+inline ::testing::AssertionResult IsSound(const MObject& o, int allowance = kSoundOnly)
 {
     std::map<std::vector<int>, int> faceOf;
     for (int f = 0; f < o.faceSlots; ++f) {
@@ -189,7 +194,7 @@ inline ::testing::AssertionResult IsSound(const MObject& o, bool crowdedAllowed 
         if (std::adjacent_find(corners.begin(), corners.end()) != corners.end())
             return ::testing::AssertionFailure() << "face " << f << " names a vertex twice";
         const auto [it, added] = faceOf.emplace(corners, f);
-        if (!added)
+        if (!added && !(allowance & kTwinFaces))
             return ::testing::AssertionFailure() << "faces " << it->second << " and " << f << " have the same corners";
     }
     for (int v = 0; v < o.vertexSlots; ++v) {
@@ -198,7 +203,7 @@ inline ::testing::AssertionResult IsSound(const MObject& o, bool crowdedAllowed 
             return ::testing::AssertionFailure() << "vertex " << v << " is at (" << p.x << ", " << p.y << ", " << p.z
                                                  << ")";
     }
-    if (!crowdedAllowed)
+    if (!(allowance & kCrowdedEdges))
         for (const auto& [edge, count] : PolygonsPerEdge(o))
             if (count > 2)
                 return ::testing::AssertionFailure() << "edge " << edge.first << "-" << edge.second << " has " << count

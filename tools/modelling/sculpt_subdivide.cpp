@@ -243,8 +243,9 @@ bool MergeKeepsMeshSound(const MObject& object, int keep, int gone)
         const MRelateFaceForVertex& list = object.faceLists[v];
         for (int e = 0; e < list.count; ++e) {
             const MFace& face = object.faces[list.faces()[e]];
+            const int* end = face.index + face.numVertex;
             CountEdgesAt(v == keep ? atKeep : atGone, face.index, face.numVertex, v);
-            const bool hasGone = std::find(face.index, face.index + face.numVertex, gone) != face.index + face.numVertex;
+            const bool hasGone = std::find(face.index, end, gone) != end;
             if (v == keep && hasGone)
                 continue;  // its merged form comes from gone's list
             Corners c{0, {}, hasGone};

@@ -192,7 +192,7 @@ TEST_F(PullFaceTool, AnEdgeSelectedOnBothItsFacesGrowsOneQuad)
     scene.document->addSelectLine(MSelectLine{0, 1, 0}, false);
     Drag(MPoint{40, 20, 0}, 0, -30);
     EXPECT_EQ(LiveFaces(Object()), 3);
-    EXPECT_TRUE(mesh_checks::IsSound(*Object(), true));
+    EXPECT_TRUE(mesh_checks::IsSound(*Object(), mesh_checks::kCrowdedEdges));
     EXPECT_EQ(scene.document->countSelectLine(), 1);
 }
 
