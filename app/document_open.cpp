@@ -194,6 +194,14 @@ void PrepareOpenedDocument(MDocument& document)
         document.setCurrentObjectIndex(0);
     if (document.materialCount > 0)
         document.setCurrentMaterialIndex(0);
+    // The faces learn their neighbours before the first snapshot, as the
+    // first redraw would have them: the snapshot's faces are then those of
+    // the document after any edit that keeps them, and the level of that
+    // edit holds the same array.
+    for (int i = 0; i < document.objectCount; ++i) {
+        if (MObject* object = document.getObject(i))
+            object->UpdateRelation(false);
+    }
     document.ResetUndo();
     document.editCount = 0;
 }

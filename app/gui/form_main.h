@@ -25,6 +25,7 @@
 #include "app/dropped_files.h"
 #include "app/save_point.h"
 #include "app/shortcut_labels.h"
+#include "app/window_settings.h"
 #include "settings/key_info.h"
 #include "ui/gui/paint_panel.h"
 #include "ui/gui/vcl_events.h"
@@ -236,6 +237,20 @@ public:
     // edit panel by its stored Visible.
     void ShowToolPanels();
     void StoreToolPanelPlaces();
+
+    // --- First places (form_main_window_places.cpp) ---
+    // The work area of the window's screen.
+    MRect WorkArea() const;
+    // The window at a size made for its screen, centred on it.
+    void PlaceWindowFirst();
+    // The option and edit panels' places in the settings: in the free
+    // corners of the view pane, or beside the window while they float.
+    void PlaceToolPanelsFirst();
+    // A floating window at its first showing in the run: beside the window
+    // or over its view area, clear of the windows placed before it; or
+    // centred on the window.
+    void PlaceOnceBeside(QWidget& window);
+    void PlaceOnceCentred(QWidget& window);
     // The tool windows inside the client area are kept inside it, their
     // left and top edges first.
     void FormResize();
@@ -663,6 +678,22 @@ private:
     std::unique_ptr<TUpdateThread> updateThread;
     bool shownOnce = false;
     bool closing = false;
+    // Whether the settings held the places of an earlier run when the window
+    // was made; without them the windows open at their first places.
+    bool placesStored = false;
+    // The floating windows placed once, and whether others keep clear of
+    // each while it is hidden.
+    struct MPlacedWindow {
+        const QWidget* window;
+        bool keepsRoom;
+    };
+    std::vector<MPlacedWindow> placedWindows;
+    // False the first time the window is asked about.
+    bool PlacedBefore(const QWidget& window, bool keepsRoom);
+    // The view pane's client area on the screen: no control lies there.
+    MRect FreeArea() const;
+    // Where the option panel lies on the screen once grown to its largest.
+    MRect OptionPanelRoom() const;
 
     // The tool handlers and the first tool; the view memory filled.
     void BuildToolHandlers();

@@ -178,6 +178,9 @@ void TFormMain::StoreSidePanelPlaces()
                               int& height) {
         visible = !panel->isHidden();
         docking = !panel->isFloating();
+        // A panel not shown in this run has not moved: its place stays.
+        if (!panel->Placed)
+            return;
         left = panel->x();
         top = panel->y();
         width = panel->width();
@@ -220,14 +223,18 @@ void TFormMain::MenuMaterialPanelClick()
 namespace {
 
 // The first showing: the stored client size, and the stored place when it
-// lies wholly on a screen.
-void PlaceOnce(TFormListPanel& panel, int left, int top, int width, int height)
+// lies wholly on a screen. A panel never shown before has neither and opens
+// beside the window.
+void PlaceOnce(TFormMain& form, TFormListPanel& panel, int left, int top, int width, int height)
 {
     if (panel.Placed)
         return;
     panel.Placed = true;
-    if (width <= 0)
+    if (width <= 0) {
+        if (panel.isFloating())
+            form.PlaceOnceBeside(panel);
         return;
+    }
     panel.resize(width, height);
     if (panel.isFloating() && TFormMain::IsRectInWorkArea(left, top, left + width, top + height))
         panel.move(left, top);
@@ -237,7 +244,7 @@ void PlaceOnce(TFormListPanel& panel, int left, int top, int width, int height)
 
 void TFormMain::ObjectPanelShow()
 {
-    PlaceOnce(*FormObjPanel, gIniInfo.ObjectPanelLeft, gIniInfo.ObjectPanelTop, gIniInfo.ObjectPanelWidth,
+    PlaceOnce(*this, *FormObjPanel, gIniInfo.ObjectPanelLeft, gIniInfo.ObjectPanelTop, gIniInfo.ObjectPanelWidth,
               gIniInfo.ObjectPanelHeight);
     FindAction("MenuObjectPanel")->setChecked(true);
     FindButton("BtnObjectPanel")->SetDown(true);
@@ -254,7 +261,7 @@ void TFormMain::ObjectPanelClose()
 
 void TFormMain::MaterialPanelShow()
 {
-    PlaceOnce(*FormMatPanel, gIniInfo.MaterialPanelLeft, gIniInfo.MaterialPanelTop, gIniInfo.MaterialPanelWidth,
+    PlaceOnce(*this, *FormMatPanel, gIniInfo.MaterialPanelLeft, gIniInfo.MaterialPanelTop, gIniInfo.MaterialPanelWidth,
               gIniInfo.MaterialPanelHeight);
     FindAction("MenuMaterialPanel")->setChecked(true);
     FindButton("BtnMaterialPanel")->SetDown(true);

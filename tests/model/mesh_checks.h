@@ -2,10 +2,12 @@
 // Checks on built meshes shared by the shape, metaball and editing tests:
 // whether a mesh is closed and consistently wound, whether every face faces
 // away from the shape's inside by the system's face normal rule, and whether
-// an object's reference counts and face lists agree with its faces.
+// an object's reference counts and face lists agree with its faces, and a
+// fingerprint of an object's whole state that pins a result bit for bit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -131,6 +133,30 @@ inline ::testing::AssertionResult IsConsistent(const MObject& o)
         if (o.faces[f].numVertex != 0)
             return ::testing::AssertionFailure() << "spare face slot " << f << " is in use";
     return ::testing::AssertionSuccess();
+}
+
+// FNV-1a over every vertex and face record in use, byte for byte, each
+// vertex's face list in its order, the slot and live counts and the next
+// uids: any change in a result, its order or its bookkeeping changes it.
+inline uint64_t StateHash(const MObject& o)
+{
+    uint64_t h = 14695981039346656037ull;
+    const auto mix = [&h](const void* data, size_t bytes) {
+        for (size_t i = 0; i < bytes; ++i)
+            h = (h ^ static_cast<const unsigned char*>(data)[i]) * 1099511628211ull;
+    };
+    const int32_t counts[4] = {o.vertexSlots, o.faceSlots, o.liveVertexCount, o.liveFaceCount};
+    const uint32_t uids[2] = {o.nextVertexUID, o.nextFaceUID};
+    mix(counts, sizeof counts);
+    mix(uids, sizeof uids);
+    mix(o.vertices.GetItems(), size_t(o.vertexSlots) * sizeof(MVertex));
+    mix(o.faces.GetItems(), size_t(o.faceSlots) * sizeof(MFace));
+    for (int v = 0; v < o.vertexSlots; ++v) {
+        const MRelateFaceForVertex& list = o.faceLists[v];
+        mix(&list.count, sizeof list.count);
+        mix(list.faces(), size_t(list.count) * sizeof(int32_t));
+    }
+    return h;
 }
 
 } // namespace mesh_checks

@@ -309,8 +309,10 @@ TEST_F(FormMainHardwarePanesOnDisplay, ARectangleDragShowsItsBandInEveryRenderer
             ASSERT_TRUE(ChoosePersRenderer(*window, c.item));
         else
             window->FindAction(c.item)->trigger();  // no control opens the other panes' menu
+        // The log window that the missing shader library opens stands
+        // centred over the window.
+        FormDebug->close();
         QWidget* pane = window->panes[c.pane].displayControl;
-        // Clear of the log window that the missing shader library opens.
         const QPoint from(300, 260), to(560, 440);
         const QImage before = shot();
         QTest::mousePress(pane, Qt::LeftButton, Qt::NoModifier, from);

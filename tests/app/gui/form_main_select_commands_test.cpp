@@ -133,6 +133,8 @@ TEST_F(FormMainSelectCommandsTest, LockSwitchColoursItsPanel)
 
 TEST_F(FormMainSelectCommandsTest, StoreAndRecallSlots)
 {
+    // The view repainted where the tool windows lay before their first places.
+    QApplication::processEvents();
     PaintCounter paints(window->panes[0].clientPanel);
     Select({0, 2});
     ASSERT_TRUE(ChooseMenuItem(*window, "MenuStoreSelect3"));

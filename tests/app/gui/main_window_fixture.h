@@ -21,11 +21,14 @@
 
 class MainWindowFixture : public ::testing::Test {
 protected:
-    explicit MainWindowFixture(std::string tag, QSize size = QSize(900, 700)) : tag(std::move(tag)), size(size) {}
+    explicit MainWindowFixture(std::string tag, QSize size = QSize(900, 700), std::string ini = "")
+        : tag(std::move(tag)), size(size), ini(std::move(ini))
+    {
+    }
 
     void SetUp() override
     {
-        folder = MakeProgramFolder(tag);
+        folder = MakeProgramFolder(tag, ini);
         window = std::make_unique<TFormMain>(nullptr);
         window->resize(size);
         window->show();
@@ -56,4 +59,5 @@ protected:
 private:
     std::string tag;
     QSize size;
+    std::string ini;
 };
