@@ -17,7 +17,8 @@
 
 namespace {
 
-constexpr int kPanelWidth = 144;
+// Two buttons a row, each with room for six kana and a key letter.
+constexpr int kPanelWidth = 150;
 constexpr int kScrollStripWidth = 8;
 constexpr int kButtonHeight = 20;
 constexpr int kGroupTop = 16;  // first button row below the caption

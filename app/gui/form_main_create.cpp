@@ -47,6 +47,7 @@
 #include "ui/gui/menu_item_ref.h"
 #include "ui/gui/ui_font.h"
 #include "ui/gui/vcl_align_layout.h"
+#include "ui/gui/vcl_font.h"
 #include "ui/gui/vcl_panel.h"
 #include "ui/gui/vcl_qt.h"
 #include "viewinput/key_dispatch.h"
@@ -71,6 +72,9 @@ TFormMain::TFormMain(QObject* owner, const std::vector<std::wstring>& arguments)
     setObjectName("FormMain");
     setWindowTitle("Zorvane");
     setMinimumSize(kMinimumWidth, kMinimumHeight);
+    // The design font, Tahoma at 11 pixels, as every form has: the panels'
+    // layouts are drawn for it, and the settings change only its face.
+    SetFont(*this, TFont{});
     FormCreate();
     setAcceptDrops(true);
     IdHTTPUpdate = std::make_unique<MCurlHttpGet>();

@@ -59,7 +59,7 @@ TTextPanel* CountRow(TMaxGroupBox* group, QObject* owner, const char* labelName,
     auto* panel = new TTextPanel(group, owner);
     panel->setObjectName(panelName);
     panel->SetAlignment(taRightJustify);
-    panel->setGeometry(104, 20 + row * 24, 68, 18);
+    panel->setGeometry(114, 20 + row * 24, 62, 18);
     return panel;
 }
 
@@ -124,7 +124,7 @@ TDlgDocInfo::TDlgDocInfo(QObject* owner)
     BtnColorLibrary = new TSpeedButton(GroupAmbient, this);
     BtnColorLibrary->setObjectName("BtnColorLibrary");
     BtnColorLibrary->SetCaption(L"カラーライブラリ");
-    BtnColorLibrary->setGeometry(8, 16, 89, 17);
+    BtnColorLibrary->setGeometry(8, 16, 97, 17);
     ColorPanel = new TMaxColorPanel(GroupAmbient, this);
     ColorPanel->setObjectName("ColorPanel");
     ColorPanel->setGeometry(0, 36, 208, 148);
