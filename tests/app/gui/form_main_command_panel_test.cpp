@@ -2,7 +2,7 @@
 // real main window as a user clicks it, each with the effect its row in the
 // table names; a control that shows without a row fails, so that none is
 // left dead. The panels' own popup menus are run item by item through the
-// menus, by keys.
+// menus, by the mouse.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -31,6 +31,7 @@
 #include "model/undo_buffer.h"
 #include "settings/settings_record.h"
 #include "tests/app/gui/main_window_fixture.h"
+#include "tests/app/gui/menu_choice.h"
 #include "tools/command_select_process.h"
 #include "tools/edit_option.h"
 #include "ui/gui/form_edit_panel.h"
@@ -80,7 +81,7 @@ protected:
         fs::copy_file(fs::path(ZR_FIXTURES) / "app" / "two_objects.zro", model);
         int kind = 1;
         ASSERT_TRUE(window->OpenFile(model.wstring(), kind));
-        window->FindAction("MenuEditPanel")->trigger();
+        ASSERT_TRUE(ChooseMenuItem(*window, "MenuEditPanel"));
         // Where a user puts the tool windows: beside the command panel, not on it.
         window->FormOptionPanel->move(700, 80);
         window->FormEditPanel->move(700, 400);
@@ -274,12 +275,11 @@ protected:
             Press(button, QEvent::MouseMove, from + QPoint(6 * step, 0), Qt::LeftButton);
         Press(button, QEvent::MouseButtonRelease, from + QPoint(24, 0), Qt::NoButton);
     }
-    // Opens the action's popup menu as a user does and chooses the action
-    // with the arrow keys and Enter, through a submenu where it lies in one.
+    // Opens the action's popup menu as a user does and chooses the action,
+    // through a submenu where it lies in one.
     void ChooseFromMenu(QAction* action)
     {
-        auto* menu = qobject_cast<QMenu*>(action->parent());
-        QMenu* top = menu;
+        auto* top = qobject_cast<QMenu*>(action->parent());
         while (auto* parent = qobject_cast<QMenu*>(top->parent()))
             top = parent;
         if (top == window->FormObjPanel->PopupRight) {
@@ -292,18 +292,7 @@ protected:
         }
         QApplication::processEvents();
         ASSERT_EQ(QApplication::activePopupWidget(), top) << KeyOf(action);
-        const auto choose = [](QMenu* in, QAction* wanted) {
-            for (int i = 0; in->activeAction() != wanted && i <= in->actions().size(); ++i)
-                QTest::keyClick(in, Qt::Key_Down);
-            ASSERT_EQ(in->activeAction(), wanted) << KeyOf(wanted);
-        };
-        if (menu != top) {
-            choose(top, menu->menuAction());
-            QTest::keyClick(top, Qt::Key_Right);
-            ASSERT_EQ(QApplication::activePopupWidget(), menu) << KeyOf(action);
-        }
-        choose(menu, action);
-        QTest::keyClick(menu, Qt::Key_Return);
+        EXPECT_TRUE(ChoosePopupItem(*top, *action)) << KeyOf(action);
     }
 
     void Run(const std::vector<Row>& rows)

@@ -34,6 +34,7 @@
 #include "platform/memory.h"
 #include "settings/settings_paths.h"
 #include "settings/settings_record.h"
+#include "tests/app/gui/menu_choice.h"
 #include "tests/platform/fake_ui_services.h"
 #include "ui/gui/max_button.h"
 #include "ui/gui/vcl_button.h"
@@ -163,9 +164,13 @@ protected:
         InitPathsAndLanguage((folder / "zorva").wstring());
         window = std::make_unique<TFormMain>(nullptr, arguments);
         SetDocumentDialogs(&dialogs);
+        // Shown as a user has it, every item in its menu.
+        window->SetBasicMode(false);
+        window->show();
+        QApplication::processEvents();
         return *window;
     }
-    void Click(const char* item) { window->FindAction(item)->trigger(); }
+    void Click(const char* item) { ASSERT_TRUE(ChooseMenuItem(*window, item)); }
     bool Enabled(const char* name) const
     {
         if (QAction* action = window->FindAction(name))
@@ -215,7 +220,7 @@ TEST_F(FormMainDocumentTest, OpenInsertAndSaveTwiceWithNumberedBackups)
     EXPECT_EQ(form.MenuLoadLatest->actions()[0]->objectName(), "MenuLoadLatest0");
 
     dialogs.Choose(part, 1);
-    form.FindButton("BtnInsert")->click();
+    QTest::mouseClick(form.FindButton("BtnInsert"), Qt::LeftButton);
     EXPECT_EQ(dialogs.titles.back(), L"オブジェクトの挿入");
     ASSERT_EQ(Doc().countObject(), 3);
     EXPECT_STREQ(Doc().objects[2]->name, "c");
@@ -259,7 +264,6 @@ TEST_F(FormMainDocumentTest, AnOpenedDocumentKeepsThePanesViewKindsAndItsOwnProj
     const fs::path model = Write(folder / "models" / "robot.zro", kTwoObjects);
     const fs::path ortho = fs::path(ZR_SOURCE_DIR) / "tests/fixtures/zro/select_grid.zro";
     TFormMain& form = Open();
-    form.show();
     form.SetPaneViewKind(1, 5);
     TMaxButton* label = form.panes[0].label;
     QTest::mouseClick(label, Qt::LeftButton);
@@ -350,7 +354,6 @@ TEST_F(FormMainDocumentTest, FailedSavesKeepTheFileTheEditsAndTheWindow)
     const fs::path model = Write(folder / "ro" / "m.zro", kTwoObjects);
     const std::string before = ReadBytes(model);
     TFormMain& form = Open();
-    form.show();
     OpenByMenu(model);
     Edit(L"Move");
     const std::wstring title = Title();
@@ -481,7 +484,8 @@ TEST_F(FormMainDocumentTest, UndoAndRedo)
     const fs::path model = Write(folder / "m.zro", kTwoObjects);
     Open();
     OpenByMenu(model);
-    // Empty buffers: nothing at all.
+    // Empty buffers: nothing at all. The items are disabled then, as they
+    // are while a drag's edit is not recorded yet: the handlers' own cases.
     window->MenuUndoClick();
     window->MenuRedoClick();
     EXPECT_TRUE(ui.boxes.empty());
@@ -493,12 +497,12 @@ TEST_F(FormMainDocumentTest, UndoAndRedo)
     window->MenuUndoClick();
     EXPECT_EQ(Doc().objects[0]->vertices[0].pos.x, 0.0f);
     EXPECT_FALSE(window->GetEditsSinceLastUndo());
-    window->MenuRedoClick();
+    Click("MenuRedo");
     EXPECT_EQ(Doc().objects[0]->vertices[0].pos.x, 7.0f);
 
     // Memory short for the restore.
     FailAllocationsAfter(0, 1000000);
-    window->MenuUndoClick();
+    Click("MenuUndo");
     StopFailingAllocations();
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text, L"メモリ不足のためアンドゥできません。");
@@ -510,10 +514,6 @@ TEST_F(FormMainDocumentTest, TheUndoButtonBringsTheDeletedFacesBackForTheNextSav
 {
     const fs::path model = Write(folder / "m.zro", kTwoObjects);
     TFormMain& form = Open({L"zorva", model.wstring()});
-    form.show();
-    QApplication::processEvents();
-    // The beginner-mode notice of the first showing.
-    ui.boxes.clear();
     const auto faces = [](const MDocument* doc) {
         int n = 0;
         for (int i = 0; doc && i < doc->objectCount; ++i)
@@ -567,11 +567,11 @@ TEST_F(FormMainDocumentTest, ReadFailuresAndRecentFiles)
     ASSERT_TRUE(form.OpenFile(renamed.wstring(), kind));
     ASSERT_EQ(form.MenuLoadLatest->actions().size(), 2);
     EXPECT_EQ(form.MenuLoadLatest->actions()[1]->text().toStdWString(), model.wstring());
-    form.MenuLoadLatest->actions()[1]->trigger();
+    ASSERT_TRUE(ChooseMenuItem(form, *form.MenuLoadLatest->actions()[1]));
     EXPECT_EQ(Doc().countObject(), 2);
     EXPECT_EQ(gIniInfo.LatestFile[0], model.wstring());
     fs::remove(renamed);
-    form.MenuLoadLatest->actions()[1]->trigger();
+    ASSERT_TRUE(ChooseMenuItem(form, *form.MenuLoadLatest->actions()[1]));
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text, ReadError(renamed, L"ファイルが見つかりません。"));
     EXPECT_EQ(form.MenuLoadLatest->actions().size(), 2);

@@ -22,6 +22,7 @@
 #include "paint/gui/form_paint.h"
 #include "paint/paint_window.h"
 #include "tests/app/gui/main_window_fixture.h"
+#include "tests/app/gui/menu_choice.h"
 #include "ui/gui/form_color.h"
 #include "ui/gui/max_color_panel.h"
 #include "ui/gui/max_button.h"
@@ -81,14 +82,14 @@ TEST_F(FormMainPaint, TheMenuItemShowsAndClosesThePaintWindowAndItsCloseBoxUnche
     EXPECT_EQ(MenuItem()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
     EXPECT_FALSE(window->FormPaint->isVisible());
 
-    MenuItem()->trigger();
+    ASSERT_TRUE(ChooseMenuItem(*window, *MenuItem()));
     EXPECT_TRUE(MenuItem()->isChecked());
     EXPECT_TRUE(window->FormPaint->isVisible());
-    MenuItem()->trigger();
+    ASSERT_TRUE(ChooseMenuItem(*window, *MenuItem()));
     EXPECT_FALSE(MenuItem()->isChecked());
     EXPECT_FALSE(window->FormPaint->isVisible());
 
-    MenuItem()->trigger();
+    ASSERT_TRUE(ChooseMenuItem(*window, *MenuItem()));
     ASSERT_TRUE(window->FormPaint->isVisible());
     window->FormPaint->close();
     EXPECT_FALSE(MenuItem()->isChecked());
@@ -125,7 +126,7 @@ TEST_F(FormMainPaint, TheMapPaintToolPaintsTheTextureOverTheModelAndSaveWritesIt
     ASSERT_NE(map, nullptr);
     QTest::keyClick(window->PanelClient, Qt::Key_F3);
 
-    window->BtnComEditClick(window->FindButton("BtnComMapPaint"));
+    QTest::mouseClick(window->FindButton("BtnComMapPaint"), Qt::LeftButton);
     ASSERT_EQ(window->GetCurrentTool(), GetCommandMapPaintProcess());
     EXPECT_TRUE(MenuItem()->isChecked());
     EXPECT_TRUE(window->FormPaint->isVisible());
@@ -157,7 +158,7 @@ TEST_F(FormMainPaint, TheMapPaintToolPaintsTheTextureOverTheModelAndSaveWritesIt
     EXPECT_FALSE(map->HasDeviceTexture(&device));
     EXPECT_GE(hook.calls, 1);
 
-    window->FormPaint->MenuSave->trigger();
+    ASSERT_TRUE(ChooseMenuItem(*window->FormPaint->PaintMenu, *window->FormPaint->MenuSave));
     DibStream saved;
     ASSERT_TRUE(LoadPngFileW(texture.wstring().c_str(), &saved, nullptr, 0));
     ASSERT_EQ(saved.GetWidth(), 64);

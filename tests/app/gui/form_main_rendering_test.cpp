@@ -23,6 +23,7 @@
 #include "model/object.h"
 #include "slrender/gui/dlg_render.h"
 #include "slrender/rendering_image.h"
+#include "tests/app/gui/menu_choice.h"
 #include "tests/app/gui/program_folder.h"
 #include "tests/platform/fake_ui_services.h"
 #include "ui/gui/max_number_edit.h"
@@ -44,6 +45,9 @@ protected:
     {
         folder = MakeProgramFolder("rendering");
         window = std::make_unique<TFormMain>(nullptr);
+        window->show();
+        QApplication::processEvents();
+        ui.boxes.clear();  // the beginner-mode note of the first showing
     }
     void TearDown() override
     {
@@ -106,7 +110,7 @@ TEST_F(FormMainRenderingTest, TheRenderingItemRendersTheDocumentAndSavesAPng)
         ASSERT_NE(dialog, nullptr);
         dialog->EditWidth->FSetPosition(96);
         dialog->EditHeight->FSetPosition(72);
-        dialog->BtnRender->click();
+        QTest::mouseClick(dialog->BtnRender, Qt::LeftButton);
         rendered = dialog->Images().image != nullptr;
         QTimer::singleShot(0, [&] {
             auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -114,7 +118,7 @@ TEST_F(FormMainRenderingTest, TheRenderingItemRendersTheDocumentAndSavesAPng)
             files->selectFile(QString::fromStdString(target.string()));
             QMetaObject::invokeMethod(files, "accept", Qt::DirectConnection);
         });
-        dialog->BtnSave->click();
+        QTest::mouseClick(dialog->BtnSave, Qt::LeftButton);
 
         // A name without extension gets the chosen type's (Windows bitmap
         // first); an existing file is asked about, and No keeps it.
@@ -136,9 +140,9 @@ TEST_F(FormMainRenderingTest, TheRenderingItemRendersTheDocumentAndSavesAPng)
         ui.boxes.clear();
         // A type no writer has: the box names the file.
         SaveThroughDialog(dialog, folder / "picture.gif");
-        dialog->BtnOk->click();
+        QTest::mouseClick(dialog->BtnOk, Qt::LeftButton);
     });
-    item->trigger();
+    ASSERT_TRUE(ChooseMenuItem(*window, *item));
 
     EXPECT_TRUE(bitmapSaved);
     EXPECT_TRUE(keptAfterNo);

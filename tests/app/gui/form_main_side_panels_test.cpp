@@ -37,6 +37,7 @@
 #include "model/undo_buffer.h"
 #include "settings/settings_paths.h"
 #include "settings/settings_record.h"
+#include "tests/app/gui/menu_choice.h"
 #include "tests/platform/fake_ui_services.h"
 #include "ui/gui/form_edit_panel.h"
 #include "ui/gui/max_button.h"
@@ -109,11 +110,11 @@ TEST_F(SidePanelsTest, CtrlQShowsTheObjectPanelAndNewIsOneUndoStep)
     ASSERT_EQ(panel.ListBoxPalette->count(), 1);
 
     const int levels = Doc().undoBuffer->GetUndoCount();
-    panel.BtnCreate->click();
+    QTest::mouseClick(panel.BtnCreate, Qt::LeftButton);
     EXPECT_EQ(panel.ListBoxPalette->count(), 2);
     EXPECT_EQ(Doc().countObject(), 2);
     EXPECT_EQ(Doc().undoBuffer->GetUndoCount(), levels + 1);
-    form.MenuUndoClick();
+    ASSERT_TRUE(ChooseMenuItem(form, "MenuUndo"));
     EXPECT_EQ(Doc().countObject(), 1);
     EXPECT_EQ(panel.ListBoxPalette->count(), 1);
 
@@ -200,7 +201,7 @@ TEST_F(SidePanelsTest, ShiftClickOnAMaterialSelectsItsFaces)
                                 object->AddVertex({float(m), 1, 0})};
         object->faces[object->AddFace(3, corners)].material = m;
     }
-    form.FindAction("MenuMaterialPanel")->trigger();
+    ASSERT_TRUE(ChooseMenuItem(form, "MenuMaterialPanel"));
     TFormMatPanel& panel = *form.FormMatPanel;
     ASSERT_EQ(panel.ListBoxPalette->count(), 2);
     QWidget* viewport = panel.ListBoxPalette->viewport();
@@ -222,7 +223,7 @@ TEST_F(SidePanelsTest, MaterialFileIntoAnotherDocument)
     std::ofstream(byHand, std::ios::binary)
         << "Zorvane Document\r\nFormat Text Ver 1.0\r\n\r\nMaterial 1 {\r\n\t\"green\" col(0.000 1.000 0.000 1.000)\r\n}\r\nEof\r\n";
 
-    form.MenuNewClick();
+    ASSERT_TRUE(ChooseMenuItem(form, "MenuNew"));
     AddMaterial("Red", 0.1f);
     AddMaterial("BLUE", 0.1f);
     // Replace all at the first question: asked once.
@@ -230,7 +231,7 @@ TEST_F(SidePanelsTest, MaterialFileIntoAnotherDocument)
     std::function<void()> answer = [&] {
         if (auto* dialog = qobject_cast<TDlgMatOverwrite*>(QApplication::activeModalWidget())) {
             ++asked;
-            dialog->BtnOverwriteAll->click();
+            QTest::mouseClick(dialog->BtnOverwriteAll, Qt::LeftButton);
         } else {
             QTimer::singleShot(10, answer);
         }
@@ -268,11 +269,12 @@ TEST_F(SidePanelsTest, MaterialFilesThroughThePanelsDialogs)
     AddMaterial("red", 0.9f);
     AddMaterial("blue", 0.8f);
     TFormMatPanel& panel = *form.FormMatPanel;
-    // Runs step in the file dialog that command opens, after putting in the
-    // name as the file list does and picking the type (0: as it is) with
-    // the keyboard; then Enter.
-    const auto inDialog = [](QAction* command, const fs::path& typed, int typeMoves,
-                             std::function<void(QFileDialog&, QLineEdit&)> step = {}) {
+    ASSERT_TRUE(ChooseMenuItem(form, "MenuMaterialPanel"));
+    // Runs step in the file dialog that command of the panel's menu opens,
+    // after putting in the name as the file list does and picking the type
+    // (0: as it is) with the keyboard; then Enter.
+    const auto inDialog = [&panel](QAction* command, const fs::path& typed, int typeMoves,
+                                   std::function<void(QFileDialog&, QLineEdit&)> step = {}) {
         QTimer::singleShot(0, [=] {
             auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(files, nullptr);
@@ -286,7 +288,8 @@ TEST_F(SidePanelsTest, MaterialFilesThroughThePanelsDialogs)
             else
                 QTest::keyClick(&name, Qt::Key_Return);
         });
-        command->trigger();
+        QTest::mouseClick(panel.BtnMisc, Qt::LeftButton);
+        EXPECT_TRUE(ChoosePopupItem(*panel.PopupMisc, *command));
     };
     const auto read = [](const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
@@ -318,7 +321,7 @@ TEST_F(SidePanelsTest, MaterialFilesThroughThePanelsDialogs)
     ui.boxes.clear();
 
     // Into a new document: the attribute file's materials.
-    form.MenuNewClick();
+    ASSERT_TRUE(ChooseMenuItem(form, "MenuNew"));
     ASSERT_EQ(Doc().countMaterial(false), 0);
     inDialog(panel.MenuLoad, folder / "mats.atr", 0);
     ASSERT_EQ(Doc().countMaterial(false), 2);
@@ -377,8 +380,9 @@ TEST_F(SidePanelsTest, EditPanelDragIsOneUndoLevel)
     form.EditPanelDragEnd(QPoint(10, 10));
     EXPECT_EQ(Doc().undoBuffer->GetUndoCount(), levels + 1);
 
-    // The menu item and the panel's own close box.
-    form.FindAction("MenuEditPanel")->trigger();
+    // The menu item, which beginner mode hides, and the panel's own close box.
+    form.SetBasicMode(false);
+    ASSERT_TRUE(ChooseMenuItem(form, "MenuEditPanel"));
     EXPECT_FALSE(form.FormEditPanel->isHidden());
     EXPECT_TRUE(Checked("MenuEditPanel"));
     form.FormEditPanel->close();

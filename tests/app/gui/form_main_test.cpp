@@ -3,6 +3,7 @@
 // beginner mode, the languages, the settings stored at close and restored
 // by the next window, the shortcut labels and keys of several layouts; and
 // on a display server, where the first start puts its windows.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -49,6 +50,7 @@
 #include "settings/settings_paths.h"
 #include "settings/settings_record.h"
 #include "settings/version_info.h"
+#include "tests/app/gui/menu_choice.h"
 #include "tests/platform/fake_ui_services.h"
 #include "ui/gui/control_tree.h"
 #include "ui/gui/file_dialogs.h"
@@ -332,12 +334,14 @@ TEST_F(FormMainTest, RendererChoicesStoredAtClose)
     TFormMain& form = Open();
     const bool loadable = GLLib().loaded && TGLPaintBox::CanMakeContext();
     if (loadable) {
-        Action("BtnOpenGL")->trigger();
+        ASSERT_TRUE(ChoosePersRenderer(form, "BtnOpenGL"));
         EXPECT_EQ(Caption(form.BtnPersView), L"OpenGL");
-        Action("BtnZRR")->trigger();
+        ASSERT_TRUE(ChoosePersRenderer(form, "BtnZRR"));
         EXPECT_EQ(Caption(form.BtnPersView), L"ソフトウェア");
-        Action("BtnOpenGL")->trigger();
+        ASSERT_TRUE(ChoosePersRenderer(form, "BtnOpenGL"));
     }
+    // No control opens the other panes' renderer menu: the settings and the
+    // fallback choose its items.
     Action("Menu3GDI")->trigger();
     EXPECT_FALSE(Button("BtnTopFace")->isEnabled());
     Action("Menu3ZRR")->trigger();
@@ -422,15 +426,18 @@ TEST_F(FormMainTest, BeginnerModeHidesTheFiftyTwo)
 {
     TFormMain& form = Open();
     form.SetBasicMode(false);
+    form.show();
+    QApplication::processEvents();
     EXPECT_FALSE(gIniInfo.BasicMode);
     EXPECT_FALSE(Action("MenuBasicMode")->isChecked());
     for (const char* name : kBeginnerControls)
         EXPECT_TRUE(form.IsNamedVisible(name)) << name;
-    Action("MenuBasicMode")->trigger();
+    ASSERT_TRUE(ChooseMenuItem(form, "MenuBasicMode"));
     EXPECT_TRUE(gIniInfo.BasicMode);
     for (const char* name : kBeginnerControls)
         EXPECT_FALSE(form.IsNamedVisible(name)) << name;
     EXPECT_TRUE(form.IsNamedVisible("MenuBasicMode"));
+    EXPECT_NONFATAL_FAILURE(ChooseMenuItem(form, "MenuEditPanel"), "MenuEditPanel in MenuPanel is hidden");
     // Hidden items keep their checks.
     EXPECT_TRUE(Action("MenuShowTexture")->isChecked());
 }
@@ -751,7 +758,7 @@ TEST_F(FormMainFirstStartOnDisplay, WindowsCoverNoControlAndComeBackWhereTheyWer
     auto* details = dynamic_cast<QWidget*>(form.FormOptionPanel->GetSpeedButton(9));
     ASSERT_NE(details, nullptr);
     QTest::mouseClick(details, Qt::LeftButton, {}, details->rect().center());
-    Action("MenuDebug")->trigger();
+    ASSERT_TRUE(ChooseMenuItem(form, "MenuDebug"));
     QApplication::processEvents();
     const std::vector<const QWidget*> floating = {
         form.FormObjPanel,          form.FormMatPanel,

@@ -214,7 +214,7 @@ TEST(DropQuestion, ButtonsAnswerOpenInsertOrSkip)
         QTimer::singleShot(0, [&c] {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* dialog = qobject_cast<TDlgDropFile*>(w); dialog && dialog->isVisible())
-                    (dialog->*c.button)->click();
+                    QTest::mouseClick(dialog->*c.button, Qt::LeftButton);
         });
         EXPECT_EQ(TFormMain::AskDropFile(), c.choice);
     }

@@ -15,6 +15,8 @@
 #include "app/gui/form_main.h"
 #include "model/document.h"
 #include "model/scene.h"
+#include "settings/language.h"
+#include "settings/settings_record.h"
 #include "tests/app/gui/program_folder.h"
 #include "tests/platform/fake_ui_services.h"
 #include "ui/gui/vcl_panel.h"
@@ -39,6 +41,10 @@ protected:
     {
         window.reset();
         std::filesystem::remove_all(folder);
+        // The language tables outlive the window: the next test starts
+        // with the built-in texts, as a fresh program does.
+        gIniInfo.Language[0] = 0;
+        GetLanguageTable().SetLanguage(L"");
     }
 
     MDocument* Document() const { return window->GetCurrentDocument(); }
