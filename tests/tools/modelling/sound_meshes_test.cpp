@@ -502,10 +502,11 @@ TEST_F(SoundMeshes, EveryToolAndOperationLeavesASoundMesh)
                     EXPECT_TRUE(mesh_checks::IsConsistent(*o)) << "object " << i;
                     EXPECT_TRUE(mesh_checks::IsSound(*o, c.allowance)) << "object " << i << ": " << c.why;
                 }
-                if (!*c.unchanged)
+                if (!*c.unchanged) {
                     EXPECT_TRUE(play.Doc()->objectCount != objects ||
                                 mesh_checks::StateHash(*play.Object()) != before)
                         << "nothing changed";
+                }
             }
 }
 
