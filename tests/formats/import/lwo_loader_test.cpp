@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "document_digest.h"
 #include "fake_import_dialog.h"
 #include "iff_builder.h"
 #include "import_test_support.h"
@@ -217,6 +218,129 @@ IffBytes Lwo2Polygons(const std::vector<std::vector<uint32_t>>& polygons)
             b.VX(v);
     }
     return b;
+}
+
+// An LWO2 model of every chunk the reader takes, about 1.5 MB: a layer of
+// 70000 points (so polygon and point numbers take both VX sizes) with
+// per-point UVs and colours, polygons of every corner count with flags and
+// missing points, surface tags with numbers past the tags, per-corner UVs;
+// a second layer of patches; clips and surfaces with a texture block.
+std::string GeneratedLwo2()
+{
+    ModelRandom r(5);
+    constexpr int kSide = 280, kRows = 250, kPoints = kSide * kRows;
+    IffBytes points, uv, rgb, polygons, tags, vmad;
+    for (int y = 0; y < kRows; ++y)
+        for (int x = 0; x < kSide; ++x)
+            points.Point(float(x) * 0.25f, float((x * 7 + y * 13) % 17) * 0.125f, float(y) * 0.5f);
+    uv.Id("TXUV").U2(2).S0("UV");
+    for (int p = 0; p < kPoints; p += 3)
+        uv.VX(uint32_t(p)).F4(float(p % kSide) / kSide).F4(float(p / kSide) / kRows);
+    uv.VX(kPoints + 4).F4(0.5f).F4(0.5f);
+    rgb.Id("RGB ").U2(3).S0("Colour");
+    for (int p = 0; p < kPoints; p += 5)
+        rgb.VX(uint32_t(p)).F4(float(p % 3) / 2).F4(0.25f).F4(float(p % 7) / 6);
+    polygons.Id("FACE");
+    tags.Id("SURF");
+    vmad.Id("TXUV").U2(2).S0("UV");
+    uint32_t polygon = 0;
+    for (int y = 0; y + 2 < kRows; y += 2)
+        for (int x = 0; x + 2 < kSide; x += 2, ++polygon) {
+            const uint32_t v = uint32_t(y * kSide + x);
+            const uint32_t quad[4] = {v, v + 1, v + kSide + 1, v + kSide};
+            const int kind = r.Below(100);
+            if (kind < 55) {
+                polygons.U2(uint16_t(4 | (kind % 2) << 12));
+                for (uint32_t q : quad)
+                    polygons.VX(q);
+            } else if (kind < 75) {
+                polygons.U2(3).VX(quad[0]).VX(quad[1]).VX(quad[2]);
+            } else if (kind < 85) {
+                const uint32_t ring[6] = {v, v + 1, v + 2, v + kSide + 2, v + 2 * kSide + 1, v + kSide};
+                polygons.U2(6);
+                for (uint32_t q : ring)
+                    polygons.VX(q);
+            } else if (kind < 90) {
+                polygons.U2(2).VX(quad[0]).VX(quad[2]);
+            } else if (kind < 93) {
+                polygons.U2(1).VX(quad[0]);
+            } else if (kind < 96) {
+                polygons.U2(3).VX(quad[0]).VX(kPoints + 9).VX(quad[2]);
+            } else {
+                polygons.U2(0);
+            }
+            if (!r.OneIn(6))
+                tags.VX(polygon).U2(uint16_t(r.OneIn(20) ? 9 : r.Below(3)));
+            if (r.OneIn(4))
+                vmad.VX(quad[0]).VX(polygon).F4(0.75f).F4(0.125f);
+        }
+    IffBytes patches, patchPoints;
+    patches.Id("PTCH");
+    for (int k = 0; k < 400; ++k)
+        patchPoints.Point(float(k % 20), float(k / 20), 1.0f);
+    for (uint32_t k = 0; k + 21 < 400; ++k)
+        if (k % 20 != 19)
+            patches.U2(4).VX(k).VX(k + 1).VX(k + 21).VX(k + 20);
+    IffBytes block;
+    block.Sub("IMAP", IffBytes().S0("\x80").Sub("CHAN", IffBytes().Id("COLR"))).Sub("IMAG", IffBytes().VX(1));
+    IffBytes chunks;
+    chunks.Chunk("TAGS", IffBytes().S0("wood").S0("stone").S0("part"))
+        .Chunk("CLIP", IffBytes().U4(1).Sub("STIL", IffBytes().S0("Images/wood.png")))
+        .Chunk("LAYR", Layer("grid"))
+        .Chunk("PNTS", points)
+        .Chunk("VMAP", uv)
+        .Chunk("VMAP", rgb)
+        .Chunk("POLS", polygons)
+        .Chunk("PTAG", tags)
+        .Chunk("VMAD", vmad)
+        .Chunk("LAYR", Layer("GRID"))
+        .Chunk("PNTS", patchPoints)
+        .Chunk("POLS", patches)
+        .Chunk("PTAG", IffBytes().Id("SURF").VX(3).U2(1).VX(5).U2(2))
+        .Chunk("SURF", IffBytes().S0("wood").S0("").Sub("COLR", IffBytes().F4(0.6f).F4(0.4f).F4(0.2f).VX(0))
+                                 .Sub("BLOK", block))
+        .Chunk("SURF", IffBytes().S0("stone").S0("").Sub("SPEC", IffBytes().F4(0.5f).VX(0))
+                                  .Sub("TRAN", IffBytes().F4(0.25f).VX(0)));
+    return IffBytes::Form("LWO2", chunks);
+}
+
+// The older form: points, surface names, polygons of every corner count
+// with detail polygons, and surfaces.
+std::string GeneratedLwob()
+{
+    ModelRandom r(6);
+    constexpr int kSide = 60;
+    IffBytes points, polygons;
+    for (int k = 0; k < kSide * kSide; ++k)
+        points.Point(float(k % kSide), float((k * 5) % 11) * 0.5f, float(k / kSide));
+    for (int y = 0; y + 1 < kSide; ++y)
+        for (int x = 0; x + 1 < kSide; ++x) {
+            const uint16_t v = uint16_t(y * kSide + x);
+            const int kind = r.Below(10);
+            if (kind < 6)
+                LwobPolygon(polygons, {v, uint16_t(v + 1), uint16_t(v + kSide + 1), uint16_t(v + kSide)},
+                            int16_t(1 + kind % 2));
+            else if (kind < 8)
+                LwobPolygon(polygons, {v, uint16_t(v + 1), uint16_t(v + kSide)}, 2);
+            else if (kind < 9 && x + 2 < kSide && y + 2 < kSide)
+                LwobPolygon(polygons,
+                            {v, uint16_t(v + 1), uint16_t(v + 2), uint16_t(v + kSide + 2),
+                             uint16_t(v + 2 * kSide + 1)},
+                            1);
+            else
+                LwobPolygon(polygons, {v, uint16_t(v + kSide * kSide)}, 3);
+        }
+    // A detail polygon: the negative surface, a count, then the polygon.
+    LwobPolygon(polygons, {0, 1, 2}, -2).U2(1);
+    LwobPolygon(polygons, {3, 4, 5}, 2);
+    IffBytes chunks;
+    chunks.Chunk("PNTS", points)
+        .Chunk("SRFS", IffBytes().S0("Red").S0("Blue").S0("Green"))
+        .Chunk("POLS", polygons)
+        .Chunk("SURF", IffBytes().S0("red").Sub("COLR", IffBytes().U1(255).U1(0).U1(0).U1(0))
+                                  .Sub("TIMG", IffBytes().Raw("C:\\tex\\red.png")))
+        .Chunk("SURF", IffBytes().S0("Blue").Sub("VDIF", IffBytes().F4(0.5f)));
+    return IffBytes::Form("LWOB", chunks);
 }
 
 TEST_F(LwoLoaderTest, Lwo2LayersAndTags)
@@ -495,6 +619,30 @@ TEST_F(LwoLoaderTest, ApexLookupKeepsInsertionOrder)
     EXPECT_FALSE(m.Find({2, 5}, &out));
     EXPECT_TRUE(out.empty());
     EXPECT_EQ(ConvertLWOPath("C:Images/wood.png"), "C:\\Images\\wood.png");
+}
+
+TEST_F(LwoLoaderTest, GeneratedModelsBuildThePinnedDocuments)
+{
+    FakeImportAnswer scaled;
+    scaled.scale = 4.0f;
+    scaled.checkCenter = true;
+    const struct {
+        const char* name;
+        std::string bytes;
+        FakeImportAnswer answer;
+        uint64_t digest;
+    } cases[] = {
+        {"LWO2 as read", GeneratedLwo2(), FakeImportDialog::Identity(), 0x92770955cee085c7ull},
+        {"LWO2, default axes, scaled and centred", GeneratedLwo2(), scaled, 0xd68d190ced23755full},
+        {"LWOB, default axes", GeneratedLwob(), FakeImportAnswer(), 0x363b151b6760c1c3ull},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeImportDialog dialog(c.answer);
+        auto doc = Load(c.bytes);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(DigestOf(*doc), c.digest) << std::hex << DigestOf(*doc);
+    }
 }
 
 TEST_F(LwoLoaderTest, ModelsLoadAsAssimpReadsThem)
