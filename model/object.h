@@ -424,7 +424,7 @@ private:
     void ReleaseSpareSlots(int keepVertices, int keepFaces);
     // OptimizeVertex's pass over the faces below faceCount: corners move
     // through the weld map, and faces left with a repeated corner are mended
-    // (object_weld.cpp).
+    // (weld_mend.cpp).
     void MendWeldedFaces(const int32_t* map, int faceCount);
     void MendCollapsedFace(int f);
 };
