@@ -224,6 +224,8 @@ public:
     // Normals and edge relations (object_normals.cpp, object_relation.cpp).
     // Reverses the corner order of a triangle or quad; false for any other.
     bool InvertFace(int face);
+    // InvertFace of every face, on the pool's threads for a big object.
+    void InvertAllFaces();
     // With null, brings faceNormals up to date, recomputing only the faces
     // at changed vertices and marking their vertices normalDirty; otherwise
     // writes every face's normal into out (faceSlots entries).

@@ -202,8 +202,7 @@ bool MObject::FlipVertices(int axes)
     // A mirror turns faces inside out; two mirrors turn them back.
     const int flips = (axes & 1) + ((axes >> 1) & 1) + ((axes >> 2) & 1);
     if (flips % 2 == 1)
-        for (int f = 0; f < faceSlots; ++f)
-            InvertFace(f);
+        InvertAllFaces();
     return true;
 }
 
