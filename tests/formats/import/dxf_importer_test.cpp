@@ -8,6 +8,8 @@
 #include "document_digest.h"
 #include "fake_import_dialog.h"
 #include "formats/import/import_entries.h"
+#include "formats/import/text_lines.h"
+#include "foundation/thread_pool.h"
 #include "import_test_support.h"
 #include "model/document.h"
 #include "model/object.h"
@@ -292,6 +294,57 @@ TEST_F(DxfImporterTest, GeneratedModelBuildsThePinnedDocuments)
         EXPECT_GT(doc->getObject(0)->CountFace(~0), 10000);
         EXPECT_EQ(DigestOf(*doc), c.digest) << std::hex << DigestOf(*doc);
     }
+}
+
+TEST_F(DxfImporterTest, PiecesOnAllThreadsReadAsOnePass)
+{
+    // The file is read in pieces at once; cut small, pieces start inside
+    // entities, in the middle of a pair, on a value line "3DFACE" and inside
+    // an entity longer than a piece, and corners take coordinates from
+    // before their piece.
+    std::string tricky = "0\nSECTION\n2\nENTITIES\n";
+    for (int k = 0; k < 40; ++k) {
+        tricky += "0\n3DFACE\n8\n3DFACE\n";
+        if (k % 7 == 3)
+            for (int c = 0; c < 30; ++c)
+                tricky += "999\n3DFACE\n";
+        for (int c = 0; c < 4; ++c) {
+            if (k % 5 != 2 || c != 0)
+                tricky += "1" + std::to_string(c) + "\n" + std::to_string(k + c) + "\n";
+            if (k % 6 != 1)
+                tricky += "2" + std::to_string(c) + "\n" + std::to_string(c % 2) + ".5\n";
+            tricky += "3" + std::to_string(c) + "\n" + std::to_string(k % 3) + "\n";
+        }
+    }
+    tricky += "0\nENDSEC\n0\nEOF\n";
+    const std::wstring trickyPath = folder.Write("tricky.dxf", tricky);
+    const std::wstring generated = folder.Write("gen.dxf", GeneratedDxf());
+    auto progressOf = [&](const std::wstring& path, uint64_t& digest) {
+        std::vector<float> calls;
+        auto doc = Import(path, [](float f, void* user) {
+            static_cast<std::vector<float>*>(user)->push_back(f);
+            return true;
+        }, &calls);
+        digest = doc ? DigestOf(*doc) : 0;
+        return calls;
+    };
+    uint64_t trickyDigest = 0, unused = 0;
+    const std::vector<float> trickyCalls = progressOf(trickyPath, trickyDigest);
+    for (int threads : {1, 0}) {
+        for (int64_t bytes : {1, 5, 64, 4096}) {
+            SCOPED_TRACE(testing::Message() << threads << " threads, pieces of " << bytes << " bytes");
+            SetSharedThreadCount(threads);
+            SetImportPieceBytes(bytes);
+            uint64_t digest = 0;
+            EXPECT_EQ(progressOf(trickyPath, digest), trickyCalls);
+            EXPECT_EQ(digest, trickyDigest);
+            progressOf(generated, digest);
+            EXPECT_EQ(digest, 0x94aac7ea582e9331ull);
+        }
+    }
+    SetImportPieceBytes(int64_t(1) << 20);
+    SetSharedThreadCount(0);
+    EXPECT_GT(progressOf(trickyPath, unused).size(), 1u);
 }
 
 TEST_F(DxfImporterTest, ReadsAsAssimpDoes)
