@@ -48,7 +48,9 @@ inline std::vector<double> RunInTurns(int rounds, const std::vector<std::functio
 }
 
 // The call with the shared pool at one thread and the calling thread, and
-// so every thread it starts, on the core it runs on now.
+// so every thread it starts, on the core it runs on now. The pool of every
+// core comes back after the calling thread may run anywhere again: threads
+// take the cores of the thread that starts them.
 template <typename Call>
 void RunOnOneCore(const Call& call)
 {
@@ -59,8 +61,8 @@ void RunOnOneCore(const Call& call)
     sched_setaffinity(0, sizeof one, &one);
     SetSharedThreadCount(1);
     call();
-    SetSharedThreadCount(0);
     sched_setaffinity(0, sizeof saved, &saved);
+    SetSharedThreadCount(0);
 }
 
 // The system's load average over the last minute; -1 when unknown.

@@ -7,6 +7,7 @@
 namespace {
 
 int64_t gPieceBytes = int64_t(1) << 20;
+constexpr int64_t kLargestPiece = int64_t(1) << 30;
 
 } // namespace
 
@@ -44,7 +45,8 @@ const char* NextLineStart(const char* begin, const char* at, const char* end)
 std::vector<const char*> CutAtLineStarts(const char* begin, const char* end)
 {
     const int64_t bytes = end - begin;
-    const int count = int(std::clamp<int64_t>(bytes / gPieceBytes, 1, int64_t(SharedThreadPool().ThreadCount()) * 4));
+    const int64_t most = int64_t(SharedThreadPool().ThreadCount()) * 4;
+    const int count = int(std::max(std::clamp<int64_t>(bytes / gPieceBytes, 1, most), bytes / kLargestPiece + 1));
     std::vector<const char*> starts(size_t(count) + 1, end);
     for (int k = 0; k < count; ++k)
         starts[size_t(k)] = NextLineStart(begin, begin + bytes * k / count, end);

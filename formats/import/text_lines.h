@@ -75,7 +75,7 @@ const char* NextLineStart(const char* begin, const char* at, const char* end);
 
 // The starts of the pieces a text is cut into for a reading on the shared
 // pool's threads, at line starts, a few pieces a thread and each of some
-// size; the last entry is end.
+// size, but none of more than 1 GB; the last entry is end.
 std::vector<const char*> CutAtLineStarts(const char* begin, const char* end);
 // Test hook: the fewest bytes a piece takes (1 MB); tests lower it so that
 // small files are cut into many pieces.

@@ -10,6 +10,8 @@
 #include "document_digest.h"
 #include "fake_import_dialog.h"
 #include "formats/import/import_entries.h"
+#include "formats/import/text_lines.h"
+#include "foundation/thread_pool.h"
 #include "import_test_support.h"
 #include "model/document.h"
 #include "model/material.h"
@@ -497,6 +499,90 @@ TEST_F(ObjImporterTest, GeneratedModelBuildsThePinnedDocuments)
         EXPECT_GT(doc->getObject(0)->CountFace(~0), 30000);
         EXPECT_EQ(DigestOf(*doc), c.digest) << std::hex << DigestOf(*doc);
     }
+}
+
+// A model whose faces run over continuation lines, name vertices and
+// texture entries by numbers past or before those read so far, and switch
+// materials: cut small, its pieces start inside continued faces, and
+// whether a continuation is taken depends on counts from earlier pieces.
+std::string ContinuedObj()
+{
+    std::string t = "mtllib gen.mtl\n";
+    for (int k = 0; k < 48; ++k) {
+        const std::string n = std::to_string(k);
+        const int read = 3 * k;  // vertices before this round
+        t += "v " + n + " 0 0\nv " + n + " 1 0\nv " + n + " 0 1\nvt 0." + n + " 0.5\n";
+        if (k % 5 == 1)
+            t += "usemtl wood\n";
+        else if (k % 5 == 3)
+            t += "USEMTL stone\n";
+        switch (k % 8) {
+        case 0:  // counted back, an empty line ends the face
+            t += "f -1/1 -2/-1 \\\n -3/-2 \\\n\n-4\n";
+            break;
+        case 1:  // a number past those read: the continuation is not taken
+            t += "f 1 " + std::to_string(read + 5) + " 2 \\\n 3 4\n";
+            break;
+        case 2:  // an n-gon over three lines, numbers from rounds before
+            t += "f 1/1 2/2 \\\n" + std::to_string(read) + "/" + std::to_string(k) + " " + std::to_string(read + 1) +
+                 " \\\r\n " + std::to_string(read + 2) + " " + std::to_string(read + 3) + "\n";
+            break;
+        case 3:  // continuation lines that look like statements
+            t += "f 1 2 3 \\\nf 4 5 6\nf 2 3 \\\nv 9 9 9\nusemtl glass \\\n";
+            break;
+        case 4:  // counted back past the start, then a continuation
+            t += "f -" + std::to_string(read + 4) + " 1 2 \\\n 3\nf 1 2 \\ 7 8\n3 \"4\"\n";
+            break;
+        case 5:  // a number past the int range before a continuation
+            t += "f 1 99999999999 2 \\\nf 3 2 1\n";
+            break;
+        case 6:  // texture numbers past those read, forward and back
+            t += "f 1/" + std::to_string(k + 2) + " 2/-" + std::to_string(k + 3) + " 3/1 \\\n 4/2\n";
+            break;
+        default:  // a long run of continuations
+            t += "f " + std::to_string(read + 1);
+            for (int c = 0; c < 12; ++c)
+                t += " \\\n" + std::to_string(read - c);
+            t += "\n";
+            break;
+        }
+    }
+    return t + "f 1 2 3 \\";
+}
+
+TEST_F(ObjImporterTest, PiecesOnAllThreadsReadAsOnePass)
+{
+    folder.Write("gen.mtl", kGeneratedMtl);
+    const std::wstring continued = folder.Write("continued.obj", ContinuedObj());
+    const std::wstring generated = folder.Write("gen.obj", GeneratedObj());
+    auto progressOf = [&](const std::wstring& path, uint64_t& digest) {
+        std::vector<float> calls;
+        auto doc = Import(path, [](float f, void* user) {
+            static_cast<std::vector<float>*>(user)->push_back(f);
+            return true;
+        }, &calls);
+        digest = doc ? DigestOf(*doc) : 0;
+        return calls;
+    };
+    uint64_t digest = 0;
+    const std::vector<float> continuedCalls = progressOf(continued, digest);
+    // As the reading in one pass built it: 91 faces of three materials.
+    EXPECT_EQ(digest, 0xa50cde190ba55e65ull) << std::hex << digest;
+    EXPECT_EQ(continuedCalls.size(), 4u);
+    const std::vector<float> generatedCalls = progressOf(generated, digest);
+    for (int threads : {1, 0}) {
+        for (int64_t bytes : {1, 7, 64, 4096, 100000}) {
+            SCOPED_TRACE(testing::Message() << threads << " threads, pieces of " << bytes << " bytes");
+            SetSharedThreadCount(threads);
+            SetImportPieceBytes(bytes);
+            EXPECT_EQ(progressOf(continued, digest), continuedCalls);
+            EXPECT_EQ(digest, 0xa50cde190ba55e65ull);
+            EXPECT_EQ(progressOf(generated, digest), generatedCalls);
+            EXPECT_EQ(digest, 0x9a2a423d68168438ull);
+        }
+    }
+    SetImportPieceBytes(int64_t(1) << 20);
+    SetSharedThreadCount(0);
 }
 
 TEST_F(ObjImporterTest, ModelsLoadAsAssimpReadsThem)
