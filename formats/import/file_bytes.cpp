@@ -55,21 +55,9 @@ bool ImportFileBytes::Read(FILE* file)
     offset = at > 0 ? at : 0;
     const int64_t fileSize = RegularFileSize(file);
     if (fileSize >= 0 && at >= 0) {
-        const size_t length = size_t(std::max<int64_t>(fileSize - offset, 0));
-        if (uint64_t(fileSize) >= uint64_t(PTRDIFF_MAX) || !Allocate(length + 1))
+        if (uint64_t(fileSize) >= uint64_t(PTRDIFF_MAX) ||
+            !ReadRange(file, offset, size_t(std::max<int64_t>(fileSize - offset, 0))))
             return false;
-        const int pieces = int(std::min<size_t>(length / kPieceBytes + 1, size_t(SharedThreadPool().ThreadCount()) * 2));
-        std::atomic<bool> failed{false};
-        SharedThreadPool().Run(pieces, [&](int p) {
-            const size_t from = length * size_t(p) / size_t(pieces), to = length * size_t(p + 1) / size_t(pieces);
-            if (ReadFileAt(file, offset + int64_t(from), bytes + from, to - from) != to - from)
-                failed = true;
-        });
-        if (failed) {
-            Release();
-            return false;
-        }
-        size = length;
     } else {
         // A pipe: read on until it ends, the room doubled as it fills.
         for (;;) {
@@ -89,5 +77,27 @@ bool ImportFileBytes::Read(FILE* file)
     }
     bytes[size] = '\n';
     std::fseek(file, 0, SEEK_END);
+    return true;
+}
+
+bool ImportFileBytes::ReadRange(FILE* file, int64_t from, size_t length)
+{
+    Release();
+    offset = from;
+    if (length >= size_t(PTRDIFF_MAX) || !Allocate(length + 1))
+        return false;
+    const int pieces = int(std::min<size_t>(length / kPieceBytes + 1, size_t(SharedThreadPool().ThreadCount()) * 2));
+    std::atomic<bool> failed{false};
+    SharedThreadPool().Run(pieces, [&](int p) {
+        const size_t a = length * size_t(p) / size_t(pieces), b = length * size_t(p + 1) / size_t(pieces);
+        if (ReadFileAt(file, from + int64_t(a), bytes + a, b - a) != b - a)
+            failed = true;
+    });
+    if (failed) {
+        Release();
+        return false;
+    }
+    size = length;
+    bytes[size] = '\n';
     return true;
 }

@@ -19,6 +19,9 @@ public:
     // stream. False, holding nothing, when the memory cannot be had or the
     // file cannot be read.
     bool Read(FILE* file);
+    // The length bytes of a regular file from offset from on, read as Read
+    // reads them, without moving the stream.
+    bool ReadRange(FILE* file, int64_t from, size_t length);
 
     const char* begin() const { return bytes; }
     const char* end() const { return bytes + size; }

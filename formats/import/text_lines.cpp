@@ -53,6 +53,11 @@ std::vector<const char*> CutAtLineStarts(const char* begin, const char* end)
     return starts;
 }
 
+int64_t ImportPieceBytes()
+{
+    return gPieceBytes;
+}
+
 void SetImportPieceBytes(int64_t bytes)
 {
     gPieceBytes = std::max<int64_t>(bytes, 1);

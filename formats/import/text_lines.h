@@ -77,6 +77,8 @@ const char* NextLineStart(const char* begin, const char* at, const char* end);
 // pool's threads, at line starts, a few pieces a thread and each of some
 // size, but none of more than 1 GB; the last entry is end.
 std::vector<const char*> CutAtLineStarts(const char* begin, const char* end);
-// Test hook: the fewest bytes a piece takes (1 MB); tests lower it so that
-// small files are cut into many pieces.
+// The fewest bytes a piece of a file read on the pool takes (1 MB), also
+// for the binary readers. Test hook: tests lower it so that small files are
+// cut into many pieces.
+int64_t ImportPieceBytes();
 void SetImportPieceBytes(int64_t bytes);

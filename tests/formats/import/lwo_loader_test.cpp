@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "document_digest.h"
+#include "formats/import/text_lines.h"
+#include "foundation/thread_pool.h"
 #include "fake_import_dialog.h"
 #include "iff_builder.h"
 #include "import_test_support.h"
@@ -643,6 +645,107 @@ TEST_F(LwoLoaderTest, GeneratedModelsBuildThePinnedDocuments)
         ASSERT_NE(doc, nullptr);
         EXPECT_EQ(DigestOf(*doc), c.digest) << std::hex << DigestOf(*doc);
     }
+}
+
+// Polygons and tags of two- and four-byte numbers, a POLS chunk that ends
+// inside its last polygon, a PTAG chunk that ends inside its last record
+// and one that names some polygons twice and others not; with fileEnds the file ends inside
+// the last POLS chunk.
+std::string PiecedLwo2(bool fileEnds)
+{
+    constexpr uint32_t kPoints = 70000, kRow = 300;
+    IffBytes points, polygons, tags, cutTags, lastPolygons;
+    for (uint32_t k = 0; k < kPoints; ++k)
+        points.Point(float(k % kRow), float(k / kRow), float(k % 7) * 0.5f);
+    polygons.Id("FACE");
+    tags.Id("SURF");
+    cutTags.Id("SURF");
+    uint32_t count = 0;
+    for (uint32_t k = 0; k + kRow + 2 < kPoints; k += 5, ++count) {
+        const uint32_t quad[5] = {k, k + 1, k + kRow + 1, k + kRow, k + kRow + 2};
+        const uint32_t n = k % 4 == 0 ? 5 : 3 + k % 2;
+        polygons.U2(uint16_t(n));
+        for (uint32_t c = 0; c < n; ++c)
+            polygons.VX(quad[c]);
+        if (count % 5 != 4)
+            tags.VX(count).U2(uint16_t(count % 3));
+        cutTags.VX(count).U2(1);
+    }
+    for (uint32_t p = 0; p < count; p += 7)
+        tags.VX(p).U2(uint16_t(p % 2 + 1));
+    polygons.U2(4).VX(1).VX(2);
+    cutTags.VX(70000);
+    lastPolygons.Id("FACE");
+    for (uint32_t k = 0; k < 20000; ++k)
+        lastPolygons.U2(3).VX(k).VX(k + 65000).VX(k + 1);
+    IffBytes chunks;
+    chunks.Chunk("TAGS", IffBytes().S0("a").S0("b").S0("c"))
+        .Chunk("LAYR", Layer("L"))
+        .Chunk("PNTS", points)
+        .Chunk("POLS", polygons)
+        .Chunk("PTAG", cutTags)
+        .Chunk("PTAG", tags)
+        .Chunk("POLS", lastPolygons);
+    std::string bytes = IffBytes::Form("LWO2", chunks);
+    if (fileEnds)
+        bytes.resize(bytes.size() - 7001);
+    return bytes;
+}
+
+TEST_F(LwoLoaderTest, PiecesOnAllThreadsReadAsOnePass)
+{
+    // Cut small, the records' pieces start inside records and at any of
+    // their fields.
+    FakeImportDialog dialog(FakeImportDialog::Identity());
+    auto read = [&](const std::string& bytes, uint64_t& digest) {
+        std::vector<float> calls;
+        auto doc = Load(bytes, [](float f, void* user) {
+            static_cast<std::vector<float>*>(user)->push_back(f);
+            return true;
+        }, &calls);
+        digest = doc ? DigestOf(*doc) : 0;
+        return calls;
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"generated", GeneratedLwo2()},
+        {"cut chunks", PiecedLwo2(false)},
+        {"file ends", PiecedLwo2(true)},
+    };
+    for (const auto& c : cases) {
+        uint64_t whole = 0, digest = 0;
+        const std::vector<float> calls = read(c.bytes, whole);
+        EXPECT_GT(calls.size(), 20u) << c.name;
+        EXPECT_EQ(whole == 0, c.name == std::string("file ends")) << c.name;
+        for (int threads : {1, 0}) {
+            for (int64_t bytes : {1, 6, 64, 1000}) {
+                SCOPED_TRACE(testing::Message() << c.name << ", " << threads << " threads, pieces of " << bytes);
+                SetSharedThreadCount(threads);
+                SetImportPieceBytes(bytes);
+                EXPECT_EQ(read(c.bytes, digest), calls);
+                EXPECT_EQ(digest, whole);
+            }
+        }
+        SetImportPieceBytes(int64_t(1) << 20);
+        SetSharedThreadCount(0);
+    }
+    uint64_t digest = 0;
+    read(GeneratedLwo2(), digest);
+    EXPECT_EQ(digest, 0x92770955cee085c7ull);
+    // The cut PTAG gives no tag, the later one its last tag of each
+    // polygon; the cut polygon is not read, and the last POLS has no tags.
+    auto doc = Load(PiecedLwo2(false));
+    ASSERT_NE(doc, nullptr);
+    const MObject* o = doc->getObject(0);
+    std::vector<int> expected;
+    for (uint32_t p = 0, k = 0; k + 302 < 70000; k += 5, ++p)
+        expected.insert(expected.end(), k % 4 == 0 ? 3 : 1,
+                        p % 7 == 0 ? int(p % 2 + 1) : p % 5 == 4 ? -1 : int(p % 3));
+    ASSERT_EQ(o->faceSlots, int(expected.size()) + 5000);  // points up to 69999
+    for (int f = 0; f < o->faceSlots; ++f)
+        ASSERT_EQ(o->faces[f].material, f < int(expected.size()) ? expected[size_t(f)] : -1) << f;
 }
 
 TEST_F(LwoLoaderTest, ModelsLoadAsAssimpReadsThem)
