@@ -2,7 +2,13 @@
 
 #include <memory>
 
+#include "app/document_open.h"
+#include "formats/export/export_entries.h"
+#include "formats/import/atr_reader.h"
 #include "model/document.h"
+#include "model/fileio/document_reader.h"
+#include "model/fileio/document_writer.h"
+#include "model/fileio/zro_format.h"
 #include "model/material.h"
 #include "platform/ui_services.h"
 #include "settings/language.h"
@@ -36,6 +42,40 @@ int MaterialFileKind(int filterIndex, const std::wstring& path)
     if (extension == L"zrm")
         return kMaterialFileZrm;
     return 0;
+}
+
+MDocument* ReadMaterialFile(const std::wstring& path, int kind, std::wstring& why)
+{
+    if (kind != kMaterialFileZrm && kind != kMaterialFileZro && kind != kMaterialFileAtr) {
+        why = GetLangText("UnreadableKind", L"この種類のファイルは読み込めません。");
+        return nullptr;
+    }
+    why = OpenFailureText(path);
+    if (!why.empty())
+        return nullptr;
+    std::unique_ptr<MDocument> loaded;
+    if (kind == kMaterialFileAtr) {
+        loaded.reset(ReadATRFile(path.c_str()));
+        if (!loaded)
+            why = GetLangText("FileOpenErr", L"ファイルを開けません。");
+    } else {
+        LoaderZRO loader;
+        loaded.reset(loader.LoadDocument(path, kZroChunkMaterial));
+        if (!loaded)
+            why = NativeReadFailureText(loader.errorCode);
+    }
+    if (loaded && loaded->countMaterial(false) == 0) {
+        why = GetLangText("NoMatInFile", L"ファイルには材質がありません。");
+        loaded.reset();
+    }
+    return loaded.release();
+}
+
+bool WriteMaterialFile(const std::wstring& path, int saveIndex, MDocument& document)
+{
+    if (saveIndex == kMaterialSaveAtr)
+        return WriteATRFile(path.c_str(), &document);
+    return SaveDocumentFile(path, &document, kZroMaterialFileFlags, nullptr);
 }
 
 bool AddLoadedMaterials(MDocument& document, const MDocument& loaded, const std::function<int(const char*)>& ask)

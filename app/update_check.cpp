@@ -129,5 +129,9 @@ void OpenHomepage()
     MWebInfo webInfo;
     if (!webInfo.LoadFile(ProgramWebInfoPath()) || !webInfo.Has(MWebField::Homepage))
         return;
-    OpenWebAddress(AnsiToWide(webInfo.Text(MWebField::Homepage).c_str()));
+    const std::wstring address = AnsiToWide(webInfo.Text(MWebField::Homepage).c_str());
+    // Without a browser the user can still open the page by hand.
+    if (IsWebAddress(address) && !OpenWebAddress(address))
+        Inform(FormatLangText("HomepageOpenErr", L"ブラウザを起動できませんでした。\n次のアドレスを開いてください。\n%1",
+                              {address}));
 }

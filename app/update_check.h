@@ -35,5 +35,6 @@ private:
     MWebInfo webInfo;
 };
 
-// Opens the homepage of the program's web.dat; nothing without one.
+// Opens the homepage of the program's web.dat; nothing without one. When no
+// browser starts, a message gives the address to open by hand.
 void OpenHomepage();

@@ -1,11 +1,14 @@
 #pragma once
 // Timing helpers for benchmarks that print their figures beside a peer's
 // from the same run: the best of a few runs, the medians of calls run in
-// turns, a call confined to one core, and the machine's load.
+// turns, so that all meet the same load of a shared machine and each the
+// memory the others have just given back, a call confined to one core, and
+// the machine's load.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include <sched.h>
@@ -45,6 +48,23 @@ inline std::vector<double> RunInTurns(int rounds, const std::vector<std::functio
         medians.push_back(t.empty() ? 0.0 : t.size() % 2 ? t[t.size() / 2] : (t[t.size() / 2 - 1] + t[t.size() / 2]) / 2);
     }
     return medians;
+}
+
+// Each call returns the seconds of its timed part, its set-up left out.
+template <typename First, typename Second>
+std::pair<double, double> MedianSecondsInTurns(int turns, const First& first, const Second& second)
+{
+    std::vector<double> a, b;
+    for (int i = 0; i < turns; ++i) {
+        a.push_back(first());
+        b.push_back(second());
+    }
+    const auto median = [](std::vector<double>& s) {
+        std::sort(s.begin(), s.end());
+        const size_t n = s.size();
+        return n % 2 ? s[n / 2] : 0.5 * (s[n / 2 - 1] + s[n / 2]);
+    };
+    return {median(a), median(b)};
 }
 
 // The call with the shared pool at one thread and the calling thread, and

@@ -1,8 +1,9 @@
 // link: zr_operations meshoptimizer
 // Reducing meshes of a million triangles (a jittered sphere and a regular
 // grid) to a tenth of their vertices, beside meshoptimizer's simplifier
-// asked for a tenth of the triangles in the same run (the better of two of
-// its runs). Both results are measured one way: the largest and the mean
+// asked for a tenth of the triangles, the two run in turns (medians of three
+// turns; the ratio is meshoptimizer's time over ours, above 1 when ours is
+// faster). Both results are measured one way: the largest and the mean
 // distance from each vertex of one mesh to the nearest vertex of the other,
 // both ways, over the input's box diagonal; meshoptimizer's own error is
 // printed too.
@@ -16,6 +17,8 @@
 #include <vector>
 
 #include <meshoptimizer.h>
+
+#include "bench/bench_timing.h"
 
 #include "model/object.h"
 #include "operations/reduce_polygon.h"
@@ -184,29 +187,31 @@ int main()
         }
         const float diagonal = (hi - lo).Length();
 
-        std::unique_ptr<MObject> object = ToObject(mesh);
-        const int n = object->CountVertex();
-        auto start = std::chrono::steady_clock::now();
-        ReduceObjectPolygons(nullptr, nullptr, object.get(), n, n / 10);
-        object->Compact(false);
-        const double ours = Seconds(start);
+        std::unique_ptr<MObject> object;
+        std::vector<unsigned> destination(mesh.indices.size());
+        float peerError = 0.0f;
+        size_t kept = 0;
+        const auto [ours, peer] = MedianSecondsInTurns(
+            3,
+            [&] {
+                object = ToObject(mesh);
+                const int n = object->CountVertex();
+                const auto start = std::chrono::steady_clock::now();
+                ReduceObjectPolygons(nullptr, nullptr, object.get(), n, n / 10);
+                object->Compact(false);
+                return Seconds(start);
+            },
+            [&] {
+                const auto start = std::chrono::steady_clock::now();
+                kept = meshopt_simplify(destination.data(), mesh.indices.data(), mesh.indices.size(),
+                                        mesh.positions.data(), size_t(mesh.VertexCount()), 12,
+                                        mesh.indices.size() / 10, 1.0f, 0, &peerError);
+                return Seconds(start);
+            });
         std::vector<MPoint> ourResult;
         for (int i = 0; i < object->vertexSlots; ++i)
             ourResult.push_back(object->vertices[i].pos);
 
-        std::vector<unsigned> destination(mesh.indices.size());
-        float peerError = 0.0f;
-        size_t kept = 0;
-        double peer = INFINITY;
-        // The better of two runs: the first may stand in the page faults of
-        // memory our run has handed back, the second finds its own warm.
-        for (int run = 0; run < 2; ++run) {
-            start = std::chrono::steady_clock::now();
-            kept = meshopt_simplify(destination.data(), mesh.indices.data(), mesh.indices.size(),
-                                    mesh.positions.data(), size_t(mesh.VertexCount()), 12, mesh.indices.size() / 10,
-                                    1.0f, 0, &peerError);
-            peer = std::min(peer, Seconds(start));
-        }
         std::vector<char> used(size_t(mesh.VertexCount()), 0);
         for (size_t i = 0; i < kept; ++i)
             used[destination[i]] = 1;
@@ -219,11 +224,11 @@ int main()
         const Distance ourDistance = Measure(input, ourResult, diagonal);
         const Distance peerDistance = Measure(input, peerResult, diagonal);
         std::printf("%s, %zu triangles to a tenth: ours %.0f ms (%d vertices, %d triangles), meshoptimizer "
-                    "%.0f ms (%zu vertices, %zu triangles); ratio %.2f (goal at most 10)\n",
+                    "%.0f ms (%zu vertices, %zu triangles); ratio %.2f (goal at least 0.5)\n",
                     names[k], mesh.indices.size() / 3, ours * 1e3, object->CountVertex(), object->liveFaceCount,
-                    peer * 1e3, peerResult.size(), kept / 3, ours / peer);
-        std::printf("  distance over the diagonal, largest / mean: ours %.5f / %.6f, meshoptimizer %.5f / %.6f; "
-                    "meshoptimizer's own error %.5f (absolute %.4f)\n",
+                    peer * 1e3, peerResult.size(), kept / 3, peer / ours);
+        std::printf("  vertex distance over the diagonal, largest / mean: ours %.5f / %.6f, meshoptimizer "
+                    "%.5f / %.6f; meshoptimizer's own error %.5f (absolute %.4f)\n",
                     ourDistance.largest, ourDistance.mean, peerDistance.largest, peerDistance.mean, peerError,
                     peerError * scale);
         ourSeconds[k] = ours;

@@ -8,7 +8,7 @@
 #include "foundation/text_encoding.h"
 #include "foundation/tokenizer.h"
 #include "platform/files.h"
-#include "settings/settings_paths.h"
+#include "settings/language.h"
 #include "ui/number_format.h"
 
 namespace {
@@ -86,7 +86,7 @@ std::vector<MAxisTemplate> ReadAxisTemplateFile(const std::wstring& path)
 
 std::vector<MAxisTemplate> LoadAxisTemplates()
 {
-    return ReadAxisTemplateFile(gProgramFolder + L"/Data/AxisInfo.txt");
+    return ReadAxisTemplateFile(GetLocalizedDataFilePath(L"AxisInfo.txt"));
 }
 
 int FindAxisTemplate(const std::vector<MAxisTemplate>& templates, const std::wstring& name)

@@ -26,7 +26,8 @@ struct MAxisTemplate {
 // The templates of the file in file order (lines of fewer than seven
 // tokens skipped, duplicates kept); empty when the file cannot be read.
 std::vector<MAxisTemplate> ReadAxisTemplateFile(const std::wstring& path);
-// gProgramFolder/Data/AxisInfo.txt.
+// Data/AxisInfo.txt, or the language folder's own copy with its names in
+// that language.
 std::vector<MAxisTemplate> LoadAxisTemplates();
 // The first template of that name, ignoring case, or -1.
 int FindAxisTemplate(const std::vector<MAxisTemplate>& templates, const std::wstring& name);

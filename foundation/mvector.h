@@ -22,6 +22,18 @@ public:
     virtual ~MMemoryAllocator() = default;
 };
 
+// How many vectors hold each shared page buffer (mvector.cpp).
+class MSharedPages {
+public:
+    // Adds holders - 1 to a counted block; a new one starts at holders.
+    static void Hold(const void* block, int holders);
+    // The holders left after one lets go; 0 when it was the last one.
+    static int Release(const void* block);
+    // True when no other vector holds block any more; it is then nobody's
+    // to count.
+    static bool TakeIfAlone(const void* block);
+};
+
 template <typename T>
 class MVector {
     static_assert(std::is_trivially_copyable_v<T>, "MVector moves its elements as raw bytes");
@@ -60,6 +72,10 @@ public:
     int GetCount() const { return count_; }
     int GetCapacity() const { return capacity_; }
     bool IsVirtualMemory() const { return virtual_; }
+    // A shared buffer is read only: the element accessors do not check, so a
+    // holder calls Unshare before it writes through them. Growing, shrinking,
+    // removing and copying into the vector unshare it themselves.
+    bool IsShared() const { return shared_; }
     T* GetItems() { return items_; }
     const T* GetItems() const { return items_; }
     T& operator[](int index) { return items_[index]; }
@@ -79,6 +95,8 @@ public:
             return false;
         const uint64_t bytes = uint64_t(n) * sizeof(T);
         if (bytes > uint64_t(PTRDIFF_MAX))
+            return false;
+        if (shared_ && !Unshare())
             return false;
         if (!virtual_ && bytes < kInPlaceLimitBytes) {
             if (bytes == 0) {
@@ -123,6 +141,8 @@ public:
     // Appends a copy of item, growing to count × 2 + 16 when full.
     bool Add(const T& item)
     {
+        if (shared_ && !Unshare())
+            return false;
         if (count_ >= capacity_) {
             const int64_t grown = int64_t(count_) * 2 + 16;
             if (count_ == INT_MAX || !ResizeBuffer(grown > INT_MAX ? INT_MAX : int(grown)))
@@ -151,6 +171,8 @@ public:
     {
         const uint64_t bytes = uint64_t(n) * sizeof(T);
         const bool pages = n >= kPageElements || (pageShift_ != 0 && bytes >= uint64_t(1) << pageShift_);
+        if (shared_ && !Unshare())
+            return false;
         if (capacity_ != 0 || !pages || bytes > uint64_t(PTRDIFF_MAX))
             return SetCount(n);
         void* block = Retry([&] { return VirtualAllocPagesToOverwrite(MappedBytes(n)); });
@@ -167,6 +189,9 @@ public:
     // the next SetCountToOverwrite.
     void FreeToReuse()
     {
+        if (shared_ && !MSharedPages::TakeIfAlone(items_))
+            FreeBuffer();
+        shared_ = false;
         if (virtual_) {
             VirtualFreePagesToReuse(items_, MappedBytes(capacity_));
             items_ = nullptr;
@@ -183,6 +208,8 @@ public:
     // Removes the element at index, moving the later ones down by one.
     void RemoveAt(int index)
     {
+        if (shared_ && !Unshare())
+            return;
         std::memmove(items_ + index, items_ + index + 1, size_t(count_ - index - 1) * sizeof(T));
         --count_;
     }
@@ -193,11 +220,59 @@ public:
     {
         if (this == &other)
             return true;
+        if (shared_ && !Unshare())
+            return false;
         if (other.count_ > capacity_ && !ResizeBuffer(other.count_))
             return false;
         if (other.count_ > 0)
             std::memcpy(items_, other.items_, size_t(other.count_) * sizeof(T));
         count_ = other.count_;
+        return true;
+    }
+
+    // Lets go of this vector's buffer and holds other's page buffer with it,
+    // for a copy that is known to be equal: neither may then write to it
+    // before Unshare. False, and nothing changed, unless other holds pages.
+    bool ShareFrom(MVector& other)
+    {
+        if (this == &other || !other.virtual_ || other.items_ == items_)
+            return false;
+        FreeBuffer();
+        MSharedPages::Hold(other.items_, 2);
+        other.shared_ = true;
+        items_ = other.items_;
+        virtual_ = true;
+        shared_ = true;
+        count_ = other.count_;
+        capacity_ = other.capacity_;
+        return true;
+    }
+
+    // Gives this vector a buffer of its own with the same elements (the
+    // shared one when no other vector holds it any more). False, the buffer
+    // still shared, when the memory cannot be had.
+    bool Unshare()
+    {
+        if (!shared_)
+            return true;
+        if (MSharedPages::TakeIfAlone(items_)) {
+            shared_ = false;
+            return true;
+        }
+        void* block = Retry([&] { return VirtualAllocPages(MappedBytes(capacity_)); });
+        if (!block)
+            return false;
+        // A release on the way may have left this vector the only holder.
+        if (MSharedPages::TakeIfAlone(items_)) {
+            VirtualFreePages(block, MappedBytes(capacity_));
+            shared_ = false;
+            return true;
+        }
+        // The whole buffer, as a growth copies it.
+        std::memcpy(block, items_, size_t(capacity_) * sizeof(T));
+        MSharedPages::Release(items_);
+        items_ = static_cast<T*>(block);
+        shared_ = false;
         return true;
     }
 
@@ -213,12 +288,15 @@ private:
 
     void FreeBuffer()
     {
-        if (virtual_)
+        // Shared pages go with their last holder.
+        const bool held = shared_ && MSharedPages::Release(items_) != 0;
+        if (!held && virtual_)
             VirtualFreePages(items_, MappedBytes(capacity_));
-        else
+        else if (!held)
             HeapFreeBytes(items_);
         items_ = nullptr;
         virtual_ = false;
+        shared_ = false;
         capacity_ = 0;
     }
 
@@ -228,10 +306,12 @@ private:
         pageShift_ = other.pageShift_;
         items_ = other.items_;
         virtual_ = other.virtual_;
+        shared_ = other.shared_;
         count_ = other.count_;
         capacity_ = other.capacity_;
         other.items_ = nullptr;
         other.virtual_ = false;
+        other.shared_ = false;
         other.count_ = 0;
         other.capacity_ = 0;
     }
@@ -248,6 +328,8 @@ private:
     MMemoryAllocator* allocator_ = nullptr;
     T* items_ = nullptr;
     bool virtual_ = false;
+    // The page buffer is held by other vectors too (MSharedPages counts them).
+    bool shared_ = false;
     // 0, or the log2 of the byte size from which buffers take pages.
     uint8_t pageShift_ = 0;
     int count_ = 0;

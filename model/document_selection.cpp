@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/debug_print.h"
 #include "foundation/thread_pool.h"
 #include "model/document.h"
 #include "model/material.h"
@@ -130,16 +131,30 @@ MObject* SnapshotEntry(const MDocument& doc, int objectIndex, const MObject* obj
     return entry && entry->uid == object->uid ? entry : nullptr;
 }
 
+// The entry whose vertex (or face) array the caller may write: one it
+// shares with an undo level is copied first.
 MObject* SnapshotWithVertices(const MDocument& doc, int objectIndex, const MObject* object)
 {
     MObject* entry = SnapshotEntry(doc, objectIndex, object);
-    return entry && entry->vertexSlots == object->vertexSlots ? entry : nullptr;
+    if (!entry || entry->vertexSlots != object->vertexSlots)
+        return nullptr;
+    if (!entry->vertices.Unshare()) {
+        DebugPrint(L"MDocument : not enough memory for the snapshot's selection.", 1);
+        return nullptr;
+    }
+    return entry;
 }
 
 MObject* SnapshotWithFaces(const MDocument& doc, int objectIndex, const MObject* object)
 {
     MObject* entry = SnapshotEntry(doc, objectIndex, object);
-    return entry && entry->faceSlots == object->faceSlots ? entry : nullptr;
+    if (!entry || entry->faceSlots != object->faceSlots)
+        return nullptr;
+    if (!entry->faces.Unshare()) {
+        DebugPrint(L"MDocument : not enough memory for the snapshot's selection.", 1);
+        return nullptr;
+    }
+    return entry;
 }
 
 // The records of one object by uid, for restoring stored selections: Find

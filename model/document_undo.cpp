@@ -74,6 +74,9 @@ MUndoObject* MDocument::CreateUndoObject(const std::wstring& name)
 {
     std::unique_ptr<MUndoObject> level(new MUndoObject);
     level->name = name;
+    // The snapshot of the document before the step, which the new level
+    // follows: the arrays the step left alone are held by both.
+    const MUndoObject* before = undoBuffer ? undoBuffer->GetCurrent() : nullptr;
     bool built = level->objects.Reserve(objectCount);
     for (int i = 0; built && i < objectCount; ++i) {
         // Objects lie apart in memory: a document of many small ones waited
@@ -88,7 +91,10 @@ MUndoObject* MDocument::CreateUndoObject(const std::wstring& name)
             built = level->AddObjectClone(nullptr);
             continue;
         }
-        MObject* clone = objects[i]->Clone();
+        MObject* previous = before ? before->GetObjectClone(i) : nullptr;
+        if (previous && previous->uid != objects[i]->uid)
+            previous = nullptr;
+        MObject* clone = objects[i]->CloneSharing(previous);
         if (!clone) {
             built = false;
             break;
@@ -119,16 +125,40 @@ bool MDocument::RestoreUndoObject(const MUndoObject* s)
     if (!s)
         return false;
 
-    // Everything is built first, the two arrays included, so that nothing
-    // can fail once the document's own content is gone.
-    MPtVector<MObject> built;
+    // When the list holds the snapshot's objects in its order, an object of
+    // as many slots with the same corners and uids takes the snapshot's
+    // records in its own arrays: after a move, a paint or a new selection a
+    // restore builds nothing and faults in no fresh memory.
     const int entries = s->objects.GetCount();
+    int listed = 0;
+    bool sameList = true;
+    for (int i = 0; sameList && i < entries; ++i) {
+        if (const MObject* source = s->objects[i]) {
+            sameList = listed < objectCount && objects[listed] && objects[listed]->uid == source->uid;
+            ++listed;
+        }
+    }
+    sameList = sameList && listed == objectCount;
+
+    // Everything else is built first, the two arrays included, so that
+    // nothing can fail once the document's own content is gone.
+    MPtVector<MObject> built;
     if (!built.Reserve(entries))
         return false;
-    for (int i = 0; i < entries; ++i) {
+    for (int k = 0, i = 0; i < entries; ++i) {
         const MObject* source = s->objects[i];
         if (!source)
             continue;
+        MObject* target = sameList ? objects[k++] : nullptr;
+        if (target && target->CanRefillFrom(*source)) {
+            // A map that is to be rebuilt is rebuilt now, as a clone's would be.
+            if ((target->vertexUIDMapDirty && !target->RebuildVertexUIDMap()) ||
+                (target->faceUIDMapDirty && !target->RebuildFaceUIDMap()))
+                return false;
+            if (!built.Add(nullptr))
+                return false;
+            continue;
+        }
         std::unique_ptr<MObject> copy(source->Clone());
         if (!copy || !copy->RebuildVertexUIDMap() || !copy->RebuildFaceUIDMap() || !copy->RebuildFaceLists())
             return false;
@@ -139,7 +169,7 @@ bool MDocument::RestoreUndoObject(const MUndoObject* s)
     }
     const int objectTotal = built.GetCount();
     MObject** objectArray = nullptr;
-    if (objectTotal > 0) {
+    if (!sameList && objectTotal > 0) {
         objectArray = static_cast<MObject**>(Alloc(size_t(objectTotal) * sizeof(MObject*)));
         if (!objectArray)
             return false;
@@ -175,22 +205,36 @@ bool MDocument::RestoreUndoObject(const MUndoObject* s)
         return false;
     }
 
-    clearObject();
+    if (sameList) {
+        for (int k = 0, i = 0; i < entries; ++i) {
+            const MObject* source = s->objects[i];
+            if (!source)
+                continue;
+            if (MObject* object = built[k]) {
+                built[k] = nullptr;
+                replaceObject(k, object);
+            } else {
+                objects[k]->RefillFrom(*source);
+            }
+            objects[k++]->depth = source->depth;
+        }
+    } else {
+        clearObject();
+        // addObject finds room in the prepared array and cannot fail.
+        objects = objectArray;
+        objectCapacity = objectTotal;
+        for (int k = 0, i = 0; i < entries; ++i) {
+            const MObject* source = s->objects[i];
+            if (!source)
+                continue;
+            MObject* object = built[k];
+            built[k++] = nullptr;
+            addObject(object, nullptr, false);
+            object->depth = source->depth;
+        }
+    }
     clearMaterial();
     delete blobs;
-
-    // addObject finds room in the prepared array and cannot fail.
-    objects = objectArray;
-    objectCapacity = objectTotal;
-    for (int k = 0, i = 0; i < entries; ++i) {
-        const MObject* source = s->objects[i];
-        if (!source)
-            continue;
-        MObject* object = built[k];
-        built[k++] = nullptr;
-        addObject(object, nullptr, false);
-        object->depth = source->depth;
-    }
 
     materials = materialArray;
     materialCount = materialTotal;
@@ -333,8 +377,22 @@ void MDocument::UpdateCurrentUndoSelection(int objectIndex)
     // Written only where they differ: most records are equal, and a store
     // would make the snapshot's whole line go back to memory.
     if (entry->vertexSlots == object->vertexSlots) {
-        MVertex* to = entry->vertices.GetItems();
         const MVertex* from = object->vertices.GetItems();
+        // A shared array is copied only when a record differs.
+        if (entry->vertices.IsShared()) {
+            const MVertex* held = entry->vertices.GetItems();
+            const bool differs = JoinOverRanges(object->vertexSlots, kSlotsPerTask, [&](int begin, int end) {
+                for (int i = begin; i < end; ++i)
+                    if (held[i].select != from[i].select)
+                        return 1;
+                return 0;
+            });
+            if (differs && !entry->vertices.Unshare()) {
+                DebugPrint(L"MDocument::UpdateCurrentUndoSelection() : not enough memory.", 1);
+                return;
+            }
+        }
+        MVertex* to = entry->vertices.GetItems();
         RunOverRanges(object->vertexSlots, kSlotsPerTask, [&](int begin, int end) {
             for (int i = begin; i < end; ++i)
                 if (to[i].select != from[i].select)
@@ -344,15 +402,31 @@ void MDocument::UpdateCurrentUndoSelection(int objectIndex)
         OutputDebugStringW(L"MDocument::UpdateCurrentUndoSelection() : Different number of vertices.\r\n");
     }
     if (entry->faceSlots == object->faceSlots) {
-        MFace* toFaces = entry->faces.GetItems();
         const MFace* fromFaces = object->faces.GetItems();
+        auto same = [](const MFace& to, const MFace& from) {
+            return to.select == from.select && to.uvSelect == from.uvSelect && to.edgeSelect[0] == from.edgeSelect[0] &&
+                   to.edgeSelect[1] == from.edgeSelect[1] && to.edgeSelect[2] == from.edgeSelect[2] &&
+                   to.edgeSelect[3] == from.edgeSelect[3];
+        };
+        if (entry->faces.IsShared()) {
+            const MFace* held = entry->faces.GetItems();
+            const bool differs = JoinOverRanges(object->faceSlots, kSlotsPerTask, [&](int begin, int end) {
+                for (int i = begin; i < end; ++i)
+                    if (!same(held[i], fromFaces[i]))
+                        return 1;
+                return 0;
+            });
+            if (differs && !entry->faces.Unshare()) {
+                DebugPrint(L"MDocument::UpdateCurrentUndoSelection() : not enough memory.", 1);
+                return;
+            }
+        }
+        MFace* toFaces = entry->faces.GetItems();
         RunOverRanges(object->faceSlots, kSlotsPerTask, [&](int begin, int end) {
             for (int i = begin; i < end; ++i) {
                 MFace& to = toFaces[i];
                 const MFace& from = fromFaces[i];
-                if (to.select == from.select && to.uvSelect == from.uvSelect &&
-                    to.edgeSelect[0] == from.edgeSelect[0] && to.edgeSelect[1] == from.edgeSelect[1] &&
-                    to.edgeSelect[2] == from.edgeSelect[2] && to.edgeSelect[3] == from.edgeSelect[3])
+                if (same(to, from))
                     continue;
                 to.select = from.select;
                 to.uvSelect = from.uvSelect;

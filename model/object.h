@@ -156,11 +156,25 @@ public:
     // RebuildFaceLists), no caches. Null when memory is short
     // (object_clone.cpp).
     MObject* Clone() const;
+    // The same clone, holding the vertex or face array of previous, an
+    // earlier clone of this object, where every record is what the copy
+    // would hold: an undo level that did not touch them takes no memory for
+    // them. Whoever writes to a clone's array unshares it first.
+    MObject* CloneSharing(MObject* previous) const;
     // Makes clone, an earlier Clone of this object, what Clone would make
     // now, in the arrays it has when they hold exactly the slots needed, so
     // that no fresh memory is faulted in. False, with clone to be thrown
     // away, when they do not or memory is short.
     bool RefreshClone(MObject& clone) const;
+    // Whether RefillFrom can make this object what a clone of source would
+    // be with its uid maps and face lists rebuilt, needing no memory: as
+    // many slots, the same corners and uids, the face lists in slot order
+    // (the order a rebuild gives them).
+    bool CanRefillFrom(const MObject& source) const;
+    // Takes source's records and settings into this object's own arrays,
+    // keeping its face lists and uid maps; what was derived from the old
+    // records goes as after an edit. Only where CanRefillFrom allows it.
+    void RefillFrom(const MObject& source);
 
     // Editing over whole objects (object_edit.cpp, object_weld.cpp) and
     // spatial helpers (object_spatial.cpp).
@@ -399,8 +413,11 @@ public:
 private:
     // Without its view geometries: a clone's.
     MObject(MDocument* document, bool withGeometry);
-    // Clone's copy of everything into a new object or an earlier clone.
-    bool CopyInto(MObject* clone) const;
+    // Clone's copy of everything into a new object or an earlier clone,
+    // taking previous's equal arrays (CloneSharing).
+    bool CopyInto(MObject* clone, MObject* previous = nullptr) const;
+    // Its copy of the counters, placement, name and settings.
+    void CopySettingsInto(MObject* clone) const;
     // Marks vertex i deleted (refCount 0) and takes it out of the octree.
     void RemoveLiveVertex(int i);
     bool AppendFaceToList(MRelateFaceForVertex& list, int face);
@@ -411,6 +428,15 @@ private:
     bool ReserveFaceList(MRelateFaceForVertex& list, int needed);
     static void RemoveFaceFromList(MRelateFaceForVertex& list, int face);
     static void FreeFaceList(MRelateFaceForVertex& list);
+    // Renumbers a face list through the face map, dropping entries that name
+    // no live face (a consistent object has none); the order stays.
+    static void RenumberFaceList(MRelateFaceForVertex& list, const int32_t* faceMap, int faceSlots);
+    // The octree's items through the vertex map, those mapped to -1 dropped.
+    void RenumberOctreeItems(const int32_t* vertexMap, int slots);
+    // CommitFaceSlots for count faces whose corners name only vertices from
+    // firstFresh on, which no face uses yet, on the shared pool; false, with
+    // nothing committed, when a list cannot grow (subdiv_freeze.cpp).
+    bool CommitFacesOfFreshVertices(int count, int firstFresh);
     bool DeleteFaceExcept(int f, bool deleteVertices, int keepListOf);
     void DeleteCaches();
     bool GrowFaceLists(int target);

@@ -1,6 +1,8 @@
 // MObject::Clone: the deep copy that undo levels, the clipboard and export
 // copies are made of.
 #include <algorithm>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -22,6 +24,16 @@ void ReportShortage(const wchar_t* message)
 // Copies count records, each marked changed, in pieces on the shared pool:
 // the copy's fresh pages are faulted in by all the cores at once, which took
 // most of a big snapshot's time on one.
+// Records per task of the passes comparing a refill's source.
+constexpr int kRecordsPerTask = 1 << 16;
+
+void AtomicRaise(std::atomic<uint32_t>& value, uint32_t to)
+{
+    uint32_t seen = value.load(std::memory_order_relaxed);
+    while (seen < to && !value.compare_exchange_weak(seen, to, std::memory_order_relaxed)) {
+    }
+}
+
 template <typename T>
 void CopyMarkedChanged(T* to, const T* from, int count)
 {
@@ -45,12 +57,41 @@ void CopyMarkedChanged(T* to, const T* from, int count)
         SharedThreadPool().Run(pieces, copy);
 }
 
+// Whether copy holds exactly count records that are from's marked changed,
+// in pages it can share.
+template <typename T>
+bool CopiesMarked(const MVector<T>& copy, const MVector<T>& from, int count)
+{
+    if (copy.GetCount() != count || !copy.IsVirtualMemory())
+        return false;
+    constexpr size_t kMark = offsetof(T, changed);
+    constexpr size_t kAfter = kMark + 1;
+    const T* c = copy.GetItems();
+    const T* f = from.GetItems();
+    return !JoinOverRanges(count, kRecordsPerTask, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            const char* a = reinterpret_cast<const char*>(c + i);
+            const char* b = reinterpret_cast<const char*>(f + i);
+            if (c[i].changed != 1 || std::memcmp(a, b, kMark) != 0 ||
+                std::memcmp(a + kAfter, b + kAfter, sizeof(T) - kAfter) != 0)
+                return 1;
+        }
+        return 0;
+    });
+}
+
 } // namespace
 
 MObject* MObject::Clone() const
 {
     std::unique_ptr<MObject> clone(new MObject(document, false));
     return CopyInto(clone.get()) ? clone.release() : nullptr;
+}
+
+MObject* MObject::CloneSharing(MObject* previous) const
+{
+    std::unique_ptr<MObject> clone(new MObject(document, false));
+    return CopyInto(clone.get(), previous) ? clone.release() : nullptr;
 }
 
 bool MObject::RefreshClone(MObject& clone) const
@@ -60,17 +101,15 @@ bool MObject::RefreshClone(MObject& clone) const
     const bool fits = clone.document == document && clone.vertices.GetCount() == vertexSlots &&
                       clone.faceLists.GetCount() == vertexSlots && clone.faces.GetCount() == faceSlots &&
                       clone.faceNormals.GetCount() == 0 && clone.cornerNormals.GetCount() == 0 &&
-                      !clone.octree && !clone.companion && !clone.subdivision;
+                      !clone.octree && !clone.companion && !clone.subdivision && !clone.vertices.IsShared() &&
+                      !clone.faces.IsShared();
     return fits && CopyInto(&clone);
 }
 
-bool MObject::CopyInto(MObject* clone) const
+void MObject::CopySettingsInto(MObject* clone) const
 {
     clone->nextVertexUID = nextVertexUID;
     clone->nextFaceUID = nextFaceUID;
-    // The maps are rebuilt on the first lookup.
-    clone->vertexUIDMapDirty = 1;
-    clone->faceUIDMapDirty = 1;
     clone->depth = depth;
     clone->folding = folding;
     clone->scaling = scaling;
@@ -93,28 +132,7 @@ bool MObject::CopyInto(MObject* clone) const
 
     std::memcpy(clone->name, name, sizeof name);
     clone->type = type;
-
-    // Exact reservations: an undo level is never edited, so spare slots would
-    // only eat the budget. Every record is copied, so a fresh clone's arrays
-    // may reuse the pages of an undo level dropped a moment ago.
-    if (vertexSlots > 0) {
-        if (!clone->vertices.SetCountToOverwrite(vertexSlots) || !clone->ResizeVertexBuffer(vertexSlots, true)) {
-            ReportShortage(L"MObject::Clone() : not enough memory for vertices.");
-            return false;
-        }
-        CopyMarkedChanged(clone->vertices.GetItems(), vertices.GetItems(), vertexSlots);
-    }
-    clone->vertexSlots = vertexSlots;
     clone->liveVertexCount = liveVertexCount;
-
-    if (faceSlots > 0) {
-        if (!clone->faces.SetCountToOverwrite(faceSlots) || !clone->ResizeFaceBuffer(faceSlots, true)) {
-            ReportShortage(L"MObject::Clone() : not enough memory for faces.");
-            return false;
-        }
-        CopyMarkedChanged(clone->faces.GetItems(), faces.GetItems(), faceSlots);
-    }
-    clone->faceSlots = faceSlots;
     clone->liveFaceCount = liveFaceCount;
 
     clone->visible = visible;
@@ -135,7 +153,105 @@ bool MObject::CopyInto(MObject* clone) const
     std::memcpy(clone->color, color, sizeof color);
     clone->selectColorValid = selectColorValid;
     std::memcpy(clone->selectColor, selectColor, sizeof selectColor);
+}
 
+bool MObject::CopyInto(MObject* clone, MObject* previous) const
+{
+    // The maps are rebuilt on the first lookup.
+    clone->vertexUIDMapDirty = 1;
+    clone->faceUIDMapDirty = 1;
+
+    // Exact reservations: an undo level is never edited, so spare slots would
+    // only eat the budget. Every record is copied, so a fresh clone's arrays
+    // may reuse the pages of an undo level dropped a moment ago.
+    if (vertexSlots > 0) {
+        const bool shared = previous && CopiesMarked(previous->vertices, vertices, vertexSlots) &&
+                            clone->vertices.ShareFrom(previous->vertices);
+        if ((!shared && !clone->vertices.SetCountToOverwrite(vertexSlots)) ||
+            !clone->ResizeVertexBuffer(vertexSlots, true)) {
+            ReportShortage(L"MObject::Clone() : not enough memory for vertices.");
+            return false;
+        }
+        if (!shared)
+            CopyMarkedChanged(clone->vertices.GetItems(), vertices.GetItems(), vertexSlots);
+    }
+    clone->vertexSlots = vertexSlots;
+
+    if (faceSlots > 0) {
+        const bool shared =
+            previous && CopiesMarked(previous->faces, faces, faceSlots) && clone->faces.ShareFrom(previous->faces);
+        if ((!shared && !clone->faces.SetCountToOverwrite(faceSlots)) || !clone->ResizeFaceBuffer(faceSlots, true)) {
+            ReportShortage(L"MObject::Clone() : not enough memory for faces.");
+            return false;
+        }
+        if (!shared)
+            CopyMarkedChanged(clone->faces.GetItems(), faces.GetItems(), faceSlots);
+    }
+    clone->faceSlots = faceSlots;
+
+    CopySettingsInto(clone);
     clone->SetModified();
     return true;
+}
+
+bool MObject::CanRefillFrom(const MObject& source) const
+{
+    if (vertexSlots != source.vertexSlots || faceSlots != source.faceSlots)
+        return false;
+    const MVertex* v = vertices.GetItems();
+    const MVertex* sv = source.vertices.GetItems();
+    const MFace* f = faces.GetItems();
+    const MFace* sf = source.faces.GetItems();
+    const MRelateFaceForVertex* lists = faceLists.GetItems();
+    // A counter below a uid in use is raised by the maps' rebuild, which a
+    // refill does not run.
+    std::atomic<uint32_t> largestVertex{0}, largestFace{0};
+    const int differs = JoinOverRanges(vertexSlots, kRecordsPerTask, [&](int from, int to) {
+        uint32_t largest = 0;
+        for (int i = from; i < to; ++i) {
+            if (v[i].uid != sv[i].uid || v[i].refCount != sv[i].refCount)
+                return 1;
+            if (sv[i].refCount > 0)
+                largest = std::max(largest, sv[i].uid);
+            const int32_t* list = lists[i].faces();
+            for (int k = 1; k < lists[i].count; ++k) {
+                if (list[k] < list[k - 1])
+                    return 1;
+            }
+        }
+        AtomicRaise(largestVertex, largest);
+        return 0;
+    }) | JoinOverRanges(faceSlots, kRecordsPerTask, [&](int from, int to) {
+        uint32_t largest = 0;
+        for (int i = from; i < to; ++i) {
+            if (f[i].uid != sf[i].uid || f[i].numVertex != sf[i].numVertex)
+                return 1;
+            for (int c = 0; c < std::min(f[i].numVertex, 4); ++c) {
+                if (f[i].index[c] != sf[i].index[c])
+                    return 1;
+            }
+            if (sf[i].numVertex > 0)
+                largest = std::max(largest, sf[i].uid);
+        }
+        AtomicRaise(largestFace, largest);
+        return 0;
+    });
+    auto raised = [](uint32_t next, uint32_t largest) { return largest != UINT32_MAX && next < largest + 1; };
+    return !differs && !raised(source.nextVertexUID, largestVertex) && !raised(source.nextFaceUID, largestFace);
+}
+
+void MObject::RefillFrom(const MObject& source)
+{
+    CopyMarkedChanged(vertices.GetItems(), source.vertices.GetItems(), vertexSlots);
+    CopyMarkedChanged(faces.GetItems(), source.faces.GetItems(), faceSlots);
+    source.CopySettingsInto(this);
+    // As a fresh clone has it: nothing derived from the old records.
+    relationValid = 0;
+    faceNormalsValid = 0;
+    smoothNormalsValid = 0;
+    smoothNormalsReset = 0;
+    FreeOctree();
+    DeleteCaches();
+    InvalidateGeometry();
+    SetModified();
 }

@@ -33,9 +33,17 @@ void DebugPrintF(const wchar_t* format, int value)
     DebugPrint(text, 1);
 }
 
-// Renumbers a face list through the face map, dropping entries that name no
-// live face (a consistent object has none).
-void RenumberFaceList(MRelateFaceForVertex& list, const int32_t* faceMap, int faceSlots)
+// A heap block for the face list of an appended vertex that more faces use
+// than fit inline, taken before anything changes.
+struct ListBlock {
+    int32_t vertex;
+    int32_t capacity;
+    int32_t* faces;
+};
+
+} // namespace
+
+void MObject::RenumberFaceList(MRelateFaceForVertex& list, const int32_t* faceMap, int faceSlots)
 {
     int32_t* items = list.faces();
     int kept = 0;
@@ -47,15 +55,23 @@ void RenumberFaceList(MRelateFaceForVertex& list, const int32_t* faceMap, int fa
     list.count = kept;
 }
 
-// A heap block for the face list of an appended vertex that more faces use
-// than fit inline, taken before anything changes.
-struct ListBlock {
-    int32_t vertex;
-    int32_t capacity;
-    int32_t* faces;
-};
-
-} // namespace
+void MObject::RenumberOctreeItems(const int32_t* vertexMap, int slots)
+{
+    if (!octree)
+        return;
+    std::vector<MOctree*> nodes;
+    octree->CollectNodes(nodes);
+    for (MOctree* node : nodes) {
+        MVector<int>& items = node->Items();
+        int kept = 0;
+        for (int k = 0; k < items.GetCount(); ++k) {
+            const int item = items[k];
+            if (item >= 0 && item < slots && vertexMap[item] >= 0)
+                items[kept++] = vertexMap[item];
+        }
+        items.SetCount(kept);
+    }
+}
 
 void MObject::CompactSlots(bool removeUnused, int32_t* vertexMap, int32_t* faceMap, int keepVertices,
                            int keepFaces)
@@ -89,20 +105,7 @@ void MObject::CompactSlots(bool removeUnused, int32_t* vertexMap, int32_t* faceM
     if (n < vertexSlots)
         std::memset(static_cast<void*>(v + n), 0, size_t(vertexSlots - n) * sizeof(MVertex));
 
-    if (octree) {
-        std::vector<MOctree*> nodes;
-        octree->CollectNodes(nodes);
-        for (MOctree* node : nodes) {
-            MVector<int>& items = node->Items();
-            int kept = 0;
-            for (int k = 0; k < items.GetCount(); ++k) {
-                const int item = items[k];
-                if (item >= 0 && item < vertexSlots && vertexMap[item] >= 0)
-                    items[kept++] = vertexMap[item];
-            }
-            items.SetCount(kept);
-        }
-    }
+    RenumberOctreeItems(vertexMap, vertexSlots);
 
     MFace* f = faces.GetItems();
     const int normalCount = faceNormals.GetCount();

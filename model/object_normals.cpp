@@ -17,6 +17,11 @@
 
 namespace {
 
+// Records per task of the passes on the shared pool; fewer than two tasks'
+// worth are done on the calling thread.
+constexpr int kFacesPerTask = 1 << 15;
+constexpr int kVerticesPerTask = 1 << 16;
+
 // Triangles and quads whose corners name vertex slots: plug-ins and scripts
 // write face records directly.
 bool IsSurface(const MFace& face, int vertexSlots)
@@ -158,8 +163,10 @@ bool MObject::UpdateFaceNormal(MPoint* out)
     MVertex* v = vertices.GetItems();
     MFace* f = faces.GetItems();
     if (out) {
-        for (int i = 0; i < faceSlots; ++i)
-            out[i] = IsSurface(f[i], vertexSlots) ? SurfaceNormal(f[i], v) : MPoint{};
+        RunOverRanges(faceSlots, kFacesPerTask, [&](int from, int to) {
+            for (int i = from; i < to; ++i)
+                out[i] = IsSurface(f[i], vertexSlots) ? SurfaceNormal(f[i], v) : MPoint{};
+        });
         return true;
     }
     if (faceNormalsValid && !modified)
@@ -171,22 +178,26 @@ bool MObject::UpdateFaceNormal(MPoint* out)
         return false;
     }
     MPoint* normals = faceNormals.GetItems();
-    for (int i = 0; i < faceSlots; ++i) {
-        MFace& face = f[i];
-        if (!IsSurface(face, vertexSlots)) {
-            normals[i] = MPoint{};
-            continue;
+    const int slots = vertexSlots;
+    RunOverRanges(faceSlots, kFacesPerTask, [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            MFace& face = f[i];
+            if (!IsSurface(face, slots)) {
+                normals[i] = MPoint{};
+                continue;
+            }
+            bool moved = false;
+            for (int c = 0; c < face.numVertex; ++c)
+                moved |= v[face.index[c]].changed != 0;
+            if (!moved)
+                continue;
+            face.changed = 1;
+            // Faces of other ranges mark the same vertices.
+            for (int c = 0; c < face.numVertex; ++c)
+                std::atomic_ref<uint8_t>(v[face.index[c]].normalDirty).store(1, std::memory_order_relaxed);
+            normals[i] = SurfaceNormal(face, v);
         }
-        bool moved = false;
-        for (int c = 0; c < face.numVertex; ++c)
-            moved |= v[face.index[c]].changed != 0;
-        if (!moved)
-            continue;
-        face.changed = 1;
-        for (int c = 0; c < face.numVertex; ++c)
-            v[face.index[c]].normalDirty = 1;
-        normals[i] = SurfaceNormal(face, v);
-    }
+    });
     faceNormalsValid = 1;
     return true;
 }
@@ -209,17 +220,21 @@ bool MObject::UpdateGouraudNormal()
     // Only marked records are written: after a small edit the rest of a large
     // mesh is read, not dirtied.
     MVertex* v = vertices.GetItems();
-    for (int i = 0; i < vertexSlots; ++i) {
-        if (v[i].changed | v[i].normalDirty) {
-            v[i].changed = 0;
-            v[i].normalDirty = 0;
+    RunOverRanges(vertexSlots, kVerticesPerTask, [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            if (v[i].changed | v[i].normalDirty) {
+                v[i].changed = 0;
+                v[i].normalDirty = 0;
+            }
         }
-    }
+    });
     MFace* f = faces.GetItems();
-    for (int i = 0; i < faceSlots; ++i) {
-        if (f[i].changed)
-            f[i].changed = 0;
-    }
+    RunOverRanges(faceSlots, kFacesPerTask, [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            if (f[i].changed)
+                f[i].changed = 0;
+        }
+    });
     smoothNormalsValid = 1;
     smoothNormalsReset = 0;
     return true;

@@ -7,9 +7,12 @@
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
+#include <utility>
+#include <vector>
 
 #include "foundation/debug_print.h"
 #include "foundation/mvector.h"
+#include "foundation/thread_pool.h"
 #include "model/object.h"
 #include "model/subdiv_object.h"
 #include "platform/memory.h"
@@ -58,7 +61,11 @@ public:
     // The node that a corner under head v of a face with normal n (nn = |n|²)
     // joins: the first group whose running sum lies within the limit, else a
     // new one at the end of the chain.
-    int Join(int v, const MPoint& n, float nn)
+    int Join(int v, const MPoint& n, float nn) { return Join(v, n, nn, used); }
+
+    // The same with new groups taken from next on, for callers that group
+    // apart the vertices of several ranges, each in a region of its own.
+    int Join(int v, const MPoint& n, float nn, int& next)
     {
         MGouraudHash* h = nodes.GetItems();
         if (h[v].count == 0) {
@@ -81,9 +88,9 @@ public:
                 break;
             i = node.next;
         }
-        h[used] = MGouraudHash{0, n, 1, 0};
-        h[i].next = used;
-        return used++;
+        h[next] = MGouraudHash{0, n, 1, 0};
+        h[i].next = next;
+        return next++;
     }
 
     // A single face's normal is kept as it is.
@@ -235,71 +242,163 @@ const MPoint* FaceNormalsOf(const MObject* object, const MPoint* faceNormals)
     return object->faceNormals.GetItems();
 }
 
-// A corner at a normalDirty vertex, in the order faces and corners are met.
-struct TreatedCorner {
+// A corner to group: its vertex, which becomes the group it joined, and its
+// place as 4 x face + corner.
+struct GroupedCorner {
     int32_t vertex;
-    int32_t face;
-    int32_t k;
-    int32_t node;
+    int32_t corner;
 };
 
-// Corners at normalDirty vertices only, into the object's own arrays: one
-// sweep over the faces lists them, and the grouping is sized to them. A few
-// treated vertices are numbered in the order they are met; otherwise a
-// vertex's number is its slot.
-bool IncrementalGouraud(MObject* object, const MPoint* faceNormals, MFaceNormal* out, float limit)
+// Faces per task of the passes over the faces; a mesh of fewer than two
+// tasks' worth is grouped on the calling thread.
+constexpr int kFacesPerTask = 1 << 15;
+constexpr int kMaxTasks = 64;
+
+// The corners of the object's surfaces grouped at their vertices, all of
+// them or only those at normalDirty vertices, into out. Each vertex's groups
+// take its faces in slot order. The vertices fall into ranges grouped apart
+// on the shared pool, each range's corners in face order and its new groups
+// in a region of its own, so every sum is added in the order of one pass
+// over the faces. When few vertices are treated they are numbered in the
+// order they are met, and one range holds them all; otherwise a vertex's
+// number is its slot.
+bool GroupCorners(MObject* object, const MPoint* faceNormals, MFaceNormal* out, float limit, bool dirtyOnly)
 {
     const int faceCount = object->faceSlots;
     const int vertexCount = object->vertexSlots;
     const MVertex* v = object->vertices.GetItems();
     const MFace* faces = object->faces.GetItems();
-    MVector<TreatedCorner> corners(object);
-    for (int f = 0; f < faceCount; ++f) {
-        const int n = std::min(faces[f].numVertex, 4);
-        if (n < 3)
-            continue;
-        for (int k = 0; k < n; ++k) {
-            const int vertex = faces[f].index[k];
-            if (unsigned(vertex) >= unsigned(vertexCount)) {
-                Report(L"GetGouraudNormal() : Illegal index of vertex(%d).\n", vertex);
-                return false;
-            }
-            if (v[vertex].normalDirty && !corners.Add(TreatedCorner{vertex, f, k, 0})) {
-                Report(L"GetGouraudNormal() : not enough memory. (f=%d)\n", faceCount);
-                return false;
-            }
-        }
-    }
-    const int count = corners.GetCount();
-    if (count == 0)
-        return true;
-    const bool compact = count < vertexCount / 16;
-    CompactHeads heads(object);
-    if (compact && !heads.Alloc(count)) {
+    if (int64_t(faceCount) * 4 > INT_MAX) {
         Report(L"GetGouraudNormal() : not enough memory. (f=%d)\n", faceCount);
         return false;
     }
-    const int headCount = compact ? count : vertexCount;
+    const int tasks = std::clamp(faceCount / kFacesPerTask, 1, kMaxTasks);
+    auto runTasks = [](int count, const auto& task) {
+        if (count == 1)
+            task(0);
+        else
+            SharedThreadPool().Run(count, task);
+    };
+    auto facesOf = [&](int task) {
+        return std::pair{int(int64_t(faceCount) * task / tasks), int(int64_t(faceCount) * (task + 1) / tasks)};
+    };
+    auto rangeOf = [&](int vertex, int ranges) { return int(int64_t(vertex) * ranges / vertexCount); };
+    auto treated = [&](int vertex) { return !dirtyOnly || v[vertex].normalDirty; };
+
+    // The corners of each task by range; the first bad corner of each task.
+    int ranges = tasks;
+    std::vector<int64_t> counts(size_t(tasks) * ranges, 0);
+    // Any int may be the illegal index: a flag tells whether one was met.
+    std::vector<std::pair<bool, int>> bad(size_t(tasks), {false, 0});
+    runTasks(tasks, [&](int task) {
+        const auto [from, to] = facesOf(task);
+        int64_t* count = &counts[size_t(task) * ranges];
+        for (int f = from; f < to; ++f) {
+            const int n = std::min(faces[f].numVertex, 4);
+            for (int k = 0; k < n && n >= 3; ++k) {
+                const int vertex = faces[f].index[k];
+                if (unsigned(vertex) >= unsigned(vertexCount)) {
+                    bad[size_t(task)] = {true, vertex};
+                    return;
+                }
+                if (treated(vertex))
+                    ++count[rangeOf(vertex, ranges)];
+            }
+        }
+    });
+    for (const auto& [found, vertex] : bad) {
+        if (found) {
+            Report(L"GetGouraudNormal() : Illegal index of vertex(%d).\n", vertex);
+            return false;
+        }
+    }
+    int64_t total = 0;
+    for (int64_t c : counts)
+        total += c;
+    if (total == 0)
+        return true;
+    const bool compact = dirtyOnly && total < vertexCount / 16;
+    if (compact) {
+        // One range: the numbering follows the order the vertices are met.
+        for (int task = 0; task < tasks; ++task) {
+            int64_t sum = 0;
+            for (int r = 0; r < ranges; ++r)
+                sum += counts[size_t(task) * ranges + r];
+            counts[size_t(task)] = sum;
+        }
+        counts.resize(size_t(tasks));
+        ranges = 1;
+    }
+
+    MVector<GroupedCorner> corners(object);
+    if (!corners.SetCount(int(total))) {
+        Report(L"GetGouraudNormal() : not enough memory. (f=%d)\n", faceCount);
+        return false;
+    }
+    // Where each task puts the corners of each range: the ranges one after
+    // the other, in a range the tasks in face order.
+    std::vector<int64_t> rangeStart(size_t(ranges) + 1, 0);
+    std::vector<int64_t> place(counts.size());
+    int64_t at = 0;
+    for (int r = 0; r < ranges; ++r) {
+        rangeStart[size_t(r)] = at;
+        for (int task = 0; task < tasks; ++task) {
+            place[size_t(task) * ranges + r] = at;
+            at += counts[size_t(task) * ranges + r];
+        }
+    }
+    rangeStart[size_t(ranges)] = at;
+    GroupedCorner* list = corners.GetItems();
+    runTasks(tasks, [&](int task) {
+        const auto [from, to] = facesOf(task);
+        int64_t* next = &place[size_t(task) * ranges];
+        for (int f = from; f < to; ++f) {
+            const int n = std::min(faces[f].numVertex, 4);
+            for (int k = 0; k < n && n >= 3; ++k) {
+                const int vertex = faces[f].index[k];
+                if (treated(vertex))
+                    list[next[ranges == 1 ? 0 : rangeOf(vertex, ranges)]++] = GroupedCorner{vertex, 4 * f + k};
+            }
+        }
+    });
+
+    CompactHeads heads(object);
+    if (compact && !heads.Alloc(total)) {
+        Report(L"GetGouraudNormal() : not enough memory. (f=%d)\n", faceCount);
+        return false;
+    }
+    const int headCount = compact ? int(total) : vertexCount;
     GouraudGrouping grouping(object, limit, false);
-    if (!grouping.Alloc(headCount, count)) {
+    if (!grouping.Alloc(headCount, total)) {
         Report(L"GetGouraudNormal() : not enough memory. (v=%d f=%d)\n", vertexCount, faceCount);
         return false;
     }
-    // Each vertex's groups take its faces in slot order, as in a full pass.
-    for (TreatedCorner& c : corners) {
-        const MPoint& normal = faceNormals[c.face];
-        c.node = grouping.Join(compact ? heads.Of(c.vertex) : c.vertex, normal, normal.LengthSquared());
-    }
-    // Heads of untreated vertices were never joined; reading them would only
-    // fault their pages in.
-    for (int i = 0; i < headCount; ++i) {
-        if (compact || v[i].normalDirty)
-            grouping.Normalise(i);
-    }
-    for (int i = headCount; i < grouping.Used(); ++i)
-        grouping.Normalise(i);
-    for (const TreatedCorner& c : corners)
-        out[c.face].normal[c.k] = grouping[c.node].sum;
+    runTasks(ranges, [&](int r) {
+        const int64_t first = rangeStart[size_t(r)], last = rangeStart[size_t(r) + 1];
+        int next = int(headCount + first);
+        for (int64_t i = first; i < last; ++i) {
+            GroupedCorner& c = list[i];
+            const MPoint& normal = faceNormals[c.corner / 4];
+            c.vertex = grouping.Join(compact ? heads.Of(c.vertex) : c.vertex, normal, normal.LengthSquared(), next);
+        }
+        // Heads of untreated vertices were never joined; reading them would
+        // only fault their pages in.
+        if (compact) {
+            for (int h = 0; h < headCount; ++h)
+                grouping.Normalise(h);
+        } else {
+            const int from = int((int64_t(vertexCount) * r + ranges - 1) / ranges);
+            const int to = int((int64_t(vertexCount) * (r + 1) + ranges - 1) / ranges);
+            for (int h = from; h < to; ++h) {
+                if (treated(h))
+                    grouping.Normalise(h);
+            }
+        }
+        for (int node = int(headCount + first); node < next; ++node)
+            grouping.Normalise(node);
+        for (int64_t i = first; i < last; ++i)
+            out[list[i].corner / 4].normal[list[i].corner % 4] = grouping[list[i].vertex].sum;
+    });
     return true;
 }
 
@@ -309,9 +408,7 @@ bool GetGouraudNormal(MObject* object, const MPoint* faceNormals, MFaceNormal* o
 {
     if (!object)
         return false;
-    const int faceCount = object->faceSlots;
-    const int vertexCount = object->vertexSlots;
-    if (faceCount == 0)
+    if (object->faceSlots == 0)
         return true;
     faceNormals = FaceNormalsOf(object, faceNormals);
     if (!out || !faceNormals)
@@ -320,45 +417,7 @@ bool GetGouraudNormal(MObject* object, const MPoint* faceNormals, MFaceNormal* o
     // from what the object's own corner normals already hold.
     const bool incremental = faceNormals == object->faceNormals.GetItems() &&
                              out == object->cornerNormals.GetItems() && !object->smoothNormalsReset;
-    if (incremental)
-        return IncrementalGouraud(object, faceNormals, out, CosineLimit(object, ignoreAngle));
-
-    const MFace* faces = object->faces.GetItems();
-    MVector<int32_t> work(object);
-    if (int64_t(faceCount) * 4 > INT_MAX || !work.SetCount(faceCount * 4)) {
-        Report(L"GetGouraudNormal() : not enough memory. (f=%d)\n", faceCount);
-        return false;
-    }
-    GouraudGrouping grouping(object, CosineLimit(object, ignoreAngle), false);
-    if (!grouping.Alloc(vertexCount, 4 * int64_t(faceCount))) {
-        Report(L"GetGouraudNormal() : not enough memory. (v=%d f=%d)\n", vertexCount, faceCount);
-        return false;
-    }
-    // The node each corner joined.
-    int32_t* joined = work.GetItems();
-    for (int f = 0; f < faceCount; ++f) {
-        const int n = std::min(faces[f].numVertex, 4);
-        if (n < 3)
-            continue;
-        const MPoint& normal = faceNormals[f];
-        const float nn = normal.LengthSquared();
-        for (int k = 0; k < n; ++k) {
-            const int vertex = faces[f].index[k];
-            if (unsigned(vertex) >= unsigned(vertexCount)) {
-                Report(L"GetGouraudNormal() : Illegal index of vertex(%d).\n", vertex);
-                return false;
-            }
-            joined[4 * f + k] = grouping.Join(vertex, normal, nn);
-        }
-    }
-    for (int i = 0; i < grouping.Used(); ++i)
-        grouping.Normalise(i);
-    for (int f = 0; f < faceCount; ++f) {
-        const int n = std::min(faces[f].numVertex, 4);
-        for (int k = 0; k < n && n >= 3; ++k)
-            out[f].normal[k] = grouping[joined[4 * f + k]].sum;
-    }
-    return true;
+    return GroupCorners(object, faceNormals, out, CosineLimit(object, ignoreAngle), incremental);
 }
 
 bool GetSubdivGouraudNormal(MObject* object, MSubdivObject* level, const MPoint* faceNormals, MFaceNormal* out,

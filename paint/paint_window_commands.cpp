@@ -243,6 +243,15 @@ bool MPaintWindow::PasteBitmap(DibStream& viewed)
     DibStream picture;
     if (!GetUiServices().ReadClipboardData(kPaintBitmapMimeType, bytes) || !ReadBitmapBytes(bytes, picture))
         return false;
+    // Only the part that lands in the image is converted: a small block can
+    // describe a picture far larger than the image (run-length rows).
+    if (picture.GetWidth() > viewed.GetWidth() || picture.GetHeight() > viewed.GetHeight()) {
+        const std::unique_ptr<DibStream> part(picture.CopyRect(0, 0, std::min(picture.GetWidth(), viewed.GetWidth()),
+                                                               std::min(picture.GetHeight(), viewed.GetHeight())));
+        if (!part)
+            return false;
+        picture.Swap(*part);
+    }
     const int bitCount = viewed.GetBitCount();
     // A paletted picture's indices stand for its own palette's colours: into
     // a grey map they go through those colours to grey levels.

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <locale.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -124,6 +125,62 @@ void SplitLast(const std::string& path, std::string& folder, std::string& name)
         folder = path.substr(0, slash == 0 ? 1 : slash);
         name = path.substr(slash + 1);
     }
+}
+
+// A save writes a temporary file beside its target, named after it with
+// this mark and six random characters, so that one left by a writer that
+// was killed is known for what it is and removed by the next save.
+constexpr char kSaveMark[] = ".zorva-save-";
+
+// The temporary files of earlier saves of target whose writer is gone: a
+// writer holds a lock on its file until the rename, and the system drops
+// the lock of a process that dies.
+void RemoveStaleTemporaries(const std::string& target)
+{
+    std::string folder, name;
+    SplitLast(target, folder, name);
+    const std::string prefix = name + kSaveMark;
+    ForEachEntry(folder, [&](const std::string& entry) {
+        if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0)
+            return;
+        const std::string path = JoinPath(folder, entry);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.c_str());
+        ::close(fd);
+    });
+}
+
+// Makes the locked temporary file of a save of target, after removing stale
+// ones; -1 when none can be made.
+int MakeSaveTemporary(const std::string& target, std::string& temporary)
+{
+    RemoveStaleTemporaries(target);
+    temporary = target + kSaveMark + "XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return -1;
+    }
+    return fd;
+}
+
+// Closes the temporary file and, when all went well, renames it over target;
+// the lock is kept until then. False, the temporary file removed, otherwise.
+bool CommitSaveTemporary(int fd, bool ok, const std::string& temporary, const std::string& target)
+{
+    const int lock = ::dup(fd);
+    ok = ::close(fd) == 0 && lock >= 0 && ok;
+    ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!ok)
+        ::unlink(temporary.c_str());
+    if (lock >= 0)
+        ::close(lock);
+    return ok;
 }
 
 bool WriteAll(int fd, const char* data, size_t size)
@@ -254,8 +311,7 @@ bool CopyFileW(std::wstring_view from, std::wstring_view to, bool failIfExists)
         written = target;
         out = ::open(written.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     } else {
-        written = target + ".XXXXXX";
-        out = ::mkostemp(written.data(), O_CLOEXEC);
+        out = MakeSaveTemporary(target, written);
     }
     if (out < 0) {
         ::close(in);
@@ -264,10 +320,10 @@ bool CopyFileW(std::wstring_view from, std::wstring_view to, bool failIfExists)
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     bool ok = CopyContents(in, out) && ::fchmod(out, st.st_mode & 07777) == 0 &&
               ::futimens(out, times) == 0 && ::fsync(out) == 0;
-    ok = (::close(out) == 0) && ok;
     ::close(in);
-    if (ok && !failIfExists)
-        ok = ::rename(written.c_str(), target.c_str()) == 0;
+    if (!failIfExists)
+        return CommitSaveTemporary(out, ok, written, target);
+    ok = (::close(out) == 0) && ok;
     if (!ok)
         ::unlink(written.c_str());
     return ok;
@@ -383,8 +439,8 @@ FILE* ReplacingFile::Open(std::wstring_view path)
         !IsWritableFolder(FolderOf(target_)))
         return nullptr;
     mode_ = mode;
-    std::string name = target_ + ".XXXXXX";
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    std::string name;
+    const int fd = MakeSaveTemporary(target_, name);
     if (fd < 0)
         return nullptr;
     temporary_ = name;
@@ -411,15 +467,20 @@ bool ReplacingFile::Commit()
         return false;
     bool ok = std::fflush(file_) == 0 && !std::ferror(file_) && ::fchmod(::fileno(file_), mode_t(mode_)) == 0 &&
               ::fsync(::fileno(file_)) == 0;
-    ok = std::fclose(file_) == 0 && ok;
     if (ok && failingCommits.load() > 0 && failingCommits.fetch_sub(1) > 0) {
         errno = ENOSPC;
         ok = false;
     }
+    // The stream's descriptor stays open for the commit; the stream itself
+    // goes.
+    const int fd = ::dup(::fileno(file_));
+    ok = std::fclose(file_) == 0 && fd >= 0 && ok;
     file_ = nullptr;
-    if (ok && ::rename(temporary_.c_str(), target_.c_str()) == 0)
-        temporary_.clear();
-    return temporary_.empty();
+    if (fd < 0)
+        return false;
+    ok = CommitSaveTemporary(fd, ok, temporary_, target_);
+    temporary_.clear();
+    return ok;
 }
 
 bool WriteFileReplacing(std::wstring_view path, std::string_view bytes)

@@ -27,7 +27,8 @@ bool DirectoryExists(std::wstring_view path);
 
 // CopyFileW: copies the contents, permission bits and last-write time. With
 // failIfExists an existing target makes it fail. A failed copy leaves no
-// partial target behind and an existing target as it was.
+// partial target behind and an existing target as it was; without
+// failIfExists the copy goes through a temporary file as a save does.
 bool CopyFileW(std::wstring_view from, std::wstring_view to, bool failIfExists);
 
 // The whole file in out, when it holds at most maxBytes. False, out
@@ -41,7 +42,9 @@ bool ReadWholeFile(std::wstring_view path, std::string& out, size_t maxBytes);
 // folder that is read-only (no write permission bit, for root as well, or not
 // writable by this process) is refused. A replaced file keeps its permission
 // bits, a new one gets 0644; a symbolic link keeps pointing at the file it
-// names, which is replaced.
+// names, which is replaced. The temporary file is the target's name followed
+// by ".zorva-save-" and six random characters; one that a killed save left
+// behind is removed by the next save of the same target.
 bool WriteFileReplacing(std::wstring_view path, std::string_view bytes);
 
 // The streaming form of WriteFileReplacing, with the same rules: Open gives

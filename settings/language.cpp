@@ -11,6 +11,7 @@
 #include "platform/debug_output.h"
 #include "platform/files.h"
 #include "settings/settings_paths.h"
+#include "settings/settings_record.h"
 
 namespace {
 
@@ -114,6 +115,17 @@ MLanguage::~MLanguage() = default;
 std::wstring GetLanguageDataFolder()
 {
     return gProgramFolder.empty() ? std::wstring() : gProgramFolder + L"/Data/";
+}
+
+std::wstring GetLocalizedDataFilePath(const wchar_t* fileName)
+{
+    const std::wstring data = GetLanguageDataFolder();
+    if (gIniInfo.Language[0]) {
+        const std::wstring localized = data + gIniInfo.Language + L"/" + fileName;
+        if (FileExists(localized))
+            return localized;
+    }
+    return data + fileName;
 }
 
 void MLanguage::SetLanguage(const wchar_t* languageFolder)

@@ -28,6 +28,10 @@ constexpr const char* LangKey(const char* key)
 // language list and the language folders; empty while the program folder is
 // not known.
 std::wstring GetLanguageDataFolder();
+// A shipped data file whose names are shown (ColorLib.txt, AxisInfo.txt):
+// the copy in the folder of the settings' language when it has one, else
+// the data folder's own.
+std::wstring GetLocalizedDataFilePath(const wchar_t* fileName);
 
 class MLanguage {
 public:

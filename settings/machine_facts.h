@@ -2,8 +2,10 @@
 // The facts about the running machine that the settings record measures once
 // at start: the Windows version code that the rest of the program compares
 // against, installed memory and the processor count, and the number under
-// which the mesh clipboard format is known.
+// which the mesh clipboard format is known; and the running system's name.
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 // Version codes are major << 8 | minor << 4 | variant. This system reports a
 // modern one, Windows 10.0 (0xA00); the program tests for at least 0x600
@@ -27,3 +29,12 @@ int PhysicalMemoryMBFrom(uint64_t totalBytes, uint64_t fallbackTotalBytes);
 int MeasurePhysicalMemoryMB();
 // The number of processors; 1 when the system does not say.
 int MeasureProcessorCount();
+
+// The running system as the start-up log names it: the kernel's name and
+// release, then the distribution's name in brackets when the os-release
+// file gives one ("Linux 6.1.0-18-amd64  (Debian GNU/Linux 12 (bookworm))").
+std::wstring MeasureSystemName();
+std::wstring SystemNameOf(std::string_view kernel, std::string_view release, std::string_view prettyName);
+// The PRETTY_NAME of an os-release text with its quotes and escapes undone;
+// empty when the text has none.
+std::string OsReleasePrettyName(std::string_view text);

@@ -1,5 +1,9 @@
 #include "tools/option_panel.h"
 
+#include <algorithm>
+#include <map>
+#include <utility>
+
 void MOptionControl::SetLeft(int left)
 {
     const MControlRect r = GetRect();
@@ -197,8 +201,30 @@ MOptionButton* MOptionPanel::AddOKButton()
     return button;
 }
 
+void MOptionPanel::EvenGroupColumns()
+{
+    // Buttons with captions only: a picture button keeps its size.
+    const auto grouped = [](const MOptionSpeedButton* button) {
+        return button->GetCaption().empty() ? 0 : button->GetGroupIndex();
+    };
+    std::map<std::pair<int, int>, int> widest;  // by group index and left
+    for (MOptionSpeedButton* button : speedButtons)
+        if (const int group = grouped(button)) {
+            const MControlRect r = button->GetRect();
+            int& width = widest[{group, r.left}];
+            width = std::max(width, r.width);
+        }
+    for (MOptionSpeedButton* button : speedButtons)
+        if (const int group = grouped(button)) {
+            const MControlRect r = button->GetRect();
+            if (const int width = widest[{group, r.left}]; r.width < width)
+                button->SetWidth(width);
+        }
+}
+
 void MOptionPanel::FitToControls()
 {
+    EvenGroupColumns();
     const MClientSize size = ::FitToControls(RectsExcept(nullptr));
     SetPanelClientSize(size.width, size.height);
 }

@@ -176,6 +176,9 @@ public:
     MOptionTrack* AddTrack();
     // The default button "OK", centred below the others.
     MOptionButton* AddOKButton();
+    // The captioned buttons of a radio group that stand one under another
+    // take the widest one's width (a window may widen a control for its
+    // caption); then the panel fits around the visible controls.
     void FitToControls();
 
     // By kind and creation index from 0; null past the count.
@@ -208,6 +211,7 @@ private:
     template <class T>
     static T* At(const std::vector<T*>& list, int index);
     std::vector<MControlRect> RectsExcept(const MOptionControl* control) const;
+    void EvenGroupColumns();
 
     bool showEnabled = false;
     std::vector<MOptionControl*> controls;

@@ -28,14 +28,9 @@ constexpr int kVerticesPerTask = 16384;
 
 // --- MSym -------------------------------------------------------------------------
 
-void MSym::Reset(const MBoundingBox& box, float f, int vertexCount, float tol)
+void SizeGridCells(const float extent[3], int count, float minSize, int maxCellsPerAxis, int cells[3], float size[3])
 {
-    // The x axis is keyed by |x|, so it runs over [0, f].
-    low[0] = 0.0f;
-    low[1] = box.min.y;
-    low[2] = box.min.z;
-    const float extent[3] = {f, box.max.y - box.min.y, box.max.z - box.min.z};
-    // A cell edge s with about one vertex per cell: the product of the
+    // A cell edge s with about one point per cell: the product of the
     // extents over s to the power of the axes that have one is the count.
     // An axis thinner than a cell (a flat or thin mesh) has one cell and
     // takes no share of the count, so the others are cut finer.
@@ -51,7 +46,7 @@ void MSym::Reset(const MBoundingBox& box, float f, int vertexCount, float tol)
                 volume *= double(extent[a]);
                 ++axes;
             }
-        s = axes > 0 ? std::pow(volume / std::max(1, vertexCount), 1.0 / axes) : 1.0;
+        s = axes > 0 ? std::pow(volume / std::max(1, count), 1.0 / axes) : 1.0;
         bool thin = false;
         for (int a = 0; a < 3; ++a)
             if (divided[a] && double(extent[a]) < s) {
@@ -61,16 +56,26 @@ void MSym::Reset(const MBoundingBox& box, float f, int vertexCount, float tol)
         if (!thin)
             break;
     }
-    s = std::max(s, double(tol));
+    s = std::max(s, double(minSize));
     for (int a = 0; a < 3; ++a) {
         if (!divided[a] || !(s > 0.0) || !std::isfinite(s)) {
             cells[a] = 1;
             size[a] = 0.0f;
             continue;
         }
-        cells[a] = int(std::clamp(double(extent[a]) / s, 1.0, double(kMaxCellsPerAxis)));
+        cells[a] = int(std::clamp(double(extent[a]) / s, 1.0, double(maxCellsPerAxis)));
         size[a] = extent[a] / float(cells[a]);
     }
+}
+
+void MSym::Reset(const MBoundingBox& box, float f, int vertexCount, float tol)
+{
+    // The x axis is keyed by |x|, so it runs over [0, f].
+    low[0] = 0.0f;
+    low[1] = box.min.y;
+    low[2] = box.min.z;
+    const float extent[3] = {f, box.max.y - box.min.y, box.max.z - box.min.z};
+    SizeGridCells(extent, vertexCount, tol, kMaxCellsPerAxis, cells, size);
 }
 
 int MSym::CellOf(float value, float lowValue, int axis) const
@@ -125,6 +130,17 @@ bool IsMirrorPoint(const MPoint& a, const MPoint& b, float tol)
 
 bool IsOnMirrorPlane(const MPoint& p, float tol) { return std::fabs(p.x) <= Tolerance(tol); }
 
+float MirrorDistanceSquared(const MPoint& p, const MPoint& v, float tol)
+{
+    if ((p.x > 0.0f && v.x > 0.0f) || (p.x < 0.0f && v.x < 0.0f))
+        return -1.0f;
+    const float s = p.x + v.x;
+    if (s < -tol || s > tol)
+        return -1.0f;
+    const float dy = v.y - p.y, dz = v.z - p.z;
+    return s * s + dy * dy + dz * dz;
+}
+
 int FindMirrorVertex(const MPoint& p, const MVertex* vertices, int count, int skip, float tol, float* distance)
 {
     int best = -1;
@@ -133,14 +149,8 @@ int FindMirrorVertex(const MPoint& p, const MVertex* vertices, int count, int sk
         const MVertex& v = vertices[i];
         if (i == skip || v.refCount == 0)
             continue;
-        if ((p.x > 0.0f && v.pos.x > 0.0f) || (p.x < 0.0f && v.pos.x < 0.0f))
-            continue;
-        const float s = p.x + v.pos.x;
-        if (s < -tol || s > tol)
-            continue;
-        const float dy = v.pos.y - p.y, dz = v.pos.z - p.z;
-        const float d2 = s * s + dy * dy + dz * dz;
-        if (d2 < bestD2) {
+        const float d2 = MirrorDistanceSquared(p, v.pos, tol);
+        if (d2 >= 0.0f && d2 < bestD2) {
             bestD2 = d2;
             best = i;
         }

@@ -28,6 +28,10 @@ struct SymmetryFaceTable {
 // A negative tolerance means [Action] SymmetryDistance.
 bool IsMirrorPoint(const MPoint& a, const MPoint& b, float tol);
 bool IsOnMirrorPlane(const MPoint& p, float tol);
+// The squared distance from v to the mirror of p as FindMirrorVertex
+// measures it; negative when v lies strictly on p's side or its x is more
+// than tol off the mirror's.
+float MirrorDistanceSquared(const MPoint& p, const MPoint& v, float tol);
 // The live vertex strictly closer than tol to the mirror of p, on the other
 // side or on the plane, the lowest slot of equal ones; skip is left out.
 // -1 when none.

@@ -13,6 +13,13 @@
 
 struct MVertex;
 
+// The cells of a grid over a box of the given extents for about count
+// points: about one point a cell, no cell edge below minSize and no more
+// than maxCellsPerAxis cells an axis, an axis thinner than a cell undivided
+// (one cell of size 0).
+void SizeGridCells(const float extent[3], int count, float minSize, int maxCellsPerAxis, int cells[3],
+                   float size[3]);
+
 class MSym {
 public:
     // Cells for the box [-f, f] x [min.y, max.y] x [min.z, max.z] and about

@@ -3,7 +3,7 @@
 #include "foundation/text_encoding.h"
 #include "foundation/tokenizer.h"
 #include "platform/files.h"
-#include "settings/settings_paths.h"
+#include "settings/language.h"
 
 int ColorCategory::AddItem(const std::wstring& name, TColor color)
 {
@@ -29,7 +29,7 @@ void ReadColorLibrary(FILE* file, std::vector<ColorCategory>& categories)
 
 std::wstring GetColorLibraryPath()
 {
-    return gProgramFolder + L"/Data/ColorLib.txt";
+    return GetLocalizedDataFilePath(L"ColorLib.txt");
 }
 
 bool LoadColorLibrary(std::vector<ColorCategory>& categories)

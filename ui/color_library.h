@@ -1,6 +1,6 @@
 #pragma once
-// The colour library file Data/ColorLib.txt: named colours in categories,
-// in the ANSI code page.
+// The colour library file ColorLib.txt: named colours in categories, in the
+// ANSI code page.
 //   : category name
 //   "colour name" red green blue
 // A ":" line starts a category; a colour line joins the current one, its
@@ -29,7 +29,7 @@ public:
 
 // Appends the categories of an open file.
 void ReadColorLibrary(FILE* file, std::vector<ColorCategory>& categories);
-// The program's Data/ColorLib.txt; false, nothing read, when it cannot be
-// opened.
+// Data/ColorLib.txt, or the language folder's own copy with its names in
+// that language; false, nothing read, when it cannot be opened.
 bool LoadColorLibrary(std::vector<ColorCategory>& categories);
 std::wstring GetColorLibraryPath();

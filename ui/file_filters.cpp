@@ -1,6 +1,7 @@
 #include "ui/file_filters.h"
 
 #include "foundation/file_names.h"
+#include "foundation/text_encoding.h"
 
 std::wstring BuildFilterString(const std::vector<std::wstring>& lines)
 {
@@ -49,4 +50,48 @@ std::wstring ApplyFilterExtension(const std::wstring& name, const std::wstring& 
     std::wstring result;
     ReplaceFileExtensionW(result, name.c_str(), extension.c_str());
     return result;
+}
+
+namespace {
+
+// The patterns of a line "description|patterns".
+std::wstring_view PatternsOf(const std::wstring& line)
+{
+    const size_t bar = line.find(L'|');
+    return bar == std::wstring::npos ? std::wstring_view() : std::wstring_view(line).substr(bar + 1);
+}
+
+// Whether one of the patterns is "*." followed by extension.
+bool ListsExtension(std::wstring_view patterns, const std::wstring& extension)
+{
+    while (!patterns.empty()) {
+        const size_t end = patterns.find(L';');
+        const std::wstring_view pattern = patterns.substr(0, end);
+        if (pattern.size() > 2 && pattern.substr(0, 2) == L"*." &&
+            CompareWideNoCase(std::wstring(pattern.substr(2)).c_str(), extension.c_str()) == 0)
+            return true;
+        patterns = end == std::wstring_view::npos ? std::wstring_view() : patterns.substr(end + 1);
+    }
+    return false;
+}
+
+} // namespace
+
+MSaveName ResolveSaveName(const std::wstring& path, int filterIndex, const std::vector<std::wstring>& lines)
+{
+    const bool chosen = filterIndex >= 1 && filterIndex <= int(lines.size());
+    std::wstring extension;
+    GetFileExtensionW(extension, path.c_str());
+    if (!extension.empty()) {
+        if (chosen && ListsExtension(PatternsOf(lines[size_t(filterIndex - 1)]), extension))
+            return {path, filterIndex};
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (ListsExtension(PatternsOf(lines[i]), extension))
+                return {path, int(i) + 1};
+    }
+    const std::wstring added = chosen ? FilterExtension(PatternsOf(lines[size_t(filterIndex - 1)])) : std::wstring();
+    if (added.empty() || path.empty())
+        return {path, filterIndex};
+    // A name typed with a closing dot takes the extension after that dot.
+    return {path.back() == L'.' ? path + added.substr(1) : path + added, filterIndex};
 }

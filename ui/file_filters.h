@@ -22,3 +22,14 @@ std::wstring FilterExtension(std::wstring_view patterns);
 // A typed file name with its extension replaced by extension, or extension
 // appended when it has none; an empty name stays empty.
 std::wstring ApplyFilterExtension(const std::wstring& name, const std::wstring& extension);
+
+// What a save dialog's answer names: the typed name and the chosen 1-based
+// file type of the lines, made to agree. A name ending in an extension that
+// a type lists (ignoring case) is written as that type, the chosen one when
+// it lists it; any other name gets the chosen type's extension added (none
+// for a type of wildcards).
+struct MSaveName {
+    std::wstring path;
+    int filterIndex;
+};
+MSaveName ResolveSaveName(const std::wstring& path, int filterIndex, const std::vector<std::wstring>& lines);

@@ -25,6 +25,7 @@
 #include "app/dropped_files.h"
 #include "app/save_point.h"
 #include "app/shortcut_labels.h"
+#include "app/window_settings.h"
 #include "settings/key_info.h"
 #include "ui/gui/paint_panel.h"
 #include "ui/gui/vcl_events.h"
@@ -114,10 +115,11 @@ public:
 
     // --- Document commands (form_main_document.cpp) ---
     // Reads a file by kind (file_kind.h; 1 is resolved in place) under the
-    // busy cursor; null when it cannot be read.
-    MDocument* LoadModelFile(const std::wstring& path, int& kind, std::wstring* includeXml);
-    // The file becomes the document; false, the document kept, after the
-    // "LoadFileErr" box.
+    // busy cursor; null when it cannot be read, failure then telling why.
+    MDocument* LoadModelFile(const std::wstring& path, int& kind, std::wstring* includeXml,
+                             std::wstring* failure = nullptr);
+    // The file becomes the document; false, the document and its history
+    // kept, after the "LoadFileErr" box naming the file and why.
     bool OpenFile(const std::wstring& path, int& kind);
     // The file's objects and materials join the document (undo step
     // "Insert"); false after an error box.
@@ -129,7 +131,9 @@ public:
     // written. Only a written non-compatible save makes the document
     // unchanged.
     bool SaveFile(const std::wstring& path, bool allowBackup, bool compatible);
-    // The Save dialog, then a native save or an export by its file type.
+    // The Save dialog, then a native save or an export by the type the typed
+    // name's extension names, else by the chosen type, whose extension the
+    // name then gets. A cancelled export option dialog shows nothing.
     bool SaveFileAs(const std::wstring& path);
     void SetDocumentFileName(MDocument* target, const std::wstring& path);
     // Whether the document differs from the state last loaded or saved.
@@ -233,6 +237,20 @@ public:
     // edit panel by its stored Visible.
     void ShowToolPanels();
     void StoreToolPanelPlaces();
+
+    // --- First places (form_main_window_places.cpp) ---
+    // The work area of the window's screen.
+    MRect WorkArea() const;
+    // The window at a size made for its screen, centred on it.
+    void PlaceWindowFirst();
+    // The option and edit panels' places in the settings: in the free
+    // corners of the view pane, or beside the window while they float.
+    void PlaceToolPanelsFirst();
+    // A floating window at its first showing in the run: beside the window
+    // or over its view area, clear of the windows placed before it; or
+    // centred on the window.
+    void PlaceOnceBeside(QWidget& window);
+    void PlaceOnceCentred(QWidget& window);
     // The tool windows inside the client area are kept inside it, their
     // left and top edges first.
     void FormResize();
@@ -475,11 +493,12 @@ public:
     void SelectCurrentMaterialFaces();
     void UnselectCurrentMaterialFaces();
     // Reads the materials of a .zrm, .zro (kind 2, 3) or .atr (4) file into
-    // the document; false when nothing could be read.
+    // the document; false, the document unchanged, after the "LoadFileErr"
+    // box naming the file and why nothing could be read.
     bool LoadMaterialFile(const std::wstring& path, int kind);
-    // The document's materials as a .zrm file, after the "SaveFileErr" box
-    // on failure.
-    bool SaveMaterialFile(const std::wstring& path);
+    // The document's materials as a .zrm (save type 1) or .atr (2) file,
+    // after the "SaveFileErr" box naming the file on failure.
+    bool SaveMaterialFile(const std::wstring& path, int saveIndex);
     void MenuEditPanelClick();
     void EditPanelShown();
     void EditPanelClosed();
@@ -659,6 +678,22 @@ private:
     std::unique_ptr<TUpdateThread> updateThread;
     bool shownOnce = false;
     bool closing = false;
+    // Whether the settings held the places of an earlier run when the window
+    // was made; without them the windows open at their first places.
+    bool placesStored = false;
+    // The floating windows placed once, and whether others keep clear of
+    // each while it is hidden.
+    struct MPlacedWindow {
+        const QWidget* window;
+        bool keepsRoom;
+    };
+    std::vector<MPlacedWindow> placedWindows;
+    // False the first time the window is asked about.
+    bool PlacedBefore(const QWidget& window, bool keepsRoom);
+    // The view pane's client area on the screen: no control lies there.
+    MRect FreeArea() const;
+    // Where the option panel lies on the screen once grown to its largest.
+    MRect OptionPanelRoom() const;
 
     // The tool handlers and the first tool; the view memory filled.
     void BuildToolHandlers();

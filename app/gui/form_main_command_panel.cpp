@@ -17,7 +17,8 @@
 
 namespace {
 
-constexpr int kPanelWidth = 144;
+// Two buttons a row, each with room for six kana and a key letter.
+constexpr int kPanelWidth = 150;
 constexpr int kScrollStripWidth = 8;
 constexpr int kButtonHeight = 20;
 constexpr int kGroupTop = 16;  // first button row below the caption
@@ -116,6 +117,7 @@ const ButtonRow kViewButtons[] = {
     {"BtnMeshZX", L"ZX", 1, 1, 4, 2, true, true},
     {"BtnMeshXY", L"XY", 1, 2, 4, 3, true, true},
     {"BtnAxis", L"軸", 1, 3, 4, 4, true, true},
+    {"BtnDocInfo", L"文書設定", 2, 0, 1, 0, false, false},
 };
 
 // The light widget; it works with the panes.
@@ -216,7 +218,7 @@ void TFormMain::BuildCommandPanel()
     auto* backLight = new TMaxCheck(GroupLight, this);
     backLight->setObjectName("CheckBackLight");
     backLight->SetText(L"逆光");
-    backLight->setGeometry(52, lightBottom + 2, 68, kButtonHeight);
+    backLight->setGeometry(52, lightBottom + 2, kPanelWidth - 4 - 52, kButtonHeight);
     backLight->setEnabled(false);
     finish(GroupLight, lightBottom + 2 + kButtonHeight);
 
@@ -240,8 +242,7 @@ void TFormMain::BuildCommandPanel()
     BtnPersView->OnClick = [this](QObject*) { BtnPersViewClick(); };
     FindButton("BtnConfig")->OnClick = [this](QObject*) { MenuConfigClick(); };
     // The display switches take effect when the panes draw.
-    for (const char* name : {"BtnMeshYZ", "BtnMeshZX", "BtnMeshXY", "BtnAxis", "BtnEditPoint", "BtnEditLine",
-                             "BtnEditFace"})
+    for (const char* name : {"BtnEditPoint", "BtnEditLine", "BtnEditFace"})
         FindButton(name)->OnClick = [this](QObject*) { RedrawView(1); };
     ConnectCommandScroll();
 }

@@ -18,6 +18,7 @@
 #include "app/start_log.h"
 #include "app/tool_protocol.h"
 #include "app/view_memory.h"
+#include "app/window_places.h"
 #include "plugin/plugin_lists.h"
 #include "app/update_check.h"
 #include "app/update_schedule.h"
@@ -34,6 +35,7 @@
 #include "platform/ui_services.h"
 #include "render/opengl/gl_lib.h"
 #include "settings/ini_settings.h"
+#include "settings/machine_facts.h"
 #include "settings/language.h"
 #include "settings/setting_xml.h"
 #include "settings/settings_record.h"
@@ -45,6 +47,7 @@
 #include "ui/gui/menu_item_ref.h"
 #include "ui/gui/ui_font.h"
 #include "ui/gui/vcl_align_layout.h"
+#include "ui/gui/vcl_font.h"
 #include "ui/gui/vcl_panel.h"
 #include "ui/gui/vcl_qt.h"
 #include "viewinput/key_dispatch.h"
@@ -69,6 +72,9 @@ TFormMain::TFormMain(QObject* owner, const std::vector<std::wstring>& arguments)
     setObjectName("FormMain");
     setWindowTitle("Zorvane");
     setMinimumSize(kMinimumWidth, kMinimumHeight);
+    // The design font, Tahoma at 11 pixels, as every form has: the panels'
+    // layouts are drawn for it, and the settings change only its face.
+    SetFont(*this, TFont{});
     FormCreate();
     setAcceptDrops(true);
     IdHTTPUpdate = std::make_unique<MCurlHttpGet>();
@@ -77,13 +83,16 @@ TFormMain::TFormMain(QObject* owner, const std::vector<std::wstring>& arguments)
     FormDebug->OnShow = [this](QObject*) { DebugWindowShow(); };
     FormDebug->OnClose = [this](QObject*) { DebugWindowClose(); };
     FormDebug->OnLogMemoryStatus = [](bool) { MApplication::GetInstance()->LogMemoryStatus(false); };
-    for (const std::wstring& line : StartLogLines(gIniInfo, GetExeProductVersion()))
+    for (const std::wstring& line : StartLogLines(gIniInfo, GetExeProductVersion(), MeasureSystemName()))
         DebugPrint(line.c_str(), 1);
 
     OpenDlg = new TMaxOpenDialog(this);
     SaveDlg = new TMaxSaveDialog(this);
     OpenDlgPalette = new TMaxOpenDialog(this);
+    OpenDlgPalette->DefaultExt = L"zrm";
     SaveDlgPalette = new TMaxSaveDialog(this);
+    SaveDlgPalette->DefaultExt = L"zrm";
+    SaveDlgPalette->Options = ofOverwritePrompt | ofHideReadOnly;
     BuildFileFilters();
     InitDocumentCommands();
     InitSelectCommands();
@@ -94,6 +103,7 @@ TFormMain::TFormMain(QObject* owner, const std::vector<std::wstring>& arguments)
 
     LoadIniSettings();
     LoadSettingXml();
+    placesStored = HasStoredPlaces(gIniInfo);
     if (gIniInfo.Language[0])
         ApplyLanguage(gIniInfo.Language);
 
@@ -236,15 +246,17 @@ void TFormMain::SetDocument(MDocument* newDocument)
         }
         ApplyUndoSettings();
         currentLight = 0;
-        if (document && PaintLight) {
-            UpdateLightButtons();
-            UpdateLightPanel();
-        }
     };
     if (toolProtocol && toolProtocol->GetCurrentTool())
         toolProtocol->InstallDocument(install);
     else
         install();
+    // The back-light check may redraw the panes, which asks the tool: only
+    // once the tool holds the new document.
+    if (document && PaintLight) {
+        UpdateLightButtons();
+        UpdateLightPanel();
+    }
     // Whoever installs a document installs it as read or new: unchanged.
     SetEditsSinceLastUndo(false);
     if (document)

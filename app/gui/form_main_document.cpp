@@ -27,6 +27,8 @@
 #include "platform/ui_services.h"
 #include "settings/language.h"
 #include "settings/settings_record.h"
+#include "ui/file_filters.h"
+#include "ui/file_message.h"
 #include "ui/gui/file_dialogs.h"
 #include "ui/gui/max_button.h"
 #include "ui/gui/ui_font.h"
@@ -120,7 +122,7 @@ private:
     TCursor previous;
 };
 
-using Exporter = bool (*)(const wchar_t*, MDocument*);
+using Exporter = bool (*)(const wchar_t*, MDocument*, bool*);
 
 // By the Save dialog's file type; null for the types without a writer.
 Exporter ExporterOf(int filterIndex)
@@ -145,15 +147,20 @@ Exporter ExporterOf(int filterIndex)
     }
 }
 
-void ShowSaveError()
+void ShowSaveError(const std::wstring& path)
 {
-    ShowMessageBox(GetLangText("SaveFileErr", L"ファイルの保存に失敗しました"), GetLangText("Save", L"保存エラー"),
-                   MBoxIcon::Warning);
+    ShowMessageBox(FileMessageText(GetLangText("SaveFileErr", L"ファイルの保存に失敗しました"), path),
+                   GetLangText("Save", L"保存エラー"), MBoxIcon::Warning);
 }
 
-void ShowInsertError(const char* key, const wchar_t* text)
+void ShowInsertError(const std::wstring& text)
 {
-    ShowMessageBox(GetLangText(key, text), GetLangText("InsertErr", L"挿入エラー"), MBoxIcon::Warning);
+    ShowMessageBox(text, GetLangText("InsertErr", L"挿入エラー"), MBoxIcon::Warning);
+}
+
+std::wstring ReadErrorText(const std::wstring& path, const std::wstring& why)
+{
+    return FileMessageText(GetLangText("LoadFileErr", L"ファイルの読み込みに失敗しました"), path, why);
 }
 
 } // namespace
@@ -176,7 +183,7 @@ void TFormMain::InitDocumentCommands()
         if (button) {
             TMaxButton* b = FindButton(button);
             b->setEnabled(true);
-            connect(b, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
+            b->OnClick = [this, handler](QObject*) { (this->*handler)(); };
         }
     };
     bind("MenuNew", "BtnNew", &TFormMain::MenuNewClick);
@@ -190,19 +197,19 @@ void TFormMain::InitDocumentCommands()
     bind("MenuRedo", "BtnRedo", &TFormMain::MenuRedoClick);
 }
 
-MDocument* TFormMain::LoadModelFile(const std::wstring& path, int& kind, std::wstring* includeXml)
+MDocument* TFormMain::LoadModelFile(const std::wstring& path, int& kind, std::wstring* includeXml,
+                                     std::wstring* failure)
 {
     TBusyCursor busy;
-    return ::LoadModelFile(path, kind, includeXml);
+    return ::LoadModelFile(path, kind, includeXml, failure);
 }
 
 bool TFormMain::OpenFile(const std::wstring& path, int& kind)
 {
-    std::wstring includeXml;
-    MDocument* opened = LoadModelFile(path, kind, &includeXml);
+    std::wstring includeXml, failure;
+    MDocument* opened = LoadModelFile(path, kind, &includeXml, &failure);
     if (!opened) {
-        ShowMessageBox(GetLangText("LoadFileErr", L"ファイルの読み込みに失敗しました"),
-                       GetLangText("ReadErr", L"読み込みエラー"), MBoxIcon::Warning);
+        ShowMessageBox(ReadErrorText(path, failure), GetLangText("ReadErr", L"読み込みエラー"), MBoxIcon::Warning);
         return false;
     }
     if (kind != kFileKindNative)
@@ -228,9 +235,10 @@ bool TFormMain::OpenFile(const std::wstring& path, int& kind)
 
 bool TFormMain::InsertFile(const std::wstring& path, int& kind)
 {
-    std::unique_ptr<MDocument> loaded(LoadModelFile(path, kind, nullptr));
+    std::wstring failure;
+    std::unique_ptr<MDocument> loaded(LoadModelFile(path, kind, nullptr, &failure));
     if (!loaded) {
-        ShowInsertError("LoadFileErr", L"ファイルの読み込みに失敗しました");
+        ShowInsertError(ReadErrorText(path, failure));
         return false;
     }
     const bool wasModified = IsDocumentModified();
@@ -243,13 +251,14 @@ bool TFormMain::InsertFile(const std::wstring& path, int& kind)
     loaded.reset();
     if (!result.inserted && !result.outOfMemory) {
         // A file without objects adds nothing, its materials neither.
-        ShowInsertError("NoObjInFile", L"ファイルには有効なオブジェクトがありません。");
+        ShowInsertError(
+            FileMessageText(GetLangText("NoObjInFile", L"ファイルには有効なオブジェクトがありません。"), path));
         return false;
     }
     RecordUndo(1, L"Insert", true);
     UpdateMaterialTextures(1);
     if (result.outOfMemory)
-        ShowInsertError("MemoryErr", L"メモリが不足しています。");
+        ShowInsertError(GetLangText("MemoryErr", L"メモリが不足しています。"));
     InvalidatePanes();
     return true;
 }
@@ -287,7 +296,7 @@ bool TFormMain::SaveFile(const std::wstring& path, bool allowBackup, bool compat
         written = WriteNativeDocument(*document, path, allowBackup, compatible, documentIncludeXml);
     }
     if (!written)
-        ShowSaveError();
+        ShowSaveError(path);
     if (written && !compatible)
         document->editCount = 0;
     if ((written && !compatible) || !wasModified)
@@ -307,21 +316,23 @@ bool TFormMain::SaveFileAs(const std::wstring& path)
     const MFileChoice choice = GetDocumentDialogs().ChooseSaveFile(folder);
     if (!choice.chosen)
         return false;
-    if (choice.filterIndex == 2)
-        return SaveFile(choice.path, true, true);
-    if (choice.filterIndex == 1) {
-        SetDocumentFileName(document.get(), choice.path);
-        AddRecentFile(choice.path);
+    const MSaveName target = ResolveSaveName(choice.path, choice.filterIndex, SaveDlg->GetFilters());
+    if (target.filterIndex == 2)
+        return SaveFile(target.path, true, true);
+    if (target.filterIndex == 1) {
+        SetDocumentFileName(document.get(), target.path);
+        AddRecentFile(target.path);
         return SaveFile(document->fileName, true, false);
     }
     const bool wasModified = IsDocumentModified();
     PrepareDocumentForSave(*document);
     if (!wasModified)
         savePoint.Mark(*document);
-    const Exporter exporter = ExporterOf(choice.filterIndex);
-    const bool exported = exporter && exporter(choice.path.c_str(), document.get());
-    if (!exported)
-        ShowSaveError();
+    const Exporter exporter = ExporterOf(target.filterIndex);
+    bool cancelled = false;
+    const bool exported = exporter && exporter(target.path.c_str(), document.get(), &cancelled);
+    if (!exported && !cancelled)
+        ShowSaveError(target.path);
     RecordUndo(1, L"", false);
     UpdateMaterialTextures(1);
     // The document itself is not saved by an export: a failed one must not

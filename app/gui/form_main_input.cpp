@@ -14,6 +14,8 @@
 
 #include "app/edit_controls.h"
 #include "app/gui/form_main.h"
+#include "app/gui/form_mat_panel.h"
+#include "app/gui/form_obj_panel.h"
 #include "app/tool_protocol.h"
 #include "model/document.h"
 #include "model/scene.h"
@@ -24,6 +26,7 @@
 #include "tools/command_basis.h"
 #include "ui/gui/form_snap.h"
 #include "ui/gui/max_button.h"
+#include "ui/gui/max_list_box.h"
 #include "ui/gui/vcl_keys.h"
 #include "ui/gui/vcl_panel.h"
 #include "viewinput/gui/tablet_packets.h"
@@ -99,7 +102,7 @@ public:
             return;
         }
         if (TMaxButton* button = Button(name)) {
-            button->OnClick(button);
+            button->Click();
             return;
         }
         if (QAction* action = form.FindAction(QString::fromStdString(name)))
@@ -264,6 +267,15 @@ bool TFormMain::MouseWheelHandler(QObject* receiver, QWheelEvent* event)
                           ((keys & Qt::ControlModifier) ? kShiftCtrl : 0) | ((keys & Qt::AltModifier) ? kShiftAlt : 0));
     auto* widget = qobject_cast<QWidget*>(receiver);
     wheel.target = widget ? MWheelTarget::Other : MWheelTarget::None;
+    // Qt hands the wheel to a list's viewport or scroll bar.
+    const auto inList = [widget](const TFormListPanel* panel) {
+        const QWidget* list = panel ? panel->ListBoxPalette : nullptr;
+        return list && (widget == list || list->isAncestorOf(widget));
+    };
+    if (widget && inList(FormObjPanel))
+        wheel.target = MWheelTarget::ObjectList;
+    else if (widget && inList(FormMatPanel))
+        wheel.target = MWheelTarget::MaterialList;
     for (int i = 0; widget && i < kPaneCount; ++i) {
         QWidget* client = panes[i].clientPanel;
         QWidget* display = panes[i].displayControl;

@@ -41,6 +41,7 @@ void TFormMain::MenuDebugClick()
 
 void TFormMain::DebugWindowShow()
 {
+    PlaceOnceCentred(*FormDebug);
     FindAction("MenuDebug")->setChecked(true);
 }
 

@@ -49,7 +49,9 @@ void TFormMain::ConnectLightPanel()
         if (DeleteLight(*document, &currentLight))
             LightsChanged();
     };
-    FindButton("BtnLightColor")->OnClick = [this](QObject*) { BtnLightColorClick(); };
+    TMaxButton* color = FindButton("BtnLightColor");
+    color->setEnabled(true);
+    color->OnClick = [this](QObject*) { BtnLightColorClick(); };
     UpdateLightButtons();
 }
 

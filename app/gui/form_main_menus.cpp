@@ -133,7 +133,7 @@ const MenuRow kMenuRows[] = {
     {"MenuView", "", L"", Kind::Separator, true},
     {"MenuView", "MenuSetView", L"視点の設定(&V)...", Kind::Item, false},
     {"MenuView", "MenuGrid", L"グリッドの設定(&G)...", Kind::Item, false},
-    {"MenuView", "MenuDocInfo", L"光源とドキュメントの設定(&I)...", Kind::Item, false},
+    {"MenuView", "MenuDocInfo", L"ドキュメント設定 (&D)", Kind::Item, false},
     {"MenuView", "MenuSetBkImage", L"下絵の設定(&B)...", Kind::Item, false},
     {"MenuView", "", L"", Kind::Separator, true},
     {"MenuView", "MenuRendering", L"レンダリング(&R)...", Kind::Item, true},

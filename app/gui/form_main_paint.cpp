@@ -8,7 +8,9 @@
 #include "model/mapping.h"
 #include "model/material.h"
 #include "paint/command_map_paint_process.h"
+#include "paint/gui/form_brush.h"
 #include "paint/gui/form_paint.h"
+#include "ui/gui/form_color.h"
 #include "ui/gui/ui_font.h"
 
 void TFormMain::CreatePaintWindow()
@@ -36,7 +38,16 @@ void TFormMain::MenuPaintPanelClick()
     FormPaint->show();
 }
 
-void TFormMain::PaintPanelShown() { FindAction("MenuPaintPanel")->setChecked(true); }
+void TFormMain::PaintPanelShown()
+{
+    // Its companion panels placed with it, so that they open clear of it
+    // and of each other whenever they are shown.
+    PlaceOnceBeside(*FormPaint);
+    PlaceOnceBeside(FormPaint->GetFormBrush());
+    PlaceOnceBeside(FormPaint->GetFormColorPalette());
+    PlaceOnceBeside(FormPaint->GetFormColor());
+    FindAction("MenuPaintPanel")->setChecked(true);
+}
 
 void TFormMain::PaintPanelClosed() { FindAction("MenuPaintPanel")->setChecked(false); }
 

@@ -26,7 +26,7 @@ void TFormMain::InitSelectCommands()
         if (QAction* action = FindAction(name))
             connect(action, &QAction::triggered, this, [this, name] { MenuSelectClick(name); });
         else if (TMaxButton* button = FindButton(name))
-            connect(button, &QAbstractButton::clicked, this, [this, name] { MenuSelectClick(name); });
+            button->OnClick = [this, name](QObject*) { MenuSelectClick(name); };
     }
     for (const MMenuOperationRow& row : MenuOperationRows())
         SetMenuOperation(row.component, row.operation());
@@ -46,16 +46,18 @@ void TFormMain::InitSelectCommands()
             if (QAction* action = FindAction(QString::fromStdString(name)))
                 connect(action, &QAction::triggered, this, [this, slot] { MenuStoreSelectClick(slot); });
             else
-                connect(FindButton(QString::fromStdString(name)), &QAbstractButton::clicked, this,
-                        [this, slot] { MenuStoreSelectClick(slot); });
+                FindButton(QString::fromStdString(name))->OnClick = [this, slot](QObject*) {
+                    MenuStoreSelectClick(slot);
+                };
         }
         for (const std::string& name : {"MenuRestoreSelect" + number, "BtnRestore" + number}) {
             SetNamedEnabled(QString::fromStdString(name), true);
             if (QAction* action = FindAction(QString::fromStdString(name)))
                 connect(action, &QAction::triggered, this, [this, slot] { MenuRestoreSelectClick(slot); });
             else
-                connect(FindButton(QString::fromStdString(name)), &QAbstractButton::clicked, this,
-                        [this, slot] { MenuRestoreSelectClick(slot); });
+                FindButton(QString::fromStdString(name))->OnClick = [this, slot](QObject*) {
+                    MenuRestoreSelectClick(slot);
+                };
         }
     }
 }

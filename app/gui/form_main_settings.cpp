@@ -2,7 +2,6 @@
 // window's state pulled back into it (StoreSettings).
 #include <QAction>
 #include <QMenuBar>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -19,6 +18,7 @@
 #include "settings/setting_xml.h"
 #include "settings/settings_record.h"
 #include "ui/gui/form_debug.h"
+#include "ui/gui/font_stand_ins.h"
 #include "ui/gui/form_edit_panel.h"
 #include "ui/gui/image_dialogs.h"
 #include "ui/gui/max_button.h"
@@ -78,16 +78,6 @@ const ButtonSetting kMeshButtons[] = {
     {"BtnAxis", &MIniInfo::PersAxis},
 };
 
-// The face name to use: DefaultFont when it is installed (exact match),
-// else the system's own.
-QString ChosenFontName()
-{
-    const QString wanted = QString::fromWCharArray(gIniInfo.DefaultFont);
-    if (QFontDatabase::families().contains(wanted, Qt::CaseSensitive))
-        return wanted;
-    return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-}
-
 MFontDescription DescriptionOf(const TFont& font)
 {
     MFontDescription description;
@@ -111,11 +101,11 @@ void TFormMain::ApplySettings(bool full)
     ApplyLanguage(gIniInfo.Language);
 
     // 3. UI font.
-    const QString fontName = ChosenFontName();
+    const std::wstring fontName = InstalledFontName(gIniInfo.DefaultFont);
     TFont font = FontOf(*this);
-    const bool fontChanged = font.Name != fontName.toStdWString();
+    const bool fontChanged = font.Name != fontName;
     if (fontChanged) {
-        font.Name = fontName.toStdWString();
+        font.Name = fontName;
         SetFont(*this, font);
     }
     gIniInfo.UiFont = DescriptionOf(FontOf(*this));
@@ -141,12 +131,15 @@ void TFormMain::ApplySettings(bool full)
             d3d->Color = gIniInfo.PreviewBackColor;
     }
 
-    // 7. Window rectangle: the normal rectangle first, then the state.
+    // 7. Window rectangle: the normal rectangle first, then the state. A
+    // window made without one it can take gets a size for its screen.
     if (gIniInfo.WindowSavePos && gIniInfo.WindowWidth > 0 && gIniInfo.WindowHeight > 0 &&
         (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) == 0 &&
         IsRectInWorkArea(gIniInfo.WindowLeft, gIniInfo.WindowTop, gIniInfo.WindowLeft + gIniInfo.WindowWidth,
                          gIniInfo.WindowTop + gIniInfo.WindowHeight))
         setGeometry(gIniInfo.WindowLeft, gIniInfo.WindowTop, gIniInfo.WindowWidth, gIniInfo.WindowHeight);
+    else if (full)
+        PlaceWindowFirst();
     setWindowState(gIniInfo.WindowMaximize ? (windowState() | Qt::WindowMaximized) & ~Qt::WindowMinimized
                                            : windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
 

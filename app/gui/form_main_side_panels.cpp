@@ -16,9 +16,6 @@
 #include "app/material_file.h"
 #include "app/tool_protocol.h"
 #include "model/document.h"
-#include "model/fileio/document_reader.h"
-#include "model/fileio/document_writer.h"
-#include "model/fileio/zro_format.h"
 #include "platform/codepage.h"
 #include "platform/ui_services.h"
 #include "settings/language.h"
@@ -27,6 +24,8 @@
 #include "tools/modelling/command_move_process.h"
 #include "tools/modelling/command_rotate_process.h"
 #include "tools/modelling/command_scale_process.h"
+#include "ui/file_filters.h"
+#include "ui/file_message.h"
 #include "ui/gui/file_dialogs.h"
 #include "ui/gui/form_edit_panel.h"
 #include "ui/gui/max_button.h"
@@ -96,14 +95,6 @@ void TFormMain::CreateSidePanels()
         panel->hide();
         connect(panel, &QDockWidget::topLevelChanged, this, [this] { LayoutDockPanels(); });
     }
-
-    OpenDlgPalette = new TMaxOpenDialog(this);
-    OpenDlgPalette->SetFilters({L"対応しているすべての材質専用形式|*.zrm;*.zro", L"ゾルヴェイン マテリアル (*.zrm)|*.zrm",
-                                L"ゾルヴェイン オブジェクト (*.zro)|*.zro"});
-    OpenDlgPalette->DefaultExt = L"zrm";
-    SaveDlgPalette = new TMaxSaveDialog(this);
-    SaveDlgPalette->SetFilters({L"ゾルヴェイン マテリアル (*.zrm)|*.zrm"});
-    SaveDlgPalette->DefaultExt = L"zrm";
 
     for (const char* name : {"MenuObjectPanel", "MenuMaterialPanel", "MenuEditPanel"})
         FindAction(name)->setEnabled(true);
@@ -187,6 +178,9 @@ void TFormMain::StoreSidePanelPlaces()
                               int& height) {
         visible = !panel->isHidden();
         docking = !panel->isFloating();
+        // A panel not shown in this run has not moved: its place stays.
+        if (!panel->Placed)
+            return;
         left = panel->x();
         top = panel->y();
         width = panel->width();
@@ -229,14 +223,18 @@ void TFormMain::MenuMaterialPanelClick()
 namespace {
 
 // The first showing: the stored client size, and the stored place when it
-// lies wholly on a screen.
-void PlaceOnce(TFormListPanel& panel, int left, int top, int width, int height)
+// lies wholly on a screen. A panel never shown before has neither and opens
+// beside the window.
+void PlaceOnce(TFormMain& form, TFormListPanel& panel, int left, int top, int width, int height)
 {
     if (panel.Placed)
         return;
     panel.Placed = true;
-    if (width <= 0)
+    if (width <= 0) {
+        if (panel.isFloating())
+            form.PlaceOnceBeside(panel);
         return;
+    }
     panel.resize(width, height);
     if (panel.isFloating() && TFormMain::IsRectInWorkArea(left, top, left + width, top + height))
         panel.move(left, top);
@@ -246,7 +244,7 @@ void PlaceOnce(TFormListPanel& panel, int left, int top, int width, int height)
 
 void TFormMain::ObjectPanelShow()
 {
-    PlaceOnce(*FormObjPanel, gIniInfo.ObjectPanelLeft, gIniInfo.ObjectPanelTop, gIniInfo.ObjectPanelWidth,
+    PlaceOnce(*this, *FormObjPanel, gIniInfo.ObjectPanelLeft, gIniInfo.ObjectPanelTop, gIniInfo.ObjectPanelWidth,
               gIniInfo.ObjectPanelHeight);
     FindAction("MenuObjectPanel")->setChecked(true);
     FindButton("BtnObjectPanel")->SetDown(true);
@@ -263,7 +261,7 @@ void TFormMain::ObjectPanelClose()
 
 void TFormMain::MaterialPanelShow()
 {
-    PlaceOnce(*FormMatPanel, gIniInfo.MaterialPanelLeft, gIniInfo.MaterialPanelTop, gIniInfo.MaterialPanelWidth,
+    PlaceOnce(*this, *FormMatPanel, gIniInfo.MaterialPanelLeft, gIniInfo.MaterialPanelTop, gIniInfo.MaterialPanelWidth,
               gIniInfo.MaterialPanelHeight);
     FindAction("MenuMaterialPanel")->setChecked(true);
     FindButton("BtnMaterialPanel")->SetDown(true);
@@ -394,11 +392,10 @@ void TFormMain::EditMaterialProperties()
 
 bool TFormMain::LoadMaterialFile(const std::wstring& path, int kind)
 {
-    if (kind != kMaterialFileZrm && kind != kMaterialFileZro)
-        return false;
-    std::unique_ptr<MDocument> loaded(LoadDocumentFile(path, kZroChunkMaterial, nullptr));
+    std::wstring why;
+    std::unique_ptr<MDocument> loaded(ReadMaterialFile(path, kind, why));
     if (!loaded) {
-        ShowMessageBox(GetLangText("LoadFileErr", L"ファイルの読み込みに失敗しました"),
+        ShowMessageBox(FileMessageText(GetLangText("LoadFileErr", L"ファイルの読み込みに失敗しました"), path, why),
                        GetLangText("ReadErr", L"読み込みエラー"), MBoxIcon::Warning);
         return false;
     }
@@ -429,19 +426,22 @@ void TFormMain::LoadMaterials(TFormListPanel*)
     LoadMaterialFile(path, MaterialFileKind(OpenDlgPalette->FilterIndex, path));
 }
 
-bool TFormMain::SaveMaterialFile(const std::wstring& path)
+bool TFormMain::SaveMaterialFile(const std::wstring& path, int saveIndex)
 {
-    if (SaveDocumentFile(path, document.get(), kZroMaterialFileFlags, nullptr))
+    if (WriteMaterialFile(path, saveIndex, *document))
         return true;
-    ShowMessageBox(GetLangText("SaveFileErr", L"ファイルの保存に失敗しました"), GetLangText("Save", L"保存エラー"),
-                   MBoxIcon::Warning);
+    ShowMessageBox(FileMessageText(GetLangText("SaveFileErr", L"ファイルの保存に失敗しました"), path),
+                   GetLangText("Save", L"保存エラー"), MBoxIcon::Warning);
     return false;
 }
 
 void TFormMain::SaveMaterials()
 {
-    if (SaveDlgPalette->Execute())
-        SaveMaterialFile(SaveDlgPalette->FileName);
+    if (!SaveDlgPalette->Execute())
+        return;
+    const MSaveName target =
+        ResolveSaveName(SaveDlgPalette->FileName, SaveDlgPalette->FilterIndex, SaveDlgPalette->GetFilters());
+    SaveMaterialFile(target.path, target.filterIndex);
 }
 
 void TFormMain::SelectCurrentMaterialFaces()

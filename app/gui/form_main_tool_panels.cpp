@@ -38,6 +38,8 @@ void TFormMain::PlaceToolPanels()
 
 void TFormMain::ShowToolPanels()
 {
+    if (!placesStored)
+        PlaceToolPanelsFirst();
     FormOptionPanel->move(gIniInfo.OptionPanelLeft, gIniInfo.OptionPanelTop);
     FormOptionPanel->EnableShow();
     FormEditPanel->setVisible(gIniInfo.EditPanelVisible);

@@ -273,6 +273,7 @@ void TFormMain::BuildToolHandlers()
                     scale->OnScaleWindowEvent(button);
             });
         });
+        SetFormFont(window.get());
         const MScaleWindow* made = window.get();
         connect(window.get(), &QObject::destroyed, [made] {
             std::unique_ptr<MScaleWindow>& held = GetCommandScaleProcess()->scaleWindow;

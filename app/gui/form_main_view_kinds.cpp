@@ -67,11 +67,19 @@ void TFormMain::ConnectPaneHeaders()
     // The other labels only name their view.
     for (int i = 1; i < kPaneCount; ++i)
         panes[i].label->setEnabled(false);
-    for (const char* name : {"BtnMeshYZ", "BtnMeshZX", "BtnMeshXY"})
+    // The grid planes are the perspective pane's; the axes show in every pane.
+    for (const char* name : {"BtnMeshYZ", "BtnMeshZX", "BtnMeshXY"}) {
+        FindButton(name)->OnClick = [this](QObject*) {
+            activePane = 0;
+            document->setCurrentView(0);
+            RedrawView(1);
+        };
         FindButton(name)->OnMouseDown = [this](QObject* sender, TMouseButton button, TShiftState, int, int) {
             if (button == mbRight)
                 BtnMeshMouseDown(static_cast<TMaxButton*>(sender));
         };
+    }
+    FindButton("BtnAxis")->OnClick = [this](QObject*) { RedrawView(0); };
     for (const char* name : {"MenuSimplePatch", "MenuSimpleMirror", "MenuSimpleLathe", "MenuSimpleBlob"})
         connect(FindAction(name), &QAction::triggered, this, [this] { RedrawView(0); });
 }

@@ -7,6 +7,7 @@
 
 #include "app/gui/option_panel_controls.h"
 #include "app/option_panel_keys.h"
+#include "tools/option_panel_layout.h"
 #include "ui/gui/vcl_keys.h"
 
 namespace {
@@ -187,6 +188,12 @@ void TFormOptionPanel::SetPanelCaption(const std::wstring& caption)
 void TFormOptionPanel::SetPanelClientSize(int width, int height)
 {
     SetClientSize(width, height);
+    // Grown past the client area's edge, the panel moves back inside it.
+    if (QWidget* parent = GetParentWindow()) {
+        const MPlace place = ClampIntoArea(x(), y(), this->width(), this->height(), 0, 0, parent->width(),
+                                           parent->height());
+        move(place.left, place.top);
+    }
 }
 
 void TFormOptionPanel::showEvent(QShowEvent* event)

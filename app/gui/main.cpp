@@ -18,6 +18,7 @@
 #include "app/gui/zorva_application.h"
 #include "app/program_start.h"
 #include "model/application_hooks.h"
+#include "operations/gui/dlg_primitive.h"
 #include "platform/progress.h"
 #include "platform/ticks.h"
 #include "settings/settings_paths.h"
@@ -60,7 +61,6 @@ public:
             splash->repaint();
             QCoreApplication::processEvents();
         }
-        QGuiApplication::setApplicationDisplayName("Zorvane");
     }
     void CreateMainWindow() override
     {
@@ -96,7 +96,9 @@ private:
 int main(int argc, char** argv)
 {
     TZorvaApplication application(argc, argv);
-    QGuiApplication::setApplicationDisplayName("Zorvane");
+    // The program's name for the desktop. Not the display name, which Qt
+    // would append to every window title after the name they begin with.
+    QCoreApplication::setApplicationName("Zorvane");
     // Numbers in files never follow the locale.
     std::setlocale(LC_NUMERIC, "C");
 
@@ -134,6 +136,7 @@ int main(int argc, char** argv)
     windows.DestroyMainWindow();
     // Its worker thread ends before the statics go.
     ReleaseCommandSculptProcess();
+    ReleaseDlgPrimitive();
     MApplication::ReleaseInstance();
     SetProgressFactory({});
     SetUiServices(nullptr);

@@ -20,9 +20,13 @@ public:
     {
         return {this->x(), this->y(), this->width(), this->height(), !this->isHidden()};
     }
+    // A control is never narrower than its caption needs in the font it
+    // is drawn with; the panel's placement then makes room for it.
     void SetBounds(int left, int top, int width, int height) override
     {
         this->setGeometry(left, top, width, height);
+        if (const int needed = CaptionWidth(); needed > width)
+            this->resize(needed, height);
     }
     void SetVisible(bool visible) override { this->setVisible(visible); }
     bool GetEnabled() const override { return this->isEnabled(); }
@@ -32,6 +36,9 @@ public:
     void Update() override { this->repaint(); }
 
 protected:
+    virtual int CaptionWidth() const { return 0; }
+    void FitCaption() { SetBounds(this->x(), this->y(), this->width(), this->height()); }
+
     // The widget's event, raised with this handle as the sender.
     template <class Event>
     void Bind(Event& event, const MOptionChangeHandler& handler)
@@ -75,10 +82,15 @@ class TOptionButton : public TOptionControlOf<TButton, MOptionButton> {
 public:
     using TOptionControlOf::TOptionControlOf;
     std::wstring GetCaption() const override { return TButton::GetCaption(); }
-    void SetCaption(const std::wstring& caption) override { TButton::SetCaption(caption); }
+    void SetCaption(const std::wstring& caption) override
+    {
+        TButton::SetCaption(caption);
+        FitCaption();
+    }
     void Click() override { click(); }
 
 protected:
+    int CaptionWidth() const override;
     void SetChangeHandler(const MOptionChangeHandler& handler) override { Bind(OnClick, handler); }
 };
 
@@ -86,7 +98,11 @@ class TOptionSpeedButton : public TOptionControlOf<TSpeedButton, MOptionSpeedBut
 public:
     using TOptionControlOf::TOptionControlOf;
     std::wstring GetCaption() const override { return TSpeedButton::GetCaption(); }
-    void SetCaption(const std::wstring& caption) override { TSpeedButton::SetCaption(caption); }
+    void SetCaption(const std::wstring& caption) override
+    {
+        TSpeedButton::SetCaption(caption);
+        FitCaption();
+    }
     bool GetDown() const override { return TSpeedButton::GetDown(); }
     void SetDown(bool down) override { TSpeedButton::SetDown(down); }
     int GetGroupIndex() const override { return TSpeedButton::GetGroupIndex(); }
@@ -99,6 +115,7 @@ public:
     void Click() override { click(); }
 
 protected:
+    int CaptionWidth() const override;
     void SetChangeHandler(const MOptionChangeHandler& handler) override { Bind(OnClick, handler); }
 };
 
@@ -106,11 +123,16 @@ class TOptionCheck : public TOptionControlOf<TMaxCheck, MOptionCheck> {
 public:
     using TOptionControlOf::TOptionControlOf;
     std::wstring GetCaption() const override { return TMaxCheck::GetCaption(); }
-    void SetCaption(const std::wstring& caption) override { TMaxCheck::SetCaption(caption); }
+    void SetCaption(const std::wstring& caption) override
+    {
+        TMaxCheck::SetCaption(caption);
+        FitCaption();
+    }
     bool GetChecked() const override { return TMaxCheck::GetChecked(); }
     void SetChecked(bool checked) override { TMaxCheck::SetChecked(checked); }
 
 protected:
+    int CaptionWidth() const override;
     void SetChangeHandler(const MOptionChangeHandler& handler) override { Bind(OnChange, handler); }
 };
 

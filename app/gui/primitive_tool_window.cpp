@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 
+#include "app/gui/form_main.h"
 #include "image/dib_stream.h"
 #include "image/gui/clipboard_bitmap.h"
 #include "operations/gui/dlg_primitive.h"
@@ -90,6 +91,8 @@ DibStream* MPrimitiveToolWindow::GetGlyph(int index)
 void MPrimitiveToolWindow::ShowWindow()
 {
     TDlgPrimitive* window = GetDlgPrimitive();
+    if (FormMain)
+        FormMain->PlaceOnceBeside(*window);
     window->show();
     window->raise();
 }

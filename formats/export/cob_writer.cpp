@@ -247,8 +247,8 @@ bool WriteCOBFile(const wchar_t* path, MDocument* document, const MExportOptionV
     return saver.Write() && file.Commit();
 }
 
-bool ExportCOBFile(const wchar_t* path, MDocument* document)
+bool ExportCOBFile(const wchar_t* path, MDocument* document, bool* cancelled)
 {
     MExportOptionValues values;
-    return RunExportDialog(MExportDialogKind::Cob, values) && WriteCOBFile(path, document, values, GetTickCount());
+    return RunExportDialog(MExportDialogKind::Cob, values, cancelled) && WriteCOBFile(path, document, values, GetTickCount());
 }

@@ -86,8 +86,8 @@ bool WriteDXFFile(const wchar_t* path, MDocument* document, const MExportOptionV
     return file.Commit();
 }
 
-bool ExportDXFFile(const wchar_t* path, MDocument* document)
+bool ExportDXFFile(const wchar_t* path, MDocument* document, bool* cancelled)
 {
     MExportOptionValues values;
-    return RunExportDialog(MExportDialogKind::Dxf, values) && WriteDXFFile(path, document, values);
+    return RunExportDialog(MExportDialogKind::Dxf, values, cancelled) && WriteDXFFile(path, document, values);
 }

@@ -146,11 +146,13 @@ MExportDialogHost* GetExportDialogHost()
     return gExportDialogHost;
 }
 
-bool RunExportDialog(MExportDialogKind kind, MExportOptionValues& values)
+bool RunExportDialog(MExportDialogKind kind, MExportOptionValues& values, bool* cancelled)
 {
     values = MakeExportOptionValues(kind);
-    if (!gExportDialogHost || !gExportDialogHost->RunExportOptionDialog(values))
-        return false;
-    SaveExportOptionValues(values);
-    return true;
+    const bool confirmed = gExportDialogHost && gExportDialogHost->RunExportOptionDialog(values);
+    if (cancelled)
+        *cancelled = !confirmed;
+    if (confirmed)
+        SaveExportOptionValues(values);
+    return confirmed;
 }

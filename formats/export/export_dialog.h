@@ -78,5 +78,5 @@ void SetExportDialogHost(MExportDialogHost* host);
 MExportDialogHost* GetExportDialogHost();
 
 // Makes the values of kind, runs the dialog and, after OK, saves its keys.
-// False when it was cancelled.
-bool RunExportDialog(MExportDialogKind kind, MExportOptionValues& values);
+// False when it was cancelled; cancelled (when given) says whether it was.
+bool RunExportDialog(MExportDialogKind kind, MExportOptionValues& values, bool* cancelled = nullptr);

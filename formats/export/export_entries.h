@@ -1,22 +1,23 @@
 #pragma once
 // The exporters' entries, one per filter of the save dialog: each runs the
 // format's option dialog and writes the document to path. False when the
-// dialog was cancelled or the file could not be written, the file at path
-// then as it was. The document is never changed.
+// dialog was cancelled (cancelled, when given, tells which) or the file
+// could not be written, the file at path then as it was. The document is
+// never changed.
 #include <cstdint>
 
 class MDocument;
 struct MExportOptionValues;
 
-bool ExportXFile(const wchar_t* path, MDocument* document);
-bool ExportDXFFile(const wchar_t* path, MDocument* document);
-bool ExportCOBFile(const wchar_t* path, MDocument* document);
-bool ExportPOVFile(const wchar_t* path, MDocument* document);
-bool ExportRDSFile(const wchar_t* path, MDocument* document);
-bool ExportSCEFile(const wchar_t* path, MDocument* document);
+bool ExportXFile(const wchar_t* path, MDocument* document, bool* cancelled = nullptr);
+bool ExportDXFFile(const wchar_t* path, MDocument* document, bool* cancelled = nullptr);
+bool ExportCOBFile(const wchar_t* path, MDocument* document, bool* cancelled = nullptr);
+bool ExportPOVFile(const wchar_t* path, MDocument* document, bool* cancelled = nullptr);
+bool ExportRDSFile(const wchar_t* path, MDocument* document, bool* cancelled = nullptr);
+bool ExportSCEFile(const wchar_t* path, MDocument* document, bool* cancelled = nullptr);
 // Also writes the attribute file (path with the extension .atr) when the
 // dialog asks for it; a failed attribute file fails the export.
-bool ExportSUFFile(const wchar_t* path, MDocument* document);
+bool ExportSUFFile(const wchar_t* path, MDocument* document, bool* cancelled = nullptr);
 
 // The document's materials as a DoGA attribute file. True without making a
 // file when there are none; false when the file could not be written.

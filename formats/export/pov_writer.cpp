@@ -270,8 +270,8 @@ bool WritePOVFile(const wchar_t* path, MDocument* document, const MExportOptionV
     return (!separate || include.Commit()) && scene.Commit();
 }
 
-bool ExportPOVFile(const wchar_t* path, MDocument* document)
+bool ExportPOVFile(const wchar_t* path, MDocument* document, bool* cancelled)
 {
     MExportOptionValues values;
-    return RunExportDialog(MExportDialogKind::Pov, values) && WritePOVFile(path, document, values);
+    return RunExportDialog(MExportDialogKind::Pov, values, cancelled) && WritePOVFile(path, document, values);
 }

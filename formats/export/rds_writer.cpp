@@ -210,8 +210,8 @@ bool WriteRDSFile(const wchar_t* path, MDocument* document, const MExportOptionV
     return saver.Write() && file.Commit();
 }
 
-bool ExportRDSFile(const wchar_t* path, MDocument* document)
+bool ExportRDSFile(const wchar_t* path, MDocument* document, bool* cancelled)
 {
     MExportOptionValues values;
-    return RunExportDialog(MExportDialogKind::Rds, values) && WriteRDSFile(path, document, values);
+    return RunExportDialog(MExportDialogKind::Rds, values, cancelled) && WriteRDSFile(path, document, values);
 }

@@ -340,8 +340,8 @@ bool WriteSCEFile(const wchar_t* path, MDocument* document, const MExportOptionV
     return file.Open(path) && saver.Write(file) && file.Commit();
 }
 
-bool ExportSCEFile(const wchar_t* path, MDocument* document)
+bool ExportSCEFile(const wchar_t* path, MDocument* document, bool* cancelled)
 {
     MExportOptionValues values;
-    return RunExportDialog(MExportDialogKind::Sce, values) && WriteSCEFile(path, document, values);
+    return RunExportDialog(MExportDialogKind::Sce, values, cancelled) && WriteSCEFile(path, document, values);
 }

@@ -119,8 +119,8 @@ bool WriteSUFFile(const wchar_t* path, MDocument* document, const MExportOptionV
     return file.Commit();
 }
 
-bool ExportSUFFile(const wchar_t* path, MDocument* document)
+bool ExportSUFFile(const wchar_t* path, MDocument* document, bool* cancelled)
 {
     MExportOptionValues values;
-    return RunExportDialog(MExportDialogKind::Suf, values) && WriteSUFFile(path, document, values);
+    return RunExportDialog(MExportDialogKind::Suf, values, cancelled) && WriteSUFFile(path, document, values);
 }

@@ -287,8 +287,8 @@ bool WriteXFile(const wchar_t* path, MDocument* document, const MExportOptionVal
     return file.Commit();
 }
 
-bool ExportXFile(const wchar_t* path, MDocument* document)
+bool ExportXFile(const wchar_t* path, MDocument* document, bool* cancelled)
 {
     MExportOptionValues values;
-    return RunExportDialog(MExportDialogKind::X, values) && WriteXFile(path, document, values);
+    return RunExportDialog(MExportDialogKind::X, values, cancelled) && WriteXFile(path, document, values);
 }

@@ -111,13 +111,13 @@ TImpLwoDlg::TImpLwoDlg(QObject* owner) : TImportDlg(owner)
 
 TImpObjDlg::TImpObjDlg(QObject* owner) : TImportDlg(owner)
 {
-    setFixedSize(369, height());
+    setFixedSize(417, height());
     GroupOption = new QGroupBox(QString::fromWCharArray(L"OBJ\u30aa\u30d7\u30b7\u30e7\u30f3"), this);  // OBJオプション
     GroupOption->setObjectName("GroupOption");
-    GroupOption->setGeometry(241, 6, 120, 64);
+    GroupOption->setGeometry(241, 6, 168, 64);
     CheckInvertV = MakeCheck(GroupOption, "CheckInvertV",
-                             L"\u30de\u30c3\u30d4\u30f3\u30b0\u306eV\u65b9\u5411\u3092\u53cd\u8ee2", 8, 18, 110);
-    CheckJoinVertex = MakeCheck(GroupOption, "CheckJoinVertex", L"\u8fd1\u63a5\u9802\u70b9\u3092\u63a5\u5408", 8, 40, 110);
+                             L"\u30de\u30c3\u30d4\u30f3\u30b0\u306eV\u65b9\u5411\u3092\u53cd\u8ee2", 8, 18, 156);
+    CheckJoinVertex = MakeCheck(GroupOption, "CheckJoinVertex", L"\u8fd1\u63a5\u9802\u70b9\u3092\u63a5\u5408", 8, 40, 156);
     OkBtn->move(width() - 83, OkBtn->y());
     Open(MImportDialogKind::Obj);
     LoadLanguage("ImportOBJ");

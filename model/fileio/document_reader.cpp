@@ -111,6 +111,12 @@ int LoaderZRO::ReserveCount(int64_t count, int bytesPerItem) const
     return int(std::min({count, left / bytesPerItem + 1, int64_t(INT_MAX)}));
 }
 
+bool LoaderZRO::FileCanHold(int64_t count, int minimumBytes) const
+{
+    const long at = std::ftell(file);
+    return count <= 0 || fileEnd <= 0 || at < 0 || count <= std::max<int64_t>(0, fileEnd - at) / minimumBytes;
+}
+
 MPoint LoaderZRO::PointAt(int first) const
 {
     return {float(tokenizer->GetFloat(first)), float(tokenizer->GetFloat(first + 1)),

@@ -2,7 +2,8 @@
 // LoaderZRO: the reader of the native document format into a new document.
 // It is strict about the header and the block structure and tolerant about
 // everything else: unknown lines and blocks are skipped, values out of range
-// are clamped or ignored, and a structural fault fails the whole load with
+// are clamped or ignored, and a structural fault (also a vertex or face
+// count larger than the rest of the file can hold) fails the whole load with
 // nothing left behind. Numbers are read without the locale.
 #include <cstdint>
 #include <cstdio>
@@ -60,6 +61,9 @@ private:
     // At most what the rest of the file could hold, so that a damaged count
     // cannot reserve memory the file never fills.
     int ReserveCount(int64_t count, int bytesPerItem) const;
+    // Whether the rest of the file can hold count entries of at least
+    // minimumBytes each (also when its size is unknown).
+    bool FileCanHold(int64_t count, int minimumBytes) const;
     uint32_t GetUnsigned(int index) const;
     MPoint PointAt(int first) const;
     void ColorAt(int first, float rgb[3]) const;

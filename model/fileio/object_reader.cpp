@@ -32,6 +32,13 @@ int Room(int used, int more)
 // Vertices read from a binary block in one go.
 constexpr int kVertexBatch = 4096;
 
+// The fewest bytes an entry of a block takes: a text vertex line of three
+// one-character tokens and its line end ("(((" is one), a binary record, a
+// face line of one corner ("1 V(0)").
+constexpr int kMinTextVertexBytes = 4;
+constexpr int kBinaryVertexBytes = 12;
+constexpr int kMinFaceBytes = 7;
+
 } // namespace
 
 bool LoaderZRO::ReadObject(MObject* object)
@@ -96,13 +103,20 @@ bool LoaderZRO::ReadObject(MObject* object)
             if (!EndsWithBrace())
                 return false;
             const bool binary = Match("BVertex", 3);
-            const int reserve = ReserveCount(tokenizer->GetInt(1), binary ? 12 : 6);
+            const int count = tokenizer->GetInt(1);
+            const int bytes = binary ? kBinaryVertexBytes : kMinTextVertexBytes;
+            const bool held = FileCanHold(count, bytes);
+            const int reserve = ReserveCount(count, bytes);
             if (reserve >= 1 && !object->ResizeVertexBuffer(Room(object->vertexSlots, reserve), false))
                 Raise(kZroCannotAdd);
             if (!binary)
                 ReadVertex(object);
             else if (!ReadBVertex(object))
                 return false;
+            // Checked once the block is read, so that a file cut short
+            // fails as one that ends early.
+            if (!held)
+                Raise(kZroBadCount);
         } else if (Match("vertexattr", 2)) {
             if (!EndsWithBrace())
                 return false;
@@ -113,10 +127,14 @@ bool LoaderZRO::ReadObject(MObject* object)
         } else if (Match("face", 2)) {
             if (!EndsWithBrace())
                 return false;
-            const int reserve = n >= 3 ? ReserveCount(tokenizer->GetInt(1), 7) : 0;
+            const int count = n >= 3 ? tokenizer->GetInt(1) : 0;
+            const bool held = FileCanHold(count, kMinFaceBytes);
+            const int reserve = ReserveCount(count, kMinFaceBytes);
             if (reserve >= 1 && !object->ResizeFaceBuffer(Room(object->faceSlots, reserve), false))
                 Raise(kZroCannotAdd);
             ReadFace(object);
+            if (!held)
+                Raise(kZroBadCount);
         } else {
             SkipBlock(n);
         }

@@ -39,6 +39,9 @@ enum ZroError {
     // Memory is short, or a face names a vertex the object lacks.
     kZroCannotAdd = -5,
     kZroCannotOpen = -6,
+    // A vertex or face block counts more entries than the rest of the file
+    // can hold.
+    kZroBadCount = -7,
 };
 
 // ZROFormat: how vertex positions are stored.

@@ -42,7 +42,12 @@ TDlgFlatten::TDlgFlatten(QObject* owner, MFlattenEngine* engine, float weight) :
     TrackWeight->SetMax(1);
     TrackWeight->SetPosition(weight);
     TrackWeight->setGeometry(44, 48, 186, 24);
+    // Right-justified against the track, so that a longer name grows away
+    // from it.
     LabelRough = label("LabelRough", L"凸凹", 12, 52);
+    LabelRough->SetAlignment(taRightJustify);
+    LabelRough->setGeometry(12, 52, 30, LabelRough->height());
+    LabelRough->SetCaption(L"凸凹");
     LabelFlat = label("LabelFlat", L"平ら", 236, 52);
     for (TLabel* grey : {LabelRough, LabelFlat}) {
         TFont font = FontOf(*grey);

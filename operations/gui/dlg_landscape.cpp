@@ -98,7 +98,8 @@ TDlgLandscape::TDlgLandscape(QObject* owner) : TDlgOK(owner)
     EditSizeV = NumberEdit(GroupSize, this, "EditSizeV", 1, 1000, 200, L"%.1lf", 36, 42);
 
     LabelHeight = RowLabel(this, this, "LabelHeight", L"高さ", 222);
-    LabelHeight->move(left + 10, 226);
+    LabelHeight->SetAlignment(taRightJustify);
+    LabelHeight->move(left + 34 - LabelHeight->width(), 226);
     EditHeight = NumberEdit(this, this, "EditHeight", 0, 1000, 100, L"%.1lf", left + 36, 222);
 
     GroupSegment = group("GroupSegment", L"分割数", 250);

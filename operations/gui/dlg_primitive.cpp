@@ -98,7 +98,7 @@ TDlgPrimitive::TDlgPrimitive(QObject* owner)
 {
     setObjectName("DlgPrimitive");
     setWindowTitle(QString::fromWCharArray(L"基本図形の作成"));
-    setFixedSize(306, 274);
+    setFixedSize(306, 282);  // 8 pixels taller than the form's, for the face count
     SetFont(*this, TFont{});
     for (int i = 0; i <= kPrimitiveTypes; ++i)
         glyphs[size_t(i)] = DrawPrimitiveGlyph(i);
@@ -130,11 +130,12 @@ TDlgPrimitive::TDlgPrimitive(QObject* owner)
 
     GroupFace = new QGroupBox(QString::fromWCharArray(L" 面数"), this);
     GroupFace->setObjectName("GroupFace");
-    GroupFace->setGeometry(8, 236, 206, 36);
+    // The count stands under the group box's top line, not across it.
+    GroupFace->setGeometry(8, 236, 206, 44);
     PanelFace = new TTextPanel(GroupFace, this);
     PanelFace->setObjectName("PanelFace");
     PanelFace->SetAlignment(taRightJustify);
-    PanelFace->setGeometry(100, 13, 96, 18);
+    PanelFace->setGeometry(100, 21, 96, 18);
 
     PanelImage = new TPaintPanel(this);
     PanelImage->setObjectName("PanelImage");
@@ -331,12 +332,23 @@ void TDlgPrimitive::PanelImagePaint()
     DrawDibStreamRect(*canvas, 1, 1, 80, 80, type * 80, 0, 80, 80, picture);
 }
 
+namespace {
+
+TDlgPrimitive* gDlgPrimitive = nullptr;
+
+} // namespace
+
 TDlgPrimitive* GetDlgPrimitive()
 {
-    static TDlgPrimitive* instance = [] {
-        auto* made = new TDlgPrimitive(qApp);
-        SetFormFont(made);
-        return made;
-    }();
-    return instance;
+    if (!gDlgPrimitive) {
+        gDlgPrimitive = new TDlgPrimitive(qApp);
+        SetFormFont(gDlgPrimitive);
+    }
+    return gDlgPrimitive;
+}
+
+void ReleaseDlgPrimitive()
+{
+    delete gDlgPrimitive;
+    gDlgPrimitive = nullptr;
 }

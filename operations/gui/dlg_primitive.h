@@ -85,5 +85,8 @@ private:
     bool showing = false;
 };
 
-// The shared instance, made on first need with the UI font.
+// The shared instance, made on first need with the UI font. Released while
+// the application still stands: a window deleted by the application's end
+// on a display server brings the program down.
 TDlgPrimitive* GetDlgPrimitive();
+void ReleaseDlgPrimitive();

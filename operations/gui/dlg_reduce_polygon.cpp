@@ -12,14 +12,14 @@ TDlgReducePolygon::TDlgReducePolygon(QObject* owner) : TDlgOK(owner)
 {
     setObjectName("DlgReducePolygon");
     setWindowTitle(QString::fromWCharArray(L"頂点数を減らす"));
-    setFixedSize(225, 135);
-    OkBtn->setGeometry(64, 102, 75, 25);
-    BtnCancel->setGeometry(144, 102, 75, 25);
+    setFixedSize(273, 135);
+    OkBtn->setGeometry(112, 102, 75, 25);
+    BtnCancel->setGeometry(192, 102, 75, 25);
 
     GroupParam = new QGroupBox(this);
     GroupParam->setObjectName("GroupParam");
     GroupParam->setTitle(QString::fromWCharArray(L"パラメータ"));
-    GroupParam->setGeometry(8, 4, 209, 90);
+    GroupParam->setGeometry(8, 4, 257, 90);
     LabelCount = new TLabel(GroupParam, this);
     LabelCount->setObjectName("LabelCount");
     LabelCount->SetCaption(L"削減後の頂点数");
@@ -30,14 +30,14 @@ TDlgReducePolygon::TDlgReducePolygon(QObject* owner) : TDlgOK(owner)
     EditCount->SetMax(1000000);
     EditCount->Increment = 1;
     EditCount->SetPrintFormat(L"%.0lf");
-    EditCount->setGeometry(112, 20, 85, 22);
+    EditCount->setGeometry(160, 20, 85, 22);
     EditCount->SetPosition(10);
     TrackCount = new TMaxTrack(GroupParam, this);
     TrackCount->setObjectName("TrackCount");
     TrackCount->SetMax(1000000);
     TrackCount->SetMin(3);
     TrackCount->SetPosition(3);
-    TrackCount->setGeometry(8, 52, 193, 28);
+    TrackCount->setGeometry(8, 52, 241, 28);
     TrackCount->OnChange = [this](QObject*) { TrackCountChange(); };
     EditCount->OnChange = [this](QObject*) { EditCountChange(); };
     Localize(L"menuproc.txt", "ReducePolygon");

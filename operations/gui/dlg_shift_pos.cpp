@@ -37,9 +37,10 @@ TDlgShiftPos::TDlgShiftPos(QObject* owner, const MPoint& min, const MPoint& max)
         made->SetCaption(text);
         made->move(x, y);
     };
-    label("LabelMin", L"最小", 60, 18);
-    label("LabelMax", L"最大", 152, 18);
-    label("LabelSize", L"幅", 244, 18);
+    // Two pixels below the form's 18, under the group box's top line.
+    label("LabelMin", L"最小", 60, 20);
+    label("LabelMax", L"最大", 152, 20);
+    label("LabelSize", L"幅", 244, 20);
     label("LabelX", L"X", 16, 38);
     label("LabelY", L"Y", 16, 62);
     label("LabelZ", L"Z", 16, 86);

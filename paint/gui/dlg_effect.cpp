@@ -119,7 +119,8 @@ TDlgEffect::TDlgEffect(QObject* owner) : TDlgOK(owner)
     LabelOriginal = new TLabel(GroupSample, this);
     LabelOriginal->setObjectName("LabelOriginal");
     LabelOriginal->SetCaption(L"オリジナル");
-    LabelOriginal->move(6, 16);
+    // Three pixels below the form's 16, under the group box's top line.
+    LabelOriginal->move(6, 19);
     PaintOriginal = new TPaintPanel(GroupSample, this);
     PaintOriginal->setObjectName("PaintOriginal");
     PaintOriginal->setGeometry(6, 32, kPreviewSide, kPreviewSide);
@@ -136,7 +137,7 @@ TDlgEffect::TDlgEffect(QObject* owner) : TDlgOK(owner)
     LabelEffect = new TLabel(GroupSample, this);
     LabelEffect->setObjectName("LabelEffect");
     LabelEffect->SetCaption(L"エフェクト後");
-    LabelEffect->move(139, 16);
+    LabelEffect->move(139, 19);
     PaintEffect = new TPaintPanel(GroupSample, this);
     PaintEffect->setObjectName("PaintEffect");
     PaintEffect->setGeometry(139, 32, kPreviewSide, kPreviewSide);

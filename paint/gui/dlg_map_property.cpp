@@ -72,9 +72,10 @@ TDlgMapProperty::TDlgMapProperty(QObject* owner) : TDlgOK(owner)
         *axisLabels[k] = MapLabel(g, this, axisNames[k], axisTexts[k], 12, 35 + 24 * k, 0, taLeftJustify);
         SetFont(**axisLabels[k], TFont{L"Tahoma", -13, 0, axisColors[k]});
     }
-    LabelPosition = MapLabel(g, this, "LabelPosition", L"位置", 28, 16, 64, taCenter);
-    LabelSize = MapLabel(g, this, "LabelSize", L"大きさ", 104, 16, 64, taCenter);
-    LabelAngle = MapLabel(g, this, "LabelAngle", L"角度", 216, 16, 56, taCenter);
+    // Four pixels below the form's 16, under the group box's top line.
+    LabelPosition = MapLabel(g, this, "LabelPosition", L"位置", 28, 20, 64, taCenter);
+    LabelSize = MapLabel(g, this, "LabelSize", L"大きさ", 104, 20, 64, taCenter);
+    LabelAngle = MapLabel(g, this, "LabelAngle", L"角度", 216, 20, 56, taCenter);
     // Wider than the form's 32, which cuts the Japanese names.
     LabelHead = MapLabel(g, this, "LabelHead", L"ヘッド", 180, 35, 34, taRightJustify);
     LabelPich = MapLabel(g, this, "LabelPich", L"ピッチ", 180, 59, 34, taRightJustify);
@@ -83,7 +84,7 @@ TDlgMapProperty::TDlgMapProperty(QObject* owner) : TDlgOK(owner)
     Bevel1->setObjectName("Bevel1");
     Bevel1->setFrameShape(QFrame::VLine);
     Bevel1->setFrameShadow(QFrame::Sunken);
-    Bevel1->setGeometry(174, 16, 9, 89);
+    Bevel1->setGeometry(172, 16, 9, 89);  // two pixels left of the form's, clear of the widened names
 
     TMaxNumberEdit** rows[3][3] = {{&EditPosX, &EditPosY, &EditPosZ},
                                    {&EditSizeX, &EditSizeY, &EditSizeZ},

@@ -6,8 +6,6 @@
 #include <functional>
 
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTabWidget>
 
 #include "foundation/file_names.h"
@@ -128,8 +126,6 @@ TFormBrush::TFormBrush(QObject* owner, const std::wstring& programFolder)
     setWindowTitle(QString::fromStdWString(L"ブラシパネル"));
     SetFont(*this, TFont{});
     setFixedSize(210, 123);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().right() + 1 - frameGeometry().width(), screen->availableGeometry().top());
     PageBrush->setObjectName("PageBrush");
     PageBrush->setGeometry(0, 0, 210, 99);
     PageBrush->setDocumentMode(true);

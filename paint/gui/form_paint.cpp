@@ -73,7 +73,6 @@ TFormPaint::TFormPaint(QWidget* owner)
     FormColorPalette->OnClose = [this](QObject*) { BtnPalette->SetDown(false); };
     FormColor->OnClose = [this](QObject*) { BtnColor->SetDown(false); };
     FormColor->SetColorRGB(0xFFFFFF);
-    PlaceCompanionPanels();
 
     screen = std::make_unique<Screen>(*this);
     core = std::make_unique<MPaintWindow>(*screen);
@@ -193,16 +192,6 @@ void TFormPaint::PlaceControls()
     PaintPanel->setGeometry(kCommandWidth, menuHeight + kTopHeight, std::max(0, w - kCommandWidth),
                             std::max(0, h - kTopHeight));
     PlaceTopPanel();
-}
-
-void TFormPaint::PlaceCompanionPanels()
-{
-    // The brush panel places itself at the screen's top right; the palette
-    // goes under it and the colour panel under the palette.
-    const QRect brush = FormBrush->frameGeometry();
-    FormColorPalette->move(brush.right() + 1 - FormColorPalette->frameGeometry().width(), brush.bottom() + 1);
-    const QRect palette = FormColorPalette->frameGeometry();
-    FormColor->move(palette.right() + 1 - FormColor->frameGeometry().width(), palette.bottom() + 1);
 }
 
 MPaintStrokeTarget& TFormPaint::StrokeTarget()

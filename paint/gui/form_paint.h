@@ -138,7 +138,6 @@ private:
     void MakeCanvas();
     void MakeMenu();
     void PlaceControls();
-    void PlaceCompanionPanels();
     void PlaceTopPanel();
     // The whole canvas drawn again at the next paint.
     void InvalidateCanvas();

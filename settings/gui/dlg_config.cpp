@@ -448,17 +448,19 @@ void TDlgConfig::BuildMouseAndActionPages()
         *d.edit = MakeNumber(page, this, d.name, 0, 1000, L"%.1lf", 140, row);
         row += 26;
     }
+    // The combo boxes stand 8 pixels right of the form's, clear of the
+    // English names.
     const int right = 236;
+    const int combo = right + 92;
     MakeLabel(page, "LabelNonSymmetryVertex", L"対称の中心", right, 130);
     ComboNonSymmetryVertex =
-        MakeCombo(page, "ComboNonSymmetryVertex", {L"吸着しない", L"吸着する"}, right + 84, 130, 90);
+        MakeCombo(page, "ComboNonSymmetryVertex", {L"吸着しない", L"吸着する"}, combo, 130, 90);
     MakeLabel(page, "LabelWorld", L"地面", right, 156);
-    ComboWorld = MakeCombo(page, "ComboWorld", {L"XY", L"XZ"}, right + 84, 156, 90);
+    ComboWorld = MakeCombo(page, "ComboWorld", {L"XY", L"XZ"}, combo, 156, 90);
     MakeLabel(page, "LabelRotateHandle", L"回転ハンドル", right, 182);
-    ComboRotateHandle =
-        MakeCombo(page, "ComboRotateHandle", {L"3軸", L"リング"}, right + 84, 182, 90);
+    ComboRotateHandle = MakeCombo(page, "ComboRotateHandle", {L"3軸", L"リング"}, combo, 182, 90);
     MakeLabel(page, "LabelHandleSize", L"ハンドルサイズ", right, 208);
-    ComboHandleSize = MakeCombo(page, "ComboHandleSize", {L"小", L"中", L"大"}, right + 84, 208, 90);
+    ComboHandleSize = MakeCombo(page, "ComboHandleSize", {L"小", L"中", L"大"}, combo, 208, 90);
 }
 
 void TDlgConfig::BuildViewEditAndKeyboardPages()

@@ -26,6 +26,7 @@
 #include "ui/gui/dlg_color.h"
 #include "ui/gui/dlg_shortcut_editor.h"
 #include "ui/gui/file_dialogs.h"
+#include "ui/gui/font_stand_ins.h"
 #include "ui/gui/max_number_edit.h"
 #include "ui/gui/select_folder.h"
 #include "ui/gui/ui_font.h"
@@ -102,7 +103,8 @@ void TDlgConfig::SettingsToControls(const MIniInfo* s, bool defaultsOnly)
     shownFont = s->DefaultFont;
     fontPicked = false;
     fillingFont = true;
-    const int font = ComboFont->findText(QString::fromStdWString(shownFont), Qt::MatchExactly);
+    // A face that is not installed shows the face drawn in its place.
+    const int font = ComboFont->findText(QString::fromStdWString(InstalledFontName(shownFont)), Qt::MatchExactly);
     ComboFont->setCurrentIndex(font > 0 ? font : 0);
     fillingFont = false;
     ComboComPanel->setCurrentIndex(s->CommandPanel - 1);

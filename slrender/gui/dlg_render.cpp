@@ -20,6 +20,7 @@
 #include "settings/settings_paths.h"
 #include "slrender/render_bitmaps.h"
 #include "slrender/rendering_image.h"
+#include "ui/file_message.h"
 #include "ui/gui/dib_draw.h"
 #include "ui/gui/dlg_color.h"
 #include "ui/gui/file_dialogs.h"
@@ -471,6 +472,6 @@ void TDlgRender::SaveImageTo(const std::wstring& path)
     const bool saved = SaveImageFile(path.c_str(), dib);
     dib->Release();
     if (!saved)
-        ShowMessageBox(GetLangText("RenderSaveErr", L"画像をファイルに保存できませんでした。"),
+        ShowMessageBox(FileMessageText(GetLangText("RenderSaveErr", L"画像をファイルに保存できませんでした。"), path),
                        windowTitle().toStdWString(), MBoxIcon::Warning);
 }

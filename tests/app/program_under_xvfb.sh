@@ -1,7 +1,8 @@
 #!/bin/bash
 # The built program as a new user meets it, on a virtual screen: a fresh
-# program folder, the language question, the splash, then the main window; SIGTERM closes it
-# with exit code 0 and both settings files written.
+# program folder, the language question, the splash, then the main window,
+# named once and sized for the screen; SIGTERM closes it with exit code 0 and
+# both settings files written.
 # Usage: program_under_xvfb.sh <zorva executable> <source data folder>
 set -u
 
@@ -38,11 +39,23 @@ if [ "${1:-}" = --inside ]; then
         [ "$(pixel splash.png 352 304)" = "$splash" ] && break
         sleep 0.2
     done
+    # The main window by its title, its place and size from the server.
     for _ in $(seq 150); do
+        window=$(xdotool search --onlyvisible --name '^Zorvane \[' 2>/dev/null | head -1)
+        [ -n "$window" ] && break
         sleep 0.2
-        import -window root main.png
-        [ "$(pixel main.png 352 304)" != "$splash" ] && [ "$(pixel main.png 2 2)" != "0,0,0" ] && break
     done
+    if [ -n "$window" ]; then
+        xdotool getwindowname "$window" > title
+        xdotool getwindowgeometry --shell "$window" > geometry
+        eval "$(cat geometry)"
+        for _ in $(seq 150); do
+            sleep 0.2
+            import -window root main.png
+            [ "$(pixel main.png 352 304)" != "$splash" ] &&
+                [ "$(pixel main.png $((X + 2)) $((Y + 2)))" != "0,0,0" ] && break
+        done
+    fi
     sleep 1
     import -window root main.png
     kill -TERM "$pid"
@@ -74,8 +87,15 @@ attempt() {
     expected=$(pixel "$data/zorva.png" 40 40)
     [ "$(pixel "$work/splash.png" 352 304)" = "$expected" ] ||
         { echo "no splash at the centre: $(pixel "$work/splash.png" 352 304) for $expected"; return; }
-    # The main window: its menu bar at the top left, the splash gone.
-    [ "$(pixel "$work/main.png" 2 2)" != "0,0,0" ] || { echo "no main window"; return; }
+    # The main window: named once, at a size made for the screen and on
+    # it, its menu bar at its top left, the splash gone.
+    [ -s "$work/geometry" ] || { echo "no main window"; return; }
+    [ "$(cat "$work/title")" = "Zorvane [名称未設定]" ] || { echo "the title is $(cat "$work/title")"; return; }
+    local X Y WIDTH HEIGHT
+    eval "$(grep -E '^(X|Y|WIDTH|HEIGHT)=' "$work/geometry")"
+    [ "$WIDTH" -ge 768 ] && [ "$HEIGHT" -ge 576 ] && [ $((X + WIDTH)) -le 1024 ] && [ $((Y + HEIGHT)) -le 768 ] ||
+        { echo "the main window is $WIDTH x $HEIGHT at $X, $Y"; return; }
+    [ "$(pixel "$work/main.png" $((X + 2)) $((Y + 2)))" != "0,0,0" ] || { echo "no main window"; return; }
     [ "$(pixel "$work/main.png" 352 304)" != "$expected" ] || { echo "the splash is still up"; return; }
 }
 

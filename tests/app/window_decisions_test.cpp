@@ -12,6 +12,7 @@
 #include "app/redraw_request.h"
 #include "app/start_log.h"
 #include "app/update_schedule.h"
+#include "app/window_places.h"
 #include "app/window_settings.h"
 #include "settings/settings_record.h"
 
@@ -132,6 +133,111 @@ TEST(WindowSettingsTest, RectInWorkArea)
     EXPECT_FALSE(IsRectInWorkArea({10, 10, 700, 600}, false, work));
 }
 
+TEST(WindowPlacesTest, FirstStartPlaces)
+{
+    MIniInfo settings(false);
+    EXPECT_FALSE(HasStoredPlaces(settings));
+    settings.WindowWidth = 600;
+    EXPECT_FALSE(HasStoredPlaces(settings));
+    settings.WindowHeight = 400;
+    EXPECT_TRUE(HasStoredPlaces(settings));
+
+    // 80 % of the work area, centred; never below the minimum, never above
+    // the area.
+    const MRect work{0, 30, 1280, 830};
+    const struct {
+        MRect area;
+        int minWidth, minHeight;
+        MRect window;
+    } windows[] = {
+        {work, 400, 320, {128, 110, 1152, 750}},
+        {{0, 0, 600, 500}, 400, 320, {60, 50, 540, 450}},
+        {{0, 0, 450, 350}, 400, 320, {25, 15, 425, 335}},
+        {{0, 0, 300, 200}, 400, 320, {0, 0, 300, 200}},
+    };
+    for (const auto& c : windows) {
+        const MRect r = FirstWindowRect(c.area, c.minWidth, c.minHeight);
+        EXPECT_EQ(r.left, c.window.left);
+        EXPECT_EQ(r.top, c.window.top);
+        EXPECT_EQ(r.right, c.window.right);
+        EXPECT_EQ(r.bottom, c.window.bottom);
+    }
+
+    // In the free part of the client area: its right corners, 8 pixels in;
+    // too large a window keeps its top left in it.
+    const MRect free{150, 40, 800, 500};
+    const MRect top = PlaceInFreeCorner(free, 140, 100, false);
+    EXPECT_EQ(top.left, 652);
+    EXPECT_EQ(top.top, 48);
+    const MRect bottom = PlaceInFreeCorner(free, 100, 120, true);
+    EXPECT_EQ(bottom.left, 692);
+    EXPECT_EQ(bottom.bottom, 492);
+    const MRect large = PlaceInFreeCorner(free, 900, 600, false);
+    EXPECT_EQ(large.left, 150);
+    EXPECT_EQ(large.top, 40);
+
+    // The first free place: the highest, then the leftmost or rightmost,
+    // gap pixels clear of the windows taken; none when nothing fits.
+    const MRect area{0, 0, 500, 400};
+    const struct {
+        std::vector<MRect> taken;
+        int gap;
+        bool fromRight;
+        int left, top;
+    } fits[] = {
+        {{}, 0, false, 0, 0},
+        {{}, 0, true, 400, 0},
+        {{{0, 0, 150, 100}}, 10, false, 160, 0},
+        {{{400, 0, 500, 100}}, 10, true, 290, 0},
+        {{{0, 0, 500, 100}}, 0, false, 0, 100},
+        {{{0, 0, 500, 100}, {0, 100, 400, 200}}, 0, true, 400, 100},
+    };
+    for (const auto& c : fits) {
+        const auto r = FirstFit(area, c.taken, 100, 80, c.gap, c.fromRight);
+        ASSERT_TRUE(r.has_value()) << c.taken.size() << " " << c.fromRight;
+        EXPECT_EQ(r->left, c.left) << c.taken.size() << " " << c.fromRight;
+        EXPECT_EQ(r->top, c.top) << c.taken.size() << " " << c.fromRight;
+        EXPECT_EQ(r->right - r->left, 100);
+        EXPECT_EQ(r->bottom - r->top, 80);
+    }
+    EXPECT_FALSE(FirstFit(area, {}, 600, 80, 0, false).has_value());
+    EXPECT_FALSE(FirstFit(area, {{0, 0, 500, 350}}, 100, 80, 0, false).has_value());
+    // Where none is free: the place that covers the least of the others.
+    const auto least = LeastCovering(area, {{0, 0, 300, 400}}, 300, 100);
+    ASSERT_TRUE(least.has_value());
+    EXPECT_EQ(least->left, 200);
+    EXPECT_EQ(least->top, 0);
+    EXPECT_FALSE(LeastCovering(area, {}, 600, 80).has_value());
+
+    // A floating window: beside the window where the screen has room, on the
+    // side asked for; else in the free area, a margin clear of its edges and
+    // of the windows there; else at the free area's top left, on the screen.
+    const MRect owner{200, 100, 1000, 700};
+    const MRect inside{220, 150, 980, 680};
+    const struct {
+        MRect work;
+        std::vector<MRect> taken;
+        int width, height;
+        bool right;
+        int left, top;
+    } floats[] = {
+        {{0, 0, 1400, 900}, {}, 150, 200, true, 1000, 100},
+        {{0, 0, 1400, 900}, {}, 150, 200, false, 50, 100},
+        {{0, 0, 1400, 900}, {{1000, 100, 1150, 300}}, 150, 200, true, 1150, 100},
+        {{0, 0, 1400, 900}, {{1000, 100, 1400, 300}}, 150, 200, true, 1000, 300},
+        {{0, 0, 1100, 900}, {}, 150, 200, true, 228, 158},
+        {{0, 0, 1100, 900}, {{228, 158, 378, 358}}, 150, 200, true, 386, 158},
+        {{0, 0, 1100, 900}, {{228, 158, 972, 500}}, 300, 200, true, 228, 472},
+        {{0, 0, 1100, 900}, {}, 900, 700, true, 200, 158},
+    };
+    for (const auto& c : floats) {
+        const MRect r = PlaceFloating(owner, inside, c.work, c.taken, c.width, c.height, c.right);
+        EXPECT_EQ(r.left, c.left) << c.work.right << " " << c.taken.size() << " " << c.right;
+        EXPECT_EQ(r.top, c.top) << c.work.right << " " << c.taken.size() << " " << c.right;
+        EXPECT_EQ(r.right - r.left, c.width);
+    }
+}
+
 TEST(UpdateScheduleTest, ChecksWhenDueAndStoresOnlyARunCheck)
 {
     MIniInfo settings(false);
@@ -164,20 +270,13 @@ TEST(UpdateScheduleTest, DayNumbersCountFromTheEndOf1899)
 TEST(StartLogTest, FourQuietLines)
 {
     MIniInfo settings(false);
-    settings.OsVersion = 0x610;
-    settings.OsMajorVersion = 6;
-    settings.OsMinorVersion = 1;
     settings.ProcessorCount = 2;
     settings.PhysicalMemoryMB = 4096;
-    const std::vector<std::wstring> lines = StartLogLines(settings, L"1.2.3");
+    const std::vector<std::wstring> lines = StartLogLines(settings, L"1.2.3", L"Linux 6.1.0  (Debian GNU/Linux 12)");
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], L"ZorvaneLE 1.2.3 is running.");
-    EXPECT_EQ(lines[1], L"Windows version : 6.1  (Windows 7)");
+    EXPECT_EQ(lines[1], L"Operating system : Linux 6.1.0  (Debian GNU/Linux 12)");
     EXPECT_EQ(lines[2], L"Number of CPU : 2");
     EXPECT_EQ(lines[3], L"Physical memory : 4096 MB");
-    settings.OsVersion = 0xA00;
-    settings.OsMajorVersion = 10;
-    settings.OsMinorVersion = 0;
-    EXPECT_EQ(StartLogLines(settings, L"")[1], L"Windows version : 10.0");
-    EXPECT_EQ(StartLogLines(settings, L"")[0], L"ZorvaneLE  is running.");
+    EXPECT_EQ(StartLogLines(settings, L"", L"Linux")[0], L"ZorvaneLE  is running.");
 }

@@ -57,7 +57,7 @@ TEST_F(FileNamesTest, ReplaceFileExtension)
         {
             {"C:\\my.models\\cube", "C:\\my.models\\cube.zro"},  // dot in a folder name
             {"C:\\models\\name.tar.gz", "C:\\models\\name.tar.zro"},
-            {"a/b.mqo", "a/b.zro"},
+            {"a/b.obj", "a/b.zro"},
             {"name.", "name.zro"},
             {".hidden", ".zro"},
             {"dir.x/", "dir.x/.zro"},
@@ -166,7 +166,7 @@ TEST_F(FileNamesTest, Utf8CodePageNamesSplitAtTheirSeparators)
 
 TEST_F(FileNamesTest, OutMayAliasThePathAndLongPathsAreWhole)
 {
-    std::wstring path = L"C:\\models\\cube.mqo";
+    std::wstring path = L"C:\\models\\cube.dxf";
     ASSERT_TRUE(ReplaceFileExtensionW(path, path.c_str(), L".zro"));
     EXPECT_EQ(path, L"C:\\models\\cube.zro");
     ASSERT_TRUE(GetFileDirectoryW(path, path.c_str()));

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -277,6 +278,88 @@ TEST(MVector, RemoveAtAndCopyFrom)
     EXPECT_FALSE(target.CopyFrom(big));
     ASSERT_EQ(target.GetCount(), 1);
     EXPECT_EQ(target[0], 9);
+}
+
+TEST(MVector, SharedPagesStayWithTheirLastHolderAndAreCopiedBeforeAWrite)
+{
+    constexpr int kCount = MVector<int32_t>::kPageElements;
+    auto first = std::make_unique<MVector<int32_t>>();
+    ASSERT_TRUE(first->SetCount(kCount));
+    for (int i = 0; i < kCount; ++i)
+        (*first)[i] = i;
+    const int32_t* pages = first->GetItems();
+
+    MVector<int32_t> small;
+    ASSERT_TRUE(small.Add(1));
+    MVector<int32_t> second;
+    EXPECT_FALSE(second.ShareFrom(small)) << "only page buffers are shared";
+    ASSERT_TRUE(second.Add(7));
+    ASSERT_TRUE(second.ShareFrom(*first)) << "its own buffer goes";
+    MVector<int32_t> third;
+    ASSERT_TRUE(third.ShareFrom(second));
+    for (const MVector<int32_t>* v : {first.get(), &second, &third}) {
+        EXPECT_TRUE(v->IsShared());
+        EXPECT_EQ(v->GetItems(), pages);
+        EXPECT_EQ(v->GetCount(), kCount);
+    }
+
+    // A write copies the buffer for the writer alone.
+    ASSERT_TRUE(second.Unshare());
+    EXPECT_FALSE(second.IsShared());
+    EXPECT_NE(second.GetItems(), pages);
+    second[5] = -1;
+    EXPECT_EQ((*first)[5], 5);
+    EXPECT_EQ(second[kCount - 1], kCount - 1);
+    // A growth or an append unshares too.
+    ASSERT_TRUE(third.Add(-2));
+    EXPECT_FALSE(third.IsShared());
+    EXPECT_EQ(third[kCount], -2);
+    EXPECT_EQ(third[kCount - 1], kCount - 1);
+    EXPECT_EQ(first->GetItems(), pages);
+    EXPECT_EQ(first->GetCount(), kCount);
+
+    // The last holder keeps the pages, and takes them as its own unshared.
+    MVector<int32_t> fourth;
+    ASSERT_TRUE(fourth.ShareFrom(*first));
+    first.reset();
+    EXPECT_EQ(fourth.GetItems(), pages);
+    EXPECT_EQ(fourth[kCount - 1], kCount - 1);
+    ASSERT_TRUE(fourth.Unshare());
+    EXPECT_EQ(fourth.GetItems(), pages) << "nothing left to copy for";
+    EXPECT_FALSE(fourth.IsShared());
+
+    // Emptying for reuse leaves another holder's pages alone; moving takes
+    // the share along.
+    MVector<int32_t> fifth;
+    ASSERT_TRUE(fifth.ShareFrom(fourth));
+    MVector<int32_t> moved(std::move(fifth));
+    EXPECT_FALSE(fifth.IsShared());
+    EXPECT_TRUE(moved.IsShared());
+    fourth.FreeToReuse();
+    EXPECT_EQ(fourth.GetCount(), 0);
+    EXPECT_EQ(moved.GetItems(), pages);
+    EXPECT_EQ(moved[kCount - 1], kCount - 1);
+    ASSERT_TRUE(moved.SetCountToOverwrite(kCount)) << "an overwrite of the only holder";
+    EXPECT_EQ(moved[kCount - 1], kCount - 1);
+}
+
+TEST(MVector, UnshareThatCannotHaveMemoryKeepsTheShare)
+{
+    constexpr int kCount = MVector<int32_t>::kPageElements;
+    MVector<int32_t> first;
+    ASSERT_TRUE(first.SetCount(kCount));
+    first[3] = 3;
+    MVector<int32_t> second;
+    ASSERT_TRUE(second.ShareFrom(first));
+    {
+        FailingAllocations failing;
+        EXPECT_FALSE(second.Unshare());
+        EXPECT_FALSE(second.Add(4));
+    }
+    EXPECT_TRUE(second.IsShared());
+    EXPECT_EQ(second.GetItems(), first.GetItems());
+    EXPECT_EQ(second.GetCount(), kCount);
+    EXPECT_EQ(second[3], 3);
 }
 
 struct Tracked {

@@ -19,7 +19,7 @@ PAGE_LITERAL = re.compile(r'L?"([A-Za-z0-9_]+\.htm)(?:#([A-Za-z0-9_]+))?"')
 class Page(HTMLParser):
     def __init__(self, text):
         super().__init__()
-        self.ids, self.links = set(), []
+        self.ids, self.links, self.sheets = set(), [], []
         self.feed(text)
 
     def handle_starttag(self, tag, attrs):
@@ -29,6 +29,8 @@ class Page(HTMLParser):
                 self.ids.add(attrs[key])
         if tag == "a" and attrs.get("href"):
             self.links.append(attrs["href"])
+        if tag == "link" and attrs.get("href"):
+            self.sheets.append(attrs["href"])
 
 
 def pages_the_code_opens(source):
@@ -57,8 +59,9 @@ def main():
         folder = source / "help" / language / "html"
         for path in sorted(folder.glob("*.htm")):
             parsed[language, path.name] = Page(path.read_text(encoding="utf-8"))
-        if not (folder / "style.css").is_file():
-            faults.append(f"{language}: style.css is missing")
+
+    if not (source / "help" / "style.css").is_file():
+        faults.append("help/style.css, the pages' stylesheet, is missing")
 
     for (page, anchor), where in sorted(opened.items()):
         for language in LANGUAGES:
@@ -77,6 +80,10 @@ def main():
             faults.append(f"{name}: the languages differ in anchors {sorted(a ^ b)}")
 
     for (language, name), doc in sorted(parsed.items()):
+        folder = source / "help" / language / "html"
+        for href in doc.sheets:
+            if not (folder / href).is_file():
+                faults.append(f"{language}/{name}: its stylesheet {href} is missing")
         for href in doc.links:
             if re.match(r"[a-z]+:", href):
                 continue

@@ -2,10 +2,15 @@
 // Checks on built meshes shared by the shape, metaball and editing tests:
 // whether a mesh is closed and consistently wound, whether every face faces
 // away from the shape's inside by the system's face normal rule, and whether
-// an object's reference counts and face lists agree with its faces.
+// an object's reference counts and face lists agree with its faces, whether
+// a mesh is sound (no face twice, no edge crowded, nothing out of range or
+// not finite), and a fingerprint of an object's whole state that pins a
+// result bit for bit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -131,6 +136,103 @@ inline ::testing::AssertionResult IsConsistent(const MObject& o)
         if (o.faces[f].numVertex != 0)
             return ::testing::AssertionFailure() << "spare face slot " << f << " is in use";
     return ::testing::AssertionSuccess();
+}
+
+// Each edge of the faces of three or four corners with the number of those
+// faces that run along it, either way; lines are not counted.
+inline std::map<std::pair<int, int>, int> PolygonsPerEdge(const MObject& o)
+{
+    std::map<std::pair<int, int>, int> uses;
+    for (int f = 0; f < o.faceSlots; ++f) {
+        const MFace& face = o.faces[f];
+        if (face.numVertex < 3 || face.numVertex > 4)
+            continue;
+        for (int c = 0; c < face.numVertex; ++c)
+            ++uses[std::minmax(face.index[c], face.index[(c + 1) % face.numVertex])];
+    }
+    return uses;
+}
+
+// Whether an edge has more than two faces.
+inline bool HasCrowdedEdge(const MObject& o)
+{
+    for (const auto& [edge, count] : PolygonsPerEdge(o))
+        if (count > 2)
+            return true;
+    return false;
+}
+
+// What IsSound lets through beside a sound mesh: edges of more than two
+// faces (where the input had one, or an edit makes them on purpose), faces
+// on the same corners (a face's reversed twin).
+enum Allowance { kSoundOnly = 0, kCrowdedEdges = 1, kTwinFaces = 2 };
+
+// A sound mesh: every live face has two to four corners naming live
+// vertices in range, none twice; no two faces have the same corners in any
+// rotation or direction (back-to-back pairs included); no edge has more
+// than two faces; every position and UV is finite. The allowance lets
+// crowded edges or twin faces through.
+inline ::testing::AssertionResult IsSound(const MObject& o, int allowance = kSoundOnly)
+{
+    std::map<std::vector<int>, int> faceOf;
+    for (int f = 0; f < o.faceSlots; ++f) {
+        const MFace& face = o.faces[f];
+        if (face.numVertex == 0)
+            continue;
+        if (face.numVertex < 2 || face.numVertex > 4)
+            return ::testing::AssertionFailure() << "face " << f << " has " << face.numVertex << " corners";
+        std::vector<int> corners(face.index, face.index + face.numVertex);
+        for (int c = 0; c < face.numVertex; ++c) {
+            const int v = face.index[c];
+            if (v < 0 || v >= o.vertexSlots || o.vertices[v].refCount <= 0)
+                return ::testing::AssertionFailure() << "face " << f << " corner " << c << " names vertex " << v;
+            if (!std::isfinite(face.uv[c].u) || !std::isfinite(face.uv[c].v))
+                return ::testing::AssertionFailure() << "face " << f << " corner " << c << " has UV ("
+                                                     << face.uv[c].u << ", " << face.uv[c].v << ")";
+        }
+        std::sort(corners.begin(), corners.end());
+        if (std::adjacent_find(corners.begin(), corners.end()) != corners.end())
+            return ::testing::AssertionFailure() << "face " << f << " names a vertex twice";
+        const auto [it, added] = faceOf.emplace(corners, f);
+        if (!added && !(allowance & kTwinFaces))
+            return ::testing::AssertionFailure() << "faces " << it->second << " and " << f << " have the same corners";
+    }
+    for (int v = 0; v < o.vertexSlots; ++v) {
+        const MPoint& p = o.vertices[v].pos;
+        if (o.vertices[v].refCount > 0 && !(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)))
+            return ::testing::AssertionFailure() << "vertex " << v << " is at (" << p.x << ", " << p.y << ", " << p.z
+                                                 << ")";
+    }
+    if (!(allowance & kCrowdedEdges))
+        for (const auto& [edge, count] : PolygonsPerEdge(o))
+            if (count > 2)
+                return ::testing::AssertionFailure() << "edge " << edge.first << "-" << edge.second << " has " << count
+                                                     << " faces";
+    return ::testing::AssertionSuccess();
+}
+
+// FNV-1a over every vertex and face record in use, byte for byte, each
+// vertex's face list in its order, the slot and live counts and the next
+// uids: any change in a result, its order or its bookkeeping changes it.
+inline uint64_t StateHash(const MObject& o)
+{
+    uint64_t h = 14695981039346656037ull;
+    const auto mix = [&h](const void* data, size_t bytes) {
+        for (size_t i = 0; i < bytes; ++i)
+            h = (h ^ static_cast<const unsigned char*>(data)[i]) * 1099511628211ull;
+    };
+    const int32_t counts[4] = {o.vertexSlots, o.faceSlots, o.liveVertexCount, o.liveFaceCount};
+    const uint32_t uids[2] = {o.nextVertexUID, o.nextFaceUID};
+    mix(counts, sizeof counts);
+    mix(uids, sizeof uids);
+    mix(o.vertices.GetItems(), size_t(o.vertexSlots) * sizeof(MVertex));
+    mix(o.faces.GetItems(), size_t(o.faceSlots) * sizeof(MFace));
+    for (int v = 0; v < o.vertexSlots; ++v) {
+        const MRelateFaceForVertex& list = o.faceLists[v];
+        mix(&list.count, sizeof list.count);
+        mix(list.faces(), size_t(list.count) * sizeof(int32_t));
+    }
+    return h;
 }
 
 } // namespace mesh_checks

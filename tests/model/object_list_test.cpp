@@ -656,8 +656,9 @@ TEST_F(ObjectListTest, MovingARunMatchesRotationWithEveryPlacementKept)
         ASSERT_TRUE(MObjectHierarchy::MoveRun(docs[0], first, end, before, shift));
         ASSERT_EQ(Snapshot(docs[0]), Snapshot(docs[1])) << first << " " << end << " " << before << " " << shift;
         EXPECT_TRUE(docs[0].objectListChanged);
-        if (currentObject)
+        if (currentObject) {
             EXPECT_EQ(docs[0].getCurrentObject(), currentObject);
+        }
         bool replaced = false;
         for (int i = 0; i < count; ++i)
             if (const MObject* o = docs[0].objects[i])

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "foundation/debug_print.h"
 #include "model/object.h"
 #include "normal_meshes.h"
+#include "tests/foundation/shared_thread_count.h"
 #include "platform/memory.h"
 
 namespace {
@@ -208,6 +210,121 @@ TEST_F(SmoothNormalsTest, FailuresLeaveTheOutputAsItWas)
                                                    L"GetGouraudNormal() : not enough memory. (v=8 f=6)\n",
                                                    L"GetGouraudNormal() : Illegal index of vertex(99).\n"}));
     EXPECT_EQ(quietFlags, (std::vector<int>{1, 1, 1}));
+}
+
+// The corner normals as their definition reads: at each vertex the surfaces
+// in slot order join the first group whose sum lies within the angle.
+std::vector<MFaceNormal> CornersReference(const MObject& o, const MPoint* n)
+{
+    const float limit = std::cos(o.smoothAngle * 0.017453292f);
+    struct Group {
+        MPoint sum;
+        int count;
+    };
+    std::vector<std::vector<int>> groupsAt(o.vertexSlots);
+    std::vector<Group> groups;
+    std::vector<int> joined(size_t(o.faceSlots) * 4, -1);
+    for (int f = 0; f < o.faceSlots; ++f) {
+        if (o.faces[f].numVertex < 3)
+            continue;
+        const float nn = n[f].LengthSquared();
+        for (int k = 0; k < o.faces[f].numVertex; ++k) {
+            std::vector<int>& at = groupsAt[o.faces[f].index[k]];
+            int g = -1;
+            for (int id : at) {
+                const float ss = groups[id].sum.LengthSquared();
+                if (ss > 0.0f && nn > 0.0f && groups[id].sum.Dot(n[f]) / std::sqrt(ss * nn) >= limit) {
+                    g = id;
+                    break;
+                }
+            }
+            if (g < 0) {
+                g = int(groups.size());
+                groups.push_back({n[f], 0});
+                at.push_back(g);
+            } else {
+                groups[g].sum += n[f];
+            }
+            ++groups[g].count;
+            joined[size_t(f) * 4 + k] = g;
+        }
+    }
+    for (Group& g : groups) {
+        if (g.count > 1)
+            NormalizeVector3(g.sum);
+    }
+    std::vector<MFaceNormal> out(o.faceSlots);
+    for (int f = 0; f < o.faceSlots; ++f) {
+        for (int k = 0; k < 4; ++k)
+            out[f].normal[k] = joined[size_t(f) * 4 + k] < 0 ? MPoint{} : groups[joined[size_t(f) * 4 + k]].sum;
+    }
+    return out;
+}
+
+::testing::AssertionResult SameCorners(const MObject& o, const MFaceNormal* got, const std::vector<MFaceNormal>& want)
+{
+    for (int f = 0; f < o.faceSlots; ++f) {
+        for (int k = 0; k < 4 && o.faces[f].numVertex >= 3; ++k) {
+            if (!SameBits(got[f].normal[k], want[size_t(f)].normal[k]))
+                return ::testing::AssertionFailure() << "corner " << f << "." << k;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A mesh big enough to be grouped in several vertex ranges on the pool, its
+// faces in an order unlike its vertices', creased: every pass, the full one,
+// the object's own after a few moved vertices and after many, is one pass in
+// face order, whatever the number of threads.
+TEST_F(SmoothNormalsTest, LargeMeshesGroupAsOnePassInFaceOrder)
+{
+    constexpr int kSide = 330;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> height(-0.8f, 0.8f);
+    MObject o;
+    for (int j = 0; j <= kSide; ++j) {
+        for (int i = 0; i <= kSide; ++i)
+            o.AddVertex({float(i), float(j), (i / 7 + j / 5) % 3 == 0 ? height(rng) : 0.0f});
+    }
+    std::vector<int> cells(kSide * kSide);
+    for (int c = 0; c < kSide * kSide; ++c)
+        cells[size_t(c)] = c;
+    std::shuffle(cells.begin(), cells.end(), rng);
+    for (int c : cells) {
+        const int v = c / kSide * (kSide + 1) + c % kSide;
+        if (c % 3 == 0) {
+            o.AddFace4(3, v, v + kSide + 1, v + kSide + 2, -1);
+            o.AddFace4(3, v, v + kSide + 2, v + 1, -1);
+        } else {
+            o.AddFace4(4, v, v + kSide + 1, v + kSide + 2, v + 1);
+        }
+    }
+    o.smoothAngle = 30.0f;
+    for (int threads : {1, 8}) {
+        SharedThreadCountForScope pool(threads);
+        std::unique_ptr<MObject> clone(o.Clone());
+        ASSERT_NE(clone, nullptr);
+        MObject& copy = *clone;
+        const std::vector<MPoint> n = FaceNormals(copy);
+        std::vector<MFaceNormal> full(copy.faceSlots);
+        ASSERT_TRUE(GetGouraudNormal(&copy, n.data(), full.data(), false));
+        EXPECT_TRUE(SameCorners(copy, full.data(), CornersReference(copy, n.data()))) << threads;
+
+        ASSERT_TRUE(copy.UpdateGouraudNormal());
+        EXPECT_TRUE(SameCorners(copy, copy.cornerNormals.GetItems(), CornersReference(copy, n.data()))) << threads;
+        for (int moved : {40, 20000}) {
+            for (int i = 0; i < moved; ++i) {
+                const int v = int(rng() % unsigned(copy.vertexSlots));
+                copy.SetVertexPos(v, copy.vertices[v].pos + MPoint{0.0f, 0.0f, height(rng)});
+            }
+            copy.SetModified();
+            ASSERT_TRUE(copy.UpdateGouraudNormal());
+            EXPECT_TRUE(SameCorners(copy, copy.cornerNormals.GetItems(),
+                                    CornersReference(copy, copy.faceNormals.GetItems())))
+                << threads << " " << moved;
+        }
+    }
+    EXPECT_TRUE(debugLog.empty());
 }
 
 // --- indexed normals -----------------------------------------------------------

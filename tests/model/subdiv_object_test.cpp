@@ -729,6 +729,52 @@ TEST_F(SubdivTest, FailedStepRollsTheObjectBackAndCanBeRepeated)
     EXPECT_TRUE(failedWhileAdding) << "no failure came after the first sub-face";
 }
 
+// Two steps of the object's own subdivision over a mixed object (a bumped
+// grid, a fan whose hub has many faces, a quad, lines, a loose vertex, a
+// free slot of each kind, marks on some faces), pinned as the fingerprint
+// of the whole object after each step: small, with and without a vertex
+// octree, and large enough that the step's passes run in many ranges.
+TEST_F(SubdivTest, SubdivideKeepsItsResultBitForBit)
+{
+    struct Case {
+        int nx, ny;
+        bool withOctree;
+        uint64_t want[2];
+    };
+    const Case cases[] = {
+        {12, 9, false, {0x7ec4def12076825eull, 0x922ad3f3c659aa5eull}},
+        {12, 9, true, {0x7ec4def12076825eull, 0x922ad3f3c659aa5eull}},
+        {150, 120, false, {0x2b9074b313dc9701ull, 0x82a82e8100cd192bull}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nx << " x " << c.ny << (c.withOctree ? " with octree" : ""));
+        MObject o;
+        MakeGrid(o, c.nx, c.ny);
+        const int grid = o.vertexSlots;
+        MakeFanQuadAndLine(o);
+        ASSERT_GE(o.AddFace4(2, 0, grid, -1, -1), 0);
+        o.AddVertex({9, 9, 9});
+        const int gone = o.AddVertex({8, 8, 8});
+        ASSERT_TRUE(o.DeleteVertex(gone, true));
+        ASSERT_TRUE(o.DeleteFace(5, false));
+        for (int f = 0; f < o.faceSlots; f += 7) {
+            o.faces[f].material = f % 3;
+            o.faces[f].hidden = f % 2;
+            o.faces[f].fixed = 1 - f % 2;
+            o.faces[f].select = 1;
+        }
+        if (c.withOctree) {
+            ASSERT_TRUE(o.CreateOctree());
+        }
+        for (int step = 0; step < 2; ++step) {
+            ASSERT_TRUE(o.SubdivideCCS());
+            EXPECT_TRUE(mesh_checks::IsConsistent(o));
+            const uint64_t hash = mesh_checks::StateHash(o);
+            EXPECT_EQ(hash, c.want[step]) << step << " " << std::hex << hash;
+        }
+    }
+}
+
 TEST_F(SubdivTest, FailedLevelIsDeletedAndReported)
 {
     MObject o;

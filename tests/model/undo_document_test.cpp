@@ -4,7 +4,9 @@
 // snapshot or a restore.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -209,6 +211,108 @@ TEST_F(UndoDocumentTest, SnapshotsInThePagesOfDroppedLevelsHoldExactlyTheirState
     ReleaseKeptPages();
 }
 
+// The records of a level's object, as a fresh copy of the document's object
+// had them when the level was made.
+struct Held {
+    std::vector<MVertex> vertices;
+    std::vector<MFace> faces;
+};
+
+Held HeldBy(const MObject& o)
+{
+    std::unique_ptr<MObject> copy(o.Clone());
+    EXPECT_NE(copy, nullptr);
+    return {std::vector<MVertex>(copy->vertices.begin(), copy->vertices.end()),
+            std::vector<MFace>(copy->faces.begin(), copy->faces.end())};
+}
+
+bool Holds(const MUndoObject* level, const Held& held)
+{
+    const MObject* o = level ? level->GetObjectClone(0) : nullptr;
+    return o && size_t(o->vertices.GetCount()) == held.vertices.size() &&
+           size_t(o->faces.GetCount()) == held.faces.size() &&
+           std::memcmp(o->vertices.GetItems(), held.vertices.data(), held.vertices.size() * sizeof(MVertex)) == 0 &&
+           std::memcmp(o->faces.GetItems(), held.faces.data(), held.faces.size() * sizeof(MFace)) == 0;
+}
+
+// Arrays in pages: a level holds the arrays of the level before that its
+// step left alone, and a write to the current snapshot's selection copies
+// them first, so every level keeps exactly its own state.
+TEST_F(UndoDocumentTest, LevelsHoldTheArraysTheirStepLeftAloneWithTheLevelBefore)
+{
+    MDocument doc;
+    doc.undoBuffer->SetMaxSize(~0ull >> 1);
+    MObject* o = doc.getObject(0);
+    constexpr int kSide = 260;
+    for (int j = 0; j <= kSide; ++j) {
+        for (int i = 0; i <= kSide; ++i)
+            o->AddVertex({float(i), float(j), 0.0f});
+    }
+    for (int j = 0; j < kSide; ++j) {
+        for (int i = 0; i < kSide; ++i) {
+            const int v = j * (kSide + 1) + i;
+            ASSERT_GE(o->AddFace4(4, v, v + 1, v + kSide + 2, v + kSide + 1), 0);
+        }
+    }
+    ASSERT_TRUE(doc.UpdateUndo(L"grid"));
+    const Held grid = HeldBy(*o);
+    auto clone = [&](const MUndoObject* level) { return level->GetObjectClone(0); };
+
+    o->SetVertexPos(7, {0, 0, 3});
+    o->SetModified();
+    ASSERT_TRUE(doc.UpdateUndo(L"move"));
+    const DocState movedState = SaveCopy(doc);
+    const Held moved = HeldBy(*o);
+    const MObject* current = clone(doc.undoBuffer->GetCurrent());
+    EXPECT_TRUE(current->faces.IsShared());
+    EXPECT_EQ(current->faces.GetItems(), clone(doc.undoBuffer->GetUndo(0))->faces.GetItems());
+    EXPECT_FALSE(current->vertices.IsShared()) << "the step moved one";
+
+    o->faces[9].material = 0;
+    o->SetModified();
+    ASSERT_TRUE(doc.UpdateUndo(L"paint"));
+    const Held painted = HeldBy(*o);
+    current = clone(doc.undoBuffer->GetCurrent());
+    EXPECT_TRUE(current->vertices.IsShared());
+    EXPECT_EQ(current->vertices.GetItems(), clone(doc.undoBuffer->GetUndo(0))->vertices.GetItems());
+    EXPECT_FALSE(current->faces.IsShared());
+    EXPECT_TRUE(clone(doc.undoBuffer->GetUndo(0))->faces.IsShared()) << "with the grid's level";
+
+    // Selections written into the current snapshot, one record and all.
+    ASSERT_TRUE(doc.addSelectVertex({0, 3}, true));
+    EXPECT_FALSE(current->vertices.IsShared());
+    const Held selected = HeldBy(*o);
+    EXPECT_TRUE(Holds(doc.undoBuffer->GetCurrent(), selected));
+    EXPECT_TRUE(Holds(doc.undoBuffer->GetUndo(0), moved));
+    EXPECT_TRUE(Holds(doc.undoBuffer->GetUndo(1), grid));
+
+    ASSERT_TRUE(doc.Undo());
+    EXPECT_TRUE(SameDocument(movedState, SaveCopy(doc)));
+    EXPECT_TRUE(Holds(doc.undoBuffer->GetRedo(0), selected));
+    EXPECT_TRUE(clone(doc.undoBuffer->GetCurrent())->faces.IsShared());
+    for (int f = 0; f < o->faceSlots; ++f)
+        doc.getObject(0)->faces[f].select = 1;
+    doc.UpdateCurrentUndo(true);
+    EXPECT_FALSE(clone(doc.undoBuffer->GetCurrent())->faces.IsShared());
+    EXPECT_TRUE(Holds(doc.undoBuffer->GetCurrent(), HeldBy(*doc.getObject(0))));
+    EXPECT_TRUE(Holds(doc.undoBuffer->GetUndo(0), grid));
+    // A pass that finds nothing to write leaves the share.
+    ASSERT_TRUE(doc.Undo());
+    EXPECT_TRUE(clone(doc.undoBuffer->GetCurrent())->faces.IsShared());
+    doc.UpdateCurrentUndo(true);
+    EXPECT_TRUE(clone(doc.undoBuffer->GetCurrent())->faces.IsShared());
+    EXPECT_TRUE(Holds(doc.undoBuffer->GetCurrent(), grid));
+
+    ASSERT_TRUE(doc.Redo());
+    ASSERT_TRUE(doc.Redo());
+    EXPECT_TRUE(Holds(doc.undoBuffer->GetCurrent(), selected));
+    EXPECT_EQ(doc.getObject(0)->vertices[3].select, selected.vertices[3].select);
+    EXPECT_EQ(doc.getObject(0)->faces[9].material, 0);
+    EXPECT_EQ(doc.getObject(0)->vertices[7].pos.z, 3.0f);
+    for (int i = 0; i < doc.objectCount; ++i)
+        EXPECT_TRUE(IsUsable(*doc.getObject(i)));
+}
+
 TEST_F(UndoDocumentTest, ByteBudgetKeepsTheLevelsThatFitBesideThePresentDocument)
 {
     // The budget example in units of a third of this document's estimate:
@@ -366,6 +470,82 @@ TEST_F(UndoDocumentTest, RestoreKeepsMaterialSlotsAndBlobs)
     EXPECT_EQ(doc.blobs->CountSlots(), 0);
     EXPECT_EQ(doc.objectCount, 0);
     EXPECT_EQ(doc.materialCount, 0);
+}
+
+TEST_F(UndoDocumentTest, RestoreRefillsObjectsWhoseCornersStayAndBuildsTheOthersAnew)
+{
+    MDocument doc;
+    MObject* o = doc.getObject(0);
+    AddFan(o, 20);
+    AddUndoQuad(o, 4);
+    MObject* second = NewUndoObject(doc, "second");
+    AddUndoQuad(second, 1);
+    ASSERT_TRUE(doc.UpdateUndo(L"build"));
+
+    struct Step {
+        const char* what;
+        void (*edit)(MObject*);
+        // Whether the undo refills the object instead of building it anew.
+        bool refilled;
+    };
+    const Step steps[] = {
+        {"moved vertex", [](MObject* m) { m->SetVertexPos(2, {3, 4, 5}); }, true},
+        {"painted and selected",
+         [](MObject* m) {
+             m->faces[1].material = 0;
+             m->faces[2].select = 1;
+             m->vertices[0].select = 1;
+         },
+         true},
+        {"a quad more", [](MObject* m) { AddUndoQuad(m, 8); }, false},
+        {"a corner on another vertex", [](MObject* m) { m->ReplaceFaceVertex(0, 1, 5, false); }, false},
+        // The corners come back, the centre's list no longer in slot order.
+        {"a corner there and back",
+         [](MObject* m) {
+             const int centre = m->faces[0].index[0];
+             m->ReplaceFaceVertex(0, 0, m->faces[20].index[0], false);
+             m->ReplaceFaceVertex(0, 0, centre, false);
+         },
+         false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const DocState before = SaveCopy(doc);
+        o = doc.getObject(0);
+        // What the object derived from its records before the edit.
+        ASSERT_TRUE(o->UpdateGouraudNormal());
+        ASSERT_TRUE(o->UpdateRelation(false));
+        ASSERT_TRUE(o->CreateOctree());
+        step.edit(o);
+        o->SetModified();
+        ASSERT_TRUE(doc.UpdateUndo(L"edit"));
+        ASSERT_TRUE(o->UpdateGouraudNormal());
+        const DocState edited = SaveCopy(doc);
+
+        ASSERT_TRUE(doc.Undo());
+        EXPECT_TRUE(SameDocument(before, SaveCopy(doc)));
+        EXPECT_EQ(doc.getObject(0) == o, step.refilled);
+        EXPECT_EQ(doc.getObject(1), second) << "an object the step left alone is refilled";
+        o = doc.getObject(0);
+        for (int i = 0; i < doc.objectCount; ++i)
+            EXPECT_TRUE(IsUsable(*doc.getObject(i)));
+        for (int v = 0; v < o->vertexSlots; ++v) {
+            const MRelateFaceForVertex& list = o->faceLists[v];
+            EXPECT_TRUE(std::is_sorted(list.faces(), list.faces() + list.count)) << "vertex " << v;
+        }
+        EXPECT_EQ(o->octree, nullptr);
+        EXPECT_EQ(o->relationValid, 0);
+        // The normals follow the restored records, as a fresh copy's do.
+        std::unique_ptr<MObject> fresh(o->Clone());
+        ASSERT_TRUE(fresh && o->UpdateGouraudNormal() && fresh->UpdateGouraudNormal());
+        for (int f = 0; f < o->faceSlots; ++f) {
+            for (int k = 0; k < o->faces[f].numVertex && o->faces[f].numVertex >= 3; ++k)
+                EXPECT_EQ(o->cornerNormals[f].normal[k], fresh->cornerNormals[f].normal[k]) << f << "." << k;
+        }
+
+        ASSERT_TRUE(doc.Redo());
+        EXPECT_TRUE(SameDocument(edited, SaveCopy(doc)));
+    }
 }
 
 TEST_F(UndoDocumentTest, SelectionGoesWithTheUndoneStateButNotWithARedo)

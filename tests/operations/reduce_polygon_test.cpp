@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <unordered_map>
@@ -10,6 +11,7 @@
 
 #include "operations/energy_heap.h"
 #include "platform/memory.h"
+#include "tests/model/mesh_checks.h"
 #include "tests/operations/operation_fixture.h"
 #include "tests/platform/fake_progress.h"
 
@@ -150,6 +152,33 @@ void AddRandomTriangles(MObject* object, int vertexCount, int faceCount, unsigne
         if (a != b && b != c && a != c)
             object->AddFace4(3, a, b, c, -1);
     }
+}
+
+// A latitude-longitude sphere of radius 10 whose vertices are moved by up
+// to 0.05 on each axis, so that nearly every edge has a length of its own.
+void AddJitteredSphere(MObject* object, int around, int rings, unsigned seed)
+{
+    std::mt19937 random(seed);
+    const auto jitter = [&random] { return float(int(random() % 1001) - 500) * 1e-4f; };
+    const auto add = [&](float x, float y, float z) { object->AddVertex({x + jitter(), y + jitter(), z + jitter()}); };
+    add(0, 10, 0);
+    for (int j = 1; j < rings; ++j) {
+        const float t = 3.14159265f * float(j) / float(rings);
+        for (int i = 0; i < around; ++i) {
+            const float p = 6.2831853f * float(i) / float(around);
+            add(10 * std::sin(t) * std::cos(p), 10 * std::cos(t), 10 * std::sin(t) * std::sin(p));
+        }
+    }
+    add(0, -10, 0);
+    const int south = object->vertexSlots - 1;
+    const auto ring = [around](int j, int i) { return 1 + (j - 1) * around + i % around; };
+    for (int i = 0; i < around; ++i)
+        object->AddFace4(3, 0, ring(1, i + 1), ring(1, i), -1);
+    for (int j = 1; j + 1 < rings; ++j)
+        for (int i = 0; i < around; ++i)
+            object->AddFace4(4, ring(j, i), ring(j, i + 1), ring(j + 1, i + 1), ring(j + 1, i));
+    for (int i = 0; i < around; ++i)
+        object->AddFace4(3, south, ring(rings - 1, i), ring(rings - 1, i + 1), -1);
 }
 
 class ReducePolygonTest : public OperationTest {
@@ -301,6 +330,35 @@ TEST_F(ReducePolygonTest, OwnQueueCollapsesAsTheLiteralTreeDoes)
         }
         EXPECT_EQ(Live(renumbered), Live(literal));
         EXPECT_LT(balanced.CountVertex(), n);
+    }
+}
+
+// The whole result of mid-size reductions to a tenth, pinned as the
+// fingerprint of the object after the operation: lengths of their own, a
+// grid of few lengths and a lattice of non-manifold triangles.
+TEST_F(ReducePolygonTest, MidSizeReductionsKeepTheirResultBitForBit)
+{
+    struct Case {
+        const char* name;
+        void (*make)(MObject*);
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {"sphere", [](MObject* o) { AddJitteredSphere(o, 60, 31, 11); }, 0x43b9ecab764fbadeull},
+        {"grid", [](MObject* o) { AddGrid(o, 40, 30); }, 0x19ce8d537da7a327ull},
+        {"lattice", [](MObject* o) { AddRandomTriangles(o, 80, 400, 3); }, 0x6242d252312323bfull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearObjects();
+        object = AddObject(doc, "obj");
+        doc.setCurrentObjectIndex(0);
+        c.make(object);
+        const int n = object->CountVertex();
+        Reduce(n / 10);
+        EXPECT_LE(object->CountVertex(), n / 10 + 1);
+        EXPECT_TRUE(mesh_checks::IsConsistent(*object));
+        EXPECT_EQ(mesh_checks::StateHash(*object), c.hash) << std::hex << mesh_checks::StateHash(*object);
     }
 }
 

@@ -6,7 +6,9 @@
 #include <cmath>
 
 #include "operations/operation_dialogs.h"
+#include "operations/primitive_creators.h"
 #include "platform/memory.h"
+#include "tests/model/mesh_checks.h"
 #include "tests/operations/operation_fixture.h"
 
 namespace {
@@ -144,6 +146,42 @@ TEST_F(RoundCornersTest, ASixFaceVertexGetsAFanWhoseCentreFollowsTheLength)
     EXPECT_NEAR(at1.z, mean1.z, 1e-5f);
     EXPECT_LT(at1.z, 1.0f);
     EXPECT_NEAR(at2.z - 1.0f, 2.0f * (at1.z - 1.0f), 1e-5f);
+}
+
+// Every vertex of a box of 3 x 3 x 3 segments selected: every face is
+// rebuilt, every edge bridged and every vertex capped, on the flat sides as
+// on the box's edges, so the flat sides turn into strips 2 x the length
+// wide round small caps; the surface stays closed.
+TEST_F(RoundCornersTest, EveryEdgeBetweenSelectedVerticesIsBridgedFlatOrNot)
+{
+    MObject* box = AddObject(doc, "box");
+    BoxCreator creator;
+    creator.SegX = creator.SegY = creator.SegZ = 3;
+    ASSERT_TRUE(creator.Build(box));
+    const int faces = box->liveFaceCount, vertices = box->liveVertexCount;
+    for (int v = 0; v < box->vertexSlots; ++v)
+        doc.addSelectVertex({0, v}, false);
+    RunWith({1.0f}, true);
+    EXPECT_EQ(box->liveFaceCount, faces + 2 * faces + vertices);
+    EXPECT_EQ(CountFaces(*box, 3), 8);
+    EXPECT_TRUE(mesh_checks::IsClosed(*box));
+    EXPECT_TRUE(mesh_checks::IsSound(*box));
+    // The strips between the front side's columns of cells: 2 wide, a
+    // cell's height long.
+    int strips = 0;
+    for (int f = 0; f < box->faceSlots; ++f) {
+        const MFace& face = box->faces[f];
+        bool front = face.numVertex == 4;
+        MPoint low{1e30f, 1e30f, 0}, high{-1e30f, -1e30f, 0};
+        for (int c = 0; c < face.numVertex && front; ++c) {
+            const MPoint& p = box->vertices[face.index[c]].pos;
+            front = p.z == 50.0f;
+            low = MPoint{std::min(low.x, p.x), std::min(low.y, p.y), 0};
+            high = MPoint{std::max(high.x, p.x), std::max(high.y, p.y), 0};
+        }
+        strips += front && std::fabs(high.x - low.x - 2.0f) < 1e-3f && high.y - low.y > 20.0f;
+    }
+    EXPECT_EQ(strips, 6);
 }
 
 TEST_F(RoundCornersTest, ABorderVertexIsSplitAndBridgedWithoutACap)

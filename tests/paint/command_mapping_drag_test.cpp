@@ -198,8 +198,9 @@ TEST_F(MappingDrag, TheRingTurnsAboutTheViewAxisByTheSweptAngleOrByNearestFiftee
         EXPECT_NEAR(material->projectionAngle.head, 0.0f, 1e-3f);
         EXPECT_NEAR(material->projectionAngle.pitch, 0.0f, 1e-3f);
         EXPECT_NEAR(std::fabs(material->projectionAngle.bank), want, 2e-3f);
-        if (k.bank == 0.0f && k.shift)
+        if (k.bank == 0.0f && k.shift) {
             EXPECT_EQ(tool.result.redrawMask, 0);
+        }
         drag.Move(press);
         EXPECT_NEAR(material->projectionAngle.bank, 0.0f, 2e-3f);
         drag.Release(press);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -283,6 +286,58 @@ TEST_F(FilesTest, ReplacingSavesWholeFilesAndRefusesReadOnlyTargets)
     ::chmod((root / "locked").c_str(), 0755);
     EXPECT_EQ(Entries(root), (std::set<std::string>{"new.ini", "link.ini", "locked"}));
     EXPECT_TRUE(fs::is_empty(root / "locked"));
+}
+
+TEST_F(FilesTest, ASaveKilledHalfWayLeavesATemporaryFileTheNextSaveRemoves)
+{
+    ASSERT_TRUE(WriteFileReplacing(Wide("big.zro"), "old"));
+    // A save killed in the middle of its writes.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ReplacingFile save;
+        FILE* file = save.Open(Wide("big.zro"));
+        if (file) {
+            std::fputs("half of the new", file);
+            std::fflush(file);
+        }
+        ::raise(SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(Read(root / "big.zro"), "old");
+    std::set<std::string> left = Entries(root);
+    ASSERT_EQ(left.size(), 2u);
+    left.erase("big.zro");
+    const std::string stale = *left.begin();
+    EXPECT_EQ(stale.rfind("big.zro.zorva-save-", 0), 0u) << stale;
+    EXPECT_EQ(stale.size(), std::string("big.zro.zorva-save-").size() + 6);
+
+    // A save under way in another process holds its file: it stays. So do
+    // files that only look alike, and those of other targets.
+    const fs::path live = root / "big.zro.zorva-save-LIVE01";
+    Write(live, "being written");
+    const int held = ::open(live.c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    for (const char* name : {"big.zro.zorva-save-1234567", "big.zro.zorva-save-", "big.zro.bak",
+                             "other.zro.zorva-save-abcdef"})
+        Write(root / name, "x");
+
+    // The next save of the target removes the stale file, and its own
+    // temporary file is gone once it is done; the copy through a temporary
+    // file does the same.
+    ASSERT_TRUE(WriteFileReplacing(Wide("big.zro"), "new"));
+    EXPECT_EQ(Read(root / "big.zro"), "new");
+    EXPECT_FALSE(fs::exists(root / stale));
+    Write(root / "copy.zro.zorva-save-qwerty", "stale");
+    ASSERT_TRUE(CopyFileW(Wide("big.zro"), Wide("copy.zro"), false));
+    EXPECT_EQ(Entries(root), (std::set<std::string>{"big.zro", "copy.zro", "big.zro.zorva-save-LIVE01",
+                                                    "big.zro.zorva-save-1234567", "big.zro.zorva-save-",
+                                                    "big.zro.bak", "other.zro.zorva-save-abcdef"}));
+    ::close(held);
 }
 
 TEST(ErrorMode, SetErrorModeReturnsThePreviousMode)

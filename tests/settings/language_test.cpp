@@ -12,7 +12,9 @@
 
 #include "platform/codepage.h"
 #include "platform/debug_output.h"
+#include "settings/fixed_text.h"
 #include "settings/settings_paths.h"
+#include "settings/settings_record.h"
 
 namespace fs = std::filesystem;
 
@@ -291,6 +293,20 @@ TEST_F(LanguageTest, LanguageListTakesTheFirstTokenOfEachLine)
     gProgramFolder = L"" ZR_FIXTURES "/shortcut";
     EXPECT_FALSE(LoadLanguageList(names));
     EXPECT_EQ(names.size(), 3u);
+}
+
+// A shipped file in the language's own copy where it has one, else the
+// data folder's.
+TEST_F(LanguageTest, LocalizedDataFilesFallBackToTheDataFolder)
+{
+    const std::wstring data = L"" ZR_FIXTURES "/language/Data/";
+    const std::wstring saved = gIniInfo.Language;
+    SetFixedText(gIniInfo.Language, L"Sample");
+    EXPECT_EQ(GetLocalizedDataFilePath(L"command.txt"), data + L"Sample/command.txt");
+    EXPECT_EQ(GetLocalizedDataFilePath(L"language.txt"), data + L"language.txt");
+    SetFixedText(gIniInfo.Language, L"");
+    EXPECT_EQ(GetLocalizedDataFilePath(L"command.txt"), data + L"command.txt");
+    SetFixedText(gIniInfo.Language, saved);
 }
 
 }  // namespace

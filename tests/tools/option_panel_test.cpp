@@ -120,6 +120,27 @@ TEST(OptionPanel, SpeedButtonGroupsAreNumberedInTheOrderTheyForm)
     EXPECT_EQ(f->GetRect().top, 8);
 }
 
+TEST(OptionPanel, ACaptionedColumnOfAGroupTakesItsWidestWidth)
+{
+    // A window widened the second button for its caption.
+    RecordingOptionPanel panel;
+    MOptionSpeedButton* a = panel.AddSpeedButton(L"A", nullptr, -1, 64, -1, -1, 0);
+    MOptionSpeedButton* b = panel.AddSpeedButton(L"B", a, -1, -1, -1, -1, 1);
+    MOptionSpeedButton* c = panel.AddSpeedButton(L"C", b, -1, -1, -1, -1, 2);
+    b->SetWidth(90);
+    // Beside the column, in the group, and picture buttons below it.
+    MOptionSpeedButton* beside = panel.AddSpeedButton(L"D", a, -1, 40, a->GetRect().top, 110, 3);
+    MOptionSpeedButton* picture = panel.AddSpeedButton(L"", a, 28, 28, -1, -1, 4);
+    MOptionSpeedButton* single = panel.AddSpeedButton(L"E", nullptr, -1, 50, -1, -1, 5);
+    panel.FitToControls();
+    for (MOptionSpeedButton* column : {a, b, c})
+        EXPECT_EQ(column->GetRect().width, 90);
+    EXPECT_EQ(beside->GetRect().width, 40);
+    EXPECT_EQ(picture->GetRect().width, 28);
+    EXPECT_EQ(single->GetRect().width, 50);
+    EXPECT_EQ(panel.clientSize.width, 110 + 40 + 8);
+}
+
 TEST(OptionPanel, ChangeHandlerReachesEveryControlButLabels)
 {
     RecordingOptionPanel panel;

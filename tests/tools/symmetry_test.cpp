@@ -13,6 +13,7 @@
 #include "model/object.h"
 #include "settings/settings_record.h"
 #include "tests/foundation/shared_thread_count.h"
+#include "tools/mirror_vertex_search.h"
 
 namespace {
 
@@ -149,6 +150,58 @@ TEST(Symmetry, AJitteredMirroredGridAgreesWithPlainSearches)
         EXPECT_EQ(faces[size_t(f)].partner, FindMirrorFace(&o, f, &offset, tol)) << f;
         EXPECT_EQ(faces[size_t(f)].offset, offset);
     }
+}
+
+// Points on a lattice of half units, each with mirrors a step off or none,
+// so that many lie exactly on the plane, at equal distances from a mirror
+// point or on top of each other, across the cells of the search; some slots
+// deleted, more vertices added once the search is made, some beyond the
+// box it was made for. Every answer is the plain scan's, ties and the
+// tolerance's edge included.
+TEST(Symmetry, TheGrowingMirrorSearchAnswersAsThePlainScan)
+{
+    const float tol = 0.6f;
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> coordinate(-40, 40), step(-1, 1);
+    const auto lattice = [&] {
+        return MPoint{0.5f * float(coordinate(random)), 0.5f * float(coordinate(random)),
+                      0.5f * float(coordinate(random))};
+    };
+    MObject o;
+    const auto addCluster = [&](float scale) {
+        const MPoint p = lattice() * scale;
+        const int first = o.AddVertex(p);
+        for (int k = step(random) + 1; k >= 0; --k)
+            o.AddVertex(MPoint{-p.x + 0.5f * float(step(random)), p.y + 0.5f * float(step(random)), p.z});
+        if (step(random) == 0)
+            o.AddVertex(MPoint{0.0f, p.y, p.z});
+        return first;
+    };
+    for (int i = 0; i < 150; ++i)
+        addCluster(1.0f);
+    for (int i = 0; i < o.vertexSlots; i += 7)
+        o.DeleteVertexImmediate(i);
+    const int before = o.vertexSlots;
+    MMirrorVertexSearch search(o, tol);
+    for (int i = 0; i < 40; ++i) {
+        const int first = addCluster(i % 8 == 0 ? 1.5f : 1.0f);
+        for (int v = first; v < o.vertexSlots; ++v)
+            search.Add(v);
+    }
+    std::vector<MPoint> queries;
+    for (int v = 0; v < o.vertexSlots; ++v)
+        queries.push_back(o.vertices[v].pos);
+    for (const MPoint& p : {MPoint{0.3f, 0.25f, 0.0f}, MPoint{-90.0f, 0.0f, 0.0f}, MPoint{0.0f, 0.0f, 0.0f}})
+        queries.push_back(p);
+    int found = 0;
+    for (size_t q = 0; q < queries.size(); ++q)
+        for (const int skip : {-1, int(q)})
+            for (const int below : {before, o.vertexSlots}) {
+                const int plain = FindMirrorVertex(queries[q], o.vertices.GetItems(), below, skip, tol, nullptr);
+                ASSERT_EQ(search.Find(queries[q], skip, below), plain) << q << ", skip " << skip << ", below " << below;
+                found += plain >= 0;
+            }
+    EXPECT_GT(found, int(queries.size()));
 }
 
 // The face pairing by its plain rule: in face order, each free face that

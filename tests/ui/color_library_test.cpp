@@ -1,5 +1,7 @@
 #include "ui/color_library.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "platform/codepage.h"
@@ -72,4 +74,34 @@ TEST_F(ColorLibraryTest, TheShippedLibraryHasEveryLineInACategory)
         colours += category.Count();
     }
     EXPECT_EQ(int(categories.size()) + colours, lines);
+}
+
+// The English library names the Japanese one's colours: the same categories
+// with the same colours in the same order, every name in ASCII.
+TEST_F(ColorLibraryTest, TheEnglishLibraryNamesTheSameColours)
+{
+    const auto read = [](const char* path) {
+        std::vector<ColorCategory> categories;
+        FILE* file = std::fopen(path, "rb");
+        EXPECT_NE(file, nullptr) << path;
+        if (file) {
+            ReadColorLibrary(file, categories);
+            std::fclose(file);
+        }
+        return categories;
+    };
+    const std::vector<ColorCategory> japanese = read(ZR_SOURCE_DIR "/data/ColorLib.txt");
+    const std::vector<ColorCategory> english = read(ZR_SOURCE_DIR "/data/English/ColorLib.txt");
+    const auto ascii = [](const std::wstring& name) {
+        return !name.empty() && std::all_of(name.begin(), name.end(), [](wchar_t c) { return c >= 0x20 && c < 0x7F; });
+    };
+    ASSERT_EQ(english.size(), japanese.size());
+    for (size_t c = 0; c < english.size(); ++c) {
+        EXPECT_TRUE(ascii(english[c].Name)) << c;
+        ASSERT_EQ(english[c].Count(), japanese[c].Count()) << c;
+        for (int i = 0; i < english[c].Count(); ++i) {
+            EXPECT_EQ(english[c].Items[size_t(i)].Color, japanese[c].Items[size_t(i)].Color) << c << " " << i;
+            EXPECT_TRUE(ascii(english[c].Items[size_t(i)].Name)) << c << " " << i;
+        }
+    }
 }

@@ -52,4 +52,31 @@ TEST(FileFilters, ExtensionOfATypeAndOfATypedName)
     }
 }
 
+TEST(FileFilters, ASavedNameAndTheChosenTypeAgree)
+{
+    const std::vector<std::wstring> lines = {L"Native (*.zro)|*.zro", L"Older native (*.zro)|*.zro",
+                                             L"Pictures|*.JPG;*.jpeg", L"All files (*.*)|*.*"};
+    const struct {
+        const wchar_t* typed;
+        int chosen;
+        const wchar_t* path;
+        int filterIndex;
+    } cases[] = {
+        {L"a.zro", 2, L"a.zro", 2},           // the chosen type lists it
+        {L"a.ZRO", 3, L"a.ZRO", 1},           // the first type that lists it
+        {L"a.jpeg", 1, L"a.jpeg", 3},         // any pattern of a type, any case
+        {L"a", 3, L"a.jpeg", 3},              // the chosen type's extension
+        {L"a.txt", 1, L"a.txt.zro", 1},       // an extension no type lists
+        {L"a.", 1, L"a.zro", 1},              // a closing dot
+        {L"v1.0/a", 1, L"v1.0/a.zro", 1},     // a dot in a folder is none
+        {L"a", 4, L"a", 4},                   // wildcards add nothing
+        {L"a", 9, L"a", 9},                   // neither does a type beyond the lines
+    };
+    for (const auto& c : cases) {
+        const MSaveName name = ResolveSaveName(c.typed, c.chosen, lines);
+        EXPECT_EQ(name.path, c.path) << c.typed << " " << c.chosen;
+        EXPECT_EQ(name.filterIndex, c.filterIndex) << c.typed << " " << c.chosen;
+    }
+}
+
 } // namespace

@@ -1,8 +1,11 @@
 // The pull-face tool.
 #include "tools/modelling/command_pull_face_process.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <unordered_set>
+#include <iterator>
+#include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include "foundation/debug_print.h"
@@ -14,14 +17,15 @@
 #include "model/scene.h"
 #include "settings/language.h"
 #include "settings/settings_record.h"
+#include "tools/mirror_vertex_search.h"
 #include "tools/modelling/hover_highlight.h"
 #include "tools/option_panel.h"
-#include "tools/symmetry.h"
 
 namespace {
 
 const char* const kPreviewName = "TempPullFace";
 constexpr float kMirrorTolerance = 0.0001f;
+constexpr uint64_t kNoEdge = ~uint64_t(0);
 
 uint64_t EdgeKey(int a, int b)
 {
@@ -35,10 +39,11 @@ void ReportFailedQuad()
     DebugPrint(L"Failed to MObject::AddFace() in CommandPullFaceProcess::Pull()", 0);
 }
 
-void RecordEdges(std::unordered_set<uint64_t>& edges, const int* quad)
+// The four edges of a quad into four slots.
+void RecordEdges(uint64_t* slots, const int* quad)
 {
     for (int i = 0; i < 4; ++i)
-        edges.insert(EdgeKey(quad[i], quad[(i + 1) % 4]));
+        slots[i] = EdgeKey(quad[i], quad[(i + 1) % 4]);
 }
 
 } // namespace
@@ -228,8 +233,44 @@ bool CommandPullFaceProcess::Pull(bool snap)
                     result.errorFlags |= EditCallbackInfo::kErrorMemory;
             }
         }
-        // Every edge of every quad made here: lines on any of them go.
-        std::unordered_set<uint64_t> madeEdges;
+        std::optional<MMirrorVertexSearch> mirrors;
+        if (option.symmetry)
+            mirrors.emplace(*object, kMirrorTolerance);
+        // The quad made on each edge: an edge met again, from its other
+        // face or as the mirror of one pulled before, is not pulled twice.
+        std::unordered_map<uint64_t, int> quadOn;
+        // Lines go only on the edges of the last quad and mirror quad.
+        uint64_t lastEdges[8];
+        std::fill(std::begin(lastEdges), std::end(lastEdges), kNoEdge);
+        const auto mirrorOf = [&](int v) {
+            const MPoint p = object->vertices[v].pos;
+            int m = mirrors->Find(p, -1, object->vertexSlots);
+            if (m < 0 && (m = object->AddVertex(MPoint{-p.x, p.y, p.z})) >= 0)
+                mirrors->Add(m);
+            return m;
+        };
+        // The mirror of the quad q (-1 when it was not added) pulled from
+        // edge a-b, when that edge has a mirror among the old vertices.
+        const auto addMirrorQuad = [&](int a, int b, int q) {
+            const int ma = mirrors->Find(object->vertices[a].pos, a, vertexCount);
+            const int mb = mirrors->Find(object->vertices[b].pos, b, vertexCount);
+            if (ma < 0 || mb < 0 || quadOn.count(EdgeKey(ma, mb)))
+                return;
+            const int mirror[4] = {mb, mirrorOf(moved[b]), mirrorOf(moved[a]), ma};
+            const int mq = object->AddFace(4, mirror);
+            if (mq < 0) {
+                ReportFailedQuad();
+                return;
+            }
+            quadOn.emplace(EdgeKey(ma, mb), mq);
+            RecordEdges(lastEdges + 4, mirror);
+            if (q >= 0) {
+                MFace& m = object->faces[mq];
+                m.material = object->faces[q].material;
+                for (int i = 0; i < 4; ++i)
+                    m.uv[i] = object->faces[q].uv[3 - i];
+            }
+        };
         for (int f = 0; f < faceCount; ++f) {
             const int n = object->faces[f].numVertex;
             const int edges = n == 2 ? 1 : n;
@@ -238,54 +279,33 @@ bool CommandPullFaceProcess::Pull(bool snap)
                 if (!document->isSelectLine(line))
                     continue;
                 int a = object->faces[f].index[k], b = object->faces[f].index[(k + 1) % n];
-                const int quad[4] = {a, moved[a], moved[b], b};
-                const int q = object->AddFace(4, quad);
-                if (q < 0) {
-                    ReportFailedQuad();
-                } else {
-                    MFace& made = object->faces[q];
-                    made.material = object->faces[f].material;
-                    made.uv[0] = made.uv[1] = object->faces[f].uv[k];
-                    made.uv[2] = made.uv[3] = object->faces[f].uv[(k + 1) % n];
-                    RecordEdges(madeEdges, quad);
-                    if (n == 2) {
-                        MPoint normal;
-                        object->GetFaceNormal(&normal, q);
-                        if (normal.Dot(toViewer) < 0.0f) {
-                            object->InvertFace(q);
-                            std::swap(a, b);
-                        }
-                    }
-                }
-                if (option.symmetry && moved[a] >= 0 && moved[b] >= 0) {
-                    float distance = 0.0f;
-                    const MVertex* vertices = object->vertices.GetItems();
-                    const int ma = FindMirrorVertex(vertices[a].pos, vertices, vertexCount, a, kMirrorTolerance,
-                                                    &distance);
-                    const int mb = FindMirrorVertex(vertices[b].pos, vertices, vertexCount, b, kMirrorTolerance,
-                                                    &distance);
-                    if (ma >= 0 && mb >= 0) {
-                        const auto mirrorOf = [&](int v) {
-                            const MPoint p = object->vertices[v].pos;
-                            const int m = FindMirrorVertex(p, object->vertices.GetItems(), object->vertexSlots, -1,
-                                                           kMirrorTolerance, &distance);
-                            return m >= 0 ? m : object->AddVertex(MPoint{-p.x, p.y, p.z});
-                        };
-                        const int mirror[4] = {mb, mirrorOf(moved[b]), mirrorOf(moved[a]), ma};
-                        const int mq = object->AddFace(4, mirror);
-                        if (mq < 0) {
-                            ReportFailedQuad();
-                        } else {
-                            RecordEdges(madeEdges, mirror);
-                            if (q >= 0) {
-                                MFace& m = object->faces[mq];
-                                m.material = object->faces[q].material;
-                                for (int i = 0; i < 4; ++i)
-                                    m.uv[i] = object->faces[q].uv[3 - i];
+                const auto made = quadOn.find(EdgeKey(a, b));
+                int q = made == quadOn.end() ? -1 : made->second;
+                if (made == quadOn.end()) {
+                    const int quad[4] = {a, moved[a], moved[b], b};
+                    q = object->AddFace(4, quad);
+                    if (q < 0) {
+                        ReportFailedQuad();
+                    } else {
+                        quadOn.emplace(EdgeKey(a, b), q);
+                        MFace& face = object->faces[q];
+                        face.material = object->faces[f].material;
+                        face.uv[0] = face.uv[1] = object->faces[f].uv[k];
+                        face.uv[2] = face.uv[3] = object->faces[f].uv[(k + 1) % n];
+                        RecordEdges(lastEdges, quad);
+                        if (n == 2) {
+                            MPoint normal;
+                            object->GetFaceNormal(&normal, q);
+                            if (normal.Dot(toViewer) < 0.0f) {
+                                object->InvertFace(q);
+                                std::swap(a, b);
                             }
                         }
                     }
+                    if (mirrors && moved[a] >= 0 && moved[b] >= 0)
+                        addMirrorQuad(a, b, q);
                 }
+                // Corner 1 of a quad or mirror quad is its outer edge.
                 if (q >= 0)
                     document->addSelectLine(MSelectLine{it.index, q, 1}, false);
                 if (n > 2) {
@@ -296,9 +316,16 @@ bool CommandPullFaceProcess::Pull(bool snap)
                 }
             }
         }
-        for (int f = 0; f < faceCount && !madeEdges.empty(); ++f) {
+        // A moved end that no quad took, its edge's quad having come from
+        // its mirror, goes again.
+        for (int v = 0; v < vertexCount; ++v)
+            if (moved[v] >= vertexCount && object->vertices[moved[v]].refCount == 1)
+                object->DeleteVertexImmediate(moved[v]);
+        for (int f = 0; f < faceCount; ++f) {
             const MFace& face = object->faces[f];
-            if (face.numVertex == 2 && madeEdges.count(EdgeKey(face.index[0], face.index[1])))
+            if (face.numVertex == 2 &&
+                std::find(std::begin(lastEdges), std::end(lastEdges), EdgeKey(face.index[0], face.index[1])) !=
+                    std::end(lastEdges))
                 object->DeleteFace(f, false);
         }
         object->SetModified();

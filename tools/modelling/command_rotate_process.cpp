@@ -398,8 +398,8 @@ void CommandRotateProcess::Activate(const MOptionChangeHandler& callback)
         for (int k = 0; k < 5; ++k) {
             MOptionSpeedButton* b = panel.AddSpeedButton(GetLangText(kModes[k].key, kModes[k].text), group, -1, -1,
                                                          -1, -1, k);
-            if (!group)
-                group = b;
+            // Each under the one before: a column of one radio group.
+            group = b;
             if (k == mode)
                 b->SetDown(true);
         }

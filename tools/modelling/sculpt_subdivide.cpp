@@ -191,11 +191,90 @@ bool ReplacementShape(int n, unsigned mask, Shape* shape, int* k)
     }
 }
 
+// The corners a face keeps when gone becomes keep, as MergeVertexInFace
+// leaves them; none when the face folds away.
+int MergedCorners(const MFace& face, int keep, int gone, int* out)
+{
+    const int n = face.numVertex;
+    const int* end = face.index + n;
+    const int i = int(std::find(face.index, end, gone) - face.index);
+    std::copy(face.index, end, out);
+    if (i == n)
+        return n;
+    out[i] = keep;
+    if (std::find(face.index, end, keep) == end)
+        return n;
+    if (n < 4 || face.index[(i + 2) % 4] == keep)
+        return 0;
+    // Keep next to gone: the two meet in a triangle of keep and the others.
+    const int from = face.index[(i + 1) % 4] == keep ? (i + 2) % 4 : (i + 1) % 4;
+    out[0] = keep;
+    out[1] = face.index[from];
+    out[2] = face.index[(from + 1) % 4];
+    return 3;
+}
+
+// Counts, per neighbour, the edges from vertex at in a face of n corners.
+void CountEdgesAt(std::unordered_map<int, int>& counts, const int* index, int n, int at)
+{
+    for (int c = 0; c < n && n >= 2; ++c)
+        if (index[c] == at) {
+            const int next = index[(c + 1) % n], prev = index[(c + n - 1) % n];
+            ++counts[next];
+            if (prev != next)
+                ++counts[prev];
+        }
+}
+
+// Whether merging gone into keep leaves no face twice and no edge at keep
+// with more than two faces where neither vertex had one: merging the ends
+// of an edge that share another neighbour pinches the surface and stacks
+// faces back to back.
+bool MergeKeepsMeshSound(const MObject& object, int keep, int gone)
+{
+    struct Corners {
+        int n;
+        int index[4];
+        bool changed;
+    };
+    std::vector<Corners> after;
+    std::unordered_map<int, int> atKeep, atGone, merged;
+    for (const int v : {keep, gone}) {
+        const MRelateFaceForVertex& list = object.faceLists[v];
+        for (int e = 0; e < list.count; ++e) {
+            const MFace& face = object.faces[list.faces()[e]];
+            const int* end = face.index + face.numVertex;
+            CountEdgesAt(v == keep ? atKeep : atGone, face.index, face.numVertex, v);
+            const bool hasGone = std::find(face.index, end, gone) != end;
+            if (v == keep && hasGone)
+                continue;  // its merged form comes from gone's list
+            Corners c{0, {}, hasGone};
+            c.n = MergedCorners(face, keep, gone, c.index);
+            if (c.n > 0)
+                after.push_back(c);
+        }
+    }
+    for (const Corners& c : after)
+        CountEdgesAt(merged, c.index, c.n, keep);
+    for (const auto& [neighbour, count] : merged)
+        if (count > 2 && count > std::max(atKeep[neighbour], atGone[neighbour]))
+            return false;
+    for (size_t i = 0; i < after.size(); ++i)
+        for (size_t j = 0; j < after.size(); ++j)
+            if (i != j && after[i].changed && after[i].n == after[j].n &&
+                std::is_permutation(after[i].index, after[i].index + after[i].n, after[j].index))
+                return false;
+    return true;
+}
+
 } // namespace
 
 bool CommandSculptProcess::CollapseShortEdges(MObject* object, int first, int end, const unsigned char* mask,
                                               float minLength, MVector<int>* kept)
 {
+    // Each merge is made at once, so that the next one is judged on the
+    // mesh as it stands; the corners of a face are read as they were when
+    // its turn came, through the forwarding of the vertices merged since.
     // Forwarding of the removed vertices only: a pass merges few of them,
     // and a list over every slot would cost a large mesh more than the rest.
     std::unordered_map<int, int> forward;
@@ -205,44 +284,40 @@ bool CommandSculptProcess::CollapseShortEdges(MObject* object, int first, int en
         return v;
     };
     float* w = strokeWeights && strokeWeights->GetCount() >= object->vertexSlots ? strokeWeights->GetItems() : nullptr;
-    std::vector<int> removed;
     const float limit = minLength * minLength;
+    bool merged = false;
     try {
+        std::vector<int32_t> faces;
         for (int f = std::max(first, 0); f < end && f < object->faceSlots; ++f) {
             if (mask && !mask[f])
                 continue;
-            const int n = object->faces[f].numVertex;
+            const MFace face = object->faces[f];
+            const int n = face.numVertex;
             for (int k = 0; k < n && n >= 2; ++k) {
-                const int a = final(object->faces[f].index[k]), b = final(object->faces[f].index[(k + 1) % n]);
+                const int a = final(face.index[k]), b = final(face.index[(k + 1) % n]);
                 if (a == b || !((object->vertices[a].pos - object->vertices[b].pos).LengthSquared() < limit))
                     continue;
                 const int keep = std::min(a, b), gone = std::max(a, b);
+                if (!MergeKeepsMeshSound(*object, keep, gone))
+                    continue;
+                const MRelateFaceForVertex& list = object->faceLists[gone];
+                faces.assign(list.faces(), list.faces() + list.count);
                 object->SetVertexPos(keep, (object->vertices[a].pos + object->vertices[b].pos) * 0.5f);
                 forward[gone] = keep;
-                removed.push_back(gone);
                 if (w)
                     w[keep] = (w[keep] + w[gone]) * 0.5f;
                 if (kept)
                     kept->Add(keep);
+                for (int g : faces)
+                    object->MergeVertexInFace(g, keep, gone, false, true, nullptr);
+                object->DeleteVertexImmediate(gone);
+                merged = true;
             }
         }
     } catch (const std::bad_alloc&) {
-        return false;
+        // What was merged stays merged; the rest of the edges stay.
     }
-    std::sort(removed.begin(), removed.end());
-    for (int r : removed) {
-        if (object->vertices[r].refCount == 0)
-            continue;
-        const int target = final(r);
-        const MRelateFaceForVertex& list = object->faceLists[r];
-        const std::vector<int32_t> faces(list.faces(), list.faces() + list.count);
-        for (int f : faces) {
-            bool degenerate = false;
-            object->MergeVertexInFace(f, target, r, false, true, &degenerate);
-        }
-        object->DeleteVertexImmediate(r);
-    }
-    return !removed.empty();
+    return merged;
 }
 
 int CommandSculptProcess::AddWeightedVertex(MObject* object, const MPoint& p, float weight)

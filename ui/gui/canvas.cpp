@@ -241,7 +241,10 @@ void TCanvas::DrawText(const std::wstring& text, TRect& rect, unsigned format)
     painter->save();
     if (!(format & DT_NOCLIP))
         painter->setClipRect(area, Qt::IntersectClip);
-    painter->drawText(area, flags, qtext);
+    // Moved onto GDI's baseline, the text is clipped to the area (unless told
+    // not to), not to the moved one.
+    const int shift = qtext.isEmpty() ? 0 : GdiBaselineShift(painter->font(), qtext, flags, area.height());
+    painter->drawText(area.translated(0, shift), flags | Qt::TextDontClip, qtext);
     painter->restore();
 }
 

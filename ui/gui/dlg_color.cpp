@@ -17,7 +17,7 @@ TDlgColor::TDlgColor(QObject* owner)
     setFixedSize(223, 224);
     BtnColorLibrary->setObjectName("BtnColorLibrary");
     BtnColorLibrary->SetCaption(L"カラーライブラリ");
-    BtnColorLibrary->setGeometry(16, 8, 89, 17);
+    BtnColorLibrary->setGeometry(16, 8, 97, 17);
     BtnColorLibrary->OnClick = [this](QObject* sender) { BtnColorLibraryClick(sender); };
     ColorPanel->setObjectName("ColorPanel");
     ColorPanel->setGeometry(8, 32, 208, 148);

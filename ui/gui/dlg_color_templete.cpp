@@ -1,11 +1,12 @@
 #include "ui/gui/dlg_color_templete.h"
 
-
+#include "settings/localize.h"
 #include "ui/gui/max_list_box.h"
 #include "ui/gui/text_panel.h"
 #include "ui/gui/vcl_button.h"
 #include "ui/gui/vcl_font.h"
 #include "ui/gui/vcl_label.h"
+#include "ui/gui/vcl_localize.h"
 #include "ui/gui/vcl_paint_box.h"
 #include "ui/gui/vcl_panel.h"
 
@@ -88,6 +89,8 @@ TDlgColorTemplete::TDlgColorTemplete(QObject* owner)
     };
     PaintBoxColor->OnPaint = [this](QObject* sender) { PaintBoxColorPaint(sender); };
 
+    TWindowLocalizer window(*this);
+    LocalizeForm(L"menuproc.txt", "ColorLibrary", window);
     LoadColorLibrary();
 }
 

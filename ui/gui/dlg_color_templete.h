@@ -1,8 +1,8 @@
 #pragma once
 // TDlgColorTemplete: the modal colour library. Its categories and named
-// colours are read from Data/ColorLib.txt each time the dialog is made; the
-// colour of the chosen row is SelectedColor (black while nothing was chosen).
-// It keeps the texts of its design in every language.
+// colours are read from the language's ColorLib.txt each time the dialog is
+// made; the colour of the chosen row is SelectedColor (black while nothing
+// was chosen).
 #include <vector>
 
 #include <QDialog>

@@ -59,7 +59,7 @@ TTextPanel* CountRow(TMaxGroupBox* group, QObject* owner, const char* labelName,
     auto* panel = new TTextPanel(group, owner);
     panel->setObjectName(panelName);
     panel->SetAlignment(taRightJustify);
-    panel->setGeometry(104, 20 + row * 24, 68, 18);
+    panel->setGeometry(114, 20 + row * 24, 62, 18);
     return panel;
 }
 
@@ -124,7 +124,7 @@ TDlgDocInfo::TDlgDocInfo(QObject* owner)
     BtnColorLibrary = new TSpeedButton(GroupAmbient, this);
     BtnColorLibrary->setObjectName("BtnColorLibrary");
     BtnColorLibrary->SetCaption(L"カラーライブラリ");
-    BtnColorLibrary->setGeometry(8, 16, 89, 17);
+    BtnColorLibrary->setGeometry(8, 16, 97, 17);
     ColorPanel = new TMaxColorPanel(GroupAmbient, this);
     ColorPanel->setObjectName("ColorPanel");
     ColorPanel->setGeometry(0, 36, 208, 148);
@@ -182,11 +182,11 @@ TDlgDocInfo::TDlgDocInfo(QObject* owner)
     connect(CheckBackLight, &QCheckBox::clicked, this, &TDlgDocInfo::CheckBackLightClick);
     ColorPanel->OnChange = [this](QObject*) { ColorPanelChange(); };
     BtnColorLibrary->OnClick = [this](QObject*) { BtnColorLibraryClick(); };
-    connect(BtnLightColor, &QAbstractButton::clicked, this, &TDlgDocInfo::BtnLightColorClick);
-    connect(BtnLightAdd, &QAbstractButton::clicked, this, &TDlgDocInfo::BtnLightAddClick);
-    connect(BtnLightDelete, &QAbstractButton::clicked, this, &TDlgDocInfo::BtnLightDeleteClick);
-    connect(BtnLightBack, &QAbstractButton::clicked, this, &TDlgDocInfo::BtnLightBackClick);
-    connect(BtnLightNext, &QAbstractButton::clicked, this, &TDlgDocInfo::BtnLightNextClick);
+    BtnLightColor->OnClick = [this](QObject*) { BtnLightColorClick(); };
+    BtnLightAdd->OnClick = [this](QObject*) { BtnLightAddClick(); };
+    BtnLightDelete->OnClick = [this](QObject*) { BtnLightDeleteClick(); };
+    BtnLightBack->OnClick = [this](QObject*) { BtnLightBackClick(); };
+    BtnLightNext->OnClick = [this](QObject*) { BtnLightNextClick(); };
 
     TWindowLocalizer window(*this);
     LocalizeForm(L"menuproc.txt", "DocInfo", window);

@@ -23,8 +23,9 @@ TDlgTexSize::TDlgTexSize(QObject* owner) : TDlgOK(owner)
         made->SetCaption(text);
         made->move(x, y);
     };
-    label(GroupSize, "LabelWidth", L"横", 72, 16);
-    label(GroupSize, "LabelHeight", L"縦", 128, 16);
+    // Three pixels below the form's 16, under the group box's top line.
+    label(GroupSize, "LabelWidth", L"横", 72, 19);
+    label(GroupSize, "LabelHeight", L"縦", 128, 19);
     label(GroupSize, "LabelTexture", L"模様", 12, 36);
     label(GroupSize, "LabelAlpha", L"透明", 12, 60);
     label(GroupSize, "LabelBump", L"凹凸", 12, 84);

@@ -68,6 +68,9 @@ void TFormColor::MakeLevelRow(TMaxTrack*& track, TLabel*& label, TMaxNumberEdit*
 
 void TFormColor::SetVisibleParts(bool color, bool alpha, bool bump)
 {
+    // A window of no height never shows; a colour can be chosen before
+    // there is an image to paint.
+    color = color || (!alpha && !bump);
     ColorPanel->setVisible(color);
     int y = color ? kPanelHeight : 0;
     const auto row = [&y](bool visible, TMaxTrack* track, TLabel* label, TMaxNumberEdit* edit) {

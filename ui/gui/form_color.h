@@ -18,8 +18,8 @@ class TFormColor : public QWidget, public TVclComponent {
 public:
     explicit TFormColor(QObject* owner);
 
-    // Shows the chosen parts stacked from the top; the window's height
-    // follows.
+    // Shows the chosen parts stacked from the top, the colour also when
+    // none is chosen; the window's height follows.
     void SetVisibleParts(bool color, bool alpha, bool bump);
     uint32_t GetColorRGB() const;
     void SetColorRGB(uint32_t rgb);

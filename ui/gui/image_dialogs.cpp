@@ -10,6 +10,8 @@ TMaxOpenDialog* ImageOpenDialog()
 {
     static TMaxOpenDialog* dialog = [] {
         auto* made = new TMaxOpenDialog(QCoreApplication::instance());
+        made->DefaultExt = L"bmp";
+        made->Options = ofHideReadOnly | ofNoChangeDir | ofEnableSizing;
         made->SetFilters(GetImageOpenFilters(GetSusiePlugIn()));
         return made;
     }();
@@ -20,6 +22,8 @@ TMaxSaveDialog* ImageSaveDialog()
 {
     static TMaxSaveDialog* dialog = [] {
         auto* made = new TMaxSaveDialog(QCoreApplication::instance());
+        made->DefaultExt = L"bmp";
+        made->Options = ofHideReadOnly | ofOverwritePrompt | ofEnableSizing;
         made->SetFilters(GetImageSaveFilters());
         return made;
     }();

@@ -27,6 +27,13 @@ TMaxButton::TMaxButton(QWidget* parent, QObject* owner) : TControlOf<QAbstractBu
     SetClickEvents(false);
     setFocusPolicy(Qt::NoFocus);
     resize(64, 16);
+    // QAbstractButton::click reaches OnClick too.
+    connect(this, &QAbstractButton::clicked, this, [this] { OnClick(this); });
+}
+
+void TMaxButton::Click()
+{
+    emit clicked(FDown);
 }
 
 void TMaxButton::SetDown(bool value)

@@ -46,6 +46,10 @@ public:
     void UpdateExclusive();
     void UpdateTracking() {}
 
+    // A click, by the mouse or by the program: Qt's clicked, which raises
+    // OnClick, so that a handler may be connected either way.
+    void Click() override;
+
     TNotifyEvent OnMouseEnter;
     TNotifyEvent OnMouseLeave;
 

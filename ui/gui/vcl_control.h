@@ -75,7 +75,7 @@ protected:
     {
         const QPoint p = event->position().toPoint();
         if (event->button() == Qt::LeftButton)
-            clicked = true;
+            clickArmed = true;
         MouseDown(MouseButtonOf(event->button()), ShiftOf(*event), p.x(), p.y());
     }
 
@@ -83,7 +83,7 @@ protected:
     {
         const QPoint p = event->position().toPoint();
         if (event->button() == Qt::LeftButton)
-            clicked = false;
+            clickArmed = false;
         DblClick();
         MouseDown(MouseButtonOf(event->button()), ShiftOf(*event) | ssDouble, p.x(), p.y());
     }
@@ -97,8 +97,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override
     {
         const QPoint p = event->position().toPoint();
-        if (event->button() == Qt::LeftButton && clicked) {
-            clicked = false;
+        if (event->button() == Qt::LeftButton && clickArmed) {
+            clickArmed = false;
             if (clickEvents && this->rect().contains(p))
                 Click();
         }
@@ -114,6 +114,7 @@ private:
     TColor color = clBtnFace;
     TCanvas* canvas = nullptr;
     TFont canvasFont;
-    bool clicked = false;
+    // A left press not yet released, and no double click: its release clicks.
+    bool clickArmed = false;
     bool clickEvents = true;
 };

@@ -2,8 +2,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
+
+#include "platform/ui_services.h"
+#include "settings/language.h"
+#include "ui/file_filters.h"
 
 namespace {
 
@@ -27,8 +33,8 @@ QStringList QtNameFilters(const std::wstring& filter)
 
 class FileDialogWindow : public QFileDialog {
 public:
-    FileDialogWindow(QWidget* parent, TEvent<QObject*, bool&>& canClose, QObject* sender)
-        : QFileDialog(parent), canClose(canClose), sender(sender)
+    FileDialogWindow(QWidget* parent, TEvent<QObject*, bool&>& canClose, QObject* sender, bool askOverwrite)
+        : QFileDialog(parent), canClose(canClose), sender(sender), askOverwrite(askOverwrite)
     {
     }
 
@@ -36,13 +42,29 @@ public:
     {
         bool close = true;
         canClose(sender, close);
-        if (close)
+        if (close && (!askOverwrite || MayReplace()))
             QFileDialog::accept();
     }
 
 private:
+    // The question about an existing file, asked in the program's language
+    // (Qt's own would not be) with the name as it will be saved.
+    bool MayReplace() const
+    {
+        const QStringList files = selectedFiles();
+        if (files.isEmpty())
+            return true;
+        const QFileInfo file(files.first());
+        if (!file.exists() || file.isDir())
+            return true;
+        return AskQuestion(FormatLangText("FileOverwrite", L"%1 は既に存在します。\n置き換えますか？",
+                                          {QDir::toNativeSeparators(file.absoluteFilePath()).toStdWString()}),
+                           L"Zorvane", MBoxButtons::YesNo) == MBoxAnswer::Yes;
+    }
+
     TEvent<QObject*, bool&>& canClose;
     QObject* sender;
+    bool askOverwrite;
 };
 
 } // namespace
@@ -61,18 +83,24 @@ void TOpenDialog::DoTypeChange()
 
 bool TOpenDialog::Execute()
 {
-    FileDialogWindow dialog(QApplication::activeWindow(), OnCanClose, this);
+    FileDialogWindow dialog(QApplication::activeWindow(), OnCanClose, this, save && (Options & ofOverwritePrompt));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    if (save && !(Options & ofOverwritePrompt))
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!Title.empty())
         dialog.setWindowTitle(QString::fromStdWString(Title));
     if (!InitialDir.empty())
         dialog.setDirectory(QString::fromStdWString(InitialDir));
-    dialog.setDefaultSuffix(QString::fromStdWString(DefaultExt));
+    // A saved name typed without extension gets that of the chosen file
+    // type, or DefaultExt for a type of wildcards, as the system dialog does.
+    const auto applyDefaultExt = [&] {
+        const std::wstring typeExtension =
+            save && !DefaultExt.empty() ? FilterExtension(::GetFilterByIndex(filter, FilterIndex)) : std::wstring();
+        dialog.setDefaultSuffix(QString::fromStdWString(typeExtension.empty() ? DefaultExt : typeExtension.substr(1)));
+    };
+    applyDefaultExt();
     const QStringList filters = QtNameFilters(filter);
     dialog.setNameFilters(filters);
     if (FilterIndex >= 1 && FilterIndex <= filters.size())
@@ -94,6 +122,7 @@ bool TOpenDialog::Execute()
             if (nameEdit)
                 nameEdit->setText(nameBefore);
             FilterIndex = index + 1;
+            applyDefaultExt();
             DoTypeChange();
         });
     }

@@ -1,10 +1,13 @@
 #pragma once
 // TOpenDialog and TSaveDialog: the VCL's file dialogs over Qt's own
 // (non-native) file dialog. The filter string is the VCL's: pairs of
-// description and pattern list separated by '|'; FilterIndex is 1-based;
-// DefaultExt (without its dot) is added to a typed name without extension.
-// Picking another file type leaves the typed name as it is; DoTypeChange is
-// the hook for dialogs that change it.
+// description and pattern list separated by '|'; FilterIndex is 1-based.
+// With DefaultExt (without its dot) set, a typed name without extension gets
+// an extension: in the save dialog the chosen file type's (DefaultExt for a
+// type of wildcards), in the open dialog DefaultExt. Picking another file
+// type leaves the typed name as it is; DoTypeChange is the hook for dialogs
+// that change it. ofOverwritePrompt asks through the user services before
+// a save dialog accepts an existing file.
 #include <string>
 
 #include <QObject>
@@ -15,7 +18,7 @@ class QFileDialog;
 class QWidget;
 
 enum TOpenOption : unsigned {
-    ofOverwritePrompt = 1,
+    ofOverwritePrompt = 1,  // the save dialog asks before it names an existing file
     ofHideReadOnly = 2,  // there is no read-only box to hide
     ofNoChangeDir = 4,   // the current directory is never changed anyway
     ofEnableSizing = 8,  // the dialog is always resizable

@@ -4,14 +4,19 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPalette>
+#include <QString>
+#include <QTextLayout>
 #include <QWidget>
 
+#include "ui/gui/font_stand_ins.h"
 #include "ui/gui/vcl_qt.h"
 
 QFont ToQFont(const TFont& font)
 {
-    QFont result(QString::fromStdWString(font.Name));
+    QFont result;
+    result.setFamilies(FontFamiliesFor(font.Name));
     result.setBold(font.Style & kFontStyleBold);
     result.setItalic(font.Style & kFontStyleItalic);
     result.setUnderline(font.Style & kFontStyleUnderline);
@@ -60,7 +65,7 @@ void SetFont(QWidget& widget, const TFont& font)
 void SetFontName(QWidget& widget, const std::wstring& name)
 {
     QFont qfont = widget.font();
-    qfont.setFamily(QString::fromStdWString(name));
+    qfont.setFamilies(FontFamiliesFor(name));
     widget.setFont(qfont);
 }
 
@@ -72,4 +77,23 @@ TFont FontFromDescription(const MFontDescription& description)
         font.Height = -description.PixelHeight;
     font.Style = description.Style;
     return font;
+}
+
+int GdiBaselineShift(const QFont& font, const QString& text, int flags, int areaHeight)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    const QFontMetricsF metrics(font);
+    qreal qt = line.ascent();
+    qreal gdi = metrics.ascent();
+    if (flags & Qt::AlignVCenter) {
+        qt += (areaHeight - line.height()) / 2;
+        gdi += (areaHeight - metrics.height()) / 2;
+    } else if (flags & Qt::AlignBottom) {
+        qt = areaHeight - line.descent();
+        gdi = areaHeight - metrics.descent();
+    }
+    return qRound(gdi - qt);
 }

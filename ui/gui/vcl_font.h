@@ -10,6 +10,7 @@
 #include "ui/vcl_colors.h"
 
 class QFont;
+class QString;
 class QWidget;
 
 struct TFont {
@@ -21,6 +22,7 @@ struct TFont {
     bool operator==(const TFont&) const = default;
 };
 
+// A missing Windows face is drawn with its stand-in (font_stand_ins.h).
 QFont ToQFont(const TFont& font);
 // The font a widget draws with, its colour from the palette's active
 // WindowText (a disabled widget has the same font).
@@ -32,3 +34,11 @@ void SetFontName(QWidget& widget, const std::wstring& name);
 
 // The font that the main window made from the settings (window text colour).
 TFont FontFromDescription(const MFontDescription& description);
+
+// GDI puts a line's baseline the selected font's ascent below the line's
+// top, whichever face draws a glyph; Qt lets a line grow with the faces it
+// falls back to (the Japanese one is taller, and its glyphs would sink below
+// a control sized for the font). How far the first line that Qt lays out in
+// an area of that height with these alignment flags must move to sit on
+// GDI's baseline.
+int GdiBaselineShift(const QFont& font, const QString& text, int flags, int areaHeight);

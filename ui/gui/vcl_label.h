@@ -1,6 +1,7 @@
 #pragma once
 // TLabel: the VCL's static text. With AutoSize (the default) it takes the
-// size of its caption, keeping its left and top.
+// size of its caption in its font, keeping its top and its left (its right
+// when right-justified).
 #include <string>
 
 #include <QLabel>
@@ -23,6 +24,12 @@ public:
     void SetHint(const std::wstring& hint) override { setToolTip(QString::fromStdWString(hint)); }
     int GetItemCount() const override { return 0; }
     void SetItem(int, const std::wstring&) override {}
+
+protected:
+    // A new font resizes an auto-sized label, as a new caption does.
+    void changeEvent(QEvent* event) override;
+    // A plain caption sits on the font's baseline, as the canvas puts texts.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void FitSize();

@@ -13,7 +13,5 @@ TRadioButton::TRadioButton(QWidget* parent, QObject* owner) : QRadioButton(paren
 
 void TRadioButton::Click()
 {
-    setChecked(true);
-    if (OnClick)
-        OnClick(this);
+    emit clicked(true);
 }

@@ -17,7 +17,8 @@ public:
     bool GetChecked() const { return isChecked(); }
     void SetChecked(bool value) { setChecked(value); }
     void SetCaption(const std::wstring& caption) { setText(QString::fromStdWString(caption)); }
-    // Checks the button and runs OnClick, as a user's click does.
+    // Checks the button and runs OnClick, as a user's click does: through
+    // Qt's clicked, so that a handler may be connected either way.
     void Click();
 
     TNotifyEvent OnClick;

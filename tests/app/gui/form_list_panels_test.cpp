@@ -23,6 +23,7 @@
 #include "model/document.h"
 #include "model/material.h"
 #include "model/object.h"
+#include "tests/app/gui/menu_choice.h"
 #include "tests/platform/fake_ui_services.h"
 #include "tests/ui/gui/color_form_support.h"
 #include "ui/gui/max_check.h"
@@ -84,6 +85,18 @@ protected:
 
     // The client y of the middle of a row.
     int RowMiddle(int row) const { return list->ItemRect(row).Top + 10; }
+    // The row's menu, by a right click on it.
+    void RightClick(int row) { QTest::mouseClick(viewport, Qt::RightButton, {}, QPoint(80, RowMiddle(row))); }
+    void ChooseOnRow(int row, QAction* item)
+    {
+        RightClick(row);
+        ASSERT_TRUE(ChoosePopupItem(*panel->PopupRight, *item));
+    }
+    void ChooseMisc(QAction* item)
+    {
+        QTest::mouseClick(panel->BtnMisc, Qt::LeftButton);
+        ASSERT_TRUE(ChoosePopupItem(*panel->PopupMisc, *item));
+    }
 
     MDocument doc;
     FakeUiServices boxes;
@@ -307,21 +320,21 @@ TEST_F(ListPanels, RightMenuChecksAndTags)
         EXPECT_FALSE(panel->MenuShading->isChecked());
         panel->PopupRight->close();
     });
-    panel->ShowItemMenu(80, RowMiddle(3), 3);
+    RightClick(3);
     QApplication::processEvents();
     EXPECT_EQ(panel->GetCurrentData(), 3);
     auto* eight = panel->PopupRight->findChild<QAction*>("MenuPatchSpline1_8");
     ASSERT_NE(eight, nullptr);
     EXPECT_EQ(eight->data().toInt(), 801);
-    eight->trigger();
+    ChooseOnRow(3, eight);
     EXPECT_EQ(doc.objects[3]->patchType, 1);
     EXPECT_EQ(doc.objects[3]->patchSegment, 8);
     auto* sixteen = panel->PopupRight->findChild<QAction*>("MenuCatmull16");
     ASSERT_NE(sixteen, nullptr);
-    sixteen->trigger();
+    ChooseOnRow(3, sixteen);
     EXPECT_EQ(doc.objects[3]->patchType, 3);
     EXPECT_EQ(doc.objects[3]->patchSegment, 4);
-    panel->MenuMirror1->trigger();
+    ChooseOnRow(3, panel->MenuMirror1);
     EXPECT_EQ(doc.objects[3]->mirrorType, 1);
     EXPECT_EQ(undoSteps, 3);
 }
@@ -332,13 +345,13 @@ TEST_F(ListPanels, CloneAndCreateThroughTheButtons)
         request = {3, 0, {10, 0, 0}};
         return true;
     };
-    panel->BtnClone->click();
+    QTest::mouseClick(panel->BtnClone, Qt::LeftButton);
     EXPECT_EQ(list->count(), 9);
     EXPECT_EQ(undoSteps, 1);
     panel->AskClone = [](MCloneRequest&) { return false; };
-    panel->BtnClone->click();
+    QTest::mouseClick(panel->BtnClone, Qt::LeftButton);
     EXPECT_EQ(list->count(), 9);
-    panel->BtnCreate->click();
+    QTest::mouseClick(panel->BtnCreate, Qt::LeftButton);
     EXPECT_EQ(list->count(), 10);
     EXPECT_EQ(doc.currentObject, 9);
     EXPECT_EQ(panel->GetCurrentData(), 9);
@@ -356,11 +369,11 @@ TEST_F(ListPanels, AVanishedRowRebuildsAfterThePaint)
 TEST_F(ListPanels, ShowColorMovesTheName)
 {
     // The colour box takes the row height and 4 pixels more.
-    panel->MenuShowColor->setChecked(false);
-    panel->MenuShowColorClick();
-    const QImage without = viewport->grab().toImage();
     panel->MenuShowColor->setChecked(true);
-    panel->MenuShowColorClick();
+    ChooseMisc(panel->MenuShowColor);
+    ASSERT_FALSE(panel->MenuShowColor->isChecked());
+    const QImage without = viewport->grab().toImage();
+    ChooseMisc(panel->MenuShowColor);
     const QImage with = viewport->grab().toImage();
     // Row 1 (not selected): the first dark text pixel from the margin on.
     const auto firstInk = [](const QImage& image, int y0) {
@@ -373,8 +386,8 @@ TEST_F(ListPanels, ShowColorMovesTheName)
     const int top = list->ItemRect(1).Top;
     EXPECT_EQ(firstInk(without, top) >= 48, true);
     EXPECT_LT(firstInk(with, top), 48 + 2);  // the box's frame at 46
-    panel->MenuShowColor->setChecked(false);
-    panel->MenuShowColorClick();
+    ChooseMisc(panel->MenuShowColor);
+    EXPECT_FALSE(panel->MenuShowColor->isChecked());
 }
 
 TEST(MatPanel, CommitsAndMenus)
@@ -394,18 +407,23 @@ TEST(MatPanel, CommitsAndMenus)
         steps.push_back(name);
         panel.RefreshList();
     };
+    panel.show();
     panel.RefreshList();
     EXPECT_EQ(panel.ListBoxPalette->count(), 2);
     EXPECT_EQ(panel.GetCurrentData(), 0);
-    panel.BtnClone->click();
-    panel.BtnCreate->click();
+    QTest::mouseClick(panel.BtnClone, Qt::LeftButton);
+    QTest::mouseClick(panel.BtnCreate, Qt::LeftButton);
+    const auto deleteUnused = [&panel] {
+        QTest::mouseClick(panel.BtnMisc, Qt::LeftButton);
+        ASSERT_TRUE(ChoosePopupItem(*panel.PopupMisc, *panel.MenuDeleteUnused));
+    };
     EXPECT_EQ(panel.ListBoxPalette->count(), 4);
     EXPECT_STREQ(doc.materials[panel.GetItemData(2)]->name, "mat1");
     EXPECT_STREQ(doc.materials[panel.GetItemData(3)]->name, "mat2");
-    panel.MenuDeleteUnused->trigger();
+    deleteUnused();
     EXPECT_EQ(panel.ListBoxPalette->count(), 0);
     EXPECT_EQ(steps, (std::vector<std::wstring>{L"材質の複製", L"新規材質", L"未使用材質の削除"}));
-    panel.MenuDeleteUnused->trigger();
+    deleteUnused();
     EXPECT_EQ(steps.size(), 3u);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, L"未使用材質はありません");

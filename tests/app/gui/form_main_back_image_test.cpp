@@ -22,6 +22,7 @@
 #include "model/scene.h"
 #include "paint/command_back_image_process.h"
 #include "paint/gui/dlg_set_bk_image.h"
+#include "tests/app/gui/menu_choice.h"
 #include "tests/app/gui/program_folder.h"
 #include "tests/platform/fake_ui_services.h"
 #include "ui/gui/max_button.h"
@@ -70,7 +71,7 @@ protected:
             if (!dialog)
                 return;
             edit(*dialog);
-            (ok ? dialog->OkBtn : dialog->BtnCancel)->click();
+            QTest::mouseClick(ok ? dialog->OkBtn : dialog->BtnCancel, Qt::LeftButton);
         });
     }
 
@@ -84,7 +85,7 @@ TEST_F(FormMainBackImage, LoadPutsThePictureIntoThePanesViewAndACornerDragResize
 {
     QAbstractButton* button = window->FindButton("BtnComBackImage");
     ASSERT_TRUE(button->isEnabled());
-    window->BtnComEditClick(button);
+    QTest::mouseClick(button, Qt::LeftButton);
     CommandBackImageProcess* tool = GetCommandBackImageProcess();
     ASSERT_EQ(window->GetCurrentTool(), tool);
     ASSERT_NE(Document()->findTemp("TempBkImgWindow"), nullptr);
@@ -131,7 +132,7 @@ TEST_F(FormMainBackImage, TheDialogComesFromTheViewMenuAndFromTheImageButtonsRig
     QAction* menu = window->FindAction("MenuSetBkImage");
     ASSERT_TRUE(menu->isEnabled());
     OnDialog([](TDlgSetBkImage& dialog) { dialog.SetFileText(0, kBackImageFixture); }, true);
-    menu->trigger();
+    ASSERT_TRUE(ChooseMenuItem(*window, *menu));
     EXPECT_TRUE(dialogSeen);
     ASSERT_EQ(Document()->scenes[0]->backImages.GetCount(), 1);
     EXPECT_EQ(Document()->scenes[0]->backImages[0]->imageFile, kBackImageFixture);

@@ -40,7 +40,7 @@ protected:
     {
         GetCommandBlobProcess()->clayMode = CommandBlobProcess::kModePlace;
         MainWindowFixture::SetUp();
-        window->BtnComEditClick(window->FindButton("BtnComBlob"));
+        QTest::mouseClick(window->FindButton("BtnComBlob"), Qt::LeftButton);
         QApplication::processEvents();
     }
 
@@ -79,7 +79,7 @@ TEST_F(FormMainClay, PlacingAndMovingAShapeAreOneUndoLevelEach)
     ASSERT_EQ(blobs->CountBlob(), 1);
     const MPoint placed = blobs->GetBlob(0)->position;
 
-    window->FormOptionPanel->GetSpeedButton(11)->Click();
+    QTest::mouseClick(dynamic_cast<QAbstractButton*>(window->FormOptionPanel->GetSpeedButton(11)), Qt::LeftButton);
     ASSERT_EQ(GetCommandBlobProcess()->clayMode, CommandBlobProcess::kModeMove);
     const QPoint from = PixelOf(placed);
     const QPoint to = from + QPoint(60, 0);
@@ -116,9 +116,9 @@ TEST_F(FormMainClay, PolygonisingThroughItsDialogReplacesTheShapesUntilUndone)
         ASSERT_NE(dialog, nullptr);
         shownGrid = dialog->GetGrid();
         dialog->SetGrid(25.0f);
-        dialog->OkBtn->click();
+        QTest::mouseClick(dialog->OkBtn, Qt::LeftButton);
     });
-    window->FormOptionPanel->GetSpeedButton(15)->Click();
+    QTest::mouseClick(dynamic_cast<QAbstractButton*>(window->FormOptionPanel->GetSpeedButton(15)), Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(shownGrid, 25.0);
     EXPECT_EQ(ui.boxes.size(), boxes);

@@ -21,6 +21,7 @@
 #include "model/object.h"
 #include "model/undo_buffer.h"
 #include "settings/settings_paths.h"
+#include "tests/app/gui/menu_choice.h"
 #include "ui/gui/qt_ui_services.h"
 
 namespace fs = std::filesystem;
@@ -106,7 +107,7 @@ TEST_F(FormMainClipboardTest, CopyAndPasteByTheKeysMakeOneUndoLevel)
     EXPECT_EQ(Doc()->undoBuffer->GetUndoCount(), levels + 1);
     EXPECT_EQ(ui.boxes, 0);
     ASSERT_TRUE(window->FindAction("MenuUndo")->isEnabled());
-    window->FindAction("MenuUndo")->trigger();
+    ASSERT_TRUE(ChooseMenuItem(*window, "MenuUndo"));
     EXPECT_EQ(Doc()->countObject(), 1);
 
     // A second program on the same display server pastes the same faces
@@ -134,7 +135,7 @@ TEST_F(FormMainClipboardTest, PastesAsSecondProgram)
 {
     ASSERT_TRUE(std::getenv(kPasteChild)) << "run by the copying test as its second program";
     ASSERT_TRUE(window->FindAction("MenuPaste")->isEnabled());
-    window->FindAction("MenuPaste")->trigger();
+    ASSERT_TRUE(ChooseMenuItem(*window, "MenuPaste"));
     ASSERT_EQ(Doc()->objectCount, 2);
     EXPECT_EQ(Doc()->objects[1]->liveFaceCount, 2);
     EXPECT_EQ(Doc()->objects[1]->liveVertexCount, 4);

@@ -26,6 +26,7 @@
 #include "settings/gui/dlg_config.h"
 #include "settings/settings_paths.h"
 #include "settings/settings_record.h"
+#include "tests/app/gui/menu_choice.h"
 #include "tests/platform/fake_ui_services.h"
 #include "ui/gui/dlg_shortcut_editor.h"
 #include "ui/gui/form_debug.h"
@@ -57,6 +58,9 @@ protected:
         SetLanguageChoiceDialogFactory({});
         InitPathsAndLanguage((folder / "zorva").wstring());
         window = std::make_unique<TFormMain>(nullptr);
+        window->show();
+        QApplication::processEvents();
+        ui.boxes.clear();  // the beginner-mode note of the first showing
     }
     void TearDown() override
     {
@@ -70,7 +74,7 @@ protected:
         fs::remove_all(folder);
     }
 
-    // Runs the item, or the command panel's button, with the dialog handled by act.
+    // Chooses the item, or clicks the command panel's button, with the dialog handled by act.
     template <class Act>
     void RunConfig(Act act, bool byButton = false)
     {
@@ -84,7 +88,7 @@ protected:
         if (byButton)
             QTest::mouseClick(window->FindButton("BtnConfig"), Qt::LeftButton);
         else
-            window->FindAction("MenuConfig")->trigger();
+            EXPECT_TRUE(ChooseMenuItem(*window, "MenuConfig"));
         EXPECT_TRUE(handled);
     }
 
@@ -104,7 +108,7 @@ TEST_F(FormMainConfigTest, OkStoresTheSettingsAndGivesWayToTheSoftwareRenderer)
     RunConfig([&](TDlgConfig& dialog) {
         dialog.RadioStatusBar->SetItemIndex(statusBar);
         dialog.CheckOpenGL->setChecked(false);
-        dialog.OkBtn->click();
+        QTest::mouseClick(dialog.OkBtn, Qt::LeftButton);
     });
     EXPECT_EQ(gIniInfo.StatusBar, statusBar);
     EXPECT_FALSE(gIniInfo.OpenGLEnable);
@@ -125,11 +129,11 @@ TEST_F(FormMainConfigTest, CancelAfterTheShortcutEditorStillKeepsItsKeys)
             QTimer::singleShot(0, [] {
                 auto* editor = qobject_cast<TDlgShortcutEditor*>(QApplication::activeModalWidget());
                 ASSERT_NE(editor, nullptr);
-                editor->OkBtn->click();
+                QTest::mouseClick(editor->OkBtn, Qt::LeftButton);
             });
-            dialog.BtnShortcut->click();
+            QTest::mouseClick(dialog.BtnShortcut, Qt::LeftButton);
             EXPECT_TRUE(dialog.KeysChanged());
-            dialog.BtnCancel->click();
+            QTest::mouseClick(dialog.BtnCancel, Qt::LeftButton);
         },
         true);
     EXPECT_TRUE(fs::exists(shortcuts));
@@ -138,7 +142,7 @@ TEST_F(FormMainConfigTest, CancelAfterTheShortcutEditorStillKeepsItsKeys)
 
 TEST_F(FormMainConfigTest, OkWithoutChangesKeepsTheIniAndAppliesTheStyleAndBeginnerModeAgain)
 {
-    RunConfig([](TDlgConfig& dialog) { dialog.OkBtn->click(); });
+    RunConfig([](TDlgConfig& dialog) { QTest::mouseClick(dialog.OkBtn, Qt::LeftButton); });
     const auto read = [] {
         std::ifstream in(fs::path(gIniPath), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -153,11 +157,11 @@ TEST_F(FormMainConfigTest, OkWithoutChangesKeepsTheIniAndAppliesTheStyleAndBegin
     gIniInfo.BasicMode = true;
     TMaxButton* mapping = window->FindButton("BtnComMapping");
     mapping->setVisible(true);
-    RunConfig([](TDlgConfig& dialog) { dialog.OkBtn->click(); });
+    RunConfig([](TDlgConfig& dialog) { QTest::mouseClick(dialog.OkBtn, Qt::LeftButton); });
     EXPECT_TRUE(mapping->isHidden());
     EXPECT_EQ(window->FindButton("BtnComRect")->x(), 5);
     gIniInfo.BasicMode = basicMode;
-    RunConfig([](TDlgConfig& dialog) { dialog.OkBtn->click(); });
+    RunConfig([](TDlgConfig& dialog) { QTest::mouseClick(dialog.OkBtn, Qt::LeftButton); });
     EXPECT_EQ(read(), stored);
 }
 
@@ -171,10 +175,10 @@ TEST_F(FormMainConfigTest, AShortcutFileThatCannotBeWrittenLeavesAQuietLine)
         QTimer::singleShot(0, [] {
             auto* editor = qobject_cast<TDlgShortcutEditor*>(QApplication::activeModalWidget());
             ASSERT_NE(editor, nullptr);
-            editor->OkBtn->click();
+            QTest::mouseClick(editor->OkBtn, Qt::LeftButton);
         });
-        dialog.BtnShortcut->click();
-        dialog.OkBtn->click();
+        QTest::mouseClick(dialog.BtnShortcut, Qt::LeftButton);
+        QTest::mouseClick(dialog.OkBtn, Qt::LeftButton);
     });
     const std::vector<std::wstring> lines = FormDebug->GetLines();
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::wstring& line) {

@@ -23,6 +23,7 @@
 #include "app/document_insert.h"
 #include "app/gui/form_main.h"
 #include "formats/export/export_dialog.h"
+#include "formats/gui/export_dlg.h"
 #include "model/document.h"
 #include "model/fileio/document_reader.h"
 #include "model/fileio/zro_format.h"
@@ -33,8 +34,10 @@
 #include "platform/memory.h"
 #include "settings/settings_paths.h"
 #include "settings/settings_record.h"
+#include "tests/app/gui/menu_choice.h"
 #include "tests/platform/fake_ui_services.h"
 #include "ui/gui/max_button.h"
+#include "ui/gui/vcl_button.h"
 
 namespace fs = std::filesystem;
 
@@ -93,6 +96,37 @@ std::string ReadBytes(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+fs::path Fixture(const char* name)
+{
+    return fs::path(ZR_FIXTURES) / name;
+}
+
+// Bytes of no format, the same in every run.
+std::string Noise(size_t size)
+{
+    std::string bytes(size, '\0');
+    uint32_t x = 12345;
+    for (char& c : bytes) {
+        x = x * 1103515245u + 12345u;
+        c = char(x >> 24);
+    }
+    return bytes;
+}
+
+const wchar_t kReadFailed[] = L"ファイルの読み込みに失敗しました";
+const wchar_t kSaveFailed[] = L"ファイルの保存に失敗しました";
+
+// The box of a file that gave no document: what, the file, why.
+std::wstring ReadError(const fs::path& path, const wchar_t* why)
+{
+    return std::wstring(kReadFailed) + L"\n" + path.wstring() + L"\n" + why;
+}
+
+std::wstring SaveError(const fs::path& path)
+{
+    return std::wstring(kSaveFailed) + L"\n" + path.wstring();
+}
+
 class FormMainDocumentTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -117,10 +151,10 @@ protected:
     }
 
     void WriteIni(const std::string& text) { std::ofstream(folder / "Zorva.ini") << text; }
-    fs::path Write(const fs::path& path, const char* text)
+    fs::path Write(const fs::path& path, const std::string& bytes)
     {
         fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << text;
+        std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
 
@@ -130,9 +164,13 @@ protected:
         InitPathsAndLanguage((folder / "zorva").wstring());
         window = std::make_unique<TFormMain>(nullptr, arguments);
         SetDocumentDialogs(&dialogs);
+        // Shown as a user has it, every item in its menu.
+        window->SetBasicMode(false);
+        window->show();
+        QApplication::processEvents();
         return *window;
     }
-    void Click(const char* item) { window->FindAction(item)->trigger(); }
+    void Click(const char* item) { ASSERT_TRUE(ChooseMenuItem(*window, item)); }
     bool Enabled(const char* name) const
     {
         if (QAction* action = window->FindAction(name))
@@ -182,7 +220,7 @@ TEST_F(FormMainDocumentTest, OpenInsertAndSaveTwiceWithNumberedBackups)
     EXPECT_EQ(form.MenuLoadLatest->actions()[0]->objectName(), "MenuLoadLatest0");
 
     dialogs.Choose(part, 1);
-    form.FindButton("BtnInsert")->click();
+    QTest::mouseClick(form.FindButton("BtnInsert"), Qt::LeftButton);
     EXPECT_EQ(dialogs.titles.back(), L"オブジェクトの挿入");
     ASSERT_EQ(Doc().countObject(), 3);
     EXPECT_STREQ(Doc().objects[2]->name, "c");
@@ -226,7 +264,6 @@ TEST_F(FormMainDocumentTest, AnOpenedDocumentKeepsThePanesViewKindsAndItsOwnProj
     const fs::path model = Write(folder / "models" / "robot.zro", kTwoObjects);
     const fs::path ortho = fs::path(ZR_SOURCE_DIR) / "tests/fixtures/zro/select_grid.zro";
     TFormMain& form = Open();
-    form.show();
     form.SetPaneViewKind(1, 5);
     TMaxButton* label = form.panes[0].label;
     QTest::mouseClick(label, Qt::LeftButton);
@@ -317,7 +354,6 @@ TEST_F(FormMainDocumentTest, FailedSavesKeepTheFileTheEditsAndTheWindow)
     const fs::path model = Write(folder / "ro" / "m.zro", kTwoObjects);
     const std::string before = ReadBytes(model);
     TFormMain& form = Open();
-    form.show();
     OpenByMenu(model);
     Edit(L"Move");
     const std::wstring title = Title();
@@ -326,7 +362,7 @@ TEST_F(FormMainDocumentTest, FailedSavesKeepTheFileTheEditsAndTheWindow)
 
     Click("MenuSave");
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, L"ファイルの保存に失敗しました");
+    EXPECT_EQ(ui.boxes[0].text, SaveError(model));
     EXPECT_EQ(ui.boxes[0].caption, L"保存エラー");
     EXPECT_EQ(ReadBytes(model), before);
     EXPECT_EQ(Title(), title);
@@ -342,7 +378,7 @@ TEST_F(FormMainDocumentTest, FailedSavesKeepTheFileTheEditsAndTheWindow)
     EXPECT_EQ(ui.boxes[0].text, L"ドキュメントは変更されています。保存しますか？");
     EXPECT_EQ(ui.boxes[0].caption, L"確認");
     EXPECT_EQ(ui.boxes[0].buttons, MBoxButtons::YesNoCancel);
-    EXPECT_EQ(ui.boxes[1].text, L"ファイルの保存に失敗しました");
+    EXPECT_EQ(ui.boxes[1].text, SaveError(model));
     EXPECT_FALSE(form.close());
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(ReadBytes(model), before);
@@ -378,7 +414,7 @@ TEST_F(FormMainDocumentTest, SaveOntoAFullDiskKeepsTheOldFile)
     if (mounted)
         ::umount(disk.c_str());
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, L"ファイルの保存に失敗しました");
+    EXPECT_EQ(ui.boxes[0].text, SaveError(model));
     EXPECT_EQ(after, before);
     EXPECT_TRUE(Enabled("MenuSave"));
     EXPECT_TRUE(window->IsDocumentModified());
@@ -448,7 +484,8 @@ TEST_F(FormMainDocumentTest, UndoAndRedo)
     const fs::path model = Write(folder / "m.zro", kTwoObjects);
     Open();
     OpenByMenu(model);
-    // Empty buffers: nothing at all.
+    // Empty buffers: nothing at all. The items are disabled then, as they
+    // are while a drag's edit is not recorded yet: the handlers' own cases.
     window->MenuUndoClick();
     window->MenuRedoClick();
     EXPECT_TRUE(ui.boxes.empty());
@@ -460,17 +497,49 @@ TEST_F(FormMainDocumentTest, UndoAndRedo)
     window->MenuUndoClick();
     EXPECT_EQ(Doc().objects[0]->vertices[0].pos.x, 0.0f);
     EXPECT_FALSE(window->GetEditsSinceLastUndo());
-    window->MenuRedoClick();
+    Click("MenuRedo");
     EXPECT_EQ(Doc().objects[0]->vertices[0].pos.x, 7.0f);
 
     // Memory short for the restore.
     FailAllocationsAfter(0, 1000000);
-    window->MenuUndoClick();
+    Click("MenuUndo");
     StopFailingAllocations();
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes[0].text, L"メモリ不足のためアンドゥできません。");
     EXPECT_EQ(ui.boxes[0].caption, L"Zorvane");
     EXPECT_EQ(Doc().objects[0]->vertices[0].pos.x, 7.0f);
+}
+
+TEST_F(FormMainDocumentTest, TheUndoButtonBringsTheDeletedFacesBackForTheNextSave)
+{
+    const fs::path model = Write(folder / "m.zro", kTwoObjects);
+    TFormMain& form = Open({L"zorva", model.wstring()});
+    const auto faces = [](const MDocument* doc) {
+        int n = 0;
+        for (int i = 0; doc && i < doc->objectCount; ++i)
+            if (doc->objects[i])
+                n += doc->objects[i]->CountFace(15);
+        return n;
+    };
+    const auto savedFaces = [&] {
+        const std::unique_ptr<MDocument> back(LoadDocumentFile(model.wstring(), kZroAllChunks, nullptr));
+        return faces(back.get());
+    };
+    ASSERT_EQ(savedFaces(), 2);
+
+    QTest::mouseClick(form.FindButton("BtnSelectAll"), Qt::LeftButton);
+    ASSERT_EQ(Doc().countSelectFace(), 2);
+    QTest::keyClick(form.PanelClient, Qt::Key_Delete);
+    ASSERT_EQ(faces(&Doc()), 0);
+    QTest::keyClick(form.PanelClient, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(savedFaces(), 0);
+
+    QTest::mouseClick(form.FindButton("BtnUndo"), Qt::LeftButton);
+    EXPECT_EQ(faces(&Doc()), 2);
+    EXPECT_TRUE(Enabled("BtnSave"));
+    QTest::keyClick(form.PanelClient, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(savedFaces(), 2);
+    EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST_F(FormMainDocumentTest, ReadFailuresAndRecentFiles)
@@ -480,28 +549,14 @@ TEST_F(FormMainDocumentTest, ReadFailuresAndRecentFiles)
     OpenByMenu(model);
     ui.boxes.clear();
 
-    // An unknown or unread extension, and a damaged file: the document stays.
-    for (const char* name : {"x.3ds", "x.txt", "x.rsd", "damaged.zro"}) {
-        const fs::path other = Write(folder / name, "not a model");
-        OpenByMenu(other);
-        ASSERT_EQ(ui.boxes.size(), 1u) << name;
-        EXPECT_EQ(ui.boxes[0].text, L"ファイルの読み込みに失敗しました");
-        EXPECT_EQ(ui.boxes[0].caption, L"読み込みエラー");
-        EXPECT_EQ(Doc().countObject(), 2);
-        ui.boxes.clear();
-    }
-    // Inserting what cannot be read, and a file without objects.
-    dialogs.Choose(folder / "x.txt", 1);
-    Click("MenuInsert");
-    ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].caption, L"挿入エラー");
-    ui.boxes.clear();
+    // A native file without objects inserts nothing, its materials neither.
     const fs::path empty = Write(folder / "empty.zro", "Zorvane Document\nFormat Text Ver 1.0\n\n"
                                                          "Material 1 {\n\t\"extra\" dif(0.5)\n}\n");
     dialogs.Choose(empty, 1);
     Click("MenuInsert");
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, L"ファイルには有効なオブジェクトがありません。");
+    EXPECT_EQ(ui.boxes[0].text, L"ファイルには有効なオブジェクトがありません。\n" + empty.wstring());
+    EXPECT_EQ(ui.boxes[0].caption, L"挿入エラー");
     EXPECT_EQ(Doc().materialCount, 1);
     EXPECT_FALSE(Enabled("MenuUndo"));
     ui.boxes.clear();
@@ -512,12 +567,13 @@ TEST_F(FormMainDocumentTest, ReadFailuresAndRecentFiles)
     ASSERT_TRUE(form.OpenFile(renamed.wstring(), kind));
     ASSERT_EQ(form.MenuLoadLatest->actions().size(), 2);
     EXPECT_EQ(form.MenuLoadLatest->actions()[1]->text().toStdWString(), model.wstring());
-    form.MenuLoadLatest->actions()[1]->trigger();
+    ASSERT_TRUE(ChooseMenuItem(form, *form.MenuLoadLatest->actions()[1]));
     EXPECT_EQ(Doc().countObject(), 2);
     EXPECT_EQ(gIniInfo.LatestFile[0], model.wstring());
     fs::remove(renamed);
-    form.MenuLoadLatest->actions()[1]->trigger();
+    ASSERT_TRUE(ChooseMenuItem(form, *form.MenuLoadLatest->actions()[1]));
     ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, ReadError(renamed, L"ファイルが見つかりません。"));
     EXPECT_EQ(form.MenuLoadLatest->actions().size(), 2);
 }
 
@@ -544,8 +600,194 @@ TEST_F(FormMainDocumentTest, TheCommandLineDocumentOpensAsTheOpenCommandDoes)
     EXPECT_EQ(Doc().countObject(), 1);
     EXPECT_TRUE(Doc().fileName.empty());
     EXPECT_TRUE(ui.boxes.empty());
-    Open({L"zorva", Write(folder / "damaged.zro", "not a model").wstring()});
+    const fs::path damaged = Write(folder / "damaged.zro", "not a model");
+    Open({L"zorva", damaged.wstring()});
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, L"ファイルの読み込みに失敗しました");
+    EXPECT_EQ(ui.boxes[0].text, ReadError(damaged, L"ゾルヴェインのドキュメントではありません。"));
     EXPECT_TRUE(Doc().fileName.empty());
+    // Bytes of no model under a model's name say so too; the window starts
+    // with its new document of one empty object.
+    const fs::path noise = Write(folder / "noise.obj", Noise(4096));
+    ui.boxes.clear();
+    Open({L"zorva", noise.wstring()});
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, ReadError(noise, L"ファイルには有効なオブジェクトがありません。"));
+    EXPECT_EQ(ui.boxes[0].caption, L"読み込みエラー");
+    EXPECT_TRUE(Doc().fileName.empty());
+    EXPECT_EQ(Doc().countObject(), 1);
+    EXPECT_FALSE(window->IsDocumentModified());
+}
+
+// Every file that gives no document, opened and inserted through the menus
+// while the document holds an unsaved edit: the box names the file and why,
+// and the document, its history, its name and the files stay as they were.
+TEST_F(FormMainDocumentTest, ReadFailuresNameTheFileAndWhyAndKeepTheDocument)
+{
+    const fs::path model = Write(folder / "m.zro", kTwoObjects);
+    const struct {
+        fs::path file;
+        const wchar_t* why;
+    } cases[] = {
+        {Write(folder / "noise.obj", Noise(4096)), L"ファイルには有効なオブジェクトがありません。"},
+        {Fixture("dxf/polyface_mesh_only.dxf"), L"3D面 (3DFACE) が見つかりません。読み込めるのは3D面だけです。"},
+        {Fixture("app/vertex_count_too_large.zro"),
+         L"ファイルが壊れています。ブロックの個数がファイルに収まる数を超えています。"},
+        {Write(folder / "damaged.zro", "not a model"), L"ゾルヴェインのドキュメントではありません。"},
+        {Write(folder / "cut.zro", "Zorvane Document\nFormat Text Ver 1.0\n\nObject \"a\" {\n"),
+         L"ファイルがブロックの途中で終わっています。"},
+        {Write(folder / "cut.rok", "POINT\n1\n"), L"ファイルの形式が正しくないか、壊れています。"},
+        {Write(folder / "x.3ds", "not read"), L"この種類のファイルは読み込めません。"},
+        {Write(folder / "x.txt", "not read"), L"この種類のファイルは読み込めません。"},
+        {folder / "missing.obj", L"ファイルが見つかりません。"},
+    };
+    TFormMain& form = Open();
+    OpenByMenu(model);
+    Edit(L"Move");
+    const std::wstring title = Title();
+    const int undoLevels = Doc().undoBuffer->GetUndoCount();
+    const auto faces = [this] {
+        int total = 0;
+        for (int i = 0; i < Doc().objectCount; ++i)
+            total += Doc().objects[i]->CountFace(15);
+        return total;
+    };
+    const auto expectUnchanged = [&](const char* command) {
+        EXPECT_EQ(Doc().countObject(), 2) << command;
+        EXPECT_EQ(faces(), 2) << command;
+        EXPECT_EQ(Doc().objects[0]->vertices[0].pos.x, 1.0f) << command;
+        EXPECT_EQ(Doc().fileName, model.wstring()) << command;
+        EXPECT_EQ(Title(), title) << command;
+        EXPECT_EQ(Doc().undoBuffer->GetUndoCount(), undoLevels) << command;
+        EXPECT_TRUE(form.IsDocumentModified()) << command;
+        EXPECT_TRUE(Enabled("MenuUndo")) << command;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.filename().string());
+        const std::string bytes = ReadBytes(c.file);
+        // Open asks about the unsaved edit first; No lets it go on.
+        ui.boxes.clear();
+        ui.answers = {MBoxAnswer::No};
+        OpenByMenu(c.file);
+        ASSERT_EQ(ui.boxes.size(), 2u);
+        EXPECT_EQ(ui.boxes[1].text, ReadError(c.file, c.why));
+        EXPECT_EQ(ui.boxes[1].caption, L"読み込みエラー");
+        EXPECT_EQ(ui.boxes[1].icon, MBoxIcon::Warning);
+        expectUnchanged("open");
+
+        ui.boxes.clear();
+        dialogs.Choose(c.file, 1);
+        Click("MenuInsert");
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].text, ReadError(c.file, c.why));
+        EXPECT_EQ(ui.boxes[0].caption, L"挿入エラー");
+        expectUnchanged("insert");
+        EXPECT_EQ(ReadBytes(c.file), bytes);
+    }
+    EXPECT_EQ(ReadBytes(model), kTwoObjects);
+    EXPECT_EQ(form.MenuLoadLatest->actions().size(), 1);
+}
+
+// Save As writes the type the typed name's extension names, whatever type
+// is chosen; a name without a known extension gets the chosen type's.
+TEST_F(FormMainDocumentTest, SaveAsWritesTheTypeTheTypedNameNames)
+{
+    class OkExportDialog : public MExportDialogHost {
+    public:
+        bool RunExportOptionDialog(MExportOptionValues&) override { return true; }
+    } options;
+    const fs::path model = Write(folder / "m.zro", kTwoObjects);
+    fs::create_directories(folder / "v1.0");
+    Open();
+    OpenByMenu(model);
+    SetExportDialogHost(&options);
+    Edit(L"Move");
+    enum Type { SUF = 3, DXF, COB, X, POV = 9 };
+    const struct {
+        const char* typed;
+        int filter;
+        const char* written;
+        const char* head;
+        // The document's name afterwards (empty: m.zro as it was).
+        const char* named;
+    } cases[] = {
+        {"scene.pov", X, "scene.pov", "#declare", ""},
+        {"scene.txt", X, "scene.txt.x", "xof 0302txt", ""},
+        {"scene", SUF, "scene.suf", "obj suf a", ""},
+        {"shape.suf", DXF, "shape.suf", "obj suf a", ""},
+        {"shape.", POV, "shape.pov", "#declare", ""},
+        {"part.DXF", 1, "part.DXF", "3DFACE", ""},
+        {"v1.0/out", COB, "v1.0/out.cob", "Caligari", ""},
+        {"old", 2, "old.zro", "Zorvane Document", ""},
+        {"model.Zro", DXF, "model.Zro", "Zorvane Document", "model.Zro"},
+        {"again", 1, "again.zro", "Zorvane Document", "again.zro"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dialogs.Choose(folder / c.typed, c.filter);
+        Click("MenuSaveAs");
+        EXPECT_TRUE(ui.boxes.empty());
+        EXPECT_NE(ReadBytes(folder / c.written).find(c.head), std::string::npos);
+        if (std::string(c.typed) != c.written) {
+            EXPECT_FALSE(fs::exists(folder / c.typed));
+        }
+        const fs::path named = *c.named ? folder / c.named : model;
+        EXPECT_EQ(Title(), L"Zorvane [" + named.wstring() + L"]");
+    }
+    // The attribute file lies beside each shape file.
+    for (const char* atr : {"scene.atr", "shape.atr"})
+        EXPECT_NE(ReadBytes(folder / atr).find("atr m {"), std::string::npos) << atr;
+    SetExportDialogHost(nullptr);
+}
+
+// Cancel in each export option dialog, the real one, clicked: no box, no
+// file, nothing changed. A dialog confirmed for a folder that takes no file
+// names the file in its box.
+TEST_F(FormMainDocumentTest, CancelledExportDialogsShowNothingAndChangeNothing)
+{
+    const fs::path model = Write(folder / "m.zro", kTwoObjects);
+    TFormMain& form = Open();
+    OpenByMenu(model);
+    Edit(L"Move");
+    const int undoLevels = Doc().undoBuffer->GetUndoCount();
+    const std::wstring title = Title();
+    const auto answer = [](bool ok, std::wstring& caption) {
+        QTimer::singleShot(0, [ok, &caption] {
+            auto* dialog = dynamic_cast<TExportDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            caption = dialog->windowTitle().toStdWString();
+            QTest::mouseClick(ok ? dialog->OkBtn : dialog->BtnCancel, Qt::LeftButton);
+        });
+    };
+    const struct {
+        int filter;
+        const char* name;
+        const wchar_t* caption;
+    } cases[] = {
+        {3, "c.suf", L"SUF Export"}, {4, "c.dxf", L"DXF Export"}, {5, "c.cob", L"COB Export"},
+        {6, "c.x", L"X Export"},     {7, "c.sce", L"SCE Export"}, {8, "c.rds", L"RDS Export"},
+        {9, "c.pov", L"POV Export"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::wstring caption;
+        answer(false, caption);
+        dialogs.Choose(folder / c.name, c.filter);
+        Click("MenuSaveAs");
+        EXPECT_EQ(caption, c.caption);
+        EXPECT_TRUE(ui.boxes.empty());
+        EXPECT_FALSE(fs::exists(folder / c.name));
+        EXPECT_EQ(Title(), title);
+        EXPECT_EQ(Doc().undoBuffer->GetUndoCount(), undoLevels);
+        EXPECT_TRUE(form.IsDocumentModified());
+        EXPECT_EQ(Doc().countObject(), 2);
+    }
+    EXPECT_EQ(ReadBytes(model), kTwoObjects);
+
+    std::wstring caption;
+    answer(true, caption);
+    dialogs.Choose(folder / "none" / "c.x", 6);
+    Click("MenuSaveAs");
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, SaveError(folder / "none" / "c.x"));
+    EXPECT_TRUE(form.IsDocumentModified());
 }

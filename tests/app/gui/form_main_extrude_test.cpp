@@ -53,7 +53,7 @@ TEST_F(FormMainExtrude, ADragExtrudesTheTopFaceAsOneUndoLevelThatCtrlZTakesBack)
             break;
     }
     ASSERT_GT(scene->GetCameraPos().y, 20.0f);
-    window->BtnComEditClick(window->FindButton("BtnComExtrude"));
+    QTest::mouseClick(window->FindButton("BtnComExtrude"), Qt::LeftButton);
     ASSERT_EQ(window->GetCurrentTool(), GetCommandExtrudeProcess());
     const int levels = Document()->undoBuffer->GetUndoCount();
 
@@ -89,7 +89,7 @@ TEST_F(FormMainExtrude, TheToolsBuildTheirOptionPanels)
         bool shown;
     } tools[] = {{"BtnComCreate", true}, {"BtnComExtrude", true}, {"BtnComPullFace", false}, {"BtnComBevel", true}};
     for (const auto& tool : tools) {
-        window->BtnComEditClick(window->FindButton(tool.button));
+        QTest::mouseClick(window->FindButton(tool.button), Qt::LeftButton);
         QApplication::processEvents();
         EXPECT_EQ(window->FormOptionPanel->isVisible(), tool.shown) << tool.button;
         if (const char* out = std::getenv("ZR_SCREENSHOT_DIR"); out && tool.shown)

@@ -14,6 +14,7 @@
 #include "model/object.h"
 #include "model/undo_buffer.h"
 #include "operations/operation_dialogs.h"
+#include "tests/app/gui/menu_choice.h"
 #include "tests/app/gui/program_folder.h"
 #include "tests/platform/fake_ui_services.h"
 
@@ -51,11 +52,9 @@ protected:
     }
     // The document's object after undo replaced it.
     MObject* Object() const { return window->GetCurrentDocument()->objects[0]; }
-    void Trigger(const char* item)
+    void Choose(const char* item)
     {
-        QAction* action = window->FindAction(item);
-        ASSERT_TRUE(action->isEnabled()) << item;
-        action->trigger();
+        ASSERT_TRUE(ChooseMenuItem(*window, item));
         QApplication::processEvents();
     }
 
@@ -72,10 +71,10 @@ protected:
 TEST_F(FormMainFaceOperationsTest, DeleteIsOneUndoLevel)
 {
     const int levels = doc->undoBuffer->GetUndoCount();
-    Trigger("MenuDelete");
+    Choose("MenuDelete");
     EXPECT_EQ(Object()->liveFaceCount, 1);
     EXPECT_EQ(doc->undoBuffer->GetUndoCount(), levels + 1);
-    Trigger("MenuUndo");
+    Choose("MenuUndo");
     EXPECT_EQ(Object()->liveFaceCount, 2);
     EXPECT_EQ(doc->undoBuffer->GetUndoCount(), levels);
 }
@@ -83,11 +82,11 @@ TEST_F(FormMainFaceOperationsTest, DeleteIsOneUndoLevel)
 TEST_F(FormMainFaceOperationsTest, MirrorIsOneUndoLevel)
 {
     const int levels = doc->undoBuffer->GetUndoCount();
-    Trigger("MenuMirrorFace");
+    Choose("MenuMirrorFace");
     EXPECT_EQ(Object()->liveFaceCount, 3);
     EXPECT_EQ(Object()->vertices[Object()->faces[2].index[0]].pos, (MPoint{-1, 0, 0}));
     EXPECT_EQ(doc->undoBuffer->GetUndoCount(), levels + 1);
-    Trigger("MenuUndo");
+    Choose("MenuUndo");
     EXPECT_EQ(Object()->liveFaceCount, 2);
     EXPECT_EQ(Object()->liveVertexCount, 4);
 }

@@ -36,6 +36,7 @@
 #include "render/view_contract.h"
 #include "settings/settings_paths.h"
 #include "settings/settings_record.h"
+#include "tests/app/gui/menu_choice.h"
 #include "tests/platform/fake_ui_services.h"
 #include "ui/gui/form_debug.h"
 #include "ui/gui/max_button.h"
@@ -133,7 +134,7 @@ TEST_F(FormMainHardwarePanesOnDisplay, PaneZeroDrawsThroughOpenGLAndTheViewTakes
 {
     ASSERT_TRUE(window->FindAction("BtnOpenGL")->isEnabled());
     window->panes[0].clientPanel->setCursor(Qt::CrossCursor);
-    window->BtnOpenGLClick();
+    ASSERT_TRUE(ChoosePersRenderer(*window, "BtnOpenGL"));
     TFormMain::Pane& pane = window->panes[0];
     ASSERT_EQ(pane.rendererKind, 5);
     auto* box = dynamic_cast<TGLPaintBox*>(pane.renderView);
@@ -143,7 +144,7 @@ TEST_F(FormMainHardwarePanesOnDisplay, PaneZeroDrawsThroughOpenGLAndTheViewTakes
     EXPECT_EQ(box->FGLLib->clearColor, gIniInfo.PreviewBackColor);
 
     // Chosen again: a new view at once, the kind as it was.
-    window->BtnOpenGLClick();
+    ASSERT_TRUE(ChoosePersRenderer(*window, "BtnOpenGL"));
     EXPECT_NE(pane.renderView, box);
     ASSERT_NE(pane.renderView, nullptr);
     EXPECT_EQ(pane.rendererKind, 5);
@@ -158,7 +159,7 @@ TEST_F(FormMainHardwarePanesOnDisplay, PaneZeroDrawsThroughOpenGLAndTheViewTakes
     ExpectPicture("opengl_after_display_change");
     ASSERT_NE(pane.renderView, nullptr);
     // Released, the panel is the display control again.
-    window->BtnZRRClick();
+    ASSERT_TRUE(ChoosePersRenderer(*window, "BtnZRR"));
     EXPECT_EQ(pane.renderView, nullptr);
     EXPECT_EQ(pane.displayControl, pane.clientPanel);
 }
@@ -184,7 +185,7 @@ TEST_F(FormMainHardwarePanesOnDisplay, TheViewMadeAtStartTakesThePanesMouseAndAC
 TEST_F(FormMainHardwarePanesOnDisplay, PaneZeroDrawsThroughTheDirect3DStandIn)
 {
     ASSERT_TRUE(window->FindAction("BtnD3D")->isEnabled());
-    window->BtnD3DClick();
+    ASSERT_TRUE(ChoosePersRenderer(*window, "BtnD3D"));
     TFormMain::Pane& pane = window->panes[0];
     ASSERT_EQ(pane.rendererKind, 8);
     auto* box = dynamic_cast<TD3D9PaintBox*>(pane.renderView);
@@ -207,13 +208,13 @@ TEST_F(FormMainHardwarePanesOnDisplay, EachMapGetsOneDeviceTextureOfTheOpenGLVie
     auto* map = new MTexture(image);
     doc->mappings.Add(map);
     ASSERT_TRUE(window->FindAction("MenuShowTexture")->isChecked());
-    window->BtnOpenGLClick();
+    ASSERT_TRUE(ChoosePersRenderer(*window, "BtnOpenGL"));
     Drawn();
     Drawn();
     ASSERT_EQ(map->deviceTextures.size(), 1u);
     EXPECT_TRUE(map->HasDeviceTexture(static_cast<TGLPaintBox*>(window->panes[0].renderView)->FGLLib));
     // Another renderer lets them go.
-    window->BtnZRRClick();
+    ASSERT_TRUE(ChoosePersRenderer(*window, "BtnZRR"));
     EXPECT_TRUE(map->deviceTextures.empty());
 }
 
@@ -224,14 +225,14 @@ TEST_F(FormMainHardwarePanesOnDisplay, EachMapGetsOneDeviceTextureOfTheDirect3DV
     ASSERT_TRUE(image->Create(2, 2, 32));
     auto* map = new MTexture(image);
     doc->mappings.Add(map);
-    window->BtnD3DClick();
+    ASSERT_TRUE(ChoosePersRenderer(*window, "BtnD3D"));
     Drawn();
     Drawn();
     ASSERT_EQ(map->deviceTextures.size(), 1u);
     auto* box = dynamic_cast<TD3D9PaintBox*>(window->panes[0].renderView);
     ASSERT_NE(box, nullptr);
     EXPECT_NE(map->GetD3D9Texture(box), nullptr);
-    window->BtnZRRClick();
+    ASSERT_TRUE(ChoosePersRenderer(*window, "BtnZRR"));
     EXPECT_TRUE(map->deviceTextures.empty());
 }
 
@@ -247,10 +248,7 @@ TEST_F(FormMainHardwarePanesOnDisplay, AHardwareFrameThatMeetsAFaultFallsBackAnd
     MDocument* doc = window->GetCurrentDocument();
     for (const auto& row : rows) {
         SCOPED_TRACE(row.item);
-        QTest::mouseClick(window->BtnPersView, Qt::LeftButton);
-        ASSERT_TRUE(window->PopupPersView->isVisible());
-        window->FindAction(row.item)->trigger();
-        window->PopupPersView->close();
+        ASSERT_TRUE(ChoosePersRenderer(*window, row.item));
         ASSERT_EQ(pane.rendererKind, row.kind);
         ui.boxes.clear();
         ExpectPicture(row.item);
@@ -291,14 +289,14 @@ TEST_F(FormMainHardwarePanesOnDisplay, ARectangleDragShowsItsBandInEveryRenderer
     struct Case {
         const char* name;
         int pane;
-        void (TFormMain::*choose)();
+        const char* item;
     };
     // Only the other panes draw lines alone.
     const Case cases[] = {
-        {"gdi", 1, &TFormMain::Menu3GDIClick},
-        {"software", 0, &TFormMain::BtnZRRClick},
-        {"opengl", 0, &TFormMain::BtnOpenGLClick},
-        {"direct3d", 0, &TFormMain::BtnD3DClick},
+        {"gdi", 1, "Menu3GDI"},
+        {"software", 0, "BtnZRR"},
+        {"opengl", 0, "BtnOpenGL"},
+        {"direct3d", 0, "BtnD3D"},
     };
     const auto shot = [&] {
         QTest::qWait(50);
@@ -307,9 +305,14 @@ TEST_F(FormMainHardwarePanesOnDisplay, ARectangleDragShowsItsBandInEveryRenderer
     for (const Case& c : cases) {
         for (int i = 0; i < 2; ++i)
             window->panes[i].basePanel->setVisible(i == c.pane);
-        (window.get()->*c.choose)();
+        if (c.pane == 0)
+            ASSERT_TRUE(ChoosePersRenderer(*window, c.item));
+        else
+            window->FindAction(c.item)->trigger();  // no control opens the other panes' menu
+        // The log window that the missing shader library opens stands
+        // centred over the window.
+        FormDebug->close();
         QWidget* pane = window->panes[c.pane].displayControl;
-        // Clear of the log window that the missing shader library opens.
         const QPoint from(300, 260), to(560, 440);
         const QImage before = shot();
         QTest::mousePress(pane, Qt::LeftButton, Qt::NoModifier, from);
@@ -338,7 +341,7 @@ TEST_F(FormMainHardwarePanesOnDisplay, ARightPressOnTheDirect3DItemOpensTheMemor
 {
     QAction* item = window->FindAction("BtnD3D");
     ASSERT_TRUE(item->isEnabled());
-    window->BtnZRRClick();
+    ASSERT_TRUE(ChoosePersRenderer(*window, "BtnZRR"));
     QTest::mouseClick(window->BtnPersView, Qt::LeftButton);
     QMenu* popup = window->PopupPersView;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
@@ -348,7 +351,7 @@ TEST_F(FormMainHardwarePanesOnDisplay, ARightPressOnTheDirect3DItemOpensTheMemor
         if (auto* dialog = qobject_cast<TDlgD3DInfo*>(QApplication::activeModalWidget())) {
             opened = dialog->windowTitle();
             total = dialog->PanelTotalMemory->GetCaption();
-            dialog->OkBtn->click();
+            QTest::mouseClick(dialog->OkBtn, Qt::LeftButton);
         }
     });
     QTest::mousePress(popup, Qt::RightButton, Qt::NoModifier, popup->actionGeometry(item).center());

@@ -52,7 +52,7 @@ TEST_F(FormMainKnife, ALineAcrossAGridInThePaneIsOneUndoLevel)
         }
     // The grid is what the current undo level holds.
     document->UpdateCurrentUndo(false);
-    window->BtnComEditClick(window->FindButton("BtnComKnife"));
+    QTest::mouseClick(window->FindButton("BtnComKnife"), Qt::LeftButton);
     ASSERT_EQ(window->GetToolProtocol().GetCurrentTool(), GetCommandKnifeProcess());
     QApplication::processEvents();
     if (const char* out = std::getenv("ZR_SCREENSHOT_DIR"))

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
 
@@ -65,7 +66,7 @@ TEST_F(FormMainMapping, TheMoveArrowMovesTheFlatProjectionAndTheUVsAndCtrlZPutsB
     TMaxButton* button = window->FindButton("BtnComMapping");
     ASSERT_NE(button, nullptr);
     EXPECT_TRUE(button->isEnabled());
-    window->BtnComEditClick(button);
+    QTest::mouseClick(button, Qt::LeftButton);
     CommandMappingProcess* tool = GetCommandMappingProcess();
     ASSERT_EQ(window->GetCurrentTool(), tool);
     ASSERT_NE(dynamic_cast<TDlgMapProperty*>(tool->propertyDialog.get()), nullptr);
@@ -77,7 +78,8 @@ TEST_F(FormMainMapping, TheMoveArrowMovesTheFlatProjectionAndTheUVsAndCtrlZPutsB
     // Flat, confirmed: the material owns its faces' UVs from now on.
     ui.boxes.clear();
     ui.answer = MBoxAnswer::Yes;
-    window->FormOptionPanel->GetSpeedButton(CommandMappingProcess::kButtonFlat)->Click();
+    MOptionSpeedButton* flat = window->FormOptionPanel->GetSpeedButton(CommandMappingProcess::kButtonFlat);
+    QTest::mouseClick(dynamic_cast<QAbstractButton*>(flat), Qt::LeftButton);
     ASSERT_EQ(ui.boxes.size(), 1u);
     EXPECT_EQ(ui.boxes.back().text, L"UVマッピングは失われますがいいですか？");
     EXPECT_EQ(Document()->getCurrentMaterial()->projectionType, MMaterial::kPlanar);

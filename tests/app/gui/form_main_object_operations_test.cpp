@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 
 #include "app/gui/form_main.h"
@@ -20,6 +21,7 @@
 #include "operations/gui/dlg_reduce_polygon.h"
 #include "operations/primitive_creators.h"
 #include "settings/settings_paths.h"
+#include "tests/app/gui/menu_choice.h"
 #include "tests/platform/fake_ui_services.h"
 #include "ui/gui/max_number_edit.h"
 #include "ui/gui/vcl_button.h"
@@ -58,7 +60,7 @@ protected:
     }
     MDocument* Doc() const { return window->GetCurrentDocument(); }
 
-    // Runs the menu item, answering its dialog of type Dialog with prepare
+    // Chooses the menu item, answering its dialog of type Dialog with prepare
     // and OK once it is up.
     template <typename Dialog, typename Prepare>
     void RunWithDialog(const char* item, Prepare prepare)
@@ -68,12 +70,10 @@ protected:
             auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             prepare(*dialog);
-            dialog->OkBtn->click();
+            QTest::mouseClick(dialog->OkBtn, Qt::LeftButton);
             answered = true;
         });
-        QAction* action = window->FindAction(item);
-        ASSERT_TRUE(action->isEnabled()) << item;
-        action->trigger();
+        ASSERT_TRUE(ChooseMenuItem(*window, item));
         QApplication::processEvents();
         EXPECT_TRUE(answered);
     }
@@ -94,7 +94,7 @@ TEST_F(FormMainObjectOperationsTest, SmoothingFromTheObjectMenuIsOneUndoLevel)
     EXPECT_EQ(object->CountVertex(), 6 + 12 + 8);
     EXPECT_EQ(object->liveFaceCount, 24);
     EXPECT_EQ(Doc()->undoBuffer->GetUndoCount(), levels + 1);
-    window->FindAction("MenuUndo")->trigger();
+    ASSERT_TRUE(ChooseMenuItem(*window, "MenuUndo"));
     EXPECT_EQ(Doc()->objects[0]->liveFaceCount, 6);
 }
 
@@ -110,7 +110,7 @@ TEST_F(FormMainObjectOperationsTest, ReductionFromTheObjectMenuIsOneUndoLevel)
     EXPECT_EQ(object->CountFace(1 << 3), 0);
     EXPECT_EQ(Doc()->undoBuffer->GetUndoCount(), levels + 1);
     EXPECT_TRUE(ui.boxes.empty());
-    window->FindAction("MenuUndo")->trigger();
+    ASSERT_TRUE(ChooseMenuItem(*window, "MenuUndo"));
     EXPECT_EQ(Doc()->objects[0]->CountVertex(), 8);
 }
 

@@ -22,7 +22,9 @@
 #include "paint/gui/form_paint.h"
 #include "paint/paint_window.h"
 #include "tests/app/gui/main_window_fixture.h"
+#include "tests/app/gui/menu_choice.h"
 #include "ui/gui/form_color.h"
+#include "ui/gui/max_color_panel.h"
 #include "ui/gui/max_button.h"
 
 namespace fs = std::filesystem;
@@ -80,17 +82,34 @@ TEST_F(FormMainPaint, TheMenuItemShowsAndClosesThePaintWindowAndItsCloseBoxUnche
     EXPECT_EQ(MenuItem()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
     EXPECT_FALSE(window->FormPaint->isVisible());
 
-    MenuItem()->trigger();
+    ASSERT_TRUE(ChooseMenuItem(*window, *MenuItem()));
     EXPECT_TRUE(MenuItem()->isChecked());
     EXPECT_TRUE(window->FormPaint->isVisible());
-    MenuItem()->trigger();
+    ASSERT_TRUE(ChooseMenuItem(*window, *MenuItem()));
     EXPECT_FALSE(MenuItem()->isChecked());
     EXPECT_FALSE(window->FormPaint->isVisible());
 
-    MenuItem()->trigger();
+    ASSERT_TRUE(ChooseMenuItem(*window, *MenuItem()));
     ASSERT_TRUE(window->FormPaint->isVisible());
     window->FormPaint->close();
     EXPECT_FALSE(MenuItem()->isChecked());
+}
+
+TEST_F(FormMainPaint, TheColourButtonOpensTheColourWindowForAMaterialWithoutImages)
+{
+    // The document's material has no images.
+    QTest::keyClick(window->PanelClient, Qt::Key_P, Qt::ControlModifier);
+    ASSERT_TRUE(window->FormPaint->isVisible());
+    ASSERT_EQ(window->FormPaint->Core().GetEditedImage(), nullptr);
+    TFormColor& colour = window->FormPaint->GetFormColor();
+    if (colour.isVisible())
+        QTest::mouseClick(window->FormPaint->BtnColor, Qt::LeftButton);
+    ASSERT_FALSE(colour.isVisible());
+    QTest::mouseClick(window->FormPaint->BtnColor, Qt::LeftButton);
+    EXPECT_TRUE(colour.isVisible());
+    EXPECT_TRUE(colour.ColorPanel->isVisibleTo(&colour));
+    EXPECT_EQ(colour.height(), colour.ColorPanel->height());
+    EXPECT_EQ(colour.width(), 210);
 }
 
 TEST_F(FormMainPaint, TheMapPaintToolPaintsTheTextureOverTheModelAndSaveWritesIt)
@@ -107,7 +126,7 @@ TEST_F(FormMainPaint, TheMapPaintToolPaintsTheTextureOverTheModelAndSaveWritesIt
     ASSERT_NE(map, nullptr);
     QTest::keyClick(window->PanelClient, Qt::Key_F3);
 
-    window->BtnComEditClick(window->FindButton("BtnComMapPaint"));
+    QTest::mouseClick(window->FindButton("BtnComMapPaint"), Qt::LeftButton);
     ASSERT_EQ(window->GetCurrentTool(), GetCommandMapPaintProcess());
     EXPECT_TRUE(MenuItem()->isChecked());
     EXPECT_TRUE(window->FormPaint->isVisible());
@@ -139,7 +158,7 @@ TEST_F(FormMainPaint, TheMapPaintToolPaintsTheTextureOverTheModelAndSaveWritesIt
     EXPECT_FALSE(map->HasDeviceTexture(&device));
     EXPECT_GE(hook.calls, 1);
 
-    window->FormPaint->MenuSave->trigger();
+    ASSERT_TRUE(ChooseMenuItem(*window->FormPaint->PaintMenu, *window->FormPaint->MenuSave));
     DibStream saved;
     ASSERT_TRUE(LoadPngFileW(texture.wstring().c_str(), &saved, nullptr, 0));
     ASSERT_EQ(saved.GetWidth(), 64);

@@ -3,6 +3,7 @@
 // must do, so a control added without its effect fails here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -19,6 +20,7 @@
 #include "model/scene.h"
 #include "paint/gui/dlg_set_bk_image.h"
 #include "tests/app/gui/main_window_fixture.h"
+#include "tests/app/gui/menu_choice.h"
 #include "tools/edit_option.h"
 #include "ui/gui/max_button.h"
 #include "ui/gui/vcl_button.h"
@@ -59,22 +61,12 @@ protected:
         QTimer::singleShot(0, window.get(), [&name] {
             if (auto* dialog = qobject_cast<TDlgOK*>(QApplication::activeModalWidget())) {
                 name = dialog->metaObject()->className();
-                dialog->BtnCancel->click();
+                QTest::mouseClick(dialog->BtnCancel, Qt::LeftButton);
             }
         });
         press();
         return name;
     }
-    // The item chosen with the mouse on its shown popup.
-    static void Choose(QMenu* menu, QAction* item)
-    {
-        ASSERT_TRUE(menu->isVisible()) << menu->objectName().toStdString();
-        const QPoint at = menu->actionGeometry(item).center();
-        QTest::mouseMove(menu, at);
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at);
-        EXPECT_FALSE(menu->isVisible()) << item->objectName().toStdString();
-    }
-
     std::vector<int> drawn;
 };
 
@@ -192,7 +184,7 @@ TEST_F(FormMainPaneControls, EveryEnabledPopupItemWorksThroughItsMenuAndTheMeshB
         return [&, kind](QAction* item) {
             window->BtnPersView->SetCaption(L"");
             drawn.clear();
-            Choose(window->PopupPersView, item);
+            EXPECT_TRUE(ChoosePopupItem(*window->PopupPersView, *item));
             EXPECT_EQ(window->panes[0].rendererKind, kind);
             EXPECT_TRUE(item->isChecked());
             EXPECT_EQ(window->BtnPersView->GetCaption(), item->text().toStdWString());
@@ -200,7 +192,7 @@ TEST_F(FormMainPaneControls, EveryEnabledPopupItemWorksThroughItsMenuAndTheMeshB
     };
     const auto others = [&](int kind) {
         return [&, kind](QAction* item) {
-            Choose(window->Popup3View, item);
+            EXPECT_TRUE(ChoosePopupItem(*window->Popup3View, *item));
             EXPECT_EQ(kinds(), std::vector<int>(3, kind));
             EXPECT_TRUE(item->isChecked());
         };
@@ -208,7 +200,7 @@ TEST_F(FormMainPaneControls, EveryEnabledPopupItemWorksThroughItsMenuAndTheMeshB
     const auto simple = [&](QAction* item) {
         const bool was = item->isChecked();
         drawn.clear();
-        Choose(window->PopupSimple, item);
+        EXPECT_TRUE(ChoosePopupItem(*window->PopupSimple, *item));
         EXPECT_NE(item->isChecked(), was);
         EXPECT_EQ(drawn, std::vector<int>{0});
     };
@@ -260,6 +252,22 @@ TEST_F(FormMainPaneControls, EveryEnabledPopupItemWorksThroughItsMenuAndTheMeshB
     EXPECT_TRUE(mesh[0]->GetDown() && mesh[1]->GetDown() && mesh[2]->GetDown());
     QTest::mouseClick(mesh[1], Qt::LeftButton);
     EXPECT_FALSE(mesh[1]->GetDown());
+
+    // With all four panes shown and another one active, a grid plane is
+    // the perspective pane's, the axes every pane's.
+    for (int i = 0; i < TFormMain::kPaneCount; ++i)
+        window->panes[i].basePanel->setVisible(true);
+    // The new layout's resizes and paints are over before the clicks.
+    QTest::qWait(100);
+    window->activePane = 2;
+    drawn.clear();
+    QTest::mouseClick(mesh[1], Qt::LeftButton);
+    EXPECT_EQ(drawn, std::vector<int>{0});
+    EXPECT_EQ(window->activePane, 0);
+    drawn.clear();
+    QTest::mouseClick(window->FindButton("BtnAxis"), Qt::LeftButton);
+    std::sort(drawn.begin(), drawn.end());
+    EXPECT_EQ(drawn, (std::vector<int>{0, 1, 2, 3}));
     EXPECT_EQ(doc, Document());
 }
 

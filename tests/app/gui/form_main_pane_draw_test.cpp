@@ -84,7 +84,7 @@ protected:
     {
         TMaxButton* button = window->FindButton(name);
         ASSERT_TRUE(button->isEnabled()) << name;
-        button->OnClick(button);
+        QTest::mouseClick(button, Qt::LeftButton);
     }
 
     fs::path folder;
@@ -111,14 +111,14 @@ TEST_F(FormMainPaneDrawTest, DisplayButtonsChangeThePicture)
     TMaxButton* const* buttons = window->panes[0].buttons;
     const QPoint centre(all.width() / 2, all.height() / 2);
     // Faces off: the cube's middle shows the background through the wire.
-    buttons[2]->SetDown(false);
+    QTest::mouseClick(buttons[2], Qt::LeftButton);
     const QImage wire = Pane0();
     EXPECT_NE(wire, all);
     EXPECT_EQ(wire.pixel(centre), qRgb(0x80, 0x60, 0x40));
-    buttons[1]->SetDown(false);
+    QTest::mouseClick(buttons[1], Qt::LeftButton);
     const QImage points = Pane0();
     EXPECT_NE(points, wire);
-    buttons[0]->SetDown(false);
+    QTest::mouseClick(buttons[0], Qt::LeftButton);
     EXPECT_NE(Pane0(), points);
 }
 
@@ -142,22 +142,22 @@ TEST_F(FormMainPaneDrawTest, RightPressSolosAndTheLabelTogglesProjectionKeepingT
 {
     TMaxButton* const* buttons = window->panes[0].buttons;
     // Point and line down (face too at start): a right press on line.
-    window->SoloDisplayButton(0, 1);
+    QTest::mouseClick(buttons[1], Qt::RightButton);
     EXPECT_FALSE(buttons[0]->GetDown());
     EXPECT_TRUE(buttons[1]->GetDown());
     EXPECT_FALSE(buttons[2]->GetDown());
     const QImage lineOnly = Pane0();
-    window->SoloDisplayButton(0, 1);
+    QTest::mouseClick(buttons[1], Qt::RightButton);
     EXPECT_TRUE(buttons[0]->GetDown() && buttons[1]->GetDown() && buttons[2]->GetDown());
     EXPECT_NE(Pane0(), lineOnly);
 
     MScene* scene = window->GetCurrentDocument()->scenes[0];
     scene->zoom = 3.0f;
     TMaxButton* label = window->panes[0].label;
-    window->LabelPersClick();
+    QTest::mouseClick(label, Qt::LeftButton);
     EXPECT_TRUE(scene->ortho);
     EXPECT_EQ(label->GetCaption(), L"Ortho");
-    window->LabelPersClick();
+    QTest::mouseClick(label, Qt::LeftButton);
     EXPECT_FALSE(scene->ortho);
     EXPECT_EQ(label->GetCaption(), L"Pers");
     EXPECT_EQ(scene->zoom, 3.0f);
@@ -247,7 +247,7 @@ TEST_F(FormMainPaneDrawTest, HeaderIconsStartTheirViewActionsAndAGapDoesNothing)
     gIniInfo.ViewIconType = 1;
     gIniInfo.ZoomIconAction = 104;
     // The view operations are the current tool's: the move tool's.
-    window->BtnComEditClick(window->FindButton("BtnComMove"));
+    QTest::mouseClick(window->FindButton("BtnComMove"), Qt::LeftButton);
     const float head = scene->head, distance = scene->GetCameraDistance();
     auto drag = [&](int x) {
         QTest::mousePress(frame, Qt::LeftButton, {}, QPoint(x, 9));

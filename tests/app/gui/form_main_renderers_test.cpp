@@ -29,6 +29,7 @@
 #include "render/view_contract.h"
 #include "settings/settings_paths.h"
 #include "settings/settings_record.h"
+#include "tests/app/gui/menu_choice.h"
 #include "tests/platform/fake_ui_services.h"
 #include "tools/command_basis.h"
 #include "ui/gui/form_debug.h"
@@ -109,20 +110,21 @@ TEST_F(FormMainRenderersTest, TheSettingsNeverShowAHardwareRendererThatCannotDra
     EXPECT_TRUE(window->FindAction("BtnZRR")->isChecked());
     EXPECT_EQ(window->BtnPersView->GetCaption(), L"ソフトウェア");
     EXPECT_EQ(window->panes[0].rendererKind, 2);
-    // Clicked all the same, the item names Direct3D but the kind stays.
+    // Its handler run all the same (no user can), the item names Direct3D
+    // but the kind stays.
     window->BtnD3DClick();
     EXPECT_TRUE(window->FindAction("BtnD3D")->isChecked());
     EXPECT_EQ(window->BtnPersView->GetCaption(), L"Direct3D");
     EXPECT_EQ(window->panes[0].rendererKind, 2);
     EXPECT_EQ(window->panes[0].renderView, nullptr);
-    window->BtnZRRClick();
+    ASSERT_TRUE(ChoosePersRenderer(*window, "BtnZRR"));
     EXPECT_EQ(window->BtnPersView->GetCaption(), L"ソフトウェア");
 }
 
 TEST_F(FormMainRenderersTest, OpenGLWithoutAViewFallsBackToSoftwareWithTheWarningAndTheMenu)
 {
-    // No OpenGL context is had here: the item is off, and a click all the
-    // same chooses OpenGL without a view.
+    // No OpenGL context is had here: the item is off, and its handler run
+    // all the same (no user can) chooses OpenGL without a view.
     EXPECT_FALSE(window->FindAction("BtnOpenGL")->isEnabled());
     window->BtnOpenGLClick();
     TFormMain::Pane& pane = window->panes[0];
@@ -220,7 +222,7 @@ TEST_F(FormMainRenderersTest, TheToolAndThePerDrawHookChangeTheWord)
     tool.calls = 0;
     window->SwitchTool(&tool);
     EXPECT_EQ(Centre(), background);
-    window->BtnComEditClick(window->FindButton("BtnComMove"));
+    QTest::mouseClick(window->FindButton("BtnComMove"), Qt::LeftButton);
     ASSERT_GE(tool.calls, 1);
     EXPECT_EQ(tool.seen & (kPoint | kLine | kFace | kAlways), kPoint | kLine | kFace | kAlways);
 

@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 
 #include "app/gui/form_main.h"
@@ -18,6 +23,7 @@
 #include "model/object.h"
 #include "slrender/gui/dlg_render.h"
 #include "slrender/rendering_image.h"
+#include "tests/app/gui/menu_choice.h"
 #include "tests/app/gui/program_folder.h"
 #include "tests/platform/fake_ui_services.h"
 #include "ui/gui/max_number_edit.h"
@@ -27,12 +33,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 class FormMainRenderingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         folder = MakeProgramFolder("rendering");
         window = std::make_unique<TFormMain>(nullptr);
+        window->show();
+        QApplication::processEvents();
+        ui.boxes.clear();  // the beginner-mode note of the first showing
     }
     void TearDown() override
     {
@@ -62,6 +77,22 @@ void AddCube(MDocument& doc)
     doc.addObject(o, nullptr, false);
 }
 
+// Runs step in the file dialog that the render window's Save opens; the
+// name is put in as the file list puts it, then Enter pressed.
+void SaveThroughDialog(TDlgRender* dialog, const fs::path& typed, std::function<void(QFileDialog&)> step = {})
+{
+    QTimer::singleShot(0, [typed, step] {
+        auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(files, nullptr);
+        files->selectFile(QString::fromStdString(typed.string()));
+        if (step)
+            step(*files);
+        else
+            QTest::keyClick(files->findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
+    });
+    QTest::mouseClick(dialog->BtnSave, Qt::LeftButton);
+}
+
 TEST_F(FormMainRenderingTest, TheRenderingItemRendersTheDocumentAndSavesAPng)
 {
     AddCube(*window->GetCurrentDocument());
@@ -72,12 +103,14 @@ TEST_F(FormMainRenderingTest, TheRenderingItemRendersTheDocumentAndSavesAPng)
 
     const fs::path target = folder / "render.png";
     bool rendered = false;
+    bool bitmapSaved = false, keptAfterNo = false;
+    std::vector<FakeMessageBox> questions;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<TDlgRender*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         dialog->EditWidth->FSetPosition(96);
         dialog->EditHeight->FSetPosition(72);
-        dialog->BtnRender->click();
+        QTest::mouseClick(dialog->BtnRender, Qt::LeftButton);
         rendered = dialog->Images().image != nullptr;
         QTimer::singleShot(0, [&] {
             auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -85,10 +118,43 @@ TEST_F(FormMainRenderingTest, TheRenderingItemRendersTheDocumentAndSavesAPng)
             files->selectFile(QString::fromStdString(target.string()));
             QMetaObject::invokeMethod(files, "accept", Qt::DirectConnection);
         });
-        dialog->BtnSave->click();
-        dialog->BtnOk->click();
+        QTest::mouseClick(dialog->BtnSave, Qt::LeftButton);
+
+        // A name without extension gets the chosen type's (Windows bitmap
+        // first); an existing file is asked about, and No keeps it.
+        SaveThroughDialog(dialog, folder / "shot");
+        bitmapSaved = fs::exists(folder / "shot.bmp");
+        std::ofstream(folder / "shot.bmp") << "old";
+        bool openAfterNo = false;
+        SaveThroughDialog(dialog, folder / "shot", [&](QFileDialog& files) {
+            QLineEdit* name = files.findChild<QLineEdit*>("fileNameEdit");
+            ui.answer = MBoxAnswer::No;
+            QTest::keyClick(name, Qt::Key_Return);
+            openAfterNo = files.isVisible();
+            keptAfterNo = ReadText(folder / "shot.bmp") == "old";
+            ui.answer = MBoxAnswer::Yes;
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        EXPECT_TRUE(openAfterNo);
+        questions = ui.boxes;
+        ui.boxes.clear();
+        // A type no writer has: the box names the file.
+        SaveThroughDialog(dialog, folder / "picture.gif");
+        QTest::mouseClick(dialog->BtnOk, Qt::LeftButton);
     });
-    item->trigger();
+    ASSERT_TRUE(ChooseMenuItem(*window, *item));
+
+    EXPECT_TRUE(bitmapSaved);
+    EXPECT_TRUE(keptAfterNo);
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[0].text, (folder / "shot.bmp").wstring() + L" は既に存在します。\n置き換えますか？");
+    DibStream bitmap;
+    ASSERT_TRUE(LoadImageFile((folder / "shot.bmp").wstring().c_str(), &bitmap));
+    EXPECT_EQ(bitmap.GetWidth(), 96);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, L"画像をファイルに保存できませんでした。\n" + (folder / "picture.gif").wstring());
+    EXPECT_FALSE(fs::exists(folder / "picture.gif"));
+    ui.boxes.clear();
 
     EXPECT_TRUE(rendered);
     ASSERT_TRUE(fs::exists(target));

@@ -1,5 +1,6 @@
 // The lock-selection switch and the selection memory through the real main
 // window, by menu, button and the keys of several layouts.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "model/object.h"
 #include "model/undo_buffer.h"
 #include "operations/process_menu.h"
+#include "tests/app/gui/menu_choice.h"
 #include "tests/app/gui/program_folder.h"
 #include "tools/edit_callback_info.h"
 #include "tools/edit_option.h"
@@ -118,11 +120,11 @@ TEST_F(FormMainSelectCommandsTest, LockSwitchColoursItsPanel)
     QAction* lock = window->FindAction("MenuLockSelect");
     ASSERT_TRUE(lock->isEnabled());
     EXPECT_EQ(FontOf(*window->PanelLock).Color, ColorToRGB(clGrayText));
-    lock->trigger();
+    ASSERT_TRUE(ChooseMenuItem(*window, *lock));
     EXPECT_TRUE(lock->isChecked());
     EXPECT_EQ(FontOf(*window->PanelLock).Color, ColorToRGB(clWindowText));
     // The status panel's click is the same switch.
-    window->PanelLock->OnClick(window->PanelLock);
+    QTest::mouseClick(window->PanelLock, Qt::LeftButton);
     EXPECT_FALSE(lock->isChecked());
     EXPECT_EQ(FontOf(*window->PanelLock).Color, ColorToRGB(clGrayText));
     Press(Qt::Key_Space, Qt::NoModifier, 65, " ");
@@ -131,18 +133,20 @@ TEST_F(FormMainSelectCommandsTest, LockSwitchColoursItsPanel)
 
 TEST_F(FormMainSelectCommandsTest, StoreAndRecallSlots)
 {
+    // The view repainted where the tool windows lay before their first places.
+    QApplication::processEvents();
     PaintCounter paints(window->panes[0].clientPanel);
     Select({0, 2});
-    window->FindAction("MenuStoreSelect3")->trigger();
+    ASSERT_TRUE(ChooseMenuItem(*window, "MenuStoreSelect3"));
     QApplication::processEvents();
     const int afterStore = paints.paints;
     Select({1});
     // A slot never stored: nothing selected, nothing redrawn.
-    window->FindButton("BtnRestore1")->click();
+    QTest::mouseClick(window->FindButton("BtnRestore1"), Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(paints.paints, afterStore);
     window->GetCurrentDocument()->clearSelect(1 | 2 | 4);
-    window->FindButton("BtnRestore3")->click();
+    QTest::mouseClick(window->FindButton("BtnRestore3"), Qt::LeftButton);
     EXPECT_EQ(SelectedVertices(), (std::vector<int>{0, 2}));
     QApplication::processEvents();
     EXPECT_GT(paints.paints, afterStore);
@@ -150,8 +154,8 @@ TEST_F(FormMainSelectCommandsTest, StoreAndRecallSlots)
 
     // Storing with nothing selected keeps what the slot held.
     window->GetCurrentDocument()->clearSelect(1 | 2 | 4);
-    window->FindButton("BtnStore3")->click();
-    window->FindAction("MenuRestoreSelect3")->trigger();
+    QTest::mouseClick(window->FindButton("BtnStore3"), Qt::LeftButton);
+    ASSERT_TRUE(ChooseMenuItem(*window, "MenuRestoreSelect3"));
     EXPECT_EQ(SelectedVertices(), (std::vector<int>{0, 2}));
 }
 
@@ -214,15 +218,15 @@ TEST_F(FormMainSelectCommandsTest, MenuOperationsRunWithTheLiveKeys)
     };
     hold(Qt::ShiftModifier);
     ASSERT_EQ(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier, Qt::ShiftModifier);
-    button->click();
+    QTest::mouseClick(button, Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(hideUnselected.runs, 1);
     EXPECT_EQ(hideUnselected.shift, 1);
     EXPECT_EQ(hide.runs, 0);
     // The menu item runs its own operation whatever the keys.
-    window->FindAction("MenuHide")->trigger();
+    ASSERT_TRUE(ChooseMenuItem(*window, "MenuHide", Qt::ShiftModifier));
     EXPECT_EQ(hide.runs, 1);
     hold(Qt::NoModifier);
-    button->click();
+    QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(hide.runs, 2);
     EXPECT_EQ(hide.shift, 0);
     EXPECT_EQ(hide.document, window->GetCurrentDocument());
@@ -232,11 +236,11 @@ TEST_F(FormMainSelectCommandsTest, MenuOperationsRunWithTheLiveKeys)
     EXPECT_EQ(window->GetCurrentDocument()->undoBuffer->GetCurrent()->name, L"Recorded");
 
     // The lock reaches the operation; a drag in a pane stops it.
-    window->FindAction("MenuLockSelect")->trigger();
-    window->FindAction("MenuHide")->trigger();
+    ASSERT_TRUE(ChooseMenuItem(*window, "MenuLockSelect"));
+    ASSERT_TRUE(ChooseMenuItem(*window, "MenuHide"));
     EXPECT_EQ(hide.lock, 1);
     window->PaneDragState = 1;
-    window->FindAction("MenuHide")->trigger();
+    ASSERT_TRUE(ChooseMenuItem(*window, "MenuHide"));
     Press(Qt::Key_H, Qt::ControlModifier, 43, "\x08");
     EXPECT_EQ(hide.runs, 3);
     window->PaneDragState = 0;
@@ -245,8 +249,10 @@ TEST_F(FormMainSelectCommandsTest, MenuOperationsRunWithTheLiveKeys)
 
     // Items without an operation run nothing.
     window->SetMenuOperation("MenuHide", nullptr);
-    window->FindButton("BtnSelectAll")->click();
+    QTest::mouseClick(window->FindButton("BtnSelectAll"), Qt::LeftButton);
     EXPECT_FALSE(window->FindAction("MenuHide")->isEnabled());
+    EXPECT_NONFATAL_FAILURE(ChooseMenuItem(*window, "MenuHide"), "MenuHide in MenuSelectAttr is disabled");
+    EXPECT_EQ(hide.runs, 4);
     EXPECT_TRUE(button->isEnabled());
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,9 +16,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
+#include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "app/command_scroll.h"
 #include "app/gui/dlg_mat_overwrite.h"
@@ -31,6 +37,7 @@
 #include "model/undo_buffer.h"
 #include "settings/settings_paths.h"
 #include "settings/settings_record.h"
+#include "tests/app/gui/menu_choice.h"
 #include "tests/platform/fake_ui_services.h"
 #include "ui/gui/form_edit_panel.h"
 #include "ui/gui/max_button.h"
@@ -103,11 +110,11 @@ TEST_F(SidePanelsTest, CtrlQShowsTheObjectPanelAndNewIsOneUndoStep)
     ASSERT_EQ(panel.ListBoxPalette->count(), 1);
 
     const int levels = Doc().undoBuffer->GetUndoCount();
-    panel.BtnCreate->click();
+    QTest::mouseClick(panel.BtnCreate, Qt::LeftButton);
     EXPECT_EQ(panel.ListBoxPalette->count(), 2);
     EXPECT_EQ(Doc().countObject(), 2);
     EXPECT_EQ(Doc().undoBuffer->GetUndoCount(), levels + 1);
-    form.MenuUndoClick();
+    ASSERT_TRUE(ChooseMenuItem(form, "MenuUndo"));
     EXPECT_EQ(Doc().countObject(), 1);
     EXPECT_EQ(panel.ListBoxPalette->count(), 1);
 
@@ -133,6 +140,26 @@ TEST_F(SidePanelsTest, DockingHalvesAllOrNothing)
     EXPECT_TRUE(form.IsPanelDocked(&materials));
     EXPECT_LT(objects.y(), materials.y());
     EXPECT_NEAR(objects.height(), materials.height(), 8);
+
+    // A wheel over either docked list scrolls it: the window hands it on.
+    for (int i = 0; i < 40; ++i) {
+        AddMaterial(("m" + std::to_string(i)).c_str(), 0.5f);
+        Doc().addObject(new MObject(), nullptr, true);
+    }
+    for (TFormListPanel* panel : {static_cast<TFormListPanel*>(&objects), static_cast<TFormListPanel*>(&materials)}) {
+        panel->RefreshList();
+        QApplication::processEvents();
+        QWidget* rows = panel->ListBoxPalette->viewport();
+        QScrollBar* bar = panel->ListBoxPalette->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        bar->setValue(0);
+        const QPointF at(rows->width() / 2, rows->height() / 2);
+        QWheelEvent wheel(at, rows->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(rows, &wheel);
+        QApplication::processEvents();
+        EXPECT_GT(bar->value(), 0) << panel->objectName().toStdString();
+    }
     if (const char* out = std::getenv("ZR_SCREENSHOT_DIR"))
         form.grab().save(QString(out) + "/mainwindow_docked.png");
     // One docked: it takes the whole dock.
@@ -174,7 +201,7 @@ TEST_F(SidePanelsTest, ShiftClickOnAMaterialSelectsItsFaces)
                                 object->AddVertex({float(m), 1, 0})};
         object->faces[object->AddFace(3, corners)].material = m;
     }
-    form.FindAction("MenuMaterialPanel")->trigger();
+    ASSERT_TRUE(ChooseMenuItem(form, "MenuMaterialPanel"));
     TFormMatPanel& panel = *form.FormMatPanel;
     ASSERT_EQ(panel.ListBoxPalette->count(), 2);
     QWidget* viewport = panel.ListBoxPalette->viewport();
@@ -190,13 +217,13 @@ TEST_F(SidePanelsTest, MaterialFileIntoAnotherDocument)
     AddMaterial("red", 0.9f);
     AddMaterial("blue", 0.8f);
     const fs::path file = folder / "colours.zrm";
-    ASSERT_TRUE(form.SaveMaterialFile(file.wstring()));
+    ASSERT_TRUE(form.SaveMaterialFile(file.wstring(), 1));
     // A file written by hand reads the same way.
     const fs::path byHand = folder / "hand.zrm";
     std::ofstream(byHand, std::ios::binary)
         << "Zorvane Document\r\nFormat Text Ver 1.0\r\n\r\nMaterial 1 {\r\n\t\"green\" col(0.000 1.000 0.000 1.000)\r\n}\r\nEof\r\n";
 
-    form.MenuNewClick();
+    ASSERT_TRUE(ChooseMenuItem(form, "MenuNew"));
     AddMaterial("Red", 0.1f);
     AddMaterial("BLUE", 0.1f);
     // Replace all at the first question: asked once.
@@ -204,7 +231,7 @@ TEST_F(SidePanelsTest, MaterialFileIntoAnotherDocument)
     std::function<void()> answer = [&] {
         if (auto* dialog = qobject_cast<TDlgMatOverwrite*>(QApplication::activeModalWidget())) {
             ++asked;
-            dialog->BtnOverwriteAll->click();
+            QTest::mouseClick(dialog->BtnOverwriteAll, Qt::LeftButton);
         } else {
             QTimer::singleShot(10, answer);
         }
@@ -222,10 +249,110 @@ TEST_F(SidePanelsTest, MaterialFileIntoAnotherDocument)
     ui.boxes.clear();
     EXPECT_FALSE(form.LoadMaterialFile((folder / "none.zrm").wstring(), 2));
     ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text,
+              L"ファイルの読み込みに失敗しました\n" + (folder / "none.zrm").wstring() + L"\nファイルが見つかりません。");
     EXPECT_EQ(Doc().countMaterial(false), 3);
     // A save that cannot be written says so too.
-    EXPECT_FALSE(form.SaveMaterialFile((folder / "no" / "such" / "x.zrm").wstring()));
-    EXPECT_EQ(ui.boxes.size(), 2u);
+    EXPECT_FALSE(form.SaveMaterialFile((folder / "no" / "such" / "x.zrm").wstring(), 1));
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[1].text, L"ファイルの保存に失敗しました\n" + (folder / "no" / "such" / "x.zrm").wstring());
+}
+
+// The material panel's file commands through the real dialogs: the typed
+// name gets the chosen type's extension, an existing file is asked about,
+// DoGA attribute files are written and read, and a file that gives no
+// material says why and changes nothing.
+TEST_F(SidePanelsTest, MaterialFilesThroughThePanelsDialogs)
+{
+    TFormMain& form = Open();
+    ui.boxes.clear();  // the beginner-mode note of the first showing
+    AddMaterial("red", 0.9f);
+    AddMaterial("blue", 0.8f);
+    TFormMatPanel& panel = *form.FormMatPanel;
+    ASSERT_TRUE(ChooseMenuItem(form, "MenuMaterialPanel"));
+    // Runs step in the file dialog that command of the panel's menu opens,
+    // after putting in the name as the file list does and picking the type
+    // (0: as it is) with the keyboard; then Enter.
+    const auto inDialog = [&panel](QAction* command, const fs::path& typed, int typeMoves,
+                                   std::function<void(QFileDialog&, QLineEdit&)> step = {}) {
+        QTimer::singleShot(0, [=] {
+            auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(files, nullptr);
+            auto* types = files->findChild<QComboBox*>("fileTypeCombo");
+            for (int k = 0; k < std::abs(typeMoves); ++k)
+                QTest::keyClick(types, typeMoves > 0 ? Qt::Key_Down : Qt::Key_Up);
+            files->selectFile(QString::fromStdString(typed.string()));
+            QLineEdit& name = *files->findChild<QLineEdit*>("fileNameEdit");
+            if (step)
+                step(*files, name);
+            else
+                QTest::keyClick(&name, Qt::Key_Return);
+        });
+        QTest::mouseClick(panel.BtnMisc, Qt::LeftButton);
+        EXPECT_TRUE(ChoosePopupItem(*panel.PopupMisc, *command));
+    };
+    const auto read = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+
+    inDialog(panel.MenuSave, folder / "mats", 1);
+    EXPECT_NE(read(folder / "mats.atr").find("atr red {"), std::string::npos);
+    inDialog(panel.MenuSave, folder / "mats", -1);
+    EXPECT_EQ(read(folder / "mats.zrm").rfind("Zorvane Document", 0), 0u);
+    EXPECT_FALSE(fs::exists(folder / "mats"));
+    // The typed extension names the type; replacing is asked about, No
+    // keeps the file and the dialog.
+    std::ofstream(folder / "mats.atr") << "old";
+    bool openAfterNo = false, keptAfterNo = false;
+    inDialog(panel.MenuSave, folder / "mats.atr", 0, [&](QFileDialog& files, QLineEdit& name) {
+        ui.answer = MBoxAnswer::No;
+        QTest::keyClick(&name, Qt::Key_Return);
+        openAfterNo = files.isVisible();
+        keptAfterNo = read(folder / "mats.atr") == "old";
+        ui.answer = MBoxAnswer::Yes;
+        QTest::keyClick(&name, Qt::Key_Return);
+    });
+    EXPECT_TRUE(openAfterNo);
+    EXPECT_TRUE(keptAfterNo);
+    EXPECT_NE(read(folder / "mats.atr").find("atr blue {"), std::string::npos);
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[0].text, (folder / "mats.atr").wstring() + L" は既に存在します。\n置き換えますか？");
+    ui.boxes.clear();
+
+    // Into a new document: the attribute file's materials.
+    ASSERT_TRUE(ChooseMenuItem(form, "MenuNew"));
+    ASSERT_EQ(Doc().countMaterial(false), 0);
+    inDialog(panel.MenuLoad, folder / "mats.atr", 0);
+    ASSERT_EQ(Doc().countMaterial(false), 2);
+    EXPECT_STREQ(Doc().materials[0]->name, "red");
+    EXPECT_NEAR(Doc().materials[1]->color[0], 0.8f, 0.005f);
+    const int levels = Doc().undoBuffer->GetUndoCount();
+    EXPECT_TRUE(ui.boxes.empty());
+
+    const struct {
+        fs::path file;
+        const wchar_t* why;
+    } failures[] = {
+        {folder / "notes.txt", L"この種類のファイルは読み込めません。"},
+        {folder / "damaged.zrm", L"ゾルヴェインのドキュメントではありません。"},
+        {folder / "empty.zrm", L"ファイルには材質がありません。"},
+        {folder / "empty.atr", L"ファイルには材質がありません。"},
+    };
+    std::ofstream(folder / "notes.txt") << "atr green {\n}\n";
+    std::ofstream(folder / "damaged.zrm") << "not a material file";
+    std::ofstream(folder / "empty.zrm") << "Zorvane Document\nFormat Text Ver 1.0\n\nMaterial 0 {\n}\n";
+    std::ofstream(folder / "empty.atr") << "atr unclosed {\n";
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.file.filename().string());
+        ui.boxes.clear();
+        inDialog(panel.MenuLoad, f.file, 0);
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].text, L"ファイルの読み込みに失敗しました\n" + f.file.wstring() + L"\n" + f.why);
+        EXPECT_EQ(ui.boxes[0].caption, L"読み込みエラー");
+        EXPECT_EQ(Doc().countMaterial(false), 2);
+        EXPECT_EQ(Doc().undoBuffer->GetUndoCount(), levels);
+    }
 }
 
 TEST_F(SidePanelsTest, EditPanelDragIsOneUndoLevel)
@@ -253,8 +380,9 @@ TEST_F(SidePanelsTest, EditPanelDragIsOneUndoLevel)
     form.EditPanelDragEnd(QPoint(10, 10));
     EXPECT_EQ(Doc().undoBuffer->GetUndoCount(), levels + 1);
 
-    // The menu item and the panel's own close box.
-    form.FindAction("MenuEditPanel")->trigger();
+    // The menu item, which beginner mode hides, and the panel's own close box.
+    form.SetBasicMode(false);
+    ASSERT_TRUE(ChooseMenuItem(form, "MenuEditPanel"));
     EXPECT_FALSE(form.FormEditPanel->isHidden());
     EXPECT_TRUE(Checked("MenuEditPanel"));
     form.FormEditPanel->close();

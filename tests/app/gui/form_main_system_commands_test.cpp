@@ -11,12 +11,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QTest>
 #include <QTimer>
 
 #include "app/gui/dlg_grid.h"
 #include "app/gui/form_main.h"
 #include "settings/settings_paths.h"
 #include "settings/settings_record.h"
+#include "tests/app/gui/menu_choice.h"
 #include "tests/platform/fake_ui_services.h"
 #include "ui/gui/max_number_edit.h"
 #include "ui/gui/vcl_button.h"
@@ -39,6 +41,8 @@ protected:
         InitPathsAndLanguage((folder / "zorva").wstring());
         window = std::make_unique<TFormMain>(nullptr);
         window->SetBasicMode(false);
+        window->show();
+        QApplication::processEvents();
     }
     void TearDown() override
     {
@@ -57,7 +61,7 @@ TEST_F(FormMainSystemCommandsTest, HelpIndexOpensTheContentsPage)
 {
     fs::create_directories(folder / "help" / "japanese" / "html");
     std::ofstream(folder / "help" / "japanese" / "html" / "index.htm") << "<html></html>";
-    window->FindAction("MenuHelpIndex")->trigger();
+    ASSERT_TRUE(ChooseMenuItem(*window, "MenuHelpIndex"));
     ASSERT_EQ(ui.urls.size(), 1u);
     EXPECT_NE(ui.urls[0].find("/help/japanese/html/index.htm"), std::string::npos) << ui.urls[0];
     EXPECT_TRUE(ui.boxes.empty());
@@ -77,10 +81,10 @@ TEST_F(FormMainSystemCommandsTest, GridDialogEditsTheSettings)
             EXPECT_EQ(dialog->EditMeshInterval->GetPosition(), 25);
             dialog->EditGridSize->FSetPosition(15);
             dialog->CheckY->setChecked(true);
-            dialog->CheckMeshAuto->click();
-            (ok ? dialog->OkBtn : dialog->BtnCancel)->click();
+            QTest::mouseClick(dialog->CheckMeshAuto, Qt::LeftButton);
+            QTest::mouseClick(ok ? dialog->OkBtn : dialog->BtnCancel, Qt::LeftButton);
         });
-        window->FindAction("MenuGrid")->trigger();
+        EXPECT_TRUE(ChooseMenuItem(*window, "MenuGrid"));
     };
     run(false);
     EXPECT_EQ(gIniInfo.GridSize, 10);

@@ -1,7 +1,9 @@
 // The real main window, built offscreen over a temporary copy of the
 // program folder: its controls, the first start, the style file and
 // beginner mode, the languages, the settings stored at close and restored
-// by the next window, the shortcut labels and keys of several layouts.
+// by the next window, the shortcut labels and keys of several layouts; and
+// on a display server, where the first start puts its windows.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -21,25 +23,39 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QTest>
 
 #include "app/beginner_mode.h"
 #include "app/gui/form_list_panel.h"
 #include "app/gui/form_main.h"
+#include "app/gui/form_mat_panel.h"
+#include "app/gui/form_obj_panel.h"
+#include "app/gui/form_option_panel.h"
+#include "ui/gui/form_edit_panel.h"
 #include "app/selection_menus.h"
 #include "app/shortcut_labels.h"
 #include "app/start_log.h"
+#include "app/window_places.h"
 #include "image/image_library_adapter.h"
 #include "model/document.h"
 #include "model/mapping.h"
+#include "operations/gui/dlg_primitive.h"
+#include "paint/gui/form_brush.h"
+#include "paint/gui/form_paint.h"
 #include "render/opengl/gl_lib.h"
 #include "render/opengl/gui/gl_paint_box.h"
 #include "settings/localize.h"
+#include "settings/machine_facts.h"
 #include "settings/settings_paths.h"
 #include "settings/settings_record.h"
 #include "settings/version_info.h"
+#include "tests/app/gui/menu_choice.h"
 #include "tests/platform/fake_ui_services.h"
 #include "ui/gui/control_tree.h"
 #include "ui/gui/file_dialogs.h"
+#include "ui/gui/form_color.h"
+#include "ui/gui/form_color_palette.h"
 #include "ui/gui/form_debug.h"
 #include "ui/gui/form_snap.h"
 #include "ui/gui/max_button.h"
@@ -318,12 +334,14 @@ TEST_F(FormMainTest, RendererChoicesStoredAtClose)
     TFormMain& form = Open();
     const bool loadable = GLLib().loaded && TGLPaintBox::CanMakeContext();
     if (loadable) {
-        Action("BtnOpenGL")->trigger();
+        ASSERT_TRUE(ChoosePersRenderer(form, "BtnOpenGL"));
         EXPECT_EQ(Caption(form.BtnPersView), L"OpenGL");
-        Action("BtnZRR")->trigger();
+        ASSERT_TRUE(ChoosePersRenderer(form, "BtnZRR"));
         EXPECT_EQ(Caption(form.BtnPersView), L"ソフトウェア");
-        Action("BtnOpenGL")->trigger();
+        ASSERT_TRUE(ChoosePersRenderer(form, "BtnOpenGL"));
     }
+    // No control opens the other panes' renderer menu: the settings and the
+    // fallback choose its items.
     Action("Menu3GDI")->trigger();
     EXPECT_FALSE(Button("BtnTopFace")->isEnabled());
     Action("Menu3ZRR")->trigger();
@@ -373,11 +391,15 @@ TEST_F(FormMainTest, EmptyIniGivesTheFirstStart)
     EXPECT_EQ(Action(direct3D ? "Menu3D3D" : "Menu3ZRR")->isChecked(), true);
     EXPECT_EQ(Caption(form.BtnPersView), direct3D ? L"Direct3D" : L"ソフトウェア");
 
-    // The designed size, the status bar at the top, the command panel left
-    // with its scroll strip.
+    // A size made for the screen, centred on it; the status bar at the top,
+    // the command panel left with its scroll strip.
     form.show();
     QApplication::processEvents();
-    EXPECT_EQ(form.PanelClient->width(), 664);
+    const QRect area = form.screen()->availableGeometry();
+    const MRect work{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+    const MRect first = FirstWindowRect(work, form.minimumWidth(), form.minimumHeight());
+    EXPECT_EQ(form.geometry(), QRect(first.left, first.top, first.right - first.left, first.bottom - first.top));
+    EXPECT_GE(form.width(), area.width() * 3 / 4);
     EXPECT_EQ(form.PanelStatusBar->geometry().top(), 0);
     EXPECT_EQ(form.PanelCommandBase->geometry().top(), form.PanelStatusBar->height());
     EXPECT_EQ(form.PanelCommandBase->geometry().left(), 0);
@@ -386,7 +408,7 @@ TEST_F(FormMainTest, EmptyIniGivesTheFirstStart)
 
     // Four quiet lines in the log, and the beginner notice once shown.
     const std::vector<std::wstring> lines = FormDebug->GetLines();
-    const std::vector<std::wstring> expected = StartLogLines(gIniInfo, GetExeProductVersion());
+    const std::vector<std::wstring> expected = StartLogLines(gIniInfo, GetExeProductVersion(), MeasureSystemName());
     auto at = std::search(lines.begin(), lines.end(), expected.begin(), expected.end());
     EXPECT_NE(at, lines.end());
     EXPECT_FALSE(FormDebug->isVisible());
@@ -404,15 +426,18 @@ TEST_F(FormMainTest, BeginnerModeHidesTheFiftyTwo)
 {
     TFormMain& form = Open();
     form.SetBasicMode(false);
+    form.show();
+    QApplication::processEvents();
     EXPECT_FALSE(gIniInfo.BasicMode);
     EXPECT_FALSE(Action("MenuBasicMode")->isChecked());
     for (const char* name : kBeginnerControls)
         EXPECT_TRUE(form.IsNamedVisible(name)) << name;
-    Action("MenuBasicMode")->trigger();
+    ASSERT_TRUE(ChooseMenuItem(form, "MenuBasicMode"));
     EXPECT_TRUE(gIniInfo.BasicMode);
     for (const char* name : kBeginnerControls)
         EXPECT_FALSE(form.IsNamedVisible(name)) << name;
     EXPECT_TRUE(form.IsNamedVisible("MenuBasicMode"));
+    EXPECT_NONFATAL_FAILURE(ChooseMenuItem(form, "MenuEditPanel"), "MenuEditPanel in MenuPanel is hidden");
     // Hidden items keep their checks.
     EXPECT_TRUE(Action("MenuShowTexture")->isChecked());
 }
@@ -661,4 +686,141 @@ TEST_F(FormMainTest, CommandLineDocumentOpensOrLeavesTheNewOne)
     EXPECT_EQ(ui.boxes.back().caption, L"読み込みエラー");
     EXPECT_TRUE(fresh.GetCurrentDocument()->fileName.empty());
     EXPECT_EQ(fresh.windowTitle().toStdWString(), L"Zorvane [名称未設定]");
+}
+
+namespace {
+
+// The first start on a display server without a window manager, where a
+// window stands exactly where the program puts it.
+class FormMainFirstStartOnDisplay : public FormMainTest {};
+
+// A window's rectangle on the screen: its frame while it floats.
+QRect ScreenRect(const QWidget* widget)
+{
+    return widget->isWindow() ? widget->frameGeometry() : QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+// The visible controls of the command panel, the status bar and the view
+// pane's header, on the screen.
+std::vector<const QWidget*> MainWindowControls(const TFormMain& form)
+{
+    std::vector<const QWidget*> controls;
+    for (const QWidget* part : {static_cast<const QWidget*>(form.PanelCommandBase),
+                                static_cast<const QWidget*>(form.PanelStatusBar),
+                                static_cast<const QWidget*>(form.panes[0].basePanel)})
+        for (const QWidget* control : part->findChildren<QWidget*>())
+            if (control->isVisible() && control->findChildren<QWidget*>().empty() &&
+                !control->isAncestorOf(form.panes[0].clientPanel) && control != form.panes[0].clientPanel &&
+                !form.panes[0].clientPanel->isAncestorOf(control))
+                controls.push_back(control);
+    return controls;
+}
+
+std::string Describe(const QWidget* widget)
+{
+    const QRect r = ScreenRect(widget);
+    return widget->objectName().toStdString() + " (" + std::to_string(r.x()) + ", " + std::to_string(r.y()) + ", " +
+           std::to_string(r.width()) + " x " + std::to_string(r.height()) + ")";
+}
+
+} // namespace
+
+TEST_F(FormMainFirstStartOnDisplay, WindowsCoverNoControlAndComeBackWhereTheyWere)
+{
+    WriteIni("[Interface]\nBasicMode=0\n[EditPanel]\nVisible=1\n");
+    TFormMain& form = Open();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QApplication::processEvents();
+    const QRect area = form.screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(form.frameGeometry())) << Describe(&form);
+    EXPECT_GE(form.width(), area.width() * 3 / 4);
+    EXPECT_GE(form.height(), area.height() * 3 / 4);
+
+    // A start without the Direct3D library shows the debug window; closed,
+    // it leaves its place to the others.
+    FormDebug->close();
+    // The floating windows: the list panels and the paint window by their
+    // keys, the paint window's three companions by its buttons, the
+    // primitive tool's window with the tool, the debug window by its item.
+    for (int key : {Qt::Key_Q, Qt::Key_M, Qt::Key_P}) {
+        QTest::keyClick(form.PanelClient, Qt::Key(key), Qt::ControlModifier);
+        QApplication::processEvents();
+    }
+    TFormPaint* paint = form.FormPaint;
+    ASSERT_TRUE(paint->isVisible());
+    for (TMaxButton* button : {paint->BtnBrush, paint->BtnPalette, paint->BtnColor})
+        if (!button->GetDown())
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    QTest::mouseClick(Button("BtnComPrimitive"), Qt::LeftButton, {}, Button("BtnComPrimitive")->rect().center());
+    QApplication::processEvents();
+    // The primitive tool's window opens from its option panel's details button.
+    auto* details = dynamic_cast<QWidget*>(form.FormOptionPanel->GetSpeedButton(9));
+    ASSERT_NE(details, nullptr);
+    QTest::mouseClick(details, Qt::LeftButton, {}, details->rect().center());
+    ASSERT_TRUE(ChooseMenuItem(form, "MenuDebug"));
+    QApplication::processEvents();
+    const std::vector<const QWidget*> floating = {
+        form.FormObjPanel,          form.FormMatPanel,
+        paint,                      &paint->GetFormBrush(),
+        &paint->GetFormColorPalette(), &paint->GetFormColor(),
+        GetDlgPrimitive(),          FormDebug};
+    for (const QWidget* window : floating) {
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isVisible()) << Describe(window);
+    }
+
+    // The tool windows in the window cover none of its controls; the
+    // floating ones lie on the screen, clear of the menu bar and the
+    // command panel.
+    const std::vector<const QWidget*> controls = MainWindowControls(form);
+    EXPECT_GT(controls.size(), 50u);
+    for (const QWidget* panel : {static_cast<const QWidget*>(form.FormOptionPanel),
+                                 static_cast<const QWidget*>(form.FormEditPanel)}) {
+        ASSERT_TRUE(panel->isVisible()) << Describe(panel);
+        // Grown for the last tool, still wholly in the window.
+        EXPECT_TRUE(ScreenRect(form.PanelClient).contains(ScreenRect(panel))) << Describe(panel);
+        for (const QWidget* control : controls)
+            EXPECT_FALSE(ScreenRect(panel).intersects(ScreenRect(control)))
+                << Describe(panel) << " covers " << Describe(control);
+    }
+    for (const QWidget* window : floating) {
+        EXPECT_TRUE(area.contains(ScreenRect(window))) << Describe(window);
+        for (const QWidget* part :
+             {static_cast<const QWidget*>(form.MenuMain), static_cast<const QWidget*>(form.PanelCommandBase)})
+            EXPECT_FALSE(ScreenRect(window).intersects(ScreenRect(part)))
+                << Describe(window) << " covers " << Describe(part);
+    }
+    // The small windows are clear of each other and of the tool panels; the
+    // large ones, where the screen has no room left, at least of the tool
+    // panels. The debug window alone is centred.
+    const std::vector<const QWidget*> panels = {form.FormOptionPanel, form.FormEditPanel};
+    std::vector<const QWidget*> small = {form.FormObjPanel, form.FormMatPanel, &paint->GetFormBrush(),
+                                         &paint->GetFormColorPalette(), &paint->GetFormColor()};
+    small.insert(small.end(), panels.begin(), panels.end());
+    for (size_t i = 0; i < small.size(); ++i)
+        for (size_t j = i + 1; j < small.size(); ++j)
+            EXPECT_FALSE(ScreenRect(small[i]).intersects(ScreenRect(small[j])))
+                << Describe(small[i]) << " and " << Describe(small[j]);
+    for (const QWidget* large : {static_cast<const QWidget*>(paint), static_cast<const QWidget*>(GetDlgPrimitive())})
+        for (const QWidget* panel : panels)
+            EXPECT_FALSE(ScreenRect(large).intersects(ScreenRect(panel)))
+                << Describe(large) << " and " << Describe(panel);
+
+    // The next start puts the windows back where this one left them.
+    const QPoint edit = form.FormEditPanel->pos();
+    const QPoint option = form.FormOptionPanel->pos();
+    const QPoint objects = form.FormObjPanel->pos();
+    const QRect window = form.geometry();
+    ASSERT_TRUE(form.close());
+    TFormMain& again = Open();
+    again.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+    QApplication::processEvents();
+    QTest::keyClick(again.PanelClient, Qt::Key_Q, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(again.geometry(), window);
+    EXPECT_EQ(again.FormEditPanel->pos(), edit);
+    EXPECT_EQ(again.FormOptionPanel->pos(), option);
+    EXPECT_EQ(again.FormObjPanel->pos(), objects);
 }

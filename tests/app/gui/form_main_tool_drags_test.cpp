@@ -61,7 +61,7 @@ TEST_F(FormMainToolDrags, TheXArrowDraggedInTheFrontViewMovesTheSelectionAndCtrl
     // F3 turns the pane to the front view; the move tool's handle sits at
     // the selection's centre.
     FrontView();
-    window->BtnComEditClick(window->FindButton("BtnComMove"));
+    QTest::mouseClick(window->FindButton("BtnComMove"), Qt::LeftButton);
     ASSERT_EQ(window->GetCurrentTool(), GetCommandMoveProcess());
     const int levels = Document()->undoBuffer->GetUndoCount();
 
@@ -91,7 +91,7 @@ TEST_F(FormMainToolDrags, TheXArrowDraggedInTheFrontViewMovesTheSelectionAndCtrl
 TEST_F(FormMainToolDrags, ThePrimitiveToolsCreateBoxAddsTheShapeAndCtrlZTakesItAway)
 {
     FrontView();
-    window->BtnComEditClick(window->FindButton("BtnComPrimitive"));
+    QTest::mouseClick(window->FindButton("BtnComPrimitive"), Qt::LeftButton);
     CommandPrimitiveProcess* tool = GetCommandPrimitiveProcess();
     ASSERT_EQ(window->GetCurrentTool(), tool);
     ASSERT_NE(Document()->findTemp("PrimWindow"), nullptr);
@@ -118,7 +118,7 @@ TEST_F(FormMainToolDrags, ADrawStrokeOnASphereIsOneUndoLevel)
     ASSERT_TRUE(BuildSphere(Document()->getObject(0), MPoint{0, 0, 0}, MPoint{60, 60, 60}, 16, 8, false, false));
     Document()->UpdateCurrentUndo(false);
     FrontView();
-    window->BtnComEditClick(window->FindButton("BtnComSculpt"));
+    QTest::mouseClick(window->FindButton("BtnComSculpt"), Qt::LeftButton);
     CommandSculptProcess* tool = GetCommandSculptProcess();
     ASSERT_EQ(window->GetCurrentTool(), tool);
     tool->brush = kSculptDraw;

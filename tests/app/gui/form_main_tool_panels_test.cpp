@@ -124,7 +124,9 @@ void BuildScriptedOptions(MOptionPanel& panel, const wchar_t* caption)
 
 TEST_F(ToolPanelsTest, InsideTheWindowBothPanelsAreChildrenAndTheEditPanelSnaps)
 {
-    WriteIni("[Interface]\nPanelsInMainWindow=1\n[EditPanel]\nVisible=1\nLeft=40\nTop=30\n"
+    // Settings written by a close: the window's size with the places.
+    WriteIni("[Interface]\nPanelsInMainWindow=1\nWindowWidth=800\nWindowHeight=600\n"
+             "[EditPanel]\nVisible=1\nLeft=40\nTop=30\n"
              "[OptionPanel]\nLeft=200\nTop=30\n");
     TFormMain& form = OpenShown();
     TFormEditPanel& edit = *form.FormEditPanel;
@@ -151,7 +153,8 @@ TEST_F(ToolPanelsTest, InsideTheWindowBothPanelsAreChildrenAndTheEditPanelSnaps)
 
 TEST_F(ToolPanelsTest, ShrinkingTheWindowKeepsTheToolWindowsInside)
 {
-    WriteIni("[Interface]\nPanelsInMainWindow=1\n[EditPanel]\nVisible=1\nLeft=500\nTop=400\n");
+    WriteIni("[Interface]\nPanelsInMainWindow=1\nWindowWidth=800\nWindowHeight=600\n"
+             "[EditPanel]\nVisible=1\nLeft=500\nTop=400\n");
     TFormMain& form = OpenShown();
     TFormEditPanel& edit = *form.FormEditPanel;
     ASSERT_EQ(edit.pos(), QPoint(500, 400));
@@ -211,7 +214,7 @@ TEST(DropQuestion, ButtonsAnswerOpenInsertOrSkip)
         QTimer::singleShot(0, [&c] {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* dialog = qobject_cast<TDlgDropFile*>(w); dialog && dialog->isVisible())
-                    (dialog->*c.button)->click();
+                    QTest::mouseClick(dialog->*c.button, Qt::LeftButton);
         });
         EXPECT_EQ(TFormMain::AskDropFile(), c.choice);
     }

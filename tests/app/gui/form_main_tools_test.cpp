@@ -246,7 +246,7 @@ TEST_F(FormMainTools, ARubberBandOnThePaneOverlayGoesWithTheRelease)
 
 TEST_F(FormMainTools, TheScaleToolKeepsItsWindowWhileCurrentAndItsApplyRunsUnderTheProtocol)
 {
-    window->BtnComEditClick(Button("BtnComScale"));
+    QTest::mouseClick(Button("BtnComScale"), Qt::LeftButton);
     CommandScaleProcess* scale = GetCommandScaleProcess();
     ASSERT_EQ(window->GetCurrentTool(), scale);
     ASSERT_NE(scale->scaleWindow, nullptr);
@@ -257,7 +257,7 @@ TEST_F(FormMainTools, TheScaleToolKeepsItsWindowWhileCurrentAndItsApplyRunsUnder
     dialog->SetScale(MPoint{2, 2, 2});
     QTest::mouseClick(dialog->BtnApply, Qt::LeftButton);
     EXPECT_EQ(dialog->GetScale(), (MPoint{1, 1, 1}));
-    window->BtnComEditClick(Button("BtnComMove"));
+    QTest::mouseClick(Button("BtnComMove"), Qt::LeftButton);
     EXPECT_EQ(window->GetCurrentTool(), GetCommandMoveProcess());
     EXPECT_EQ(scale->scaleWindow, nullptr);
     EXPECT_NE(GetCommandRotateProcess()->rotateDialog, nullptr);
@@ -265,7 +265,7 @@ TEST_F(FormMainTools, TheScaleToolKeepsItsWindowWhileCurrentAndItsApplyRunsUnder
 
 TEST_F(FormMainTools, ClosingTheWindowWithTheScaleToolCurrentLeavesTheToolNoWindow)
 {
-    window->BtnComEditClick(Button("BtnComScale"));
+    QTest::mouseClick(Button("BtnComScale"), Qt::LeftButton);
     ASSERT_NE(GetCommandScaleProcess()->scaleWindow, nullptr);
     window.reset();
     EXPECT_EQ(GetCommandScaleProcess()->scaleWindow, nullptr);
@@ -307,7 +307,7 @@ TEST_F(FormMainTools, TheMagnetsHandleGoesWhenAnotherToolIsChosen)
 
 TEST_F(FormMainTools, TheMagnetsFalloffButtonsShowTheirCurves)
 {
-    window->BtnComEditClick(Button("BtnComMagnet"));
+    QTest::mouseClick(Button("BtnComMagnet"), Qt::LeftButton);
     ASSERT_EQ(window->GetCurrentTool(), GetCommandMagnetProcess());
     for (int k = 0; k < 4; ++k) {
         auto* button = dynamic_cast<QToolButton*>(window->FormOptionPanel->GetSpeedButton(k));

@@ -9,6 +9,7 @@
 #include <memory>
 #include <numbers>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
 
@@ -90,7 +91,7 @@ protected:
 
 TEST_F(FormMainTwistWire, TheRingTwistsTheTopHalfADegreeAPixelAsOneUndoLevel)
 {
-    window->BtnComEditClick(window->FindButton("BtnComTwist"));
+    QTest::mouseClick(window->FindButton("BtnComTwist"), Qt::LeftButton);
     QApplication::processEvents();
     CommandTwistProcess* twist = GetCommandTwistProcess();
     ASSERT_EQ(window->GetCurrentTool(), twist);
@@ -126,10 +127,10 @@ TEST_F(FormMainTwistWire, TheRingTwistsTheTopHalfADegreeAPixelAsOneUndoLevel)
 
 TEST_F(FormMainTwistWire, ShiftInsertsTheMidpointOfAnEdgeAndSplitsBothFaces)
 {
-    window->BtnComEditClick(window->FindButton("BtnComWire"));
+    QTest::mouseClick(window->FindButton("BtnComWire"), Qt::LeftButton);
     QApplication::processEvents();
     ASSERT_EQ(window->GetCurrentTool(), GetCommandWireProcess());
-    window->FormOptionPanel->GetSpeedButton(2)->Click();
+    QTest::mouseClick(dynamic_cast<QAbstractButton*>(window->FormOptionPanel->GetSpeedButton(2)), Qt::LeftButton);
     ASSERT_EQ(GetCommandWireProcess()->mode, 2);
     Shoot("wire");
     // The upright edge of the lowest band nearest to the camera.

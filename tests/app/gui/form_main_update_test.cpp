@@ -22,6 +22,7 @@
 #include "settings/settings_paths.h"
 #include "settings/settings_record.h"
 #include "settings/version_info.h"
+#include "tests/app/gui/menu_choice.h"
 #include "tests/app/loopback_http_server.h"
 #include "tests/platform/fake_ui_services.h"
 
@@ -66,6 +67,14 @@ protected:
         return "<Update><LiteEdition><LatestVersion number=\"" + std::string(number.begin(), number.end()) +
                "\" name=\"Next\"><GoURL>https://zorvane.example.org/next/</GoURL></LatestVersion></LiteEdition></Update>";
     }
+    // The window as a user has it, for its menus.
+    TFormMain& Shown(const std::string& ini)
+    {
+        TFormMain& form = Open(ini);
+        form.show();
+        QApplication::processEvents();
+        return form;
+    }
     bool WaitForBoxes(size_t count)
     {
         return QTest::qWaitFor([&] { return ui.boxes.size() >= count; }, 5000);
@@ -83,11 +92,11 @@ TEST_F(FormMainUpdateTest, TheMenuCheckRunsOffTheWindowsThreadAndReportsTheLates
 {
     server.Reply("/update.xml", 200, Reply(GetExeFileVersion()));
     WriteWebDat(server.Url("/update.xml"));
-    TFormMain& form = Open("[System]\nCheckUpdate=0\n");
+    TFormMain& form = Shown("[System]\nCheckUpdate=0\n");
     QAction* item = form.FindAction("MenuUpdateCheck");
     EXPECT_EQ(item->text().toStdWString(), L"アップデートのチェック(&U)");
     ASSERT_TRUE(item->isEnabled());
-    item->trigger();
+    ASSERT_TRUE(ChooseMenuItem(form, *item));
     EXPECT_FALSE(item->isEnabled());
     ASSERT_TRUE(WaitForBoxes(1));
     EXPECT_EQ(ui.boxes[0].text, L"最新版です。");
@@ -100,11 +109,12 @@ TEST_F(FormMainUpdateTest, TheWindowGoesOnDuringAStallAndASecondCheckWaits)
 {
     server.Stall("/stall");
     WriteWebDat(server.Url("/stall"));
-    TFormMain& form = Open("[System]\nCheckUpdate=0\n");
+    TFormMain& form = Shown("[System]\nCheckUpdate=0\n");
     form.IdHTTPUpdate->totalTimeoutMs = 800;
     bool fired = false;
     QTimer::singleShot(100, [&] { fired = ui.boxes.empty(); });
-    form.MenuUpdateCheckClick();
+    ASSERT_TRUE(ChooseMenuItem(form, "MenuUpdateCheck"));
+    // The item is disabled meanwhile; the handler's own guard holds too.
     form.MenuUpdateCheckClick();
     ASSERT_TRUE(WaitForBoxes(1));
     EXPECT_TRUE(fired);
@@ -118,9 +128,9 @@ TEST_F(FormMainUpdateTest, ClosingDuringACheckAbortsItWithoutAMessage)
 {
     server.Stall("/stall");
     WriteWebDat(server.Url("/stall"));
-    TFormMain& form = Open("[System]\nCheckUpdate=0\n");
+    TFormMain& form = Shown("[System]\nCheckUpdate=0\n");
     form.IdHTTPUpdate->totalTimeoutMs = 20000;
-    form.MenuUpdateCheckClick();
+    ASSERT_TRUE(ChooseMenuItem(form, "MenuUpdateCheck"));
     ASSERT_TRUE(form.IsCheckingForUpdate());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !server.Requests().empty(); }, 5000));
     const auto start = std::chrono::steady_clock::now();
@@ -157,9 +167,18 @@ TEST_F(FormMainUpdateTest, ADueCheckAtTheFirstShowingOffersTheNewerVersion)
 TEST_F(FormMainUpdateTest, TheHomepageItemReachesTheOpener)
 {
     WriteWebDat("");
-    TFormMain& form = Open("[System]\nCheckUpdate=0\n");
+    TFormMain& form = Shown("[System]\nCheckUpdate=0\n");
     QAction* item = form.FindAction("MenuHomepage");
     EXPECT_EQ(item->text().toStdWString(), L"ホームページ (&H)");
-    item->trigger();
+    ASSERT_TRUE(ChooseMenuItem(form, *item));
     EXPECT_EQ(ui.urls, std::vector<std::string>{"https://zorvane.example.org/"});
+    EXPECT_TRUE(ui.boxes.empty());
+
+    // Without a browser the address is shown, to be opened by hand.
+    ui.opens = false;
+    ASSERT_TRUE(ChooseMenuItem(form, *item));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text,
+              L"ブラウザを起動できませんでした。\n次のアドレスを開いてください。\nhttps://zorvane.example.org/");
+    EXPECT_EQ(ui.boxes[0].caption, L"Zorvane");
 }

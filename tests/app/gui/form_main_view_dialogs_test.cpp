@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
@@ -22,10 +23,13 @@
 #include "model/undo_buffer.h"
 #include "settings/settings_paths.h"
 #include "settings/settings_record.h"
+#include "tests/app/gui/menu_choice.h"
 #include "tests/platform/fake_ui_services.h"
 #include "ui/gui/dlg_doc_info.h"
 #include "ui/gui/max_button.h"
+#include "ui/gui/max_group_box.h"
 #include "ui/gui/max_number_edit.h"
+#include "ui/gui/text_panel.h"
 #include "ui/gui/vcl_button.h"
 
 namespace fs = std::filesystem;
@@ -56,10 +60,11 @@ protected:
         fs::remove_all(folder);
     }
 
-    // Triggers the item with its dialog of type D handled by act; false when
-    // no such dialog came up.
+    // Chooses the item, or clicks the command panel's button, with `keys`
+    // held and its dialog of type D handled by act; false when no such
+    // dialog came up.
     template <class D>
-    bool Run(const char* item, const std::function<void(D&)>& act)
+    bool Run(const char* item, const std::function<void(D&)>& act, Qt::KeyboardModifiers keys = Qt::NoModifier)
     {
         bool handled = false;
         QTimer::singleShot(0, window.get(), [&] {
@@ -68,7 +73,10 @@ protected:
                 handled = true;
             }
         });
-        window->FindAction(item)->trigger();
+        if (window->FindAction(item))
+            EXPECT_TRUE(ChooseMenuItem(*window, item, keys));
+        else
+            QTest::mouseClick(window->FindButton(item), Qt::LeftButton, keys);
         return handled;
     }
 
@@ -83,10 +91,35 @@ TEST_F(FormMainViewDialogsTest, TheDocumentDialogRecordsItsUndoStepEvenWhenCance
 {
     MDocument* doc = window->GetCurrentDocument();
     const int before = doc->undoBuffer->GetUndoCount();
-    ASSERT_TRUE(Run<TDlgDocInfo>("MenuDocInfo", [](TDlgDocInfo& d) { d.BtnCancel->click(); }));
+    ASSERT_TRUE(
+        Run<TDlgDocInfo>("MenuDocInfo", [](TDlgDocInfo& d) { QTest::mouseClick(d.BtnCancel, Qt::LeftButton); }));
     ASSERT_EQ(doc->undoBuffer->GetUndoCount(), before + 1);
     EXPECT_EQ(doc->undoBuffer->GetCurrent()->name, L"Document information");
     EXPECT_TRUE(window->FindAction("MenuUndo")->isEnabled());
+}
+
+TEST_F(FormMainViewDialogsTest, TheDocumentButtonOpensTheDialogWhosePlusAddsALight)
+{
+    MDocument* doc = window->GetCurrentDocument();
+    ASSERT_EQ(doc->lightCount, 1);
+    TMaxButton* button = window->FindButton("BtnDocInfo");
+    EXPECT_EQ(button->parentWidget(), static_cast<QWidget*>(window->GroupView));
+    EXPECT_EQ(button->GetCaption(), L"文書設定");
+    ASSERT_TRUE(Run<TDlgDocInfo>("BtnDocInfo", [](TDlgDocInfo& d) {
+        QTest::mouseClick(d.BtnLightAdd, Qt::LeftButton);
+        EXPECT_EQ(d.GetLightCount(), 2);
+        EXPECT_EQ(d.PanelLightNum->GetCaption(), L"2");
+        QTest::mouseClick(d.OkBtn, Qt::LeftButton);
+    }));
+    EXPECT_EQ(doc->lightCount, 2);
+    EXPECT_EQ(doc->undoBuffer->GetCurrent()->name, L"Document information");
+    EXPECT_TRUE(window->FindButton("BtnLightDelete")->isEnabled());
+    // The command panel's own plus adds the third and shows it.
+    QTest::mouseClick(window->FindButton("BtnLightAdd"), Qt::LeftButton);
+    EXPECT_EQ(doc->lightCount, 3);
+    EXPECT_EQ(window->currentLight, 2);
+    EXPECT_FALSE(window->FindButton("BtnLightAdd")->isEnabled());
+    EXPECT_EQ(window->findChild<TTextPanel*>("PanelLightNum")->GetCaption(), L"3");
 }
 
 TEST_F(FormMainViewDialogsTest, TheLightShownIsClampedWhenTheDialogLowersTheCount)
@@ -96,9 +129,9 @@ TEST_F(FormMainViewDialogsTest, TheLightShownIsClampedWhenTheDialogLowersTheCoun
     window->currentLight = 2;
     window->UpdateLightButtons();
     ASSERT_TRUE(Run<TDlgDocInfo>("MenuDocInfo", [](TDlgDocInfo& d) {
-        d.BtnLightDeleteClick();
-        d.BtnLightDeleteClick();
-        d.OkBtn->click();
+        QTest::mouseClick(d.BtnLightDelete, Qt::LeftButton);
+        QTest::mouseClick(d.BtnLightDelete, Qt::LeftButton);
+        QTest::mouseClick(d.OkBtn, Qt::LeftButton);
     }));
     EXPECT_EQ(doc->lightCount, 1);
     EXPECT_EQ(window->currentLight, 0);
@@ -119,7 +152,7 @@ TEST_F(FormMainViewDialogsTest, CancelPutsTheCameraBackExactlyAndOkTakesTheDialo
         d.EditFOV->FSetPosition(90);
         // The dialog shows its values on the scene at once.
         EXPECT_NE(scene->head, head);
-        d.BtnCancel->click();
+        QTest::mouseClick(d.BtnCancel, Qt::LeftButton);
     }));
     EXPECT_EQ(scene->head, head);
     EXPECT_EQ(scene->pitch, pitch);
@@ -128,11 +161,11 @@ TEST_F(FormMainViewDialogsTest, CancelPutsTheCameraBackExactlyAndOkTakesTheDialo
     EXPECT_EQ(scene->GetCameraDistance(), distance);
 
     ASSERT_TRUE(Run<TDlgSetView>("MenuSetView", [&](TDlgSetView& d) {
-        d.RadioZoomClick();
+        QTest::mouseClick(d.RadioZoom, Qt::LeftButton);
         d.EditHead->FSetPosition(90);
         d.EditZoomDigit->FSetPosition(1);
         d.EditZoom->FSetPosition(0.8);
-        d.OkBtn->click();
+        QTest::mouseClick(d.OkBtn, Qt::LeftButton);
     }));
     EXPECT_NEAR(scene->head, 3.14159265f / 2, 1e-5f);
     EXPECT_FLOAT_EQ(scene->zoom, 8.0f);
@@ -143,7 +176,7 @@ TEST_F(FormMainViewDialogsTest, ResetButtonAndShiftResetTheViews)
 {
     MScene* scene = Perspective();
     scene->SetAngle(1.0f, 0.5f, 0.0f);
-    ASSERT_TRUE(Run<TDlgSetView>("MenuSetView", [](TDlgSetView& d) { d.BtnInit->click(); }));
+    ASSERT_TRUE(Run<TDlgSetView>("MenuSetView", [](TDlgSetView& d) { QTest::mouseClick(d.BtnInit, Qt::LeftButton); }));
     MScene fresh(window->GetCurrentDocument());
     fresh.ResetView();
     EXPECT_EQ(scene->head, fresh.head);
@@ -154,7 +187,8 @@ TEST_F(FormMainViewDialogsTest, ResetButtonAndShiftResetTheViews)
     QTest::keyPress(window->windowHandle(), Qt::Key_Shift, Qt::ShiftModifier);
     QApplication::processEvents();
     ASSERT_EQ(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier, Qt::ShiftModifier);
-    const bool opened = Run<TDlgSetView>("MenuSetView", [](TDlgSetView& d) { d.BtnCancel->click(); });
+    const bool opened = Run<TDlgSetView>(
+        "MenuSetView", [](TDlgSetView& d) { QTest::mouseClick(d.BtnCancel, Qt::LeftButton); }, Qt::ShiftModifier);
     QTest::keyRelease(window->windowHandle(), Qt::Key_Shift, Qt::NoModifier);
     QApplication::processEvents();
     EXPECT_FALSE(opened);
@@ -167,12 +201,12 @@ TEST_F(FormMainViewDialogsTest, ARightPressOnTheGridButtonOpensTheGridDialog)
     QTimer::singleShot(0, window.get(), [&] {
         if (auto* dialog = qobject_cast<TDlgGrid*>(QApplication::activeModalWidget())) {
             opened = true;
-            dialog->BtnCancel->click();
+            QTest::mouseClick(dialog->BtnCancel, Qt::LeftButton);
         }
     });
     TMaxButton* grid = window->FindButton("BtnEditGrid");
     const bool snap = grid->GetDown();
-    grid->OnMouseDown(grid, mbRight, 0, 2, 2);
+    QTest::mouseClick(grid, Qt::RightButton);
     EXPECT_TRUE(opened);
     EXPECT_EQ(grid->GetDown(), snap);
 }

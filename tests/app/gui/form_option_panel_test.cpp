@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -178,12 +179,37 @@ TEST(FormOptionPanel, PlacementRulesOnTheWidgets)
     EXPECT_EQ(widget->parentWidget(), form.Client());
 
     form.Init(L"", nullptr);
-    form.AddCheck(L"narrow")->SetWidth(32);  // right edge 40
+    form.AddCheck(L"n")->SetWidth(32);  // right edge 40
     EXPECT_EQ(form.AddOKButton()->GetRect().left, 0);
     form.Init(L"", nullptr);
     form.AddCheck(L"wide")->SetWidth(112);  // right edge 120
     EXPECT_EQ(form.AddOKButton()->GetRect().left, 32);
     EXPECT_EQ(form.GetButton(1), nullptr);
+}
+
+TEST(FormOptionPanel, ControlsWidenForTheirCaptionsAndTheColumnFollows)
+{
+    TFormOptionPanel form(nullptr);
+    form.EnableShow();
+    form.Init(L"", nullptr);
+    const QString longCaption = "A caption much longer than the width the tool gives";
+    const int text = QFontMetrics(form.font()).horizontalAdvance(longCaption);
+    ASSERT_GT(text, 112);
+    MOptionSpeedButton* first = form.AddSpeedButton(L"Short", nullptr, -1, 112, -1, -1, 0);
+    MOptionSpeedButton* second = form.AddSpeedButton(longCaption.toStdWString(), first, -1, -1, -1, -1, 1);
+    MOptionSpeedButton* picture = form.AddSpeedButton(L"", nullptr, 28, 28, -1, -1, 2);
+    MOptionCheck* check = form.AddCheck(longCaption.toStdWString());
+    check->SetWidth(64);
+    MOptionCheck* shortCheck = form.AddCheck(L"n");
+    shortCheck->SetWidth(64);
+    form.FitToControls();
+
+    EXPECT_GT(second->GetRect().width, text);
+    EXPECT_EQ(first->GetRect().width, second->GetRect().width);  // one column
+    EXPECT_EQ(picture->GetRect().width, 28);
+    EXPECT_GT(check->GetRect().width, check->GetRect().height + 4 + text);
+    EXPECT_EQ(shortCheck->GetRect().width, 64);  // never narrower than asked
+    EXPECT_GE(form.ClientWidth(), check->GetRect().Right() + 8);
 }
 
 TEST(FormOptionPanel, SetChangeHandlerRewiresEveryControl)

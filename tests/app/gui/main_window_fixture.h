@@ -15,17 +15,22 @@
 #include "app/gui/form_main.h"
 #include "model/document.h"
 #include "model/scene.h"
+#include "settings/language.h"
+#include "settings/settings_record.h"
 #include "tests/app/gui/program_folder.h"
 #include "tests/platform/fake_ui_services.h"
 #include "ui/gui/vcl_panel.h"
 
 class MainWindowFixture : public ::testing::Test {
 protected:
-    explicit MainWindowFixture(std::string tag, QSize size = QSize(900, 700)) : tag(std::move(tag)), size(size) {}
+    explicit MainWindowFixture(std::string tag, QSize size = QSize(900, 700), std::string ini = "")
+        : tag(std::move(tag)), size(size), ini(std::move(ini))
+    {
+    }
 
     void SetUp() override
     {
-        folder = MakeProgramFolder(tag);
+        folder = MakeProgramFolder(tag, ini);
         window = std::make_unique<TFormMain>(nullptr);
         window->resize(size);
         window->show();
@@ -36,6 +41,10 @@ protected:
     {
         window.reset();
         std::filesystem::remove_all(folder);
+        // The language tables outlive the window: the next test starts
+        // with the built-in texts, as a fresh program does.
+        gIniInfo.Language[0] = 0;
+        GetLanguageTable().SetLanguage(L"");
     }
 
     MDocument* Document() const { return window->GetCurrentDocument(); }
@@ -56,4 +65,5 @@ protected:
 private:
     std::string tag;
     QSize size;
+    std::string ini;
 };

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 
+#include "operations/gui/dlg_primitive.h"
+
 int main(int argc, char** argv)
 {
     // ZR_TEST_PLATFORM runs them on a real display server instead (xcb under
@@ -17,5 +19,8 @@ int main(int argc, char** argv)
     QApplication::setStyle("Fusion");
     QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // As the program does: its run-wide window goes before the application.
+    ReleaseDlgPrimitive();
+    return result;
 }

@@ -1,26 +1,44 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "export_test_support.h"
 #include "formats/export/export_entries.h"
 
 namespace {
 
+// A cancelled dialog and a file that cannot be written both give false;
+// only the first says it was cancelled.
 TEST(ExportEntriesTest, CancelledEntriesReturnFalseAndMakeNoFile)
 {
     ExportSettingsFolder settings;
     auto document = MakeExportTestDocument();
-    FakeExportDialog cancel({}, false);
-    using Entry = bool (*)(const wchar_t*, MDocument*);
+    using Entry = bool (*)(const wchar_t*, MDocument*, bool*);
     const struct {
         Entry entry;
         const char* name;
-    } rows[] = {{ExportXFile, "a.x"}, {ExportDXFFile, "a.dxf"}, {ExportCOBFile, "a.cob"}, {ExportPOVFile, "a.pov"}};
-    for (const auto& row : rows) {
-        EXPECT_FALSE(row.entry(settings.folder.WideFile(row.name).c_str(), document.get())) << row.name;
-        EXPECT_FALSE(std::filesystem::exists(settings.folder.File(row.name))) << row.name;
+    } rows[] = {{ExportXFile, "a.x"},     {ExportDXFFile, "a.dxf"}, {ExportCOBFile, "a.cob"}, {ExportPOVFile, "a.pov"},
+                {ExportRDSFile, "a.rds"}, {ExportSCEFile, "a.sce"}, {ExportSUFFile, "a.suf"}};
+    {
+        FakeExportDialog cancel({}, false);
+        for (const auto& row : rows) {
+            bool cancelled = false;
+            EXPECT_FALSE(row.entry(settings.folder.WideFile(row.name).c_str(), document.get(), &cancelled)) << row.name;
+            EXPECT_TRUE(cancelled) << row.name;
+            EXPECT_FALSE(std::filesystem::exists(settings.folder.File(row.name))) << row.name;
+        }
+        EXPECT_FALSE(std::filesystem::exists(settings.folder.File("a.inc")));
+        EXPECT_FALSE(std::filesystem::exists(settings.folder.File("a.atr")));
+        EXPECT_EQ(cancel.calls, 7);
     }
-    EXPECT_FALSE(std::filesystem::exists(settings.folder.File("a.inc")));
-    EXPECT_EQ(cancel.calls, 4);
+    FakeExportDialog ok;
+    for (const auto& row : rows) {
+        bool cancelled = true;
+        const std::wstring nowhere =
+            settings.folder.WideFile("missing") + L"/" + std::wstring(row.name, row.name + std::strlen(row.name));
+        EXPECT_FALSE(row.entry(nowhere.c_str(), document.get(), &cancelled)) << row.name;
+        EXPECT_FALSE(cancelled) << row.name;
+    }
 }
 
 // Every byte of the objects' vertex and face records.

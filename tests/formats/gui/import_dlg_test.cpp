@@ -87,7 +87,7 @@ TEST_F(ImportDlgTest, SixDialogsOpenAsTheirTableSays)
         EXPECT_EQ(dialog->CheckFlipX->isChecked(), r.flipX);
         EXPECT_FALSE(dialog->CheckCenter->isChecked());
         EXPECT_EQ(dialog->height(), 388);
-        EXPECT_EQ(dialog->width(), r.kind == MImportDialogKind::Obj ? 369 : 241);
+        EXPECT_EQ(dialog->width(), r.kind == MImportDialogKind::Obj ? 417 : 241);
         EXPECT_EQ(dialog->findChild<TButton*>("BtnCancel"), nullptr);
     }
     // Without the template file the fallback directions hold.
@@ -224,7 +224,7 @@ TEST_F(ImportDlgTest, EnglishTextsAndScreenshots)
             EXPECT_EQ(dialog.CheckFlipX->text(), QString("Mirror left and right"));
         }
         const QImage shot = dialog.grab().toImage();
-        EXPECT_EQ(shot.width(), 369);
+        EXPECT_EQ(shot.width(), 417);
         if (const char* out = std::getenv("ZR_SCREENSHOT_DIR"))
             shot.save(QString(out) + "/imp_obj_dlg" + QString::fromWCharArray(language) + ".png");
     }

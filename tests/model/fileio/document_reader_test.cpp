@@ -182,6 +182,18 @@ TEST_F(DocumentReaderTest, OutOfRangeValuesAreClampedOrIgnored)
     EXPECT_FLOAT_EQ(static_cast<MBlobTorus*>(d->blobs->GetBlob(1))->weight, kZroMinRingWeight);
     EXPECT_FLOAT_EQ(static_cast<MBlobTube*>(d->blobs->GetBlob(2))->weight, kZroMinRingWeight);
 
+    // A count is room to reserve: one the file can hold loads whatever the
+    // block holds, down to the shortest lines; a negative one reserves none.
+    for (const char* counts : {"8 1", "3 1", "-4 -4"}) {
+        int vertices = 0, faces = 0;
+        std::sscanf(counts, "%d %d", &vertices, &faces);
+        auto room = Load(kHeader + "Object \"o\" {\nvertex " + std::to_string(vertices) + " {\n(((\n(((\n(((\n}\nface " +
+                         std::to_string(faces) + " {\n1 V(0)\n}\n}\n");
+        ASSERT_TRUE(room) << counts << ": " << loader.errorCode;
+        EXPECT_EQ(room->getObject(0)->vertexSlots, 3) << counts;
+        EXPECT_EQ(room->getObject(0)->faceSlots, 1) << counts;
+    }
+
     auto none = Load(kHeader + "Scene {\r\n\tdirlights -2 {\r\n\t\tlight {\r\n\t\t\tdir 1 0 0\r\n"
                                "\t\t}\r\n\t}\r\n}\r\n");
     ASSERT_TRUE(none);
@@ -298,6 +310,13 @@ TEST_F(DocumentReaderTest, EachFaultHasItsCode)
         {"short binary block", kHeader + bvertex + "\t\tVector 2 [24]\r\n" + std::string(10, 'x'),
          kZroUnexpectedEnd},
         {"face names a vertex past the end", kHeader + face + "\t\t3 V(0 1 5)\r\n\t}\r\n}\r\n", kZroCannotAdd},
+        {"vertex count past the file", kHeader + "Object \"o\" {\r\n\tvertex 2000000000 {\r\n\t\t0 0 0\r\n\t}\r\n}\r\n",
+         kZroBadCount},
+        {"binary vertex count past the file",
+         kHeader + "Object \"o\" {\r\n\tBVertex 4 {\r\n\t\tVector 1 [12]\r\n" + std::string(12, '\0') + "\t}\r\n}\r\n",
+         kZroBadCount},
+        {"face count past the file", kHeader + fiveVertices + "\tface 2000000000 {\r\n\t\t3 V(0 1 2)\r\n\t}\r\n}\r\n",
+         kZroBadCount},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(Load(c.bytes)) << c.what;

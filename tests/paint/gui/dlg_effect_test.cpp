@@ -43,10 +43,12 @@ TEST(DlgEffectTest, EachEffectShowsItsGroup)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
         dialog.ListEffect->setCurrentRow(c.row);
-        for (QGroupBox* group : dialog.findChildren<QGroupBox*>())
-            if (group != dialog.GroupSample)
+        for (QGroupBox* group : dialog.findChildren<QGroupBox*>()) {
+            if (group != dialog.GroupSample) {
                 EXPECT_EQ(!group->isHidden(), c.group && group->objectName() == c.group)
                     << group->objectName().toStdString();
+            }
+        }
         EXPECT_EQ(!dialog.ColorPanel->isHidden(), c.colour);
     }
 }

@@ -378,15 +378,8 @@ TEST_F(FormPaintTest, TheCanvasFollowsTheZoomAndTheScrollBars)
 
 TEST_F(FormPaintTest, PanelButtonsShowAndCloseTheirPanels)
 {
-    // The colour panel starts white; the palette sits under the brush panel
-    // at the screen's right edge and the colour panel under the palette.
+    // The colour panel starts white.
     EXPECT_EQ(form.GetFormColor().GetColorRGB(), 0xFFFFFFu);
-    const QRect brush = form.GetFormBrush().frameGeometry();
-    const QRect palette = form.GetFormColorPalette().frameGeometry();
-    EXPECT_EQ(palette.top(), brush.bottom() + 1);
-    EXPECT_EQ(palette.right(), brush.right());
-    EXPECT_EQ(form.GetFormColor().frameGeometry().top(), palette.bottom() + 1);
-    EXPECT_EQ(form.GetFormColor().frameGeometry().right(), brush.right());
 
     const struct {
         TMaxButton* button;

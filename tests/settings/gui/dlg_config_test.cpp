@@ -177,6 +177,25 @@ TEST_F(DlgConfigTest, TheLanguageChangesOnlyWhenTheUserPicksOne)
     EXPECT_STREQ(s.Language, L"");
 }
 
+TEST_F(DlgConfigTest, TheFontBoxShowsTheFaceDrawnAndKeepsTheSettingUntilOneIsPicked)
+{
+    MIniInfo s(false);
+    s.SetDefaults();
+    ASSERT_STREQ(s.DefaultFont, L"Tahoma");
+    TDlgConfig dialog(nullptr);
+    dialog.SettingsToControls(&s, false);
+    // Tahoma is missing here: the box shows what draws in its place.
+    EXPECT_EQ(dialog.ComboFont->currentText(), QString("Liberation Sans"));
+    dialog.ControlsToSettings(&s);
+    EXPECT_STREQ(s.DefaultFont, L"Tahoma");
+
+    dialog.ComboFont->setCurrentIndex(dialog.ComboFont->findText("DejaVu Sans"));
+    dialog.ControlsToSettings(&s);
+    EXPECT_STREQ(s.DefaultFont, L"DejaVu Sans");
+    dialog.SettingsToControls(&s, false);
+    EXPECT_EQ(dialog.ComboFont->currentText(), QString("DejaVu Sans"));
+}
+
 TEST_F(DlgConfigTest, ThePageIsRememberedBetweenOpenings)
 {
     {

@@ -9,9 +9,11 @@
 #include "model/object.h"
 #include "model/scene.h"
 #include "platform/memory.h"
+#include "tests/model/mesh_checks.h"
 #include "tests/tools/modelling/mesh_checks.h"
 #include "tests/tools/recording_option_panel.h"
 #include "tests/tools/tool_scene.h"
+#include "tools/symmetry.h"
 
 namespace {
 
@@ -151,17 +153,61 @@ TEST_F(PullFaceTool, SymmetryAddsTheMirrorQuadWithReversedUVs)
     EXPECT_GT(a.Dot(b), 0.99f);
 }
 
-TEST_F(PullFaceTool, LinesOnTheEdgesOfEveryNewQuadGo)
+// Both halves selected: the mirror quad of the first edge is the second
+// edge's quad, made once, whichever way the drag goes, and the selection
+// moves to both outer edges.
+TEST_F(PullFaceTool, WithBothHalvesSelectedEachQuadIsMadeOnce)
+{
+    for (const int dx : {0, 20}) {
+        ToolScene fresh{2};
+        fresh.Attach(tool);
+        tool.option.symmetry = 1;
+        MObject* o = fresh.Build({{10, 0, 0}, {10, 40, 0}, {50, 40, 0}, {50, 0, 0}, {-10, 0, 0}, {-10, 40, 0},
+                                  {-50, 40, 0}, {-50, 0, 0}},
+                                 {{0, 1, 2, 3}, {7, 6, 5, 4}});
+        fresh.document->addSelectLine(MSelectLine{0, 0, 3}, false);
+        fresh.document->addSelectLine(MSelectLine{0, 1, 3}, false);
+        const MPixelPoint p = fresh.PixelOf(MPoint{30, 0, 0});
+        LeftDrag d{tool};
+        d.Press(p);
+        d.Move(MPixelPoint{p.x + dx / 2, p.y + 15});
+        d.Move(MPixelPoint{p.x + dx, p.y + 30});
+        d.Release(MPixelPoint{p.x + dx, p.y + 30});
+        EXPECT_EQ(LiveFaces(o), 4) << dx;
+        EXPECT_EQ(LiveVertices(o), 12) << dx;
+        EXPECT_TRUE(mesh_checks::IsSound(*o)) << dx;
+        for (int f = 2; f < o->faceSlots; ++f)
+            EXPECT_GE(FindMirrorFace(o, f, nullptr, 1e-3f), 0) << dx << ", face " << f;
+        EXPECT_EQ(fresh.document->countSelectLine(), 2) << dx;
+    }
+    scene.Attach(tool);
+}
+
+// An edge between two faces, selected on both: one quad stands on it.
+TEST_F(PullFaceTool, AnEdgeSelectedOnBothItsFacesGrowsOneQuad)
+{
+    scene.Build({{0, 0, 0}, {0, 40, 0}, {40, 40, 0}, {40, 0, 0}, {80, 40, 0}, {80, 0, 0}},
+                {{0, 1, 2, 3}, {3, 2, 4, 5}});
+    scene.document->addSelectLine(MSelectLine{0, 0, 2}, false);
+    scene.document->addSelectLine(MSelectLine{0, 1, 0}, false);
+    Drag(MPoint{40, 20, 0}, 0, -30);
+    EXPECT_EQ(LiveFaces(Object()), 3);
+    EXPECT_TRUE(mesh_checks::IsSound(*Object(), mesh_checks::kCrowdedEdges));
+    EXPECT_EQ(scene.document->countSelectLine(), 1);
+}
+
+TEST_F(PullFaceTool, OnlyLinesOnTheEdgesOfTheLastQuadGo)
 {
     // Lines along the quad's bottom and top edges; both edges and the left
-    // one, which the drag takes, are pulled.
+    // one, which the drag takes, are pulled. The bottom edge's quad is made
+    // last: its line goes, the top one's stays.
     scene.Build(kQuad, {{0, 1, 2, 3}, {0, 3}, {2, 1}});
     for (int edge : {0, 1, 3})
         scene.document->addSelectLine(MSelectLine{0, 0, edge}, false);
     Drag(MPoint{0, 20, 0}, -20, 0);
     EXPECT_EQ(Object()->faces[1].numVertex, 0);
-    EXPECT_EQ(Object()->faces[2].numVertex, 0);
-    EXPECT_EQ(LiveFaces(Object()), 4);
+    EXPECT_EQ(Object()->faces[2].numVertex, 2);
+    EXPECT_EQ(LiveFaces(Object()), 5);
 }
 
 TEST_F(PullFaceTool, ActivatingClosesThePanelAndAReleaseWithoutADragOnlySelects)

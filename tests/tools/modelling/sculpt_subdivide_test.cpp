@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/memory.h"
+#include "tests/model/mesh_checks.h"
 #include "tests/tools/modelling/sculpt_scene.h"
 #include "tools/modelling/sculpt_subdivide.h"
 
@@ -293,6 +294,33 @@ TEST_F(SculptSubdivide, AnEdgeShorterThanHalfTheLevelThatASplitMadeIsMerged)
     EXPECT_EQ(f[1], 1);
     EXPECT_EQ(At(f[2]), (MPoint{3, 5, 0}));
     EXPECT_NEAR(weights[f[2]], Linear(MPoint{3, 5, 0}), 1e-6f);
+}
+
+TEST_F(SculptSubdivide, AShortEdgeWhoseEndsShareAThirdNeighbourIsNotMerged)
+{
+    // A closed tetrahedron whose edge 0-1 is short: merging it would leave
+    // the other two faces back to back on the same three corners. The same
+    // short edge at the tip of an open fan merges.
+    MObject* o = Object();
+    for (const MPoint& p : {MPoint{0, 0, 0}, MPoint{1, 0, 0}, MPoint{0, 20, 0}, MPoint{0, 0, 20}})
+        o->AddVertex(p);
+    o->AddFace4(3, 0, 1, 2, 0);
+    o->AddFace4(3, 0, 2, 3, 0);
+    o->AddFace4(3, 0, 3, 1, 0);
+    o->AddFace4(3, 1, 3, 2, 0);
+    FillWeights();
+    const std::vector<MPoint> before = {At(0), At(1), At(2), At(3)};
+    EXPECT_FALSE(tool.CollapseShortEdges(o, 0, o->faceSlots, nullptr, 2.0f, nullptr));
+    EXPECT_EQ(Faces().size(), 4u);
+    EXPECT_EQ((std::vector<MPoint>{At(0), At(1), At(2), At(3)}), before);
+    EXPECT_TRUE(mesh_checks::IsSound(*o));
+
+    o->DeleteFace(3, false);
+    EXPECT_TRUE(tool.CollapseShortEdges(o, 0, o->faceSlots, nullptr, 2.0f, nullptr));
+    EXPECT_EQ(Faces(), (std::vector<std::vector<int>>{{0, 2, 3}}));
+    EXPECT_EQ(At(0), (MPoint{0.5f, 0, 0}));
+    EXPECT_TRUE(mesh_checks::IsSound(*o));
+    EXPECT_TRUE(mesh_checks::IsConsistent(*o));
 }
 
 TEST_F(SculptSubdivide, WithMemoryShortTheWeightsStillMatchTheSlots)

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "operations/primitive_creators.h"
+#include "tests/model/mesh_checks.h"
 #include "tests/tools/modelling/sculpt_scene.h"
 #include "tools/handle_info.h"
 #include "tools/tool_services.h"
@@ -374,6 +376,33 @@ TEST_F(SculptTool, ADrawStrokeWithSubdivisionRefinesOnlyUnderTheBrush)
         }
     }
     EXPECT_EQ(farFaces, 64 - 36);
+}
+
+// The primitive box of 3 x 3 x 3 segments under a few strokes across its
+// front with the default subdivision: the merges of the short edges that
+// the splits make must not stack faces back to back.
+TEST_F(SculptTool, StrokesAcrossASegmentedBoxLeaveNoFaceTwiceAndNoEdgeCrowded)
+{
+    tool.autoSubdivide = true;
+    for (const float radius : {10.0f, 20.0f}) {
+        ClearObject();
+        BoxCreator box;
+        box.SegX = box.SegY = box.SegZ = 3;
+        ASSERT_TRUE(box.Build(Object()));
+        SetWorldRadius(radius);
+        for (const float y : {-30.0f, 0.0f, 30.0f}) {
+            const MPixelPoint p = scene.PixelOf(MPoint{-45, y, 50});
+            drag.Press(p);
+            for (int step = 1; step <= 18; ++step) {
+                scene.InvalidateGeometry();
+                drag.Move(MPixelPoint{p.x + 5 * step, p.y + step % 3});
+            }
+            drag.Release(MPixelPoint{p.x + 90, p.y});
+            ASSERT_TRUE(tool.result.updateUndo);
+            EXPECT_TRUE(mesh_checks::IsSound(*Object())) << "radius " << radius << ", stroke at " << y;
+            EXPECT_TRUE(mesh_checks::IsConsistent(*Object())) << "radius " << radius << ", stroke at " << y;
+        }
+    }
 }
 
 TEST_F(SculptTool, APressBesideTheModelStartsNoStroke)

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
+#include <QFontMetrics>
 #include <QImage>
 
 #include "ui/gui/vcl_qt.h"
@@ -170,3 +173,52 @@ TEST(Canvas, PolylineLeavesOutItsLastPointAndKeepsThePenPosition)
 }
 
 } // namespace
+
+namespace {
+
+// The first and last rows with a glyph pixel at least a quarter dark.
+std::pair<int, int> InkedRows(const QImage& image)
+{
+    int first = -1;
+    int last = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 192) {
+                if (first < 0)
+                    first = y;
+                last = y;
+                break;
+            }
+    return {first, last};
+}
+
+} // namespace
+
+// Japanese glyphs come from a taller fallback face; the canvas still sets
+// them on the font's baseline, where TextOut puts them, not lower and cut
+// off by the box.
+TEST(Canvas, JapaneseTextSitsOnTheFontsBaseline)
+{
+    const std::wstring text = L"開始位置";
+    const int height = QFontMetrics(ToQFont(TFont{})).height();
+    QImage expected = Blank(80, 40);
+    {
+        TCanvas canvas(expected);
+        canvas.SetBkMode(TRANSPARENT);
+        canvas.TextOut(2, 10, text);
+    }
+    const auto [first, last] = InkedRows(expected);
+    ASSERT_GE(first, 10);
+    ASSERT_LT(last, 10 + height);
+    for (const unsigned vertical : {unsigned(DT_LEFT), unsigned(DT_VCENTER | DT_SINGLELINE),
+                                    unsigned(DT_BOTTOM | DT_SINGLELINE)}) {
+        QImage image = Blank(80, 40);
+        {
+            TCanvas canvas(image);
+            canvas.SetBkMode(TRANSPARENT);
+            TRect rect{2, 10, 78, 10 + height};
+            canvas.DrawText(text, rect, vertical);
+        }
+        EXPECT_EQ(InkedRows(image), std::make_pair(first, last)) << vertical;
+    }
+}

@@ -1,5 +1,5 @@
 // The colour forms in the shipped English texts: every line of their
-// sections names a control they have.
+// sections names a control they have, and the colour library is English.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +7,9 @@
 #include "platform/debug_output.h"
 #include "tests/ui/gui/color_form_support.h"
 #include "ui/gui/dlg_color.h"
+#include "ui/gui/dlg_color_templete.h"
+#include "ui/gui/max_list_box.h"
+#include "ui/gui/text_panel.h"
 #include "ui/gui/file_dialogs.h"
 #include "ui/gui/vcl_button.h"
 #include "ui/gui/vcl_label.h"
@@ -22,6 +25,16 @@ TEST(ColorFormsLanguage, EnglishTextsReachEveryControl)
         EXPECT_EQ(dialog.windowTitle(), QString("Colour"));
         EXPECT_EQ(dialog.BtnColorLibrary->GetCaption(), L"Colour library");
         EXPECT_EQ(dialog.BtnCancel->GetCaption(), L"Cancel");
+
+        // The library names its categories and colours in English too.
+        TDlgColorTemplete library(nullptr);
+        EXPECT_EQ(library.windowTitle(), QString("Colour Library"));
+        EXPECT_EQ(library.PanelGroup->GetCaption(), L"Category");
+        EXPECT_EQ(library.BtnCancel->GetCaption(), L"Cancel");
+        ASSERT_GT(library.ListGroup->count(), 0);
+        EXPECT_EQ(library.ListGroup->item(0)->text(), QString("Reds"));
+        EXPECT_EQ(library.ListColor->item(0)->text(), QString("Crimson"));
+        EXPECT_EQ(library.SelectedColor, RGB(200, 20, 40));
 
         FakePaintWindow paint;  // its colour panel is made in English too
         EXPECT_EQ(paint.formColor.windowTitle(), QString("Colour panel"));

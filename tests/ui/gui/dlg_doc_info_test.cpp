@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include <QApplication>
+#include <QTest>
 #include <QCheckBox>
 #include <QTimer>
 
@@ -52,27 +53,27 @@ TEST(DlgDocInfo, LightsAddDeleteAndStep)
     EXPECT_FALSE(dialog.BtnLightAdd->isEnabled());
     EXPECT_FALSE(dialog.BtnLightBack->isEnabled());
     // Deleting the first leaves the former second and third.
-    dialog.BtnLightDelete->click();
+    QTest::mouseClick(dialog.BtnLightDelete, Qt::LeftButton);
     EXPECT_EQ(dialog.GetLightCount(), 2);
     EXPECT_EQ(dialog.GetLightDirection(0)[0], 1.0f);
     EXPECT_EQ(dialog.GetLightDirection(1)[0], 2.0f);
     // Adding while the first of two is current: the second becomes current,
     // the third takes what its slot holds.
-    dialog.BtnLightAdd->click();
+    QTest::mouseClick(dialog.BtnLightAdd, Qt::LeftButton);
     EXPECT_EQ(dialog.GetCurrentLight(), 1);
     EXPECT_EQ(dialog.GetLightCount(), 3);
     EXPECT_EQ(dialog.GetLightDirection(2)[0], 2.0f);
-    dialog.BtnLightNext->click();
-    dialog.BtnLightNext->click();
+    QTest::mouseClick(dialog.BtnLightNext, Qt::LeftButton);
+    QTest::mouseClick(dialog.BtnLightNext, Qt::LeftButton);
     EXPECT_EQ(dialog.GetCurrentLight(), 2);
     EXPECT_EQ(dialog.PanelLightNum->GetCaption(), L"3");
     EXPECT_FALSE(dialog.BtnLightNext->isEnabled());
     // Deleting the last current light steps back.
-    dialog.BtnLightDelete->click();
+    QTest::mouseClick(dialog.BtnLightDelete, Qt::LeftButton);
     EXPECT_EQ(dialog.GetCurrentLight(), 1);
-    dialog.BtnLightBack->click();
+    QTest::mouseClick(dialog.BtnLightBack, Qt::LeftButton);
     EXPECT_EQ(dialog.GetCurrentLight(), 0);
-    dialog.BtnLightDelete->click();
+    QTest::mouseClick(dialog.BtnLightDelete, Qt::LeftButton);
     EXPECT_EQ(dialog.GetLightCount(), 1);
     EXPECT_FALSE(dialog.BtnLightDelete->isEnabled());
     EXPECT_TRUE(dialog.BtnLightAdd->isEnabled());
@@ -139,10 +140,10 @@ TEST(DlgDocInfo, CountsColoursOkAndCancel)
         EXPECT_EQ(dialog.ColorPanel->GetColor(), RGB(64, 64, 64));  // ambient 0.25
 
         // Changes, then Cancel: the document as it was.
-        dialog.BtnLightDelete->click();
+        QTest::mouseClick(dialog.BtnLightDelete, Qt::LeftButton);
         dialog.ColorPanel->SetColor(RGB(255, 0, 0));
         Answer(RGB(0, 255, 0));
-        dialog.BtnLightColor->click();
+        QTest::mouseClick(dialog.BtnLightColor, Qt::LeftButton);
         dialog.BtnCancel->click();
     }
     EXPECT_EQ(doc.lightCount, 3);
@@ -153,9 +154,9 @@ TEST(DlgDocInfo, CountsColoursOkAndCancel)
     dialog.SetDocument(&doc);
     dialog.show();
     dialog.ColorPanel->SetColor(RGB(255, 0, 51));
-    dialog.BtnLightNext->click();
+    QTest::mouseClick(dialog.BtnLightNext, Qt::LeftButton);
     Answer(RGB(0, 255, 0));
-    dialog.BtnLightColor->click();
+    QTest::mouseClick(dialog.BtnLightColor, Qt::LeftButton);
     EXPECT_EQ(dialog.GetLightColor(1)[1], 1.0f);
     dialog.PaintLightMouseDown(mbLeft, 0, 47, 47);
     dialog.OkBtn->click();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include <QApplication>
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include "tests/platform/fake_ui_services.h"
 
 namespace fs = std::filesystem;
 
@@ -124,18 +127,52 @@ TEST_F(FileDialogTest, PickingATypeGivesTheTypedNameItsExtension)
 
 TEST_F(FileDialogTest, ConfirmedNameAndTypeComeBack)
 {
+    // With DefaultExt set, a name typed without extension gets the chosen
+    // type's, or DefaultExt for a type of wildcards.
+    const struct {
+        int filterIndex;
+        const char* typed;
+        const char* saved;
+    } cases[] = {
+        {2, "log", "log.bmp"},
+        {1, "log", "log.txt"},
+        {3, "log", "log.txt"},
+        {2, "log.old", "log.old"},
+    };
+    for (const auto& c : cases) {
+        TMaxSaveDialog dialog;
+        dialog.InitialDir = folder.wstring();
+        dialog.DefaultExt = L"txt";
+        dialog.SetFilters({L"Text files (*.txt)|*.txt", L"Bitmaps (*.bmp)|*.bmp", L"All files (*.*)|*.*"});
+        dialog.FilterIndex = c.filterIndex;
+        WhileModal([&](QFileDialog& window) {
+            NameEdit(window).setText(c.typed);
+            Accept(window);
+        });
+        ASSERT_TRUE(dialog.Execute()) << c.typed;
+        EXPECT_EQ(fs::path(dialog.FileName), folder / c.saved) << c.filterIndex << " " << c.typed;
+        EXPECT_EQ(dialog.FilterIndex, c.filterIndex);
+    }
+    // Picking a type follows too; without DefaultExt nothing is added.
     TMaxSaveDialog dialog;
     dialog.InitialDir = folder.wstring();
     dialog.DefaultExt = L"txt";
+    dialog.AutoExtension = false;
     dialog.SetFilters({L"Text files (*.txt)|*.txt", L"Bitmaps (*.bmp)|*.bmp"});
-    dialog.FilterIndex = 2;
     WhileModal([&](QFileDialog& window) {
-        NameEdit(window).setText("log");
+        NameEdit(window).setText("picked");
+        PickNextType(window);
         Accept(window);
     });
     ASSERT_TRUE(dialog.Execute());
-    EXPECT_EQ(fs::path(dialog.FileName), folder / "log.txt");
-    EXPECT_EQ(dialog.FilterIndex, 2);
+    EXPECT_EQ(fs::path(dialog.FileName), folder / "picked.bmp");
+    dialog.DefaultExt.clear();
+    WhileModal([&](QFileDialog& window) {
+        NameEdit(window).setText("plain");
+        Accept(window);
+    });
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(fs::path(dialog.FileName), folder / "plain");
 
     // OnCanClose keeps the dialog open.
     TMaxOpenDialog open;
@@ -154,6 +191,52 @@ TEST_F(FileDialogTest, ConfirmedNameAndTypeComeBack)
     EXPECT_FALSE(open.Execute());
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(stillOpen);
+}
+
+// ofOverwritePrompt asks, in the program's words, about the name as it
+// will be saved; No keeps the dialog open. Without it nobody asks.
+TEST_F(FileDialogTest, OverwritePromptAsksBeforeAnExistingFile)
+{
+    FakeUiServices ui;
+    std::ofstream(folder / "scene.txt") << "old";
+    TMaxSaveDialog dialog;
+    dialog.InitialDir = folder.wstring();
+    dialog.DefaultExt = L"txt";
+    dialog.Options |= ofOverwritePrompt;
+    dialog.SetFilters({L"Text files (*.txt)|*.txt"});
+    bool openAfterNo = false;
+    WhileModal([&](QFileDialog& window) {
+        NameEdit(window).setText("scene");
+        ui.answer = MBoxAnswer::No;
+        QTest::keyClick(&NameEdit(window), Qt::Key_Return);
+        openAfterNo = window.isVisible();
+        ui.answer = MBoxAnswer::Yes;
+        QTest::keyClick(&NameEdit(window), Qt::Key_Return);
+    });
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_TRUE(openAfterNo);
+    EXPECT_EQ(fs::path(dialog.FileName), folder / "scene.txt");
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[0].text, (folder / "scene.txt").wstring() + L" は既に存在します。\n置き換えますか？");
+    EXPECT_EQ(ui.boxes[0].buttons, MBoxButtons::YesNo);
+
+    // A new name, and a dialog without the option: no question.
+    ui.boxes.clear();
+    dialog.FileName.clear();
+    WhileModal([&](QFileDialog& window) {
+        NameEdit(window).setText("new");
+        Accept(window);
+    });
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(fs::path(dialog.FileName), folder / "new.txt");
+    dialog.Options &= ~ofOverwritePrompt;
+    dialog.FileName.clear();
+    WhileModal([&](QFileDialog& window) {
+        NameEdit(window).setText("scene");
+        Accept(window);
+    });
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_TRUE(ui.boxes.empty());
 }
 
 TEST_F(FileDialogTest, FolderDialogLetsTheOwnerVetoOk)

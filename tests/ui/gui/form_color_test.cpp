@@ -54,13 +54,15 @@ TEST(FormColor, VisiblePartsStackFromTheTop)
         bool color, alpha, bump;
         int height;
         int bumpTop;
+        bool colorShown;
     } cases[] = {
-        {true, true, true, 196, 172},
-        {true, false, true, 172, 148},
-        {false, true, true, 48, 24},
-        {false, false, true, 24, 0},
-        {true, false, false, 148, -1},
-        {false, false, false, 0, -1},
+        {true, true, true, 196, 172, true},
+        {true, false, true, 172, 148, true},
+        {false, true, true, 48, 24, false},
+        {false, false, true, 24, 0, false},
+        {true, false, false, 148, -1, true},
+        // Without any part the window would have no height to show.
+        {false, false, false, 148, -1, true},
     };
     TFormColor form(nullptr);
     for (const auto& c : cases) {
@@ -68,7 +70,7 @@ TEST(FormColor, VisiblePartsStackFromTheTop)
         form.SetVisibleParts(c.color, c.alpha, c.bump);
         EXPECT_EQ(form.height(), c.height);
         EXPECT_EQ(form.width(), 210);
-        EXPECT_EQ(form.ColorPanel->isVisibleTo(&form), c.color);
+        EXPECT_EQ(form.ColorPanel->isVisibleTo(&form), c.colorShown);
         EXPECT_EQ(form.EditAlpha->isVisibleTo(&form), c.alpha);
         EXPECT_EQ(form.LabelBump->isVisibleTo(&form), c.bump);
         if (c.bump) {

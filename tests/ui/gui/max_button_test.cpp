@@ -102,6 +102,29 @@ TEST_F(ButtonTest, LeavingWhilePressedCancelsTheClick)
     EXPECT_EQ(events, (std::vector<std::string>{"up1", "up2"})) << "no click for either";
 }
 
+TEST_F(ButtonTest, AClickRaisesOnClickAndQtsClickedOnceEach)
+{
+    TMaxButton* plain = Make(0, 0);
+    TMaxButton* grouped = Make(70, 4);
+    for (TMaxButton* button : {plain, grouped})
+        QObject::connect(button, &QAbstractButton::clicked,
+                         [this](bool down) { events.push_back(down ? "qt down" : "qt"); });
+    QTest::mouseClick(plain, Qt::LeftButton);
+    QTest::mouseClick(grouped, Qt::LeftButton);
+    EXPECT_EQ(events, (std::vector<std::string>{"click1", "qt", "up1", "click2", "qt down", "up2"}));
+
+    // A program's click, by either name, is the same click.
+    events.clear();
+    plain->click();
+    plain->Click();
+    EXPECT_EQ(events, (std::vector<std::string>{"click1", "qt", "click1", "qt"}));
+
+    events.clear();
+    plain->setEnabled(false);
+    QTest::mouseClick(plain, Qt::LeftButton);
+    EXPECT_TRUE(events.empty());
+}
+
 TEST_F(ButtonTest, EnterAndLeaveEvents)
 {
     TMaxButton* button = Make(0, 0);

@@ -81,9 +81,10 @@ TDlgBlobProperty::TDlgBlobProperty(QObject* owner) : TDlgOK(owner)
     PanelType->SetCaption(L"不明");
 
     GroupPlace = group("GroupPlace", L"配置", 56, 172);
-    LabelX = heading(GroupPlace, "LabelX", L"X", 0, 16);
-    LabelY = heading(GroupPlace, "LabelY", L"Y", 1, 16);
-    LabelZ = heading(GroupPlace, "LabelZ", L"Z", 2, 16);
+    // Three pixels below the form's 16, under the group box's top line.
+    LabelX = heading(GroupPlace, "LabelX", L"X", 0, 19);
+    LabelY = heading(GroupPlace, "LabelY", L"Y", 1, 19);
+    LabelZ = heading(GroupPlace, "LabelZ", L"Z", 2, 19);
     LabelPos = label(GroupPlace, "LabelPos", L"位置", 12, 36);
     LabelSize = label(GroupPlace, "LabelSize", L"大きさ", 12, 62);
     TMaxNumberEdit** rows[2][3] = {{&EditPosX, &EditPosY, &EditPosZ}, {&EditSizeX, &EditSizeY, &EditSizeZ}};

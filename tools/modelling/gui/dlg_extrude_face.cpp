@@ -87,7 +87,7 @@ TDlgExtrudeFace::TDlgExtrudeFace(QObject* owner) : TDlgOK(owner)
     LabelSize->SetAlignment(taRightJustify);
     // A little taller than the form's 12 pixels: the UI font's descenders
     // would be cut.
-    LabelSize->setGeometry(24, 85, 54, 16);
+    LabelSize->setGeometry(20, 85, 58, 16);
 
     EditSize = new TMaxNumberEdit(PanelOption, this);
     EditSize->setObjectName("EditSize");

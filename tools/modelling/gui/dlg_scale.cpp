@@ -28,7 +28,8 @@ TDlgScale::TDlgScale(QWidget* owner, Handler handler)
 {
     setObjectName("DlgScale");
     setWindowTitle(QString::fromWCharArray(L"拡大"));
-    setFixedSize(265, 197);
+    setFixedSize(287, 197);
+    SetFont(*this, TFont{});  // Tahoma, 11 pixels
     const auto label = [this](const char* name, const wchar_t* text, int x, int y, TColor color) {
         auto* made = new TLabel(this, this);
         made->setObjectName(name);
@@ -83,10 +84,10 @@ TDlgScale::TDlgScale(QWidget* owner, Handler handler)
         return made;
     };
     BtnInitScale = button("BtnInitScale", L"1に初期化", 24, 136, 80);
-    BtnCenterZero = button("BtnCenterZero", L"0に初期化", 188, 28, 70);
-    BtnCenterLocal = button("BtnCenterLocal", L"ローカル", 188, 56, 70);
-    BtnCenterSelect = button("BtnCenterSelect", L"選択中心", 188, 84, 70);
-    BtnApply = button("BtnApply", L"適用", 188, 164, 70);
+    BtnCenterZero = button("BtnCenterZero", L"0に初期化", 188, 28, 92);
+    BtnCenterLocal = button("BtnCenterLocal", L"ローカル", 188, 56, 92);
+    BtnCenterSelect = button("BtnCenterSelect", L"選択中心", 188, 84, 92);
+    BtnApply = button("BtnApply", L"適用", 188, 164, 92);
     BtnInitScale->OnClick = [this](QObject*) { BtnInitScaleClick(); };
     BtnApply->OnClick = [this](QObject*) { BtnApplyClick(); };
     BtnCenterZero->OnClick = [this](QObject*) { this->handler(MScaleWindowButton::CentreZero); };
