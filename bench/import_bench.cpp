@@ -3,7 +3,9 @@
 // same files in the same run: a 1000 x 1000 quad grid (1M quads, 1002001
 // vertices) as OBJ with a "vt" per vertex and a "usemtl" every 1000 faces,
 // read with vertex joining off and on, and the same grid as an LWO2 file.
-// assimp runs without post-processing. The dialog answers at once.
+// assimp runs without post-processing. The dialog answers at once. After
+// the table the pairs run again in turns, and the medians are compared: our
+// import and assimp's, and the OBJ import on one core and on all of them.
 #include <benchmark/benchmark.h>
 
 #include <assimp/Importer.hpp>
@@ -14,7 +16,10 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "bench_timing.h"
 #include "formats/import/import_entries.h"
 #include "model/document.h"
 #include "model/object.h"
@@ -99,32 +104,41 @@ std::filesystem::path LwoFile()
     return path;
 }
 
-void Import(benchmark::State& state, const std::filesystem::path& path, bool obj, bool join)
+// One import; false when it failed or read another model.
+bool ImportOnce(const std::filesystem::path& path, bool obj, bool join)
 {
     FakeImportAnswer answer = FakeImportDialog::Identity();
     answer.checkJoinVertex = join;
     FakeImportDialog dialog(answer);
     const std::wstring file = path.wstring();
-    for (auto _ : state) {
-        std::unique_ptr<MDocument> document(
-            obj ? ImportOBJFile(file.c_str(), nullptr, nullptr) : ImportLWOFile(file.c_str(), nullptr, nullptr));
-        if (!document || document->getObject(0)->faceSlots != kCells * kCells)
+    std::unique_ptr<MDocument> document(
+        obj ? ImportOBJFile(file.c_str(), nullptr, nullptr) : ImportLWOFile(file.c_str(), nullptr, nullptr));
+    return document && document->getObject(0)->faceSlots == kCells * kCells;
+}
+
+bool AssimpOnce(const std::filesystem::path& path)
+{
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(path.string(), 0);
+    unsigned faces = 0;
+    for (unsigned m = 0; scene && m < scene->mNumMeshes; ++m)
+        faces += scene->mMeshes[m]->mNumFaces;
+    return faces == unsigned(kCells * kCells);
+}
+
+void Import(benchmark::State& state, const std::filesystem::path& path, bool obj, bool join)
+{
+    for (auto _ : state)
+        if (!ImportOnce(path, obj, join))
             state.SkipWithError("import failed");
-    }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
 }
 
 void Assimp(benchmark::State& state, const std::filesystem::path& path)
 {
-    for (auto _ : state) {
-        Assimp::Importer importer;
-        const aiScene* scene = importer.ReadFile(path.string(), 0);
-        unsigned faces = 0;
-        for (unsigned m = 0; scene && m < scene->mNumMeshes; ++m)
-            faces += scene->mMeshes[m]->mNumFaces;
-        if (faces != unsigned(kCells * kCells))
+    for (auto _ : state)
+        if (!AssimpOnce(path))
             state.SkipWithError("assimp load failed");
-    }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
 }
 
@@ -133,6 +147,35 @@ void BM_ImportObjJoin(benchmark::State& state) { Import(state, ObjFile(), true, 
 void BM_AssimpObj(benchmark::State& state) { Assimp(state, ObjFile()); }
 void BM_ImportLwo2(benchmark::State& state) { Import(state, LwoFile(), false, false); }
 void BM_AssimpLwo2(benchmark::State& state) { Assimp(state, LwoFile()); }
+
+void PrintComparison(const char* label, const char* ours, double a, const char* theirs, double b, const char* goal)
+{
+    std::printf("  %-30s %-9s %8.1f ms   %-9s %8.1f ms   ratio %5.2f  (goal %s)\n", label, ours, a * 1e3, theirs,
+                b * 1e3, b / a, goal);
+}
+
+// The pairs in turns, medians of seven rounds each.
+void PrintSummary()
+{
+    constexpr int kRounds = 7;
+    const double loadBefore = LoadAverage();
+    const auto obj = ObjFile(), lwo = LwoFile();
+    std::vector<double> t = RunInTurns(kRounds, {
+        [&] { ImportOnce(obj, true, false); },
+        [&] { AssimpOnce(obj); },
+        [&] { ImportOnce(lwo, false, false); },
+        [&] { AssimpOnce(lwo); },
+        [&] { RunOnOneCore([&] { ImportOnce(obj, true, false); }); },
+        [&] { RunOnOneCore([&] { ImportOnce(obj, true, true); }); },
+        [&] { ImportOnce(obj, true, true); },
+    });
+    std::printf("\nIn turns, medians of %d rounds, %u cores, load average %.1f before and %.1f after:\n", kRounds,
+                std::thread::hardware_concurrency(), loadBefore, LoadAverage());
+    PrintComparison("OBJ import", "ours", t[0], "assimp", t[1], "none set");
+    PrintComparison("LWO2 import", "ours", t[2], "assimp", t[3], "assimp / ours >= 2");
+    PrintComparison("OBJ import, one core / all", "all", t[0], "one core", t[4], "one / all >= 3");
+    PrintComparison("OBJ import joined, one / all", "all", t[6], "one core", t[5], "one / all >= 3");
+}
 
 } // namespace
 
@@ -147,6 +190,7 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    PrintSummary();
     benchmark::Shutdown();
     std::filesystem::remove_all(Folder());
     return 0;

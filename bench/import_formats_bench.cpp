@@ -16,7 +16,10 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "bench_timing.h"
 #include "formats/import/import_entries.h"
 #include "formats/import/loader_cob.h"
 #include "model/document.h"
@@ -99,30 +102,39 @@ std::filesystem::path CobFile()
     return path;
 }
 
-void Import(benchmark::State& state, const std::filesystem::path& path, bool dxf)
+// One import; false when it failed or read another model.
+bool ImportOnce(const std::filesystem::path& path, bool dxf)
 {
     FakeImportDialog dialog(FakeImportDialog::Identity());
     const std::wstring file = path.wstring();
-    for (auto _ : state) {
-        std::unique_ptr<MDocument> document(
-            dxf ? ImportDXFFile(file.c_str(), nullptr, nullptr) : ImportCOBFile(file.c_str(), nullptr, nullptr));
-        if (!document || document->getObject(0)->CountFace(~0) != kFaces)
+    std::unique_ptr<MDocument> document(
+        dxf ? ImportDXFFile(file.c_str(), nullptr, nullptr) : ImportCOBFile(file.c_str(), nullptr, nullptr));
+    return document && document->getObject(0)->CountFace(~0) == kFaces;
+}
+
+bool AssimpOnce(const std::filesystem::path& path)
+{
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(path.string(), 0);
+    unsigned faces = 0;
+    for (unsigned m = 0; scene && m < scene->mNumMeshes; ++m)
+        faces += scene->mMeshes[m]->mNumFaces;
+    return faces == unsigned(kFaces);
+}
+
+void Import(benchmark::State& state, const std::filesystem::path& path, bool dxf)
+{
+    for (auto _ : state)
+        if (!ImportOnce(path, dxf))
             state.SkipWithError("import failed");
-    }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
 }
 
 void Assimp(benchmark::State& state, const std::filesystem::path& path)
 {
-    for (auto _ : state) {
-        Assimp::Importer importer;
-        const aiScene* scene = importer.ReadFile(path.string(), 0);
-        unsigned faces = 0;
-        for (unsigned m = 0; scene && m < scene->mNumMeshes; ++m)
-            faces += scene->mMeshes[m]->mNumFaces;
-        if (faces != unsigned(kFaces))
+    for (auto _ : state)
+        if (!AssimpOnce(path))
             state.SkipWithError("assimp load failed");
-    }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
 }
 
@@ -175,6 +187,28 @@ void BM_AssimpDxf(benchmark::State& state) { Assimp(state, DxfFile()); }
 void BM_ImportCob(benchmark::State& state) { Import(state, CobFile(), false); }
 void BM_AssimpCob(benchmark::State& state) { Assimp(state, CobFile()); }
 
+// Each import and assimp's in turns, medians of five rounds each.
+void PrintSummary()
+{
+    constexpr int kRounds = 5;
+    const double loadBefore = LoadAverage();
+    const auto dxf = DxfFile(), cob = CobFile();
+    std::vector<double> t = RunInTurns(kRounds, {
+        [&] { ImportOnce(dxf, true); },
+        [&] { AssimpOnce(dxf); },
+        [&] { ImportOnce(cob, false); },
+        [&] { AssimpOnce(cob); },
+    });
+    std::printf("\nIn turns, medians of %d rounds, %u cores, load average %.1f before and %.1f after:\n", kRounds,
+                std::thread::hardware_concurrency(), loadBefore, LoadAverage());
+    const char* labels[] = {"DXF import", "COB import"};
+    const char* goals[] = {"assimp / ours >= 2", "none set"};
+    for (int k = 0; k < 2; ++k)
+        std::printf("  %-12s ours %8.1f ms   assimp %8.1f ms   ratio %5.2f  (goal %s)\n", labels[k],
+                    t[size_t(2 * k)] * 1e3, t[size_t(2 * k + 1)] * 1e3, t[size_t(2 * k + 1)] / t[size_t(2 * k)],
+                    goals[k]);
+}
+
 } // namespace
 
 BENCHMARK(BM_ImportDxf)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -189,6 +223,7 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    PrintSummary();
     benchmark::Shutdown();
     std::filesystem::remove_all(Folder());
     return 0;

@@ -238,6 +238,8 @@ public:
     // Normals and edge relations (object_normals.cpp, object_relation.cpp).
     // Reverses the corner order of a triangle or quad; false for any other.
     bool InvertFace(int face);
+    // InvertFace of every face, on the pool's threads for a big object.
+    void InvertAllFaces();
     // With null, brings faceNormals up to date, recomputing only the faces
     // at changed vertices and marking their vertices normalDirty; otherwise
     // writes every face's normal into out (faceSlots entries).
@@ -450,7 +452,7 @@ private:
     void ReleaseSpareSlots(int keepVertices, int keepFaces);
     // OptimizeVertex's pass over the faces below faceCount: corners move
     // through the weld map, and faces left with a repeated corner are mended
-    // (object_weld.cpp).
+    // (weld_mend.cpp).
     void MendWeldedFaces(const int32_t* map, int faceCount);
     void MendCollapsedFace(int f);
 };

@@ -82,6 +82,25 @@ bool CoverFaceSlots(MVector<T>& array, int faceSlots, int faceCapacity)
 
 } // namespace
 
+namespace {
+
+// The corner order of a triangle or quad reversed: the first corner stays,
+// the others go the other way with their UVs, colours and edge flags.
+void ReverseCorners(MFace& face)
+{
+    const int last = face.numVertex - 1;
+    std::swap(face.index[1], face.index[last]);
+    std::swap(face.uv[1], face.uv[last]);
+    std::swap(face.color[1], face.color[last]);
+    // Each edge keeps its flag: edge 0 and the closing edge trade places,
+    // and in a quad the middle two do.
+    std::swap(face.edgeSelect[0], face.edgeSelect[last]);
+    if (last == 3)
+        std::swap(face.edgeSelect[1], face.edgeSelect[2]);
+}
+
+} // namespace
+
 bool MObject::InvertFace(int f)
 {
     if (unsigned(f) >= unsigned(faceSlots)) {
@@ -93,21 +112,34 @@ bool MObject::InvertFace(int f)
     MFace& face = faces[f];
     if (face.numVertex != 3 && face.numVertex != 4)
         return false;
-    const int last = face.numVertex - 1;
-    std::swap(face.index[1], face.index[last]);
-    std::swap(face.uv[1], face.uv[last]);
-    std::swap(face.color[1], face.color[last]);
-    // Each edge keeps its flag: edge 0 and the closing edge trade places,
-    // and in a quad the middle two do.
-    std::swap(face.edgeSelect[0], face.edgeSelect[last]);
-    if (last == 3)
-        std::swap(face.edgeSelect[1], face.edgeSelect[2]);
-    for (int c = 0; c <= last; ++c) {
+    ReverseCorners(face);
+    for (int c = 0; c < face.numVertex; ++c) {
         if (unsigned(face.index[c]) < unsigned(vertexSlots))
             vertices[face.index[c]].changed = 1;
     }
     SetModified();
     return true;
+}
+
+void MObject::InvertAllFaces()
+{
+    // Faces share vertices, so their change marks are atomic stores.
+    const int inverted = JoinOverRanges(faceSlots, 1 << 15, [&](int from, int to) {
+        int any = 0;
+        for (int f = from; f < to; ++f) {
+            MFace& face = faces[f];
+            if (face.numVertex != 3 && face.numVertex != 4)
+                continue;
+            ReverseCorners(face);
+            for (int c = 0; c < face.numVertex; ++c)
+                if (unsigned(face.index[c]) < unsigned(vertexSlots))
+                    std::atomic_ref<uint8_t>(vertices[face.index[c]].changed).store(1, std::memory_order_relaxed);
+            any = 1;
+        }
+        return any;
+    });
+    if (inverted)
+        SetModified();
 }
 
 MPoint* MObject::GetFaceNormal(MPoint* out, int f) const

@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <climits>
 #include <new>
+#include <vector>
 
 #include "foundation/bounding_box.h"
 #include "foundation/color.h"
 #include "foundation/debug_print.h"
 #include "foundation/geometry_queries.h"
 #include "foundation/octree.h"
+#include "foundation/thread_pool.h"
 #include "model/object.h"
 
 namespace {
@@ -126,14 +128,39 @@ bool MObject::SplitOctreeNode(MOctree* node, const MBoundingBox& box, int depth,
 
 bool MObject::GetBoundingBox(MBoundingBox& box) const
 {
-    bool any = false;
-    for (int i = 0; i < vertexSlots; ++i) {
-        if (vertices[i].refCount > 0) {
-            box.Extend(vertices[i].pos);
-            any = true;
+    // Big objects in ranges on the pool, each from the box given, joined in
+    // slot order with the comparisons of Extend: of equal bounds (0 and -0)
+    // the first one met stays, as in one pass.
+    constexpr int kSlotsPerRange = 1 << 17;
+    FThreadPool& pool = SharedThreadPool();
+    const int ranges = std::clamp(vertexSlots / kSlotsPerRange, 1, pool.ThreadCount() * 2);
+    std::vector<MBoundingBox> parts(size_t(ranges), box);
+    std::vector<uint8_t> found(size_t(ranges), 0);
+    auto range = [&](int r) {
+        MBoundingBox& part = parts[size_t(r)];
+        for (int i = int(int64_t(vertexSlots) * r / ranges); i < int(int64_t(vertexSlots) * (r + 1) / ranges); ++i) {
+            if (vertices[i].refCount > 0) {
+                part.Extend(vertices[i].pos);
+                found[size_t(r)] = 1;
+            }
         }
+    };
+    if (ranges == 1)
+        range(0);
+    else
+        pool.Run(ranges, range);
+    auto join = [](float& lo, float& hi, float partLo, float partHi) {
+        if (lo > partLo)
+            lo = partLo;
+        if (hi < partHi)
+            hi = partHi;
+    };
+    for (const MBoundingBox& part : parts) {
+        join(box.min.x, box.max.x, part.min.x, part.max.x);
+        join(box.min.y, box.max.y, part.min.y, part.max.y);
+        join(box.min.z, box.max.z, part.min.z, part.max.z);
     }
-    return any && box.IsValid();
+    return std::find(found.begin(), found.end(), 1) != found.end() && box.IsValid();
 }
 
 bool MObject::MoveVertices(const MPoint& offset)
@@ -175,8 +202,7 @@ bool MObject::FlipVertices(int axes)
     // A mirror turns faces inside out; two mirrors turn them back.
     const int flips = (axes & 1) + ((axes >> 1) & 1) + ((axes >> 2) & 1);
     if (flips % 2 == 1)
-        for (int f = 0; f < faceSlots; ++f)
-            InvertFace(f);
+        InvertAllFaces();
     return true;
 }
 

@@ -1,5 +1,6 @@
 // MObject::OptimizeVertex: welds every vertex to an earlier surviving vertex
-// closer than a distance, then mends the faces whose corners met.
+// closer than a distance, then mends the faces whose corners met
+// (weld_mend.cpp).
 //
 // Which survivor a vertex takes is fixed by a scan over a grid of at most
 // 16^3 cells spanning the bounding box: vertices are taken in slot order and
@@ -10,6 +11,9 @@
 // large as the distance, rounded up to a power of two: placing a point is
 // then exact, and a survivor within the distance is never more than one
 // cell away.
+//
+// Positions whose copies are alone within the distance are settled first,
+// in parallel (weld_lone_copies.h); the search below decides the rest.
 //
 // The sparse cells are sorted in z, y, x order and decided in that order. A
 // vertex whose neighbour cells still hold undecided vertices of lower slots
@@ -24,7 +28,9 @@
 
 #include "foundation/bounding_box.h"
 #include "foundation/debug_print.h"
+#include "foundation/thread_pool.h"
 #include "model/object.h"
+#include "model/weld_lone_copies.h"
 
 namespace {
 
@@ -119,7 +125,7 @@ int BitWidth(uint64_t v)
 class MOptimizeVertex {
 public:
     MOptimizeVertex(MObject* object, float distance, const unsigned char* filter)
-        : object(object), d(distance), filter(filter), slotOf(object), pos(object), order(object),
+        : object(object), d(distance), filter(filter), marks(object), slotOf(object), pos(object), order(object),
           cells(object), neighbourCells(object), stack(object)
     {
     }
@@ -129,12 +135,14 @@ public:
     int Optimize(int32_t* map);
 
 private:
-    bool IsCandidate(int i) const
+    bool TakesPart(int i) const
     {
         const MVertex& v = object->vertices[i];
         return v.refCount > 0 && (!filter || filter[i]) && std::isfinite(v.pos.x) &&
                std::isfinite(v.pos.y) && std::isfinite(v.pos.z);
     }
+    // Taking part and not settled before the search.
+    bool IsCandidate(int i) const { return marks[i] == kWeldCandidate; }
 
     int64_t CellCoord(float x) const
     {
@@ -151,6 +159,7 @@ private:
     MObject* object;
     float d;
     const unsigned char* filter;
+    MVector<uint8_t> marks;
     double inverseCell = 0.0;
     int64_t low[3] = {}, high[3] = {};
     int bits[3] = {};
@@ -167,20 +176,30 @@ private:
 
 int MOptimizeVertex::Optimize(int32_t* map)
 {
+    const int slots = object->vertexSlots;
+    if (!marks.SetCount(slots))
+        return -1;
+    RunOverRanges(slots, 1 << 16, [&](int from, int to) {
+        for (int i = from; i < to; ++i)
+            marks[i] = TakesPart(i) ? kWeldCandidate : kWeldSkipped;
+    });
     // The scan order spans every live vertex; the search only the candidates.
-    MBoundingBox box, reach;
+    MBoundingBox box;
+    if (!object->GetBoundingBox(box) || !(d > 0.0f))
+        return 0;
+    const int settled = WeldLoneCopies(object->vertices.GetItems(), slots, d, marks.GetItems(), map, object);
+    if (settled < 0)
+        return -1;
+    MBoundingBox reach;
     int candidates = 0;
-    for (int i = 0; i < object->vertexSlots; ++i) {
-        if (object->vertices[i].refCount <= 0)
-            continue;
-        box.Extend(object->vertices[i].pos);
+    for (int i = 0; i < slots; ++i) {
         if (IsCandidate(i)) {
             reach.Extend(object->vertices[i].pos);
             ++candidates;
         }
     }
-    if (!box.IsValid() || !(d > 0.0f) || candidates < 2)
-        return 0;
+    if (candidates < 2)
+        return settled;
     double cell;
     if (std::isinf(d)) {
         // Beyond any difference of two finite floats.
@@ -209,7 +228,7 @@ int MOptimizeVertex::Optimize(int32_t* map)
         order[j] = scan.CellOf(pos[j]);
     if (!stack.SetCount(cellCount))
         return -1;
-    return Decide(map);
+    return settled + Decide(map);
 }
 
 // Sorts the candidates by cell (z, y, x) and then slot, and makes the cells
@@ -434,11 +453,6 @@ int MOptimizeVertex::Decide(int32_t* map)
     return merged;
 }
 
-MCoordinate Midpoint(const MCoordinate& a, const MCoordinate& b)
-{
-    return {(a.u + b.u) / 2.0f, (a.v + b.v) / 2.0f};
-}
-
 } // namespace
 
 int MObject::OptimizeVertex(float distance, const unsigned char* filter)
@@ -464,193 +478,4 @@ int MObject::OptimizeVertex(float distance, const unsigned char* filter)
     MendWeldedFaces(map.GetItems(), faceCount);
     SetModified();
     return merged;
-}
-
-namespace {
-
-// A face corner moved onto a surviving vertex. Sorted by survivor, then face
-// and corner, each survivor gets its new faces in face order.
-struct MovedCorner {
-    int32_t survivor, face, corner, old;
-
-    bool operator<(const MovedCorner& o) const
-    {
-        if (survivor != o.survivor)
-            return survivor < o.survivor;
-        return face != o.face ? face < o.face : corner < o.corner;
-    }
-};
-
-// Survivors are grouped by blocks of this many slots before sorting.
-constexpr int kBlockShift = 10;
-
-bool Collapses(const MFace& face)
-{
-    const int n = face.numVertex;
-    for (int a = 0; a < n; ++a)
-        for (int b = a + 1; b < n; ++b)
-            if (face.index[a] == face.index[b])
-                return true;
-    return false;
-}
-
-} // namespace
-
-void MObject::MendWeldedFaces(const int32_t* map, int faceCount)
-{
-    auto moves = [&](int i) { return i >= 0 && i < vertexSlots && map[i] != i; };
-    // A moved corner touches its old vertex, near the face as a rule, and its
-    // survivor, anywhere at all. So the corners are moved at once, the old
-    // vertices updated in face order and the survivors in survivor order,
-    // before any face is deleted or added (both read the survivors).
-    int64_t moved = 0;
-    for (int f = 0; f < faceCount; ++f) {
-        const int n = faces[f].numVertex;
-        for (int j = 0; j < n && n <= 4; ++j)
-            moved += moves(faces[f].index[j]);
-    }
-    const int blockCount = (vertexSlots >> kBlockShift) + 1;
-    MVector<MovedCorner> staged(this), sorted(this);
-    MVector<int32_t> blockStart(this);
-    const bool batched = moved <= INT_MAX && staged.SetCount(int(moved)) && sorted.SetCount(int(moved)) &&
-                         blockStart.SetCount(blockCount + 1);
-    int stagedCount = 0, applied = 0;
-
-    auto flush = [&] {
-        const MovedCorner* from = staged.GetItems() + applied;
-        const int count = stagedCount - applied;
-        applied = stagedCount;
-        MovedCorner* to = sorted.GetItems();
-        if (count >= blockCount) {
-            int32_t* start = blockStart.GetItems();
-            std::fill(start, start + blockCount + 1, 0);
-            for (int k = 0; k < count; ++k)
-                ++start[(from[k].survivor >> kBlockShift) + 1];
-            for (int b = 0; b < blockCount; ++b)
-                start[b + 1] += start[b];
-            for (int k = 0; k < count; ++k)
-                to[start[from[k].survivor >> kBlockShift]++] = from[k];
-            for (int b = 0, first = 0; b < blockCount; first = start[b++])
-                std::sort(to + first, to + start[b]);
-        } else {
-            std::copy(from, from + count, to);
-            std::sort(to, to + count);
-        }
-        bool room = true;
-        for (int k = 0, end; k < count && room; k = end) {
-            for (end = k; end < count && to[end].survivor == to[k].survivor;)
-                ++end;
-            MRelateFaceForVertex& list = faceLists[to[k].survivor];
-            room = ReserveFaceList(list, list.count + (end - k));
-        }
-        if (!room) {
-            // Corner by corner, so that a shortage fails only where it hits.
-            for (int k = 0; k < count; ++k)
-                faces[from[k].face].index[from[k].corner] = from[k].old;
-            for (int k = 0; k < count; ++k)
-                ReplaceFaceVertex(from[k].face, from[k].corner, from[k].survivor, true);
-            return;
-        }
-        for (int k = 0, end; k < count; k = end) {
-            const int f = from[k].face;
-            unsigned movedCorners = 0;
-            for (end = k; end < count && from[end].face == f; ++end)
-                movedCorners |= 1u << from[end].corner;
-            const MFace& face = faces[f];
-            for (int c = 0; c < face.numVertex; ++c) {
-                const int i = face.index[c];
-                if (!(movedCorners >> c & 1) && i >= 0 && i < vertexSlots)
-                    vertices[i].changed = 1;
-            }
-            for (int m = k; m < end; ++m) {
-                const int old = from[m].old;
-                MVertex& was = vertices[old];
-                was.changed = 1;
-                RemoveFaceFromList(faceLists[old], f);
-                if (was.refCount > 0 && --was.refCount == 1) {
-                    FreeFaceList(faceLists[old]);
-                    RemoveLiveVertex(old);
-                }
-            }
-        }
-        for (int k = 0; k < count; ++k) {
-            MVertex& survivor = vertices[to[k].survivor];
-            ++survivor.refCount;
-            survivor.changed = 1;
-            AppendFaceToList(faceLists[to[k].survivor], to[k].face);
-        }
-    };
-
-    for (int f = 0; f < faceCount; ++f) {
-        const int n = faces[f].numVertex;
-        if (n <= 0 || n > 4)
-            continue;
-        for (int j = 0; j < n; ++j) {
-            const int i = faces[f].index[j];
-            if (!moves(i))
-                continue;
-            if (batched) {
-                staged[stagedCount++] = {map[i], f, j, i};
-                faces[f].index[j] = map[i];
-            } else {
-                ReplaceFaceVertex(f, j, map[i], true);
-            }
-        }
-        if (Collapses(faces[f])) {
-            if (batched)
-                flush();
-            MendCollapsedFace(f);
-        }
-    }
-    if (batched)
-        flush();
-}
-
-void MObject::MendCollapsedFace(int f)
-{
-    const MFace& face = faces[f];
-    const int n = face.numVertex;
-    const int c0 = face.index[0], c1 = face.index[1], c2 = face.index[2], c3 = face.index[3];
-    if (n == 2) {
-        if (c0 == c1)
-            DeleteFace(f, false);
-        return;
-    }
-    if (n == 3) {
-        if (c0 == c1 || c1 == c2 || c0 == c2)
-            DeleteFace(f, false);
-        return;
-    }
-    if (n != 4)
-        return;
-    // A collapsed corner leaves a triangle. The corner it joined takes the
-    // mean of the two texture coordinates; the others keep theirs, as they
-    // did not move.
-    int triangle[3];
-    MCoordinate uv[3];
-    if (c1 == c0 || c1 == c2) {
-        triangle[0] = c0, triangle[1] = c2, triangle[2] = c3;
-        uv[0] = c1 == c0 ? Midpoint(face.uv[0], face.uv[1]) : face.uv[0];
-        uv[1] = c1 == c0 ? face.uv[2] : Midpoint(face.uv[1], face.uv[2]);
-        uv[2] = face.uv[3];
-    } else if (c3 == c2 || c3 == c0) {
-        triangle[0] = c0, triangle[1] = c1, triangle[2] = c2;
-        uv[0] = c3 == c0 ? Midpoint(face.uv[0], face.uv[3]) : face.uv[0];
-        uv[1] = face.uv[1];
-        uv[2] = c3 == c0 ? face.uv[2] : Midpoint(face.uv[2], face.uv[3]);
-    } else {
-        if (c0 == c2 || c1 == c3)
-            DeleteFace(f, false);
-        return;
-    }
-    if (triangle[0] != triangle[1] && triangle[1] != triangle[2] && triangle[0] != triangle[2]) {
-        const int material = face.material;
-        // Added before the quad goes, so a shortage loses nothing.
-        const int t = AddFace(3, triangle);
-        if (t < 0)
-            return;
-        faces[t].material = material;
-        std::copy(uv, uv + 3, faces[t].uv);
-    }
-    DeleteFace(f, false);
 }

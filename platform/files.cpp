@@ -577,3 +577,26 @@ uint32_t SetErrorMode(uint32_t mode)
 {
     return gErrorMode.exchange(mode);
 }
+
+int64_t RegularFileSize(FILE* file)
+{
+    struct stat st;
+    if (!file || fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    return int64_t(st.st_size);
+}
+
+size_t ReadFileAt(FILE* file, int64_t offset, void* out, size_t bytes)
+{
+    const int fd = fileno(file);
+    size_t done = 0;
+    while (done < bytes) {
+        const ssize_t n = pread(fd, static_cast<char*>(out) + done, bytes - done, off_t(offset + int64_t(done)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += size_t(n);
+    }
+    return done;
+}

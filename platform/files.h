@@ -83,6 +83,14 @@ bool CanReplaceFile(std::wstring_view path);
 FILE* OpenFileW(std::wstring_view path, const char* mode);
 FILE* OpenFileA(const char* path, const char* mode);
 
+// The size of the regular file an open stream reads; -1 for a stream of
+// another kind (a pipe, a device), whose size is not known ahead.
+int64_t RegularFileSize(FILE* file);
+// Up to bytes of the stream's file from offset into out, without moving the
+// stream: several threads may read parts of one file at once. The bytes
+// read, fewer at the end of the file or on an error.
+size_t ReadFileAt(FILE* file, int64_t offset, void* out, size_t bytes);
+
 // One entry found by FindFirstFileW. Times are Windows file times:
 // 100-nanosecond intervals since 1601-01-01 UTC.
 struct FoundFile {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 
+#include "formats/import/file_bytes.h"
 #include "platform/files.h"
 
 ImpObject::ImpObject() : buffer(new unsigned char[kBufferSize]) {}
@@ -137,4 +139,22 @@ void ImpObject::Seek(uint32_t position)
         std::fseek(file, long(position), SEEK_SET);
     bufferStart = position;
     bufferLength = bufferPos = 0;
+}
+
+size_t ImpObject::TakeBytes(uint32_t count, const unsigned char*& bytes, ImportFileBytes& held)
+{
+    const uint32_t at = GetPosition();
+    const size_t n = std::min<size_t>(count, fileSize - at);
+    if (bufferLength - bufferPos >= n) {
+        bytes = buffer.get() + bufferPos;
+        bufferPos += n;
+        return n;
+    }
+    if (!file)
+        throw import_exception(-2);
+    if (!held.ReadRange(file, at, n))
+        throw std::bad_alloc();
+    bytes = reinterpret_cast<const unsigned char*>(held.begin());
+    Seek(at + uint32_t(n));
+    return n;
 }

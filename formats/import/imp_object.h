@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 
+class ImportFileBytes;
 class MDocument;
 class MObject;
 
@@ -90,6 +91,12 @@ protected:
         return bufferLength - bufferPos;
     }
     void Advance(size_t n) { bufferPos += n; }
+    // The next count bytes of the file, or as many as it holds, in memory:
+    // in the buffer when it holds them, else read into held on the shared
+    // pool's threads. The read position moves past them; their count. Throws
+    // import_exception -2 when the file cannot be read, std::bad_alloc when
+    // held cannot have them.
+    size_t TakeBytes(uint32_t count, const unsigned char*& bytes, ImportFileBytes& held);
     // Values of such bytes in the file's byte order.
     uint16_t Decode16(const unsigned char* b) const
     {

@@ -4,6 +4,7 @@
 
 #include "foundation/bounding_box.h"
 #include "foundation/debug_print.h"
+#include "foundation/thread_pool.h"
 #include "model/document.h"
 #include "model/object.h"
 #include "settings/ini_file.h"
@@ -26,6 +27,30 @@ constexpr wchar_t kObjSection[] = L"Wavefront OBJ";
 constexpr wchar_t kDxfSection[] = L"DXF";
 
 MImportDialogHost* gImportDialogHost = nullptr;
+
+// Every live vertex moved to to(position), as SetVertexPos moves it; in
+// ranges on the pool when there is no octree to keep up with the moves.
+template <typename To>
+void MapVertices(MObject& o, const To& to)
+{
+    if (o.octree) {
+        for (int v = 0; v < o.vertexSlots; ++v)
+            if (o.vertices[v].refCount != 0)
+                o.SetVertexPos(v, to(o.vertices[v].pos));
+        return;
+    }
+    RunOverRanges(o.vertexSlots, 1 << 15, [&](int from, int end) {
+        for (int v = from; v < end; ++v) {
+            MVertex& vertex = o.vertices[v];
+            if (vertex.refCount != 0) {
+                vertex.pos = to(vertex.pos);
+                vertex.changed = 1;
+            }
+        }
+    });
+    if (o.liveVertexCount > 0)
+        o.RaiseChangeCount();
+}
 
 void ReportIniFailure(const MIniFile& ini)
 {
@@ -115,23 +140,16 @@ bool RunImportDialog(MImportOptionValues& values, MDocument* document, int faceF
     const float scale = values.scale;
     const MPoint centre = values.checkCenter ? (box.min + box.max) * 0.5f : MPoint{};
     const MFileConversion& c = values.conversion;
-    for (int i = 0; i < document->objectCount; ++i) {
-        MObject* o = document->objects[i];
-        if (!o)
-            continue;
-        for (int v = 0; v < o->vertexSlots; ++v) {
-            if (o->vertices[v].refCount == 0)
-                continue;
-            const MPoint d = o->vertices[v].pos - centre;
-            o->SetVertexPos(v, (c.rowX * d.x + c.rowY * d.y + c.rowZ * d.z) * scale);
-        }
-    }
+    for (int i = 0; i < document->objectCount; ++i)
+        if (MObject* o = document->objects[i])
+            MapVertices(*o, [&](const MPoint& p) {
+                const MPoint d = p - centre;
+                return (c.rowX * d.x + c.rowY * d.y + c.rowZ * d.z) * scale;
+            });
     if (faceFlag != int(c.flipFaces)) {
         for (int i = 0; i < document->objectCount; ++i)
             if (MObject* o = document->objects[i])
-                for (int f = 0; f < o->faceSlots; ++f)
-                    if (o->faces[f].numVertex >= 3)
-                        o->InvertFace(f);
+                o->InvertAllFaces();
     }
     return true;
 }

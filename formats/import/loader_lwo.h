@@ -73,6 +73,8 @@ public:
     uint32_t ReadChunkHeader() override;
     bool IsChunk(const char* id) const;
     void Progress();
+    // Progress as at the given read position.
+    void ProgressAt(uint32_t position);
 
     // An S0 string with its pad byte, within the current region; the length
     // without the NUL.
@@ -148,11 +150,6 @@ private:
         uint32_t saved;
     };
     bool More() const { return GetPosition() < regionEnd; }
-    // The bytes of the region that the buffer holds from the read position.
-    size_t BufferedInRegion(const unsigned char*& bytes) const;
-    // A POLS polygon straight from the buffer: false, nothing read, when the
-    // buffer or the region does not hold it whole.
-    bool ReadBufferedPolygon(std::vector<int>& points);
 
     void Walk(bool lwo2);
     void DispatchLWOB(uint32_t size);
@@ -172,8 +169,9 @@ private:
     void ReadLayer(uint32_t size);
     void ReadVertexMap(uint32_t size);
     void ReadPolygonsLWO2(uint32_t size);
-    // The polygons of a POLS chunk, their faces left to added.
-    void ReadPolygonList(PendingFaces& added);
+    // The polygons of a POLS chunk into faces, committed; false when the
+    // chunk ends inside its last polygon, which is not read.
+    bool ReadPolygonList();
     // Takes the faces left out from facePolygons.
     void DropFacePolygons(const std::vector<int>& dropped);
     void ReadPolygonTags(uint32_t size);

@@ -3,16 +3,18 @@
 #include "formats/import/loader_lwo.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <new>
 
+#include "formats/import/file_bytes.h"
 #include "formats/import/import_dialog.h"
 #include "formats/import/import_faces.h"
-#include "formats/import/pending_vertices.h"
 #include "foundation/mvector.h"
 #include "foundation/poly_face.h"
 #include "foundation/text_encoding.h"
+#include "foundation/thread_pool.h"
 #include "model/document.h"
 #include "model/material.h"
 #include "model/object.h"
@@ -159,8 +161,13 @@ bool LoaderLWO::IsChunk(const char* id) const
 
 void LoaderLWO::Progress()
 {
+    ProgressAt(GetPosition());
+}
+
+void LoaderLWO::ProgressAt(uint32_t position)
+{
     if (progress && GetFileSize() > 0)
-        progress(float(double(GetPosition()) / double(GetFileSize())), user);
+        progress(float(double(position) / double(GetFileSize())), user);
 }
 
 bool LoaderLWO::Load()
@@ -292,24 +299,30 @@ void LoaderLWO::ReadPoints(uint32_t size)
 {
     MObject* object = LayerObject();
     // Reserved from the chunk size, but never beyond what the file holds; a
-    // file that ends early fails as the points are read.
+    // file that ends early fails once the points it holds are read.
     const uint32_t count = size / 12;
+    const uint32_t start = GetPosition();
     object->ResizeVertexBuffer(object->vertexSlots + int(std::min(size, GetBytesLeft()) / 12), false);
-    pages.Start(*object);
-    PendingVertices added(*object, &pages);
-    for (uint32_t i = 0; i < count; ++i) {
-        const unsigned char* b;
-        if (BufferedInRegion(b) >= 12) {
-            added.Add({BufferedF4(b), BufferedF4(b + 4), BufferedF4(b + 8)});
-            Advance(12);
-        } else {
-            const float x = F4(), y = F4(), z = F4();
-            added.Add({x, y, z});
+    const unsigned char* b;
+    ImportFileBytes held;
+    const uint32_t whole = uint32_t(TakeBytes(count * 12, b, held) / 12);
+    for (uint32_t i = kProgressStep; i <= whole; i += kProgressStep)
+        ProgressAt(start + 12 * i);
+    if (whole < count)
+        throw import_exception(-2);
+    const int first = object->vertexSlots;
+    if (int64_t(first) + whole > INT_MAX ||
+        (object->GetVertexCapacity() - first < int64_t(whole) && !object->ResizeVertexBuffer(first + int(whole), true)))
+        throw std::bad_alloc();
+    const uint32_t uid = object->nextVertexUID;
+    RunOverRanges(int(whole), 1 << 15, [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            const unsigned char* p = b + 12 * size_t(i);
+            object->InitVertexSlot(first + i, {BufferedF4(p), BufferedF4(p + 4), BufferedF4(p + 8)}, uid + uint32_t(i));
         }
-        if ((i + 1) % kProgressStep == 0)
-            Progress();
-    }
-    added.Commit();
+    });
+    object->TakeVertexUIDs(int(whole));
+    object->CommitVertexSlots(int(whole));
 }
 
 void LoaderLWO::ReadPolygonsLWOB(uint32_t size)

@@ -1,5 +1,16 @@
 // ImportOBJFile: a Wavefront OBJ model into one object, with the materials
 // of the libraries it names.
+//
+// The file is read whole and cut at line starts into pieces that the shared
+// pool's threads read at once, each as if its first line began a statement.
+// A face's corners are kept as written and checked against the vertex and
+// texture counts once the counts of the pieces before are known. Joined in
+// file order, a piece that the reading before it entered with a face's
+// continuation lines is read again from where that reading ended, and a
+// piece that stopped at a continuation whose taking hung on a corner it
+// could not check goes on from there with the counts known. The material
+// statements are then taken in file order, and the vertices and faces are
+// written into the object's slots on all threads.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -9,14 +20,14 @@
 #include <string>
 #include <vector>
 
-#include "formats/import/buffered_lines.h"
-#include "formats/import/fresh_slot_pages.h"
+#include "formats/import/chunk_list.h"
+#include "formats/import/file_bytes.h"
 #include "formats/import/import_dialog.h"
 #include "formats/import/import_entries.h"
 #include "formats/import/mtl_reader.h"
 #include "formats/import/pending_faces.h"
-#include "formats/import/pending_vertices.h"
 #include "formats/import/text_import.h"
+#include "formats/import/text_lines.h"
 #include "foundation/mvector.h"
 #include "foundation/poly_face.h"
 #include "foundation/thread_pool.h"
@@ -28,6 +39,14 @@
 #include "platform/page_allocator.h"
 
 namespace {
+
+// Progress before every 128th statement line.
+constexpr uint64_t kProgressStep = 128;
+// A face of more corners is not kept.
+constexpr size_t kMostCorners = size_t(1) << 28;
+
+template <typename T>
+using Array = std::vector<T, PageAllocator<T>>;
 
 // One "/"-separated field of a face token: digits accumulate, a '-'
 // anywhere makes it negative, other characters are ignored.
@@ -55,6 +74,27 @@ const char* ReadFaceField(const char* p, FaceField& field)
     for (; *p && *p != '/'; ++p)
         AddFieldCharacter(field, *p);
     return *p == '/' ? p + 1 : p;
+}
+
+// A field kept for later: n for the number n, -n for a negative field,
+// kPastInt for a number past the int range; 0 for no texture entry.
+constexpr int32_t kPastInt = INT32_MIN;
+
+int32_t FieldCode(const FaceField& f)
+{
+    if (f.overflow)
+        return kPastInt;
+    return f.negative ? -int32_t(f.number) : int32_t(f.number);
+}
+
+// The 0-based index a field's code names among count entries; -1 when it
+// names none.
+int64_t CodeIndex(int32_t code, int64_t count)
+{
+    if (code == kPastInt)
+        return -1;
+    const int64_t index = code < 0 ? count + code : int64_t(code) - 1;
+    return index >= 0 && index < count ? index : -1;
 }
 
 // Byte classes of the lines read in place. A quote or a NUL would make the
@@ -89,152 +129,115 @@ inline const char* SkipBlanks(const char* p)
     return p;
 }
 
-// The 0-based index a field names among count entries; -1 when it names
-// none.
-int FieldIndex(const FaceField& f, int count)
-{
-    if (f.overflow)
-        return -1;
-    const int64_t index = f.negative ? count - f.number : f.number - 1;
-    return index >= 0 && index < count ? int(index) : -1;
-}
-
-// Lines that start with "v", "vt" or "f" and a blank, counted before
-// reading so the arrays are sized once instead of growing by copies. A hint
-// only: other spellings are not counted.
-struct StatementCounts {
-    int64_t vertices = 0;
-    int64_t uvs = 0;
-    int64_t faces = 0;
-
-    StatementCounts& operator+=(const StatementCounts& o)
-    {
-        vertices += o.vertices;
-        uvs += o.uvs;
-        faces += o.faces;
-        return *this;
-    }
+// A "mtllib" or "usemtl" statement, taken when the pieces are joined.
+struct MaterialStatement {
+    const char* line;
+    bool library;
 };
 
-// The lines that start in [from, to) of the file, whose first line starts
-// at first; read through a stream of its own.
-StatementCounts CountRange(const std::wstring& path, int64_t first, int64_t from, int64_t to)
-{
-    StatementCounts counts;
-    FILE* file = OpenFileW(path, "rb");
-    if (!file)
-        return counts;
-    constexpr int64_t kBlock = int64_t(1) << 20;
-    // The byte before a block tells whether a line starts at its first
-    // byte; two after it complete a statement that starts at its last.
-    std::unique_ptr<char[]> block(new char[size_t(kBlock) + 3]);
-    auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    auto count = [&](const char* s) {
-        if ((s[0] | 0x20) == 'v') {
-            if (blank(s[1]))
-                ++counts.vertices;
-            else if ((s[1] | 0x20) == 't' && blank(s[2]))
-                ++counts.uvs;
-        } else if ((s[0] | 0x20) == 'f' && blank(s[1])) {
-            ++counts.faces;
-        }
-    };
-    for (int64_t at = from; at < to; at += kBlock) {
-        const int64_t stop = std::min(at + kBlock, to);
-        const int64_t readFrom = at > first ? at - 1 : at;
-        const size_t wanted = size_t(stop + 2 - readFrom);
-        if (std::fseek(file, long(readFrom), SEEK_SET) != 0)
-            break;
-        const size_t n = std::fread(block.get(), 1, wanted, file);
-        std::memset(block.get() + n, 0, wanted - n);
-        const char* s = block.get();
-        if (readFrom == first)
-            count(s);
-        // A line end at j starts a line at readFrom + j + 1: the lines that
-        // start in [at, stop) besides the file's first.
-        const char* last = s + (stop - readFrom - 1);
-        for (const char* p = s; p < last;) {
-            const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(last - p)));
-            if (!nl)
-                break;
-            count(nl + 1);
-            p = nl + 1;
-        }
-    }
-    std::fclose(file);
-    return counts;
-}
+// A face line in a piece's stream: its corner count n (made negative once
+// a corner is found to name no vertex), the piece's vertex and texture
+// entry counts and material statements before it, then for each corner its
+// vertex and texture codes.
+constexpr size_t kFaceHeader = 4;
 
-// The file from first to its end, in ranges on the pool's threads; a few
-// ranges a thread, so a thread the system holds back delays little.
-StatementCounts CountStatements(const std::wstring& path, int64_t first, int64_t fileSize)
-{
-    constexpr int64_t kRange = int64_t(4) << 20;
-    FThreadPool& pool = SharedThreadPool();
-    const int64_t bytes = fileSize - first;
-    const int tasks = int(std::clamp<int64_t>(bytes / kRange, 1, int64_t(pool.ThreadCount()) * 4));
-    std::vector<StatementCounts> parts(static_cast<size_t>(tasks));
-    pool.Run(tasks, [&](int t) {
-        parts[size_t(t)] =
-            CountRange(path, first, first + bytes * t / tasks, first + bytes * (t + 1) / tasks);
-    });
-    StatementCounts counts;
-    for (const StatementCounts& part : parts)
-        counts += part;
-    return counts;
-}
+// What the reading of one piece found. Vertices and texture entries are
+// counted within it.
+struct ObjPiece {
+    // Where its reading started, and the end of the piece: the reading
+    // takes the lines that start before it, and a face continued past it to
+    // its last line.
+    const char* from = nullptr;
+    const char* end = nullptr;
+    // Past the last line read.
+    const char* stop = nullptr;
+    // A face line whose continuation is taken only when a corner before it
+    // names a vertex, which the piece alone cannot tell: the reading stopped
+    // before that line.
+    const char* unsure = nullptr;
+    ChunkList<MPoint> vertices;
+    ChunkList<MCoordinate> uvs;
+    // Each face's record whole in one run.
+    ChunkList<int32_t> faces;
+    std::vector<MaterialStatement> statements;
+    // The start of every statement line read, from from.
+    ChunkList<uint32_t> lines;
 
-class ObjReader {
+    // Once joined: the counts before the piece, and the current material
+    // at its start and after each of its material statements.
+    int64_t vertexBase = 0;
+    int64_t uvBase = 0;
+    int startMaterial = -1;
+    std::vector<int> materials;
+
+    // Once checked: the faces the piece adds, and the triangles of its
+    // polygons of more than four corners with their count for each.
+    int64_t faceCount = 0;
+    ChunkList<MTriIndex> triangles;
+    ChunkList<int32_t> triangleCounts;
+};
+
+// The reading of a piece, or of its rest, as the statement loop and the
+// face reading of the format have it.
+class ObjPieceReader {
 public:
-    ObjReader(FILE* file, MDocument* document, const std::wstring& path, bool utf8)
-        : lines(file), document(document), object(document->getObject(0)), path(path), folder(FolderOf(path)),
-          utf8(utf8), triangles(document)
+    // Reads from at: the piece anew from there, or, when resume is set, the
+    // piece's stopped reading on. countsBefore, when given, holds the
+    // vertex and texture entry counts before the piece; then every corner
+    // is checked as it is read.
+    ObjPieceReader(ObjPiece& piece, const char* at, const char* fileEnd, bool resume, const int64_t* countsBefore)
+        : piece(piece), lines(at, fileEnd), known(countsBefore != nullptr)
     {
         lines.SetSeparators(nullptr);
+        if (known) {
+            verticesBefore = countsBefore[0];
+            uvsBefore = countsBefore[1];
+        }
+        if (!resume) {
+            const char* end = piece.end;
+            piece = ObjPiece();
+            piece.from = at;
+            piece.end = end;
+        }
+        piece.unsure = nullptr;
     }
 
-    void Read(ImportProgressCallback progress, void* user, FILE* file, long fileSize)
+    void Read()
     {
-        // A stream without a size (a pipe) cannot be read twice.
-        const StatementCounts counts =
-            fileSize > 0 ? CountStatements(path, std::ftell(file), fileSize) : StatementCounts();
-        if (counts.vertices > 0 && counts.vertices < INT_MAX)
-            object->ResizeVertexBuffer(int(counts.vertices), false);
-        if (counts.faces > 0 && counts.faces < INT_MAX)
-            object->ResizeFaceBuffer(int(counts.faces), false);
-        if (counts.uvs > 0)
-            uvs.reserve(size_t(counts.uvs));
-        pages.Start(*object);
-        for (unsigned statement = 0;; ++statement) {
-            if (statement % 128 == 0 && fileSize > 0)
-                ReportImportProgress(progress, user, float(double(lines.Position()) / double(fileSize)));
-            if (!lines.NextLine())
-                break;
-            if (ReadInPlace(lines.LineBegin(), lines.LineEnd()))
-                continue;
-            const int count = lines.SplitLine();
-            if (count == 0)
-                continue;
-            if (lines.MatchCommand("v", 4)) {
-                const float x = ReadCoordinate(lines, 1), y = ReadCoordinate(lines, 2), z = ReadCoordinate(lines, 3);
-                vertices.Add({x, y, z});
-            } else if (lines.MatchCommand("vt", 3)) {
-                uvs.push_back({ReadCoordinate(lines, 1), ReadCoordinate(lines, 2)});
-            } else if (lines.MatchCommand("f", 4)) {
-                if (ReadCorners())
-                    AddPolygon();
-            } else if (lines.MatchCommand("mtllib", 2)) {
-                ReadLibrary();
-            } else if (lines.MatchCommand("usemtl", 2)) {
-                UseMaterial(lines.Token(1));
+        while (lines.Next() < piece.end) {
+            statement = lines.Next();
+            lines.NextLine();
+            if (!ReadInPlace(lines.LineBegin(), lines.LineEnd()))
+                ReadStatement();
+            if (piece.unsure) {
+                piece.stop = statement;
+                return;
             }
+            piece.lines.push_back(uint32_t(statement - piece.from));
         }
-        vertices.Commit();
-        added.Commit(nullptr);
-        pages.Finish();
+        piece.stop = lines.Next();
     }
 
 private:
+    void ReadStatement()
+    {
+        if (lines.SplitLine() == 0)
+            return;
+        if (lines.MatchCommand("v", 4)) {
+            const float x = ReadCoordinate(lines, 1), y = ReadCoordinate(lines, 2), z = ReadCoordinate(lines, 3);
+            piece.vertices.push_back({x, y, z});
+        } else if (lines.MatchCommand("vt", 3)) {
+            piece.uvs.push_back({ReadCoordinate(lines, 1), ReadCoordinate(lines, 2)});
+        } else if (lines.MatchCommand("f", 4)) {
+            if (ReadCorners())
+                AddFace();
+        } else if (lines.MatchCommand("mtllib", 2)) {
+            piece.statements.push_back({lines.LineBegin(), true});
+        } else if (lines.MatchCommand("usemtl", 2)) {
+            piece.statements.push_back({lines.LineBegin(), false});
+        }
+    }
+
     // A "v", "vt" or "f" statement read straight from the line [s, end),
     // whose end byte is readable, as the tokenizer would read it; false
     // leaves the line to the tokenizer (another statement, a quote, a NUL, a
@@ -272,21 +275,54 @@ private:
             values[k] = ReadCoordinate(token, s);
         }
         if (wanted == 3) {
-            vertices.Add({values[0], values[1], values[2]});
+            piece.vertices.push_back({values[0], values[1], values[2]});
         } else {
-            uvs.push_back({values[0], values[1]});
+            piece.uvs.push_back({values[0], values[1]});
         }
         return true;
+    }
+
+    // Whether a vertex code names a vertex of those read so far: 1 when it
+    // does, 0 when it does not, -1 when that hangs on the count before the
+    // piece, which only adds to those of the piece.
+    int NamesVertex(int32_t code) const
+    {
+        const int64_t here = int64_t(piece.vertices.size());
+        if (known)
+            return CodeIndex(code, verticesBefore + here) >= 0;
+        if (code == kPastInt)
+            return 0;
+        return CodeIndex(code, here) >= 0 ? 1 : -1;
+    }
+
+    // The corner of the fields read: false when it names no vertex.
+    bool AddCorner(const FaceField& vertex, const FaceField& texture)
+    {
+        const int32_t code = FieldCode(vertex);
+        const int names = NamesVertex(code);
+        if (names == 0)
+            return false;
+        unchecked |= names < 0;
+        corners.push_back(code);
+        uvCodes.push_back(texture.number >= 1 ? FieldCode(texture) : 0);
+        return true;
+    }
+
+    // At a continuation: false, and the piece's reading stops, when whether
+    // it is taken is not known yet.
+    bool MayContinue()
+    {
+        if (!unchecked)
+            return true;
+        piece.unsure = statement;
+        return false;
     }
 
     // The corners of an "f" line after its command, as ReadCorners takes
     // them.
     bool ReadFaceInPlace(const char* s)
     {
-        corners.clear();
-        uvIndices.clear();
-        vertices.Commit();
-        const int vertexCount = object->vertexSlots;
+        StartFace();
         int tokens = 1;
         // Once a field names no vertex the rest of the line is not read as
         // corners, so a later "\\" continues nothing.
@@ -332,17 +368,10 @@ private:
             }
             if (skipped || fields[0].number == 0)
                 continue;
-            const int index = FieldIndex(fields[0], vertexCount);
-            if (index < 0) {
-                skipped = true;
-                continue;
-            }
-            corners.push_back(index);
-            if (fields[1].number >= 1)
-                uvIndices.push_back(FieldIndex(fields[1], int(uvs.size())));
+            skipped = !AddCorner(fields[0], fields[1]);
         }
         if (tokens >= 4 && !skipped)
-            AddPolygon();
+            AddFace();
         return true;
     }
 
@@ -350,15 +379,14 @@ private:
     // no vertex: then the whole polygon is skipped.
     bool ReadCorners()
     {
-        corners.clear();
-        uvIndices.clear();
-        vertices.Commit();
-        const int vertexCount = object->vertexSlots;
+        StartFace();
         for (int t = 1;;) {
             if (t >= lines.TokenCount())
                 return true;
             const char* token = lines.Token(t);
             if (token[0] == '\\') {
+                if (!MayContinue())
+                    return false;
                 if (lines.ReadLine() < 0)
                     return true;
                 t = 0;
@@ -370,51 +398,70 @@ private:
             ReadFaceField(rest, texture);
             if (vertex.number == 0)
                 continue;
-            const int index = FieldIndex(vertex, vertexCount);
-            if (index < 0)
+            if (!AddCorner(vertex, texture))
                 return false;
-            corners.push_back(index);
-            if (texture.number >= 1)
-                uvIndices.push_back(FieldIndex(texture, int(uvs.size())));
         }
     }
 
-    void AddFace(int n, const int* cornerNumbers)
+    void StartFace()
     {
-        int v[4];
-        for (int k = 0; k < n; ++k)
-            v[k] = corners[size_t(cornerNumbers[k])];
-        const int f = added.Add(n, v);
-        if (f < 0)
-            return;
-        MFace& face = object->faces[f];
-        face.material = currentMaterial;
-        if (uvIndices.size() != corners.size())
-            return;
-        for (int k = 0; k < n; ++k) {
-            const int uv = uvIndices[size_t(cornerNumbers[k])];
-            if (uv >= 0)
-                face.uv[k] = uvs[size_t(uv)];
-        }
+        corners.clear();
+        uvCodes.clear();
+        unchecked = false;
     }
 
-    void AddPolygon()
+    void AddFace()
     {
-        const int n = int(corners.size());
-        if (n == 3 || n == 4) {
-            static const int order[4] = {0, 1, 2, 3};
-            AddFace(n, order);
-        } else if (n >= 5) {
-            MPolyFace polygon(document);
-            for (int c : corners)
-                polygon.AddPoint(object->vertices[c].pos);
-            triangles.SetCount(0);
-            polygon.Triangulate(&triangles);
-            for (int i = 0; i < triangles.GetCount(); ++i)
-                AddFace(3, triangles[i].index);
+        const size_t n = corners.size();
+        if (n < 3 || n > kMostCorners)
+            return;
+        int32_t* s = piece.faces.Append(kFaceHeader + 2 * n);
+        s[0] = int32_t(n);
+        s[1] = int32_t(piece.vertices.size());
+        s[2] = int32_t(piece.uvs.size());
+        s[3] = int32_t(piece.statements.size());
+        for (size_t k = 0; k < n; ++k) {
+            s[kFaceHeader + 2 * k] = corners[k];
+            s[kFaceHeader + 2 * k + 1] = uvCodes[k];
         }
     }
 
+    ObjPiece& piece;
+    TextLines lines;
+    bool known;
+    int64_t verticesBefore = 0;
+    int64_t uvsBefore = 0;
+    // The start of the statement line being read.
+    const char* statement = nullptr;
+    std::vector<int32_t> corners;
+    std::vector<int32_t> uvCodes;
+    // A corner kept whose vertex the piece alone cannot check.
+    bool unchecked = false;
+};
+
+// The material statements, taken in file order.
+class ObjMaterials {
+public:
+    ObjMaterials(MDocument* document, const std::wstring& path, bool utf8)
+        : document(document), folder(FolderOf(path)), utf8(utf8)
+    {
+    }
+
+    // The statement on the line at line, whose text runs to fileEnd.
+    void Take(const MaterialStatement& statement, const char* fileEnd)
+    {
+        TextLines line(statement.line, fileEnd);
+        line.SetSeparators(nullptr);
+        line.ReadLine();
+        if (statement.library)
+            ReadLibrary(line);
+        else
+            UseMaterial(line.Token(1));
+    }
+
+    int Current() const { return currentMaterial; }
+
+private:
     bool TryLibrary(const std::wstring& name)
     {
         if (name.empty())
@@ -429,13 +476,13 @@ private:
 
     // The OBJ's folder first, then as given; a name with blanks is the rest
     // of the line.
-    void ReadLibrary()
+    void ReadLibrary(const StringSeparator& tokens)
     {
-        if (TryLibrary(WideFileName(lines.Token(1), utf8)) || lines.TokenCount() < 3)
+        if (TryLibrary(WideFileName(tokens.Token(1), utf8)) || tokens.TokenCount() < 3)
             return;
-        std::string rest = lines.Token(1);
-        for (int t = 2; t < lines.TokenCount(); ++t)
-            rest.append(" ").append(lines.Token(t));
+        std::string rest = tokens.Token(1);
+        for (int t = 2; t < tokens.TokenCount(); ++t)
+            rest.append(" ").append(tokens.Token(t));
         TryLibrary(WideFileName(rest.c_str(), utf8));
     }
 
@@ -458,25 +505,243 @@ private:
         currentMaterial = index;
     }
 
-    BufferedLines lines;
     MDocument* document;
-    MObject* object;
-    std::wstring path;
     std::wstring folder;
     bool utf8;
-    // In whole pages once large: a model's texture entries are filled once.
-    std::vector<MCoordinate, PageAllocator<MCoordinate>> uvs;
-    std::vector<int> corners;
-    std::vector<int> uvIndices;
-    MVector<MTriIndex> triangles;
     int currentMaterial = -1;
     std::string lastMaterialName;
-    // Last, so they end before the rest goes.
-    FreshSlotPages pages;
-    // Committed before faces name them.
-    PendingVertices vertices{*object, &pages};
-    PendingFaces added{*object, &pages};
 };
+
+// The pieces of text, read on the pool and joined: afterwards each piece
+// holds what the reading of the whole file in one pass found in it, with
+// the counts before it and its materials.
+void ReadPieces(const char* text, const char* textEnd, ObjMaterials& materials, std::vector<ObjPiece>& pieces)
+{
+    const std::vector<const char*> starts = CutAtLineStarts(text, textEnd);
+    const int count = int(starts.size()) - 1;
+    pieces.resize(size_t(count));
+    SharedThreadPool().Run(count, [&](int k) {
+        ObjPiece& piece = pieces[size_t(k)];
+        piece.end = starts[size_t(k) + 1];
+        ObjPieceReader(piece, starts[size_t(k)], textEnd, false, nullptr).Read();
+    });
+    // Where the one-pass reading stands, at a statement line.
+    const char* truth = text;
+    int64_t counts[2] = {0, 0};
+    for (ObjPiece& piece : pieces) {
+        if (truth >= piece.end) {
+            // A face's continuation lines ran over the whole piece.
+            const char* end = piece.end;
+            piece = ObjPiece();
+            piece.from = piece.stop = truth;
+            piece.end = end;
+        } else if (truth > piece.from) {
+            ObjPieceReader(piece, truth, textEnd, false, counts).Read();
+        } else if (piece.unsure) {
+            ObjPieceReader(piece, piece.unsure, textEnd, true, counts).Read();
+        }
+        piece.vertexBase = counts[0];
+        piece.uvBase = counts[1];
+        counts[0] += int64_t(piece.vertices.size());
+        counts[1] += int64_t(piece.uvs.size());
+        truth = piece.stop;
+    }
+    for (ObjPiece& piece : pieces) {
+        piece.startMaterial = materials.Current();
+        for (const MaterialStatement& statement : piece.statements) {
+            materials.Take(statement, textEnd);
+            piece.materials.push_back(materials.Current());
+        }
+    }
+}
+
+// Checks the corners of the piece's faces against the vertices before them,
+// marks the faces that name one that is not, and cuts the polygons of more
+// than four corners into triangles over the object's vertices.
+void CheckFaces(ObjPiece& piece, const MObject& object)
+{
+    MVector<MTriIndex> triangles(nullptr);
+    int64_t count = 0;
+    piece.faces.ForEachRun([&](int32_t* run, size_t size) {
+        for (size_t at = 0; at < size;) {
+            int32_t* h = run + at;
+            const int32_t n = h[0];
+            const int64_t vertices = piece.vertexBase + h[1];
+            const int32_t* c = h + kFaceHeader;
+            at += kFaceHeader + 2 * size_t(n);
+            bool named = true;
+            for (int32_t k = 0; k < n && named; ++k)
+                named = CodeIndex(c[2 * k], vertices) >= 0;
+            if (!named) {
+                h[0] = -n;
+            } else if (n <= 4) {
+                ++count;
+            } else {
+                MPolyFace polygon(nullptr);
+                for (int32_t k = 0; k < n; ++k)
+                    polygon.AddPoint(object.vertices[CodeIndex(c[2 * k], vertices)].pos);
+                triangles.SetCount(0);
+                polygon.Triangulate(&triangles);
+                const int made = triangles.GetCount();
+                for (int i = 0; i < made; ++i)
+                    piece.triangles.push_back(triangles[i]);
+                piece.triangleCounts.push_back(made);
+                count += made;
+            }
+        }
+    });
+    piece.faceCount = count;
+}
+
+// The piece's faces into the slots from first on, as adds one by one would
+// have made them: corners, material and texture coordinates. Its records go
+// afterwards.
+void WriteFaces(ObjPiece& piece, MObject& object, const Array<MCoordinate>& uvs, int first, uint32_t uidBase)
+{
+    // The triangles of the polygons, in order.
+    std::vector<const MTriIndex*> triangleRuns;
+    std::vector<size_t> triangleRunSizes;
+    piece.triangles.ForEachRun([&](const MTriIndex* run, size_t size) {
+        triangleRuns.push_back(run);
+        triangleRunSizes.push_back(size);
+    });
+    std::vector<int32_t> triangleCounts;
+    triangleCounts.reserve(piece.triangleCounts.size());
+    piece.triangleCounts.ForEachRun(
+        [&](const int32_t* run, size_t size) { triangleCounts.insert(triangleCounts.end(), run, run + size); });
+    size_t triangleRun = 0, triangle = 0, polygon = 0;
+    auto nextTriangle = [&]() -> const MTriIndex& {
+        while (triangle == triangleRunSizes[triangleRun]) {
+            ++triangleRun;
+            triangle = 0;
+        }
+        return triangleRuns[triangleRun][triangle++];
+    };
+
+    std::vector<int> vertex;
+    std::vector<int> uv;
+    int slot = first;
+    piece.faces.ForEachRun([&](const int32_t* run, size_t size) {
+        for (size_t at = 0; at < size;) {
+            const int32_t* h = run + at;
+            const int32_t n = h[0] < 0 ? -h[0] : h[0];
+            const int32_t* c = h + kFaceHeader;
+            at += kFaceHeader + 2 * size_t(n);
+            if (h[0] < 0)
+                continue;
+            const int64_t vertices = piece.vertexBase + h[1];
+            const int64_t entries = piece.uvBase + h[2];
+            const int32_t before = h[3];
+            const int material = before == 0 ? piece.startMaterial : piece.materials[size_t(before) - 1];
+            vertex.resize(size_t(n));
+            uv.resize(size_t(n));
+            int32_t withUv = 0;
+            for (int32_t k = 0; k < n; ++k) {
+                vertex[size_t(k)] = int(CodeIndex(c[2 * k], vertices));
+                withUv += c[2 * k + 1] != 0;
+                uv[size_t(k)] = int(CodeIndex(c[2 * k + 1], entries));
+            }
+            auto add = [&](int m, const int* order) {
+                int v[4];
+                for (int k = 0; k < m; ++k)
+                    v[k] = vertex[size_t(order[k])];
+                object.InitFaceSlot(slot, m, v, uidBase + uint32_t(slot));
+                MFace& face = object.faces[slot];
+                face.material = material;
+                if (withUv == n)
+                    for (int k = 0; k < m; ++k)
+                        if (const int e = uv[size_t(order[k])]; e >= 0)
+                            face.uv[k] = uvs[size_t(e)];
+                ++slot;
+            };
+            if (n <= 4) {
+                static const int order[4] = {0, 1, 2, 3};
+                add(n, order);
+            } else {
+                const int32_t made = triangleCounts[polygon++];
+                for (int32_t i = 0; i < made; ++i)
+                    add(3, nextTriangle().index);
+            }
+        }
+    });
+    piece.faces.Clear();
+    piece.triangles.Clear();
+}
+
+// The pieces' vertices and faces into the object, in file order: the slots
+// filled on the pool, then committed as one-by-one adds would have made
+// them. False when the arrays cannot be had.
+bool BuildObject(MObject& object, std::vector<ObjPiece>& pieces)
+{
+    int64_t vertices = 0, entries = 0;
+    for (const ObjPiece& piece : pieces) {
+        vertices += int64_t(piece.vertices.size());
+        entries += int64_t(piece.uvs.size());
+    }
+    if (vertices >= INT_MAX || entries >= INT_MAX)
+        return false;
+    if (vertices > 0 && !object.ResizeVertexBuffer(int(vertices), false))
+        return false;
+    Array<MCoordinate> uvs(static_cast<size_t>(entries));
+    FThreadPool& pool = SharedThreadPool();
+    const int count = int(pieces.size());
+    const uint32_t vertexUid = object.nextVertexUID, faceUid = object.nextFaceUID;
+    pool.Run(count, [&](int k) {
+        ObjPiece& piece = pieces[size_t(k)];
+        int v = int(piece.vertexBase);
+        piece.vertices.ForEachRun([&](const MPoint* run, size_t size) {
+            for (size_t j = 0; j < size; ++j, ++v)
+                object.InitVertexSlot(v, run[j], vertexUid + uint32_t(v));
+        });
+        MCoordinate* to = uvs.data() + piece.uvBase;
+        piece.uvs.ForEachRun([&](const MCoordinate* run, size_t size) { to = std::copy(run, run + size, to); });
+        piece.vertices.Clear();
+        piece.uvs.Clear();
+    });
+    object.TakeVertexUIDs(int(vertices));
+    object.CommitVertexSlots(int(vertices));
+    pool.Run(count, [&](int k) { CheckFaces(pieces[size_t(k)], object); });
+    std::vector<int64_t> firstFace(pieces.size() + 1, 0);
+    for (size_t k = 0; k < pieces.size(); ++k)
+        firstFace[k + 1] = firstFace[k] + pieces[k].faceCount;
+    const int64_t faces = firstFace.back();
+    if (faces >= INT_MAX || (faces > 0 && !object.ResizeFaceBuffer(int(faces), false)))
+        return false;
+    pool.Run(count, [&](int k) { WriteFaces(pieces[size_t(k)], object, uvs, int(firstFace[size_t(k)]), faceUid); });
+    CommitFilledFaces(object, int(faces), nullptr);
+    return true;
+}
+
+// Before every 128th statement line, the first included, and before the
+// read that found the end.
+void ReportStatements(const std::vector<ObjPiece>& pieces, const ImportFileBytes& text, int64_t fileSize,
+                      ImportProgressCallback progress, void* user)
+{
+    if (!progress || fileSize <= 0)
+        return;
+    uint64_t statement = 0;
+    auto report = [&](const char* at) {
+        if (statement++ % kProgressStep == 0)
+            ReportImportProgress(progress, user,
+                                 float(double(text.Offset() + (at - text.begin())) / double(fileSize)));
+    };
+    for (const ObjPiece& piece : pieces)
+        piece.lines.ForEachRun([&](const uint32_t* run, size_t size) {
+            for (size_t j = 0; j < size; ++j)
+                report(piece.from + run[j]);
+        });
+    report(text.end());
+}
+
+// v = 1 - v at every corner of the object's faces.
+void InvertV(MObject& object)
+{
+    RunOverRanges(object.faceSlots, 1 << 14, [&](int from, int to) {
+        for (int f = from; f < to; ++f)
+            for (MCoordinate& uv : object.faces[f].uv)
+                uv.v = 1.0f - uv.v;
+    });
+}
 
 } // namespace
 
@@ -491,21 +756,27 @@ MDocument* ImportOBJFile(const wchar_t* path, ImportProgressCallback progress, v
     const bool utf8 = SkipUtf8Mark(file);
 
     auto document = std::make_unique<MDocument>();
-    // A document that could not have its object when memory is short.
-    if (!document->getObject(0)) {
-        std::fclose(file);
-        return nullptr;
-    }
-    document->getObject(0)->SetName("");
-    try {
-        ObjReader reader(file, document.get(), path, utf8);
-        reader.Read(progress, user, file, fileSize);
-    } catch (const std::bad_alloc&) {
-        // An array the reader could not have: no document.
+    MObject* object = document->getObject(0);
+    ImportFileBytes text;
+    // A document that could not have its object or the file's text when
+    // memory is short.
+    if (!object || !text.Read(file)) {
         std::fclose(file);
         return nullptr;
     }
     std::fclose(file);
+    object->SetName("");
+    try {
+        ObjMaterials materials(document.get(), path, utf8);
+        std::vector<ObjPiece> pieces;
+        ReadPieces(text.begin(), text.end(), materials, pieces);
+        ReportStatements(pieces, text, fileSize, progress, user);
+        if (!BuildObject(*object, pieces))
+            return nullptr;
+    } catch (const std::bad_alloc&) {
+        // An array the reader could not have: no document.
+        return nullptr;
+    }
     ReportImportProgress(progress, user, 1.0f);
 
     MImportOptionValues values = MakeImportOptionValues(MImportDialogKind::Obj);
@@ -515,9 +786,7 @@ MDocument* ImportOBJFile(const wchar_t* path, ImportProgressCallback progress, v
         if (!o)
             continue;
         if (values.checkInvertV)
-            for (int f = 0; f < o->faceSlots; ++f)
-                for (MCoordinate& uv : o->faces[f].uv)
-                    uv.v = 1.0f - uv.v;
+            InvertV(*o);
         if (values.checkJoinVertex)
             o->OptimizeVertex(0.0001f, nullptr);
     }

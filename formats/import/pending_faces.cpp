@@ -33,6 +33,11 @@ void PendingFaces::Commit(std::vector<int>* dropped)
 {
     const int n = pending;
     pending = 0;
+    CommitFilledFaces(object, n, dropped);
+}
+
+void CommitFilledFaces(MObject& object, int n, std::vector<int>* dropped)
+{
     if (n == 0)
         return;
     // All or none on several threads; on one, those before the first that

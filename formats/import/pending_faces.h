@@ -31,3 +31,7 @@ private:
     FreshSlotPages* pages;
     int pending = 0;
 };
+
+// PendingFaces::Commit of n faces a reader filled into the slots past the
+// used ones itself (InitFaceSlot with the uids that follow nextFaceUID).
+void CommitFilledFaces(MObject& object, int n, std::vector<int>* dropped);

@@ -8,10 +8,12 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/bounding_box.h"
 #include "foundation/debug_print.h"
+#include "foundation/thread_pool.h"
 #include "mesh_checks.h"
 #include "model/object.h"
 #include "platform/debug_output.h"
@@ -186,6 +188,47 @@ TEST_F(ObjectWeldTest, AgreesWithTheBruteForceOnRandomSets)
         ASSERT_NO_FATAL_FAILURE(set.WeldAndCompare(c.d));
         ASSERT_NO_FATAL_FAILURE(filtered.WeldAndCompare(c.d, filter.data()));
     }
+}
+
+TEST_F(ObjectWeldTest, CopiesByTheWallsOfTheCoarseCellsAgreeWithTheBruteForce)
+{
+    // Exact copies are settled on a grid of cells 256 distances wide (4 for
+    // 0.01) unless some other position comes near them: here many copies
+    // sit just inside or outside a wall, near copies reach across walls,
+    // and later copies of welded vertices meet survivors added after them.
+    std::mt19937 rng(11);
+    const float d = 0.01f;
+    const float offsets[] = {0.2f * d, 0.9f * d, 1.01f * d, 2.0f, 4.0f - 1.01f * d, 4.0f - 0.5f * d, 4.0f - 0.2f * d};
+    std::vector<MPoint> points;
+    for (int i = 0; i < 4000; ++i) {
+        const int kind = int(rng() % 10);
+        if (i < 4 || kind < 4) {
+            float c[3];
+            for (float& v : c)
+                v = float(int(rng() % 6) - 3) * 4.0f + offsets[rng() % 7];
+            points.push_back({c[0], c[1], c[2]});
+        } else if (kind < 8) {
+            points.push_back(points[rng() % points.size()]);
+        } else {
+            MPoint p = points[rng() % points.size()];
+            float* axis = rng() % 3 == 0 ? &p.x : rng() % 2 ? &p.y : &p.z;
+            *axis += (rng() % 2 ? 1.0f : -1.0f) * d * (0.3f + 0.69f * float(rng() % 100) / 100.0f);
+            points.push_back(p);
+        }
+    }
+    std::vector<int> deleted;
+    for (int i = 5; i < 4000; i += 53)
+        deleted.push_back(i);
+    PointSet set(points, deleted);
+    ASSERT_NO_FATAL_FAILURE(set.WeldAndCompare(d));
+    std::vector<unsigned char> filter(points.size());
+    for (auto& f : filter)
+        f = rng() % 4 != 0;
+    PointSet filtered(points, deleted);
+    ASSERT_NO_FATAL_FAILURE(filtered.WeldAndCompare(d, filter.data()));
+    // Negative zero is another position than zero, also among copies.
+    PointSet zeros({{0, 0, 0}, {-0.0f, 0, 0}, {0, 0, 0}, {-0.0f, 0, 0}, {9, 9, 9}, {9, 9, 9}});
+    ASSERT_NO_FATAL_FAILURE(zeros.WeldAndCompare(d));
 }
 
 TEST_F(ObjectWeldTest, TheFirstSurvivorInScanOrderWinsOverNearerAndLowerOnes)
@@ -477,6 +520,58 @@ TEST_F(ObjectWeldTest, FacePassMatchesCornerByCornerReplacement)
         }
         debugOut.clear();
     }
+}
+
+TEST_F(ObjectWeldTest, ManyCornersAreMendedOnAllThreadsAsOnOne)
+{
+    // Every quad of a 130 x 130 grid with corners of its own, as a DXF file
+    // gives them: some copies a little off, quads whose corners meet after
+    // most of the others (so one big batch is moved before they are mended)
+    // and lines and deleted faces among them.
+    std::mt19937 rng(21);
+    MObject o;
+    constexpr int kCells = 130;
+    auto at = [](int x, int y) { return MPoint{float(x), float((x * 3 + y * 5) % 7) * 0.25f, float(y)}; };
+    for (int y = 0; y < kCells; ++y)
+        for (int x = 0; x < kCells; ++x) {
+            int c[4];
+            const int grid[4][2] = {{x, y}, {x + 1, y}, {x + 1, y + 1}, {x, y + 1}};
+            for (int k = 0; k < 4; ++k) {
+                MPoint p = at(grid[k][0], grid[k][1]);
+                if (rng() % 9 == 0)
+                    p.z += 0.0004f;
+                c[k] = o.AddVertex(p);
+            }
+            const bool meet = y == kCells - 3 && x % 40 == 0;
+            if (meet)
+                c[3] = o.AddVertex(at(grid[2][0], grid[2][1]));
+            const int f = o.AddFace(rng() % 50 == 0 ? 2 : 4, c);
+            for (int k = 0; k < 4; ++k)
+                o.faces[f].uv[k] = {float(rng() % 16) / 16, float(k) / 4};
+        }
+    for (int f = 5; f < o.faceSlots; f += 997)
+        o.DeleteFace(f, true);
+    // Some vertices stay out of the weld; the change marks start clear, so
+    // that the marks of the corners that stay show.
+    std::vector<unsigned char> filter(size_t(o.vertexSlots));
+    for (auto& f : filter)
+        f = rng() % 10 != 0;
+    auto weld = [&](int threads) {
+        SetSharedThreadCount(threads);
+        std::unique_ptr<MObject> welded(o.Clone());
+        EXPECT_TRUE(welded->RebuildFaceLists());
+        for (int i = 0; i < welded->vertexSlots; ++i)
+            welded->vertices[i].changed = 0;
+        const int merged = welded->OptimizeVertex(0.001f, filter.data());
+        SetSharedThreadCount(0);
+        EXPECT_TRUE(mesh_checks::IsConsistent(*welded));
+        return std::make_pair(merged, Records(*welded));
+    };
+    const auto one = weld(1);
+    const auto all = weld(0);
+    EXPECT_GT(one.first, kCells * kCells);
+    EXPECT_EQ(all.first, one.first);
+    EXPECT_TRUE(all.second == one.second);
 }
 
 TEST_F(ObjectWeldTest, ShortageChangesNothing)

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "document_digest.h"
 #include "fake_import_dialog.h"
 #include "formats/import/import_entries.h"
+#include "formats/import/text_lines.h"
+#include "foundation/thread_pool.h"
 #include "import_test_support.h"
 #include "model/document.h"
 #include "model/object.h"
@@ -52,6 +55,61 @@ std::vector<MPoint> Corners(const MObject* o, int f)
     for (int k = 0; k < o->faces[f].numVertex; ++k)
         out.push_back(o->vertices[o->faces[f].index[k]].pos);
     return out;
+}
+
+// About 1.5 MB of DXF: a grid of faces whose shared corners are written
+// again by every face that uses them, with the other spellings the reader
+// meets (triangles as repeated corners, three-corner faces, missing and
+// extra codes, near copies, other entities, capitals, blanks and CR LF), a
+// face in a block and an entity cut off by the end of the file.
+std::string GeneratedDxf()
+{
+    ModelRandom r(77);
+    std::string t = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n"
+                    "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB1\n0\n3DFACE\n8\nB\n"
+                    "10\n1\n20\n2\n30\n3\n11\n4\n21\n5\n31\n6\n12\n7\n22\n8\n32\n9\n0\nENDBLK\n0\nENDSEC\n"
+                    "0\nSECTION\n2\nENTITIES\n";
+    constexpr int kCells = 110;
+    auto height = [](int x, int y) { return int64_t((x * 7 + y * 13) % 101) * 110; };
+    auto pair = [&](int code, const std::string& value, const char* end) {
+        t += std::to_string(code) + end + value + end;
+    };
+    for (int y = 0; y < kCells; ++y)
+        for (int x = 0; x < kCells; ++x) {
+            const int kind = r.Below(100);
+            const char* end = kind >= 94 && kind < 97 ? "\r\n" : "\n";
+            if (kind >= 97) {
+                t += "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n1\n";
+                continue;
+            }
+            t += std::string("0") + end + (kind % 2 ? "3DFACE" : kind % 3 ? "3dface" : "  3DFACE") + end;
+            pair(8, "layer" + std::to_string(kind % 4), end);
+            if (kind % 5 == 0)
+                pair(62, "1", end);
+            const int grid[4][2] = {{x, y}, {x + 1, y}, {x + 1, y + 1}, {x, y + 1}};
+            const int corners = kind < 70 ? 4 : kind < 80 ? 3 : 4;
+            for (int k = 0; k < corners; ++k) {
+                const int* g = grid[kind >= 70 && kind < 80 && k == 3 ? 2 : k];
+                int64_t c[3] = {int64_t(g[0]) * 3700, height(g[0], g[1]), int64_t(g[1]) * 4100};
+                // The fourth corner of a triangle repeats the third.
+                if (kind >= 80 && kind < 85 && k == 3)
+                    g = grid[2], c[0] = int64_t(g[0]) * 3700, c[1] = height(g[0], g[1]), c[2] = int64_t(g[1]) * 4100;
+                if (kind >= 85 && kind < 88 && k == 1)
+                    c[1] += 4;  // a near copy: 0.0004 off, joined once scaled down
+                if (!(kind >= 88 && kind < 90 && k == 2))
+                    pair(10 + k, FixedText(c[0], 4), end);
+                pair(20 + k, FixedText(c[1], 4), end);
+                pair(30 + k, FixedText(c[2], 4), end);
+            }
+            if (kind >= 90 && kind < 92)
+                t += "10\n5\n20\n5\n30\n5\n14\n0\n";  // codes past the fourth corner
+            if (kind == 92)
+                t += "\n";
+            if (kind == 93)
+                t += "abc\n";  // a value line read as a code: 0 ends the entity
+        }
+    t += "0\nENDSEC\n0\n3DFACE\n10\n1\n20\n1\n30\n1\n11\n2\n";
+    return t;
 }
 
 TEST_F(DxfImporterTest, Entities)
@@ -212,6 +270,81 @@ TEST_F(DxfImporterTest, EmptyAndMissingFiles)
     EXPECT_EQ(doc->getObject(0)->vertexSlots, 0);
     EXPECT_EQ(dialog.calls, 0);
     EXPECT_EQ(Import(folder.WideFile("none.dxf")), nullptr);
+}
+
+TEST_F(DxfImporterTest, GeneratedModelBuildsThePinnedDocuments)
+{
+    const std::wstring path = folder.Write("gen.dxf", GeneratedDxf());
+    FakeImportAnswer scaled;
+    scaled.scale = 0.2f;
+    scaled.checkCenter = true;
+    const struct {
+        const char* name;
+        FakeImportAnswer answer;
+        uint64_t digest;
+    } cases[] = {
+        {"as read", FakeImportDialog::Identity(), 0x94aac7ea582e9331ull},
+        {"default axes, scaled down and centred", scaled, 0x09d079832af68de8ull},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog.answer = c.answer;
+        auto doc = Import(path);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_GT(doc->getObject(0)->CountFace(~0), 10000);
+        EXPECT_EQ(DigestOf(*doc), c.digest) << std::hex << DigestOf(*doc);
+    }
+}
+
+TEST_F(DxfImporterTest, PiecesOnAllThreadsReadAsOnePass)
+{
+    // The file is read in pieces at once; cut small, pieces start inside
+    // entities, in the middle of a pair, on a value line "3DFACE" and inside
+    // an entity longer than a piece, and corners take coordinates from
+    // before their piece.
+    std::string tricky = "0\nSECTION\n2\nENTITIES\n";
+    for (int k = 0; k < 40; ++k) {
+        tricky += "0\n3DFACE\n8\n3DFACE\n";
+        if (k % 7 == 3)
+            for (int c = 0; c < 30; ++c)
+                tricky += "999\n3DFACE\n";
+        for (int c = 0; c < 4; ++c) {
+            if (k % 5 != 2 || c != 0)
+                tricky += "1" + std::to_string(c) + "\n" + std::to_string(k + c) + "\n";
+            if (k % 6 != 1)
+                tricky += "2" + std::to_string(c) + "\n" + std::to_string(c % 2) + ".5\n";
+            tricky += "3" + std::to_string(c) + "\n" + std::to_string(k % 3) + "\n";
+        }
+    }
+    tricky += "0\nENDSEC\n0\nEOF\n";
+    const std::wstring trickyPath = folder.Write("tricky.dxf", tricky);
+    const std::wstring generated = folder.Write("gen.dxf", GeneratedDxf());
+    auto progressOf = [&](const std::wstring& path, uint64_t& digest) {
+        std::vector<float> calls;
+        auto doc = Import(path, [](float f, void* user) {
+            static_cast<std::vector<float>*>(user)->push_back(f);
+            return true;
+        }, &calls);
+        digest = doc ? DigestOf(*doc) : 0;
+        return calls;
+    };
+    uint64_t trickyDigest = 0, unused = 0;
+    const std::vector<float> trickyCalls = progressOf(trickyPath, trickyDigest);
+    for (int threads : {1, 0}) {
+        for (int64_t bytes : {1, 5, 64, 4096}) {
+            SCOPED_TRACE(testing::Message() << threads << " threads, pieces of " << bytes << " bytes");
+            SetSharedThreadCount(threads);
+            SetImportPieceBytes(bytes);
+            uint64_t digest = 0;
+            EXPECT_EQ(progressOf(trickyPath, digest), trickyCalls);
+            EXPECT_EQ(digest, trickyDigest);
+            progressOf(generated, digest);
+            EXPECT_EQ(digest, 0x94aac7ea582e9331ull);
+        }
+    }
+    SetImportPieceBytes(int64_t(1) << 20);
+    SetSharedThreadCount(0);
+    EXPECT_GT(progressOf(trickyPath, unused).size(), 1u);
 }
 
 TEST_F(DxfImporterTest, ReadsAsAssimpDoes)

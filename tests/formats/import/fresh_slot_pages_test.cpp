@@ -90,11 +90,10 @@ void ExpectSameMesh(const MObject* a, const MObject* b)
     }
 }
 
-TEST_F(FreshSlotPagesImportTest, ObjArraysThatOutgrowTheirCountReadTheSame)
+TEST_F(FreshSlotPagesImportTest, ObjLinesLedByBlanksReadTheSame)
 {
-    // The count before reading takes statements at a line's first byte
-    // only: lines led by a blank are read but not counted. Enough are
-    // counted for the reserved arrays to be in pages.
+    // Lines led by a blank read as those that are not, and the arrays are
+    // sized to what was read either way.
     constexpr int kVertices = 450000, kFaces = 300000;
     std::string counted, uncounted;
     for (int i = 0; i < kVertices; ++i) {
@@ -116,8 +115,8 @@ TEST_F(FreshSlotPagesImportTest, ObjArraysThatOutgrowTheirCountReadTheSame)
     ASSERT_TRUE(plain && grown);
     EXPECT_EQ(plain->getObject(0)->vertexSlots, kVertices);
     EXPECT_EQ(plain->getObject(0)->faceSlots, kFaces);
-    // The reserved capacity was outgrown, by doubling.
-    EXPECT_GE(grown->getObject(0)->GetVertexCapacity(), 2 * (kVertices - kVertices / 4));
+    EXPECT_EQ(grown->getObject(0)->GetVertexCapacity(), plain->getObject(0)->GetVertexCapacity());
+    EXPECT_EQ(grown->getObject(0)->GetFaceCapacity(), plain->getObject(0)->GetFaceCapacity());
     ExpectSameMesh(plain->getObject(0), grown->getObject(0));
 }
 

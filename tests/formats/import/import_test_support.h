@@ -1,6 +1,7 @@
 #pragma once
 // Files for the importer tests: a temporary folder that is removed again,
 // text and bytes written into it.
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,34 @@ inline std::string ReadFileBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The same numbers on every machine, for generated models whose import
+// results the tests pin.
+class ModelRandom {
+public:
+    explicit ModelRandom(uint64_t seed) : state(seed) {}
+    uint32_t Next()
+    {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return uint32_t(state >> 33);
+    }
+    int Below(int n) { return int(Next() % uint32_t(n)); }
+    bool OneIn(int n) { return Below(n) == 0; }
+
+private:
+    uint64_t state;
+};
+
+// value / 10^decimals as a decimal text with a '.', whatever the locale.
+inline std::string FixedText(int64_t value, int decimals)
+{
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    if (digits.size() <= size_t(decimals))
+        digits.insert(0, size_t(decimals) + 1 - digits.size(), '0');
+    if (decimals > 0)
+        digits.insert(digits.size() - size_t(decimals), 1, '.');
+    return (value < 0 ? "-" : "") + digits;
 }
 
 class ImportTempFolder {

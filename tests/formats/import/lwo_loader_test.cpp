@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "document_digest.h"
+#include "formats/import/text_lines.h"
+#include "foundation/thread_pool.h"
 #include "fake_import_dialog.h"
 #include "iff_builder.h"
 #include "import_test_support.h"
@@ -217,6 +220,129 @@ IffBytes Lwo2Polygons(const std::vector<std::vector<uint32_t>>& polygons)
             b.VX(v);
     }
     return b;
+}
+
+// An LWO2 model of every chunk the reader takes, about 1.5 MB: a layer of
+// 70000 points (so polygon and point numbers take both VX sizes) with
+// per-point UVs and colours, polygons of every corner count with flags and
+// missing points, surface tags with numbers past the tags, per-corner UVs;
+// a second layer of patches; clips and surfaces with a texture block.
+std::string GeneratedLwo2()
+{
+    ModelRandom r(5);
+    constexpr int kSide = 280, kRows = 250, kPoints = kSide * kRows;
+    IffBytes points, uv, rgb, polygons, tags, vmad;
+    for (int y = 0; y < kRows; ++y)
+        for (int x = 0; x < kSide; ++x)
+            points.Point(float(x) * 0.25f, float((x * 7 + y * 13) % 17) * 0.125f, float(y) * 0.5f);
+    uv.Id("TXUV").U2(2).S0("UV");
+    for (int p = 0; p < kPoints; p += 3)
+        uv.VX(uint32_t(p)).F4(float(p % kSide) / kSide).F4(float(p / kSide) / kRows);
+    uv.VX(kPoints + 4).F4(0.5f).F4(0.5f);
+    rgb.Id("RGB ").U2(3).S0("Colour");
+    for (int p = 0; p < kPoints; p += 5)
+        rgb.VX(uint32_t(p)).F4(float(p % 3) / 2).F4(0.25f).F4(float(p % 7) / 6);
+    polygons.Id("FACE");
+    tags.Id("SURF");
+    vmad.Id("TXUV").U2(2).S0("UV");
+    uint32_t polygon = 0;
+    for (int y = 0; y + 2 < kRows; y += 2)
+        for (int x = 0; x + 2 < kSide; x += 2, ++polygon) {
+            const uint32_t v = uint32_t(y * kSide + x);
+            const uint32_t quad[4] = {v, v + 1, v + kSide + 1, v + kSide};
+            const int kind = r.Below(100);
+            if (kind < 55) {
+                polygons.U2(uint16_t(4 | (kind % 2) << 12));
+                for (uint32_t q : quad)
+                    polygons.VX(q);
+            } else if (kind < 75) {
+                polygons.U2(3).VX(quad[0]).VX(quad[1]).VX(quad[2]);
+            } else if (kind < 85) {
+                const uint32_t ring[6] = {v, v + 1, v + 2, v + kSide + 2, v + 2 * kSide + 1, v + kSide};
+                polygons.U2(6);
+                for (uint32_t q : ring)
+                    polygons.VX(q);
+            } else if (kind < 90) {
+                polygons.U2(2).VX(quad[0]).VX(quad[2]);
+            } else if (kind < 93) {
+                polygons.U2(1).VX(quad[0]);
+            } else if (kind < 96) {
+                polygons.U2(3).VX(quad[0]).VX(kPoints + 9).VX(quad[2]);
+            } else {
+                polygons.U2(0);
+            }
+            if (!r.OneIn(6))
+                tags.VX(polygon).U2(uint16_t(r.OneIn(20) ? 9 : r.Below(3)));
+            if (r.OneIn(4))
+                vmad.VX(quad[0]).VX(polygon).F4(0.75f).F4(0.125f);
+        }
+    IffBytes patches, patchPoints;
+    patches.Id("PTCH");
+    for (int k = 0; k < 400; ++k)
+        patchPoints.Point(float(k % 20), float(k / 20), 1.0f);
+    for (uint32_t k = 0; k + 21 < 400; ++k)
+        if (k % 20 != 19)
+            patches.U2(4).VX(k).VX(k + 1).VX(k + 21).VX(k + 20);
+    IffBytes block;
+    block.Sub("IMAP", IffBytes().S0("\x80").Sub("CHAN", IffBytes().Id("COLR"))).Sub("IMAG", IffBytes().VX(1));
+    IffBytes chunks;
+    chunks.Chunk("TAGS", IffBytes().S0("wood").S0("stone").S0("part"))
+        .Chunk("CLIP", IffBytes().U4(1).Sub("STIL", IffBytes().S0("Images/wood.png")))
+        .Chunk("LAYR", Layer("grid"))
+        .Chunk("PNTS", points)
+        .Chunk("VMAP", uv)
+        .Chunk("VMAP", rgb)
+        .Chunk("POLS", polygons)
+        .Chunk("PTAG", tags)
+        .Chunk("VMAD", vmad)
+        .Chunk("LAYR", Layer("GRID"))
+        .Chunk("PNTS", patchPoints)
+        .Chunk("POLS", patches)
+        .Chunk("PTAG", IffBytes().Id("SURF").VX(3).U2(1).VX(5).U2(2))
+        .Chunk("SURF", IffBytes().S0("wood").S0("").Sub("COLR", IffBytes().F4(0.6f).F4(0.4f).F4(0.2f).VX(0))
+                                 .Sub("BLOK", block))
+        .Chunk("SURF", IffBytes().S0("stone").S0("").Sub("SPEC", IffBytes().F4(0.5f).VX(0))
+                                  .Sub("TRAN", IffBytes().F4(0.25f).VX(0)));
+    return IffBytes::Form("LWO2", chunks);
+}
+
+// The older form: points, surface names, polygons of every corner count
+// with detail polygons, and surfaces.
+std::string GeneratedLwob()
+{
+    ModelRandom r(6);
+    constexpr int kSide = 60;
+    IffBytes points, polygons;
+    for (int k = 0; k < kSide * kSide; ++k)
+        points.Point(float(k % kSide), float((k * 5) % 11) * 0.5f, float(k / kSide));
+    for (int y = 0; y + 1 < kSide; ++y)
+        for (int x = 0; x + 1 < kSide; ++x) {
+            const uint16_t v = uint16_t(y * kSide + x);
+            const int kind = r.Below(10);
+            if (kind < 6)
+                LwobPolygon(polygons, {v, uint16_t(v + 1), uint16_t(v + kSide + 1), uint16_t(v + kSide)},
+                            int16_t(1 + kind % 2));
+            else if (kind < 8)
+                LwobPolygon(polygons, {v, uint16_t(v + 1), uint16_t(v + kSide)}, 2);
+            else if (kind < 9 && x + 2 < kSide && y + 2 < kSide)
+                LwobPolygon(polygons,
+                            {v, uint16_t(v + 1), uint16_t(v + 2), uint16_t(v + kSide + 2),
+                             uint16_t(v + 2 * kSide + 1)},
+                            1);
+            else
+                LwobPolygon(polygons, {v, uint16_t(v + kSide * kSide)}, 3);
+        }
+    // A detail polygon: the negative surface, a count, then the polygon.
+    LwobPolygon(polygons, {0, 1, 2}, -2).U2(1);
+    LwobPolygon(polygons, {3, 4, 5}, 2);
+    IffBytes chunks;
+    chunks.Chunk("PNTS", points)
+        .Chunk("SRFS", IffBytes().S0("Red").S0("Blue").S0("Green"))
+        .Chunk("POLS", polygons)
+        .Chunk("SURF", IffBytes().S0("red").Sub("COLR", IffBytes().U1(255).U1(0).U1(0).U1(0))
+                                  .Sub("TIMG", IffBytes().Raw("C:\\tex\\red.png")))
+        .Chunk("SURF", IffBytes().S0("Blue").Sub("VDIF", IffBytes().F4(0.5f)));
+    return IffBytes::Form("LWOB", chunks);
 }
 
 TEST_F(LwoLoaderTest, Lwo2LayersAndTags)
@@ -495,6 +621,131 @@ TEST_F(LwoLoaderTest, ApexLookupKeepsInsertionOrder)
     EXPECT_FALSE(m.Find({2, 5}, &out));
     EXPECT_TRUE(out.empty());
     EXPECT_EQ(ConvertLWOPath("C:Images/wood.png"), "C:\\Images\\wood.png");
+}
+
+TEST_F(LwoLoaderTest, GeneratedModelsBuildThePinnedDocuments)
+{
+    FakeImportAnswer scaled;
+    scaled.scale = 4.0f;
+    scaled.checkCenter = true;
+    const struct {
+        const char* name;
+        std::string bytes;
+        FakeImportAnswer answer;
+        uint64_t digest;
+    } cases[] = {
+        {"LWO2 as read", GeneratedLwo2(), FakeImportDialog::Identity(), 0x92770955cee085c7ull},
+        {"LWO2, default axes, scaled and centred", GeneratedLwo2(), scaled, 0xd68d190ced23755full},
+        {"LWOB, default axes", GeneratedLwob(), FakeImportAnswer(), 0x363b151b6760c1c3ull},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeImportDialog dialog(c.answer);
+        auto doc = Load(c.bytes);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(DigestOf(*doc), c.digest) << std::hex << DigestOf(*doc);
+    }
+}
+
+// Polygons and tags of two- and four-byte numbers, a POLS chunk that ends
+// inside its last polygon, a PTAG chunk that ends inside its last record
+// and one that names some polygons twice and others not; with fileEnds the file ends inside
+// the last POLS chunk.
+std::string PiecedLwo2(bool fileEnds)
+{
+    constexpr uint32_t kPoints = 70000, kRow = 300;
+    IffBytes points, polygons, tags, cutTags, lastPolygons;
+    for (uint32_t k = 0; k < kPoints; ++k)
+        points.Point(float(k % kRow), float(k / kRow), float(k % 7) * 0.5f);
+    polygons.Id("FACE");
+    tags.Id("SURF");
+    cutTags.Id("SURF");
+    uint32_t count = 0;
+    for (uint32_t k = 0; k + kRow + 2 < kPoints; k += 5, ++count) {
+        const uint32_t quad[5] = {k, k + 1, k + kRow + 1, k + kRow, k + kRow + 2};
+        const uint32_t n = k % 4 == 0 ? 5 : 3 + k % 2;
+        polygons.U2(uint16_t(n));
+        for (uint32_t c = 0; c < n; ++c)
+            polygons.VX(quad[c]);
+        if (count % 5 != 4)
+            tags.VX(count).U2(uint16_t(count % 3));
+        cutTags.VX(count).U2(1);
+    }
+    for (uint32_t p = 0; p < count; p += 7)
+        tags.VX(p).U2(uint16_t(p % 2 + 1));
+    polygons.U2(4).VX(1).VX(2);
+    cutTags.VX(70000);
+    lastPolygons.Id("FACE");
+    for (uint32_t k = 0; k < 20000; ++k)
+        lastPolygons.U2(3).VX(k).VX(k + 65000).VX(k + 1);
+    IffBytes chunks;
+    chunks.Chunk("TAGS", IffBytes().S0("a").S0("b").S0("c"))
+        .Chunk("LAYR", Layer("L"))
+        .Chunk("PNTS", points)
+        .Chunk("POLS", polygons)
+        .Chunk("PTAG", cutTags)
+        .Chunk("PTAG", tags)
+        .Chunk("POLS", lastPolygons);
+    std::string bytes = IffBytes::Form("LWO2", chunks);
+    if (fileEnds)
+        bytes.resize(bytes.size() - 7001);
+    return bytes;
+}
+
+TEST_F(LwoLoaderTest, PiecesOnAllThreadsReadAsOnePass)
+{
+    // Cut small, the records' pieces start inside records and at any of
+    // their fields.
+    FakeImportDialog dialog(FakeImportDialog::Identity());
+    auto read = [&](const std::string& bytes, uint64_t& digest) {
+        std::vector<float> calls;
+        auto doc = Load(bytes, [](float f, void* user) {
+            static_cast<std::vector<float>*>(user)->push_back(f);
+            return true;
+        }, &calls);
+        digest = doc ? DigestOf(*doc) : 0;
+        return calls;
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"generated", GeneratedLwo2()},
+        {"cut chunks", PiecedLwo2(false)},
+        {"file ends", PiecedLwo2(true)},
+    };
+    for (const auto& c : cases) {
+        uint64_t whole = 0, digest = 0;
+        const std::vector<float> calls = read(c.bytes, whole);
+        EXPECT_GT(calls.size(), 20u) << c.name;
+        EXPECT_EQ(whole == 0, c.name == std::string("file ends")) << c.name;
+        for (int threads : {1, 0}) {
+            for (int64_t bytes : {1, 6, 64, 1000}) {
+                SCOPED_TRACE(testing::Message() << c.name << ", " << threads << " threads, pieces of " << bytes);
+                SetSharedThreadCount(threads);
+                SetImportPieceBytes(bytes);
+                EXPECT_EQ(read(c.bytes, digest), calls);
+                EXPECT_EQ(digest, whole);
+            }
+        }
+        SetImportPieceBytes(int64_t(1) << 20);
+        SetSharedThreadCount(0);
+    }
+    uint64_t digest = 0;
+    read(GeneratedLwo2(), digest);
+    EXPECT_EQ(digest, 0x92770955cee085c7ull);
+    // The cut PTAG gives no tag, the later one its last tag of each
+    // polygon; the cut polygon is not read, and the last POLS has no tags.
+    auto doc = Load(PiecedLwo2(false));
+    ASSERT_NE(doc, nullptr);
+    const MObject* o = doc->getObject(0);
+    std::vector<int> expected;
+    for (uint32_t p = 0, k = 0; k + 302 < 70000; k += 5, ++p)
+        expected.insert(expected.end(), k % 4 == 0 ? 3 : 1,
+                        p % 7 == 0 ? int(p % 2 + 1) : p % 5 == 4 ? -1 : int(p % 3));
+    ASSERT_EQ(o->faceSlots, int(expected.size()) + 5000);  // points up to 69999
+    for (int f = 0; f < o->faceSlots; ++f)
+        ASSERT_EQ(o->faces[f].material, f < int(expected.size()) ? expected[size_t(f)] : -1) << f;
 }
 
 TEST_F(LwoLoaderTest, ModelsLoadAsAssimpReadsThem)

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "document_digest.h"
 #include "fake_import_dialog.h"
 #include "formats/import/import_entries.h"
+#include "formats/import/text_lines.h"
+#include "foundation/thread_pool.h"
 #include "import_test_support.h"
 #include "model/document.h"
 #include "model/material.h"
@@ -46,6 +49,111 @@ std::vector<int> ObjCorners(const MObject* o, int f)
     const MFace& face = o->faces[f];
     return std::vector<int>(face.index, face.index + face.numVertex);
 }
+
+// A model of every kind of line the reader meets, about 2 MB: vertices in
+// several number spellings with exact and near copies, texture entries,
+// ignored statements, material switches, and faces of every corner count
+// and field form, with bad corners, continuations and mixed line ends.
+std::string GeneratedObj()
+{
+    ModelRandom r(2024);
+    std::string t = "# generated\nmtllib gen.mtl\n\n";
+    std::vector<int64_t> coords;  // in units of 1e-5
+    int uvs = 0;
+    const char* materials[] = {"wood", "stone", "WOOD", "ns:blue", "a_material_name_of_forty_characters_long",
+                               "glass"};
+    auto vertexLine = [&] {
+        const int kind = r.Below(20);
+        int64_t c[3];
+        for (int a = 0; a < 3; ++a)
+            c[a] = int64_t(r.Below(4000000)) - 2000000;
+        const int count = int(coords.size() / 3);
+        if (kind == 0 && count > 0) {
+            const int from = r.Below(count);
+            for (int a = 0; a < 3; ++a)
+                c[a] = coords[size_t(from) * 3 + size_t(a)];
+        } else if (kind == 1 && count > 0) {
+            const int from = r.Below(count);
+            for (int a = 0; a < 3; ++a)
+                c[a] = coords[size_t(from) * 3 + size_t(a)] + r.Below(5) - 2;
+        }
+        coords.insert(coords.end(), c, c + 3);
+        std::string line = r.OneIn(9) ? "v\t" : "v ";
+        for (int a = 0; a < 3; ++a) {
+            if (a > 0)
+                line += r.OneIn(15) ? "  " : " ";
+            if (kind == 2)
+                line += FixedText(c[a], 3) + "e-2";  // the same value, in another spelling
+            else
+                line += FixedText(c[a], 5);
+        }
+        if (kind == 3)
+            line += " 1.0";
+        t += line + (kind == 4 ? "\r\n" : "\n");
+    };
+    auto corner = [&](int v, int uv) {
+        std::string s = std::to_string(v + 1);
+        if (uv >= 0)
+            s += "/" + std::to_string(uv + 1);
+        return s;
+    };
+    auto faceLine = [&] {
+        const int count = int(coords.size() / 3);
+        const int kind = r.Below(100);
+        auto any = [&] { return r.Below(count); };
+        auto anyUv = [&] { return uvs > 0 ? r.Below(uvs) : -1; };
+        std::string line = "f";
+        if (kind < 40) {
+            for (int k = 0; k < 4; ++k)
+                line += " " + corner(any(), anyUv());
+        } else if (kind < 60) {
+            for (int k = 0; k < 3; ++k)
+                line += " " + corner(any(), -1);
+        } else if (kind < 68) {
+            for (int k = 0; k < 3; ++k)
+                line += " " + std::to_string(any() + 1) + "//" + std::to_string(k + 1);
+        } else if (kind < 75) {
+            for (int k = 0; k < 3; ++k)
+                line += " -" + std::to_string(r.Below(std::min(count, 50)) + 1);
+        } else if (kind < 83) {
+            const int n = 5 + r.Below(4);
+            const bool withUvs = !r.OneIn(4);
+            for (int k = 0; k < n; ++k)
+                line += " " + corner(any(), withUvs ? anyUv() : -1);
+        } else if (kind < 86) {
+            line += " " + corner(any(), -1) + " " + corner(any(), -1);
+        } else if (kind < 89) {
+            line += " " + corner(any(), -1) + " " + corner(count + r.Below(9), -1) + " " + corner(any(), -1);
+        } else if (kind < 91) {
+            line += " 0 " + corner(any(), -1) + " " + corner(any(), -1) + " " + corner(any(), -1);
+        } else if (kind < 94) {
+            line += " " + corner(any(), -1) + " " + corner(any(), -1) + " \\\n" + corner(any(), -1) + " " +
+                    corner(any(), -1);
+        } else if (kind < 97) {
+            line += " " + corner(any(), anyUv()) + " " + corner(any(), -1) + " " + corner(any(), anyUv());
+        } else {
+            line += " " + corner(any(), uvs + 7) + " " + corner(any(), anyUv()) + " " + corner(any(), anyUv());
+        }
+        t += line + (r.OneIn(25) ? "\r\n" : "\n");
+    };
+    for (int block = 0; block < 300; ++block) {
+        for (int k = 0; k < 100; ++k)
+            vertexLine();
+        for (int k = 0; k < 40; ++k, ++uvs)
+            t += "vt " + FixedText(r.Below(100000), 5) + " " + FixedText(r.Below(100000), 5) +
+                 (r.OneIn(10) ? " 0\n" : "\n");
+        if (r.OneIn(4))
+            t += "vn 0 0 1\ng part" + std::to_string(block) + "\ns 1\n# a comment\n\n";
+        if (r.OneIn(3))
+            t += "usemtl " + std::string(materials[r.Below(6)]) + "\n";
+        for (int k = 0; k < 110; ++k)
+            faceLine();
+    }
+    return t;
+}
+
+const char kGeneratedMtl[] = "newmtl wood\nKd 0.6 0.4 0.2\nmap_Kd textures/wood.png\n"
+                             "newmtl stone\nKd spectral 1 2\nnewmtl glass\nKd 0.1 0.2 0.9\n";
 
 const char kQuad[] = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0.5 1.5 0\n";
 
@@ -363,6 +471,118 @@ TEST_F(ObjImporterTest, MissingFileIsNull)
 {
     EXPECT_EQ(Import(folder.WideFile("none.obj")), nullptr);
     EXPECT_EQ(dialog.calls, 0);
+}
+
+TEST_F(ObjImporterTest, GeneratedModelBuildsThePinnedDocuments)
+{
+    folder.Write("gen.mtl", kGeneratedMtl);
+    const std::wstring path = folder.Write("gen.obj", GeneratedObj());
+    FakeImportAnswer changed = FakeImportDialog::Identity();
+    changed.scale = 2.5f;
+    changed.checkCenter = true;
+    changed.checkInvertFace = true;
+    changed.checkInvertV = true;
+    changed.checkJoinVertex = true;
+    const struct {
+        const char* name;
+        FakeImportAnswer answer;
+        uint64_t digest;
+    } cases[] = {
+        {"as read", FakeImportDialog::Identity(), 0x9a2a423d68168438ull},
+        {"scaled, centred, inverted and joined", changed, 0x146a97a4e8a943eeull},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog.answer = c.answer;
+        auto doc = Import(path);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_GT(doc->getObject(0)->CountFace(~0), 30000);
+        EXPECT_EQ(DigestOf(*doc), c.digest) << std::hex << DigestOf(*doc);
+    }
+}
+
+// A model whose faces run over continuation lines, name vertices and
+// texture entries by numbers past or before those read so far, and switch
+// materials: cut small, its pieces start inside continued faces, and
+// whether a continuation is taken depends on counts from earlier pieces.
+std::string ContinuedObj()
+{
+    std::string t = "mtllib gen.mtl\n";
+    for (int k = 0; k < 48; ++k) {
+        const std::string n = std::to_string(k);
+        const int read = 3 * k;  // vertices before this round
+        t += "v " + n + " 0 0\nv " + n + " 1 0\nv " + n + " 0 1\nvt 0." + n + " 0.5\n";
+        if (k % 5 == 1)
+            t += "usemtl wood\n";
+        else if (k % 5 == 3)
+            t += "USEMTL stone\n";
+        switch (k % 8) {
+        case 0:  // counted back, an empty line ends the face
+            t += "f -1/1 -2/-1 \\\n -3/-2 \\\n\n-4\n";
+            break;
+        case 1:  // a number past those read: the continuation is not taken
+            t += "f 1 " + std::to_string(read + 5) + " 2 \\\n 3 4\n";
+            break;
+        case 2:  // an n-gon over three lines, numbers from rounds before
+            t += "f 1/1 2/2 \\\n" + std::to_string(read) + "/" + std::to_string(k) + " " + std::to_string(read + 1) +
+                 " \\\r\n " + std::to_string(read + 2) + " " + std::to_string(read + 3) + "\n";
+            break;
+        case 3:  // continuation lines that look like statements
+            t += "f 1 2 3 \\\nf 4 5 6\nf 2 3 \\\nv 9 9 9\nusemtl glass \\\n";
+            break;
+        case 4:  // counted back past the start, then a continuation
+            t += "f -" + std::to_string(read + 4) + " 1 2 \\\n 3\nf 1 2 \\ 7 8\n3 \"4\"\n";
+            break;
+        case 5:  // a number past the int range before a continuation
+            t += "f 1 99999999999 2 \\\nf 3 2 1\n";
+            break;
+        case 6:  // texture numbers past those read, forward and back
+            t += "f 1/" + std::to_string(k + 2) + " 2/-" + std::to_string(k + 3) + " 3/1 \\\n 4/2\n";
+            break;
+        default:  // a long run of continuations
+            t += "f " + std::to_string(read + 1);
+            for (int c = 0; c < 12; ++c)
+                t += " \\\n" + std::to_string(read - c);
+            t += "\n";
+            break;
+        }
+    }
+    return t + "f 1 2 3 \\";
+}
+
+TEST_F(ObjImporterTest, PiecesOnAllThreadsReadAsOnePass)
+{
+    folder.Write("gen.mtl", kGeneratedMtl);
+    const std::wstring continued = folder.Write("continued.obj", ContinuedObj());
+    const std::wstring generated = folder.Write("gen.obj", GeneratedObj());
+    auto progressOf = [&](const std::wstring& path, uint64_t& digest) {
+        std::vector<float> calls;
+        auto doc = Import(path, [](float f, void* user) {
+            static_cast<std::vector<float>*>(user)->push_back(f);
+            return true;
+        }, &calls);
+        digest = doc ? DigestOf(*doc) : 0;
+        return calls;
+    };
+    uint64_t digest = 0;
+    const std::vector<float> continuedCalls = progressOf(continued, digest);
+    // As the reading in one pass built it: 91 faces of three materials.
+    EXPECT_EQ(digest, 0xa50cde190ba55e65ull) << std::hex << digest;
+    EXPECT_EQ(continuedCalls.size(), 4u);
+    const std::vector<float> generatedCalls = progressOf(generated, digest);
+    for (int threads : {1, 0}) {
+        for (int64_t bytes : {1, 7, 64, 4096, 100000}) {
+            SCOPED_TRACE(testing::Message() << threads << " threads, pieces of " << bytes << " bytes");
+            SetSharedThreadCount(threads);
+            SetImportPieceBytes(bytes);
+            EXPECT_EQ(progressOf(continued, digest), continuedCalls);
+            EXPECT_EQ(digest, 0xa50cde190ba55e65ull);
+            EXPECT_EQ(progressOf(generated, digest), generatedCalls);
+            EXPECT_EQ(digest, 0x9a2a423d68168438ull);
+        }
+    }
+    SetImportPieceBytes(int64_t(1) << 20);
+    SetSharedThreadCount(0);
 }
 
 TEST_F(ObjImporterTest, ModelsLoadAsAssimpReadsThem)
