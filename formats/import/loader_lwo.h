@@ -15,7 +15,6 @@
 #include "formats/import/fresh_slot_pages.h"
 #include "formats/import/imp_object.h"
 #include "formats/import/import_entries.h"
-#include "formats/import/pending_faces.h"
 #include "foundation/point.h"
 #include "platform/page_allocator.h"
 
@@ -157,7 +156,7 @@ private:
     // Faces of one polygon of the file, corners reversed; false (nothing
     // added) when a point is missing. faces gets the indices added; with
     // later, they are committed by its Commit.
-    bool AddPolygon(const std::vector<int>& points, std::vector<int>& faces, PendingFaces* later = nullptr);
+    bool AddPolygon(const std::vector<int>& points, std::vector<int>& faces);
     MObject* LayerObject();
 
     void ReadPoints(uint32_t size);

@@ -11,7 +11,7 @@
 
 #include "formats/import/file_bytes.h"
 #include "formats/import/loader_lwo.h"
-#include "formats/import/pending_faces.h"
+#include "formats/import/filled_faces.h"
 #include "formats/import/text_lines.h"
 #include "foundation/mvector.h"
 #include "foundation/poly_face.h"

@@ -255,15 +255,13 @@ MObject* LoaderLWO::LayerObject()
     return currentObject;
 }
 
-bool LoaderLWO::AddPolygon(const std::vector<int>& p, std::vector<int>& faces, PendingFaces* later)
+bool LoaderLWO::AddPolygon(const std::vector<int>& p, std::vector<int>& faces)
 {
     faces.clear();
     const int n = int(p.size());
     if (n < 2)
         return false;
     auto addFace = [&](int corners, const int* v) {
-        if (later)
-            return later->Add(corners, v);
         pages.BeforeAddFace(*currentObject);
         return AddCheckedFace(*currentObject, corners, v);
     };

@@ -25,7 +25,7 @@
 #include "formats/import/import_dialog.h"
 #include "formats/import/import_entries.h"
 #include "formats/import/mtl_reader.h"
-#include "formats/import/pending_faces.h"
+#include "formats/import/filled_faces.h"
 #include "formats/import/text_import.h"
 #include "formats/import/text_lines.h"
 #include "foundation/mvector.h"

@@ -9,7 +9,7 @@
 
 #include "fake_import_dialog.h"
 #include "formats/import/import_entries.h"
-#include "formats/import/pending_vertices.h"
+#include "formats/import/import_faces.h"
 #include "iff_builder.h"
 #include "import_test_support.h"
 #include "model/document.h"
@@ -29,45 +29,39 @@ bool AllZero(const void* p, size_t bytes)
     return true;
 }
 
-TEST(FreshSlotPagesTest, MappingChangesNoSlotWhilePendingVerticesFillAndOutgrowThem)
+TEST(FreshSlotPagesTest, MappingChangesNoSlotWhileFacesFillAndOutgrowThem)
 {
     MDocument document;
     MObject* o = document.getObject(0);
-    ASSERT_TRUE(o->ResizeVertexBuffer(kSlots, true));
+    // Past the reserved face slots, so the face array moves while it may run.
+    const int total = kSlots + 5000;
+    ASSERT_TRUE(o->ResizeVertexBuffer(total + 2, true));
     ASSERT_TRUE(o->ResizeFaceBuffer(kSlots, true));
-    ASSERT_TRUE(o->vertices.IsVirtualMemory());
     ASSERT_TRUE(o->faces.IsVirtualMemory());
-    for (int i = 0; i < 1000; ++i)
+    for (int i = 0; i < total + 2; ++i)
         o->AddVertex({float(i), 1.0f, 2.0f});
 
     FreshSlotPages pages;
     pages.Start(*o);
-    // Past the reserved slots, so the vertex arrays move while it may run.
-    const int total = kSlots + 5000;
-    const uint32_t firstUid = o->nextVertexUID;
-    {
-        PendingVertices added(*o, &pages);
-        for (int i = 1000; i < total; ++i) {
-            added.Add({float(i), 1.0f, 2.0f});
-            ASSERT_EQ(added.Count(), i + 1);
-        }
-        EXPECT_EQ(o->vertexSlots, 1000);
-        added.Commit();
+    const uint32_t firstUid = o->nextFaceUID;
+    for (int i = 0; i < total; ++i) {
+        pages.BeforeAddFace(*o);
+        const int v[3] = {i, i + 1, i + 2};
+        ASSERT_EQ(AddCheckedFace(*o, 3, v), i);
     }
     pages.Finish();
     pages.Finish();
-    ASSERT_EQ(o->vertexSlots, total);
-    EXPECT_EQ(o->liveVertexCount, total);
-    EXPECT_EQ(o->nextVertexUID, firstUid + uint32_t(total - 1000));
-    EXPECT_EQ(o->vertices[total - 1].uid, o->nextVertexUID - 1);
-    EXPECT_EQ(o->vertices[total - 1].refCount, 1);
+    ASSERT_EQ(o->faceSlots, total);
+    EXPECT_EQ(o->liveFaceCount, total);
+    EXPECT_EQ(o->nextFaceUID, firstUid + uint32_t(total));
+    EXPECT_EQ(o->faces[total - 1].uid, o->nextFaceUID - 1);
 
-    for (int i = 0; i < total; ++i)
-        ASSERT_EQ(o->vertices[i].pos, (MPoint{float(i), 1.0f, 2.0f})) << i;
-    EXPECT_TRUE(AllZero(o->vertices.GetItems() + total, size_t(o->vertices.GetCount() - total) * sizeof(MVertex)));
-    EXPECT_TRUE(AllZero(o->faces.GetItems(), size_t(o->faces.GetCount()) * sizeof(MFace)));
-    EXPECT_TRUE(AllZero(o->faceLists.GetItems() + total,
-                        size_t(o->faceLists.GetCount() - total) * sizeof(MRelateFaceForVertex)));
+    for (int i = 0; i < total; ++i) {
+        ASSERT_EQ(o->faces[i].numVertex, 3) << i;
+        ASSERT_EQ(o->faces[i].index[0], i) << i;
+        ASSERT_EQ(o->faces[i].index[2], i + 2) << i;
+    }
+    EXPECT_TRUE(AllZero(o->faces.GetItems() + total, size_t(o->faces.GetCount() - total) * sizeof(MFace)));
 }
 
 // Big models whose arrays outgrow what the readers reserved mid-read: the

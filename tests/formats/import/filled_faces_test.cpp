@@ -1,4 +1,4 @@
-#include "formats/import/pending_faces.h"
+#include "formats/import/filled_faces.h"
 
 #include <cstring>
 #include <vector>
@@ -18,6 +18,15 @@ void AddVertices(MObject& o, int triangles)
 {
     for (int i = 0; i <= triangles + 1; ++i)
         o.AddVertex({float(i), float(i * i % 5), 0.0f});
+}
+
+// Fills the next free face slot past the used ones, as a reader does.
+int Fill(MObject& o, int& filled, int n, const int* v)
+{
+    const int slot = o.faceSlots + filled;
+    o.InitFaceSlot(slot, n, v, o.nextFaceUID + uint32_t(filled));
+    ++filled;
+    return slot;
 }
 
 void ExpectSameObject(const MObject& a, const MObject& b)
@@ -40,26 +49,25 @@ void ExpectSameObject(const MObject& a, const MObject& b)
     }
 }
 
-TEST(PendingFacesTest, CommitsAsAddCheckedFaceDoes)
+TEST(FilledFacesTest, CommitAsAddCheckedFaceDoes)
 {
-    MDocument oneByOne, pending;
+    MDocument oneByOne, filledIn;
     MObject& a = *oneByOne.getObject(0);
-    MObject& b = *pending.getObject(0);
+    MObject& b = *filledIn.getObject(0);
     AddVertices(a, 30);
     AddVertices(b, 30);
-    std::vector<int> dropped;
-    {
-        PendingFaces added(b, nullptr);
-        for (int i = 1; i <= 30; ++i) {
-            const int v[3] = {0, i, i + 1};
-            const int f = AddCheckedFace(a, 3, v);
-            a.faces[f].material = i;
-            EXPECT_EQ(added.Add(3, v), i - 1);
-            b.faces[i - 1].material = i;
-        }
-        EXPECT_EQ(b.faceSlots, 0);
-        added.Commit(&dropped);
+    ASSERT_TRUE(b.ResizeFaceBuffer(30, false));
+    int filled = 0;
+    for (int i = 1; i <= 30; ++i) {
+        const int v[3] = {0, i, i + 1};
+        const int f = AddCheckedFace(a, 3, v);
+        a.faces[f].material = i;
+        EXPECT_EQ(Fill(b, filled, 3, v), i - 1);
+        b.faces[i - 1].material = i;
     }
+    EXPECT_EQ(b.faceSlots, 0);
+    std::vector<int> dropped;
+    CommitFilledFaces(b, filled, &dropped);
     EXPECT_TRUE(dropped.empty());
     ExpectSameObject(a, b);
 }
@@ -67,16 +75,17 @@ TEST(PendingFacesTest, CommitsAsAddCheckedFaceDoes)
 // The seventeenth face's list cannot grow once: one by one it is left out.
 // Together the first try fails (as a whole on the pool, for many faces),
 // then the faces go one by one and that face's growth fails again.
-TEST(PendingFacesTest, FaceWhoseListCannotGrowIsLeftOutAndTheLaterOnesMoveDown)
+TEST(FilledFacesTest, FaceWhoseListCannotGrowIsLeftOutAndTheLaterOnesMoveDown)
 {
     for (int triangles : {30, 20000}) {
         SCOPED_TRACE(triangles);
-        MDocument oneByOne, pending;
+        MDocument oneByOne, filledIn;
         MObject& a = *oneByOne.getObject(0);
-        MObject& b = *pending.getObject(0);
+        MObject& b = *filledIn.getObject(0);
         AddVertices(a, triangles);
         AddVertices(b, triangles);
-        PendingFaces added(b, nullptr);
+        ASSERT_TRUE(b.ResizeFaceBuffer(triangles, false));
+        int filled = 0;
         for (int i = 1; i <= triangles; ++i) {
             const int v[3] = {0, i, i + 1};
             if (i == 17)
@@ -85,12 +94,12 @@ TEST(PendingFacesTest, FaceWhoseListCannotGrowIsLeftOutAndTheLaterOnesMoveDown)
             StopFailingAllocations();
             if (f >= 0)
                 a.faces[f].material = i;
-            b.faces[added.Add(3, v)].material = i;
+            b.faces[Fill(b, filled, 3, v)].material = i;
         }
         EXPECT_EQ(a.faceSlots, triangles - 1);
         std::vector<int> dropped;
         FailAllocationsAfter(0, 2);
-        added.Commit(&dropped);
+        CommitFilledFaces(b, filled, &dropped);
         StopFailingAllocations();
         EXPECT_EQ(dropped, std::vector<int>{16});
         ExpectSameObject(a, b);
